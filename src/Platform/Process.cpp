@@ -1,0 +1,443 @@
+#include "Platform/Process.h"
+
+#include <QProcessEnvironment>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Process {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// After the child itself has ended, a grandchild that inherited a pipe (a credential
+// daemon, a hook's background job) must not hold the call: stop reading after this much silence.
+constexpr auto kQuietAfterExit = 500ms;
+constexpr auto kKillDelay = 2s;
+constexpr auto kCancellationPoll = 50ms;
+
+enum class StopReason { None, Timeout, Cancellation, OutputLimit };
+
+struct Stream
+{
+    int fd = -1;
+    QByteArray *sink = nullptr;
+    bool progress = false;
+    QByteArray pendingLine;
+};
+
+struct Child
+{
+    const Request *request = nullptr;
+    Result *result = nullptr;
+    pid_t pid = -1;
+    Stream streams[2];
+    bool running = false;
+    bool reaped = false;
+    StopReason stop = StopReason::None;
+    Clock::time_point deadline = Clock::time_point::max();
+    Clock::time_point killAt = Clock::time_point::max();
+    Clock::time_point lastData;
+    Clock::time_point reapedAt;
+    bool killed = false;
+    qint64 totalBytes = 0;
+
+    bool finished() const
+    {
+        return reaped && streams[0].fd < 0 && streams[1].fd < 0;
+    }
+};
+
+void closeFd(int &fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+void emitLines(Stream &stream, const Request &request, bool flush)
+{
+    if (!request.onProgressLine)
+        return;
+    QByteArray &buf = stream.pendingLine;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < buf.size(); ++i) {
+        const char c = buf.at(i);
+        if (c == '\n' || c == '\r') {
+            if (i > start)
+                request.onProgressLine(decodeLossy(QByteArrayView(buf).sliced(start, i - start)));
+            start = i + 1;
+        }
+    }
+    if (flush) {
+        if (start < buf.size())
+            request.onProgressLine(decodeLossy(QByteArrayView(buf).sliced(start)));
+        buf.clear();
+    } else {
+        buf.remove(0, start);
+    }
+}
+
+std::vector<QByteArray> buildEnvironment(const Request &request)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : request.unsetEnvironment)
+        env.remove(name);
+    for (auto it = request.environment.cbegin(); it != request.environment.cend(); ++it)
+        env.insert(it.key(), it.value());
+    std::vector<QByteArray> out;
+    const QStringList keys = env.keys();
+    out.reserve(keys.size());
+    for (const QString &key : keys)
+        out.push_back(key.toLocal8Bit() + '=' + env.value(key).toLocal8Bit());
+    return out;
+}
+
+void signalGroup(Child &child, int sig)
+{
+    if (child.pid <= 0)
+        return;
+    // The child leads its own group; the group reaches grandchildren that hold our pipes.
+    if (::kill(-child.pid, sig) != 0 && !child.reaped)
+        ::kill(child.pid, sig);
+}
+
+void requestStop(Child &child, StopReason reason, Clock::time_point now)
+{
+    if (child.stop != StopReason::None)
+        return;
+    if (child.reaped && reason != StopReason::Timeout)
+        return;
+    child.stop = reason;
+    signalGroup(child, SIGTERM);
+    child.killAt = now + kKillDelay;
+}
+
+bool launch(Child &child)
+{
+    const Request &req = *child.request;
+    Result &res = *child.result;
+
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || (!req.mergeOutput && ::pipe2(errPipe, O_CLOEXEC) != 0)) {
+        res.launchError = QString::fromLocal8Bit(std::strerror(errno));
+        closeFd(outPipe[0]);
+        closeFd(outPipe[1]);
+        return false;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, req.mergeOutput ? outPipe[1] : errPipe[1], STDERR_FILENO);
+    const QByteArray workDir = req.workingDirectory.toLocal8Bit();
+    if (!workDir.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, workDir.constData());
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t empty;
+    sigemptyset(&empty);
+    sigset_t defaults;
+    sigfillset(&defaults);
+    sigdelset(&defaults, SIGKILL);
+    sigdelset(&defaults, SIGSTOP);
+    posix_spawnattr_setsigmask(&attr, &empty);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const QByteArray program = req.program.toLocal8Bit();
+    std::vector<QByteArray> argBytes;
+    argBytes.reserve(req.arguments.size() + 1);
+    argBytes.push_back(program);
+    for (const QString &a : req.arguments)
+        argBytes.push_back(a.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<QByteArray> envBytes = buildEnvironment(req);
+    std::vector<char *> envp;
+    for (QByteArray &e : envBytes)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, program.constData(), &actions, &attr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    closeFd(outPipe[1]);
+    closeFd(errPipe[1]);
+    if (rc != 0) {
+        res.launchError = QString::fromLocal8Bit(std::strerror(rc));
+        closeFd(outPipe[0]);
+        closeFd(errPipe[0]);
+        return false;
+    }
+
+    child.pid = pid;
+    child.running = true;
+    ::fcntl(outPipe[0], F_SETFL, ::fcntl(outPipe[0], F_GETFL) | O_NONBLOCK);
+    child.streams[0].fd = outPipe[0];
+    child.streams[0].sink = &res.standardOutput;
+    child.streams[0].progress = req.mergeOutput;
+    if (errPipe[0] >= 0) {
+        ::fcntl(errPipe[0], F_SETFL, ::fcntl(errPipe[0], F_GETFL) | O_NONBLOCK);
+        child.streams[1].fd = errPipe[0];
+        child.streams[1].sink = &res.standardError;
+        child.streams[1].progress = true;
+    }
+    return true;
+}
+
+void readStream(Child &child, Stream &stream, Clock::time_point now)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(stream.fd, buffer, sizeof buffer);
+        if (n > 0) {
+            child.lastData = now;
+            if (child.stop == StopReason::OutputLimit)
+                continue; // drained and dropped
+            child.totalBytes += n;
+            const qint64 limit = child.request->outputLimit;
+            if (limit >= 0 && child.totalBytes > limit) {
+                requestStop(child, StopReason::OutputLimit, now);
+                continue;
+            }
+            stream.sink->append(buffer, n);
+            if (stream.progress && child.request->onProgressLine) {
+                stream.pendingLine.append(buffer, n);
+                emitLines(stream, *child.request, false);
+            }
+            if (n < static_cast<ssize_t>(sizeof buffer))
+                return;
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n < 0 && errno == EINTR)
+            continue;
+        // End of file or a read error: this stream is done.
+        if (stream.progress)
+            emitLines(stream, *child.request, true);
+        closeFd(stream.fd);
+        return;
+    }
+}
+
+void reap(Child &child, Clock::time_point now)
+{
+    if (child.reaped || child.pid <= 0)
+        return;
+    int status = 0;
+    const pid_t r = ::waitpid(child.pid, &status, WNOHANG);
+    if (r == child.pid) {
+        child.reaped = true;
+        child.reapedAt = now;
+        child.lastData = now;
+        if (WIFEXITED(status)) {
+            child.result->exitCode = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            child.result->exitCode = WTERMSIG(status);
+            child.result->signaled = true;
+        }
+    } else if (r < 0 && errno == ECHILD) {
+        child.reaped = true;
+        child.reapedAt = now;
+    }
+}
+
+void finishChild(Child &child)
+{
+    for (Stream &s : child.streams) {
+        if (s.fd >= 0) {
+            if (s.progress)
+                emitLines(s, *child.request, true);
+            closeFd(s.fd);
+        }
+    }
+    Result &res = *child.result;
+    switch (child.stop) {
+    case StopReason::None: res.outcome = Outcome::Exited; break;
+    case StopReason::Timeout: res.outcome = Outcome::TimedOut; break;
+    case StopReason::Cancellation: res.outcome = Outcome::Cancelled; break;
+    case StopReason::OutputLimit: res.outcome = Outcome::OutputLimitExceeded; break;
+    }
+    if (child.stop == StopReason::OutputLimit) {
+        res.standardOutput.clear();
+        res.standardError.clear();
+    }
+}
+
+} // namespace
+
+std::vector<Result> runAll(const std::vector<Request> &requests)
+{
+    std::vector<Result> results(requests.size());
+    std::vector<Child> children(requests.size());
+    const auto start = Clock::now();
+
+    for (size_t i = 0; i < requests.size(); ++i) {
+        Child &c = children[i];
+        c.request = &requests[i];
+        c.result = &results[i];
+        if (c.request->cancellation.isCancelled()) {
+            c.result->outcome = Outcome::Cancelled;
+            c.reaped = true;
+            continue;
+        }
+        if (!launch(c)) {
+            c.result->outcome = Outcome::LaunchFailed;
+            c.reaped = true;
+            continue;
+        }
+        c.lastData = start;
+        const double t = c.request->timeoutSeconds;
+        if (t == 0) {
+            requestStop(c, StopReason::Timeout, start);
+        } else if (t > 0) {
+            c.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(t));
+        }
+    }
+
+    std::vector<pollfd> fds;
+    std::vector<std::pair<size_t, int>> owners;
+    for (;;) {
+        auto now = Clock::now();
+        bool allDone = true;
+        auto wake = Clock::time_point::max();
+
+        for (Child &c : children) {
+            if (!c.running)
+                continue;
+            reap(c, now);
+            if (c.request->cancellation.isCancelled())
+                requestStop(c, StopReason::Cancellation, now);
+            if (now >= c.deadline && (!c.reaped || c.streams[0].fd >= 0 || c.streams[1].fd >= 0))
+                requestStop(c, StopReason::Timeout, now);
+            if (c.stop != StopReason::None && !c.killed && now >= c.killAt) {
+                signalGroup(c, SIGKILL);
+                c.killed = true;
+            }
+            if (c.reaped && (c.streams[0].fd >= 0 || c.streams[1].fd >= 0)) {
+                // The child is gone but someone still holds a pipe.
+                const bool quiet = now - c.lastData >= kQuietAfterExit;
+                if (quiet || c.killed) {
+                    for (Stream &s : c.streams)
+                        if (s.fd >= 0)
+                            readStream(c, s, now);
+                    for (Stream &s : c.streams) {
+                        if (s.fd >= 0) {
+                            if (s.progress)
+                                emitLines(s, *c.request, true);
+                            closeFd(s.fd);
+                        }
+                    }
+                }
+            }
+            if (c.finished()) {
+                finishChild(c);
+                c.running = false;
+                continue;
+            }
+            allDone = false;
+            if (!c.reaped)
+                wake = std::min(wake, now + kCancellationPoll);
+            else
+                wake = std::min(wake, c.lastData + kQuietAfterExit);
+            wake = std::min(wake, c.deadline);
+            if (c.stop != StopReason::None && !c.killed)
+                wake = std::min(wake, c.killAt);
+        }
+        if (allDone)
+            break;
+
+        fds.clear();
+        owners.clear();
+        for (size_t i = 0; i < children.size(); ++i) {
+            Child &c = children[i];
+            if (!c.running)
+                continue;
+            for (int s = 0; s < 2; ++s) {
+                if (c.streams[s].fd >= 0) {
+                    fds.push_back({c.streams[s].fd, POLLIN, 0});
+                    owners.emplace_back(i, s);
+                }
+            }
+        }
+        int timeoutMs = 0;
+        if (wake > now)
+            timeoutMs = int(std::min<long long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1, 1000));
+        if (fds.empty()) {
+            if (timeoutMs > 0)
+                ::usleep(useconds_t(std::min(timeoutMs, 5) * 1000));
+            continue;
+        }
+        const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+        if (ready <= 0)
+            continue;
+        now = Clock::now();
+        for (size_t k = 0; k < fds.size(); ++k) {
+            if (fds[k].revents == 0)
+                continue;
+            Child &c = children[owners[k].first];
+            Stream &s = c.streams[owners[k].second];
+            if (s.fd >= 0)
+                readStream(c, s, now);
+        }
+    }
+    return results;
+}
+
+Result run(const Request &request)
+{
+    return std::move(runAll({request}).front());
+}
+
+QString decodeLossy(QByteArrayView bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+std::optional<QString> decodeStrict(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::vector<QByteArrayView> splitRecords(QByteArrayView bytes, char separator)
+{
+    std::vector<QByteArrayView> out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == separator) {
+            out.push_back(bytes.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < bytes.size())
+        out.push_back(bytes.sliced(start));
+    return out;
+}
+
+} // namespace Process

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Platform/Async.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The one process layer under every runner (git runners, the gh/glab command runner).
+// A child gets an argument array (never a shell), stdin from /dev/null, its own process
+// group and close-on-exec pipes that are drained while it runs. Calls block the calling
+// thread, so they belong on Async::processPool(), never on the GUI thread.
+namespace Process {
+
+struct Request
+{
+    QString program;                       // absolute path of the executable
+    QStringList arguments;
+    QString workingDirectory;              // empty: the application's own
+    QHash<QString, QString> environment;   // added to, or replacing, the application's environment
+    QStringList unsetEnvironment;          // names removed from the child's environment
+    bool mergeOutput = false;              // standard error into the standard-output pipe
+    double timeoutSeconds = -1;            // < 0: no time-out; 0: stopped at once
+    qint64 outputLimit = -1;               // bytes of both streams together; < 0: none
+    // Progress lines of standard error (or of the merged stream), split at "\r" and "\n".
+    // Called on the running thread.
+    std::function<void(const QString &line)> onProgressLine;
+    Async::CancellationToken cancellation;
+};
+
+enum class Outcome {
+    Exited,
+    TimedOut,
+    Cancelled,
+    OutputLimitExceeded,
+    LaunchFailed,
+};
+
+struct Result
+{
+    Outcome outcome = Outcome::LaunchFailed;
+    // The exit status, or the signal number when the child was killed by a signal.
+    int exitCode = -1;
+    bool signaled = false;
+    QByteArray standardOutput;
+    QByteArray standardError;              // empty when merged
+    QString launchError;                   // the system's text when the launch failed
+
+    bool exited() const { return outcome == Outcome::Exited; }
+    bool succeeded() const { return exited() && !signaled && exitCode == 0; }
+};
+
+// Runs one child to its end.
+Result run(const Request &request);
+
+// Runs several children at the same time from the calling thread (one poll loop),
+// so a fan-out of git commands needs no extra pool threads. Results keep the order.
+std::vector<Result> runAll(const std::vector<Request> &requests);
+
+// UTF-8 with U+FFFD for malformed bytes: one odd byte spoils one record, not a list.
+QString decodeLossy(QByteArrayView bytes);
+// UTF-8, or nothing when the bytes are not valid UTF-8.
+std::optional<QString> decodeStrict(QByteArrayView bytes);
+// Splits at a separator byte (NUL, U+001E...), dropping one trailing empty piece.
+std::vector<QByteArrayView> splitRecords(QByteArrayView bytes, char separator);
+
+} // namespace Process

@@ -1,0 +1,222 @@
+#include "Platform/Process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+Process::Request shell(const QString &script)
+{
+    Process::Request r;
+    r.program = QStringLiteral("/bin/sh");
+    r.arguments = {QStringLiteral("-c"), script};
+    return r;
+}
+
+bool processGone(pid_t pid)
+{
+    // A zombie still answers kill(pid, 0); a reaped child does not.
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+TEST(ProcessTest, SeparatesStreamsAndReportsExitStatus)
+{
+    const auto r = Process::run(shell(QStringLiteral("printf out; printf err >&2; exit 3")));
+    EXPECT_EQ(r.outcome, Process::Outcome::Exited);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_FALSE(r.signaled);
+    EXPECT_EQ(r.standardOutput, "out");
+    EXPECT_EQ(r.standardError, "err");
+}
+
+TEST(ProcessTest, MergedOutputKeepsOrder)
+{
+    auto req = shell(QStringLiteral("printf a; printf b >&2; printf c"));
+    req.mergeOutput = true;
+    const auto r = Process::run(req);
+    EXPECT_EQ(r.standardOutput, "abc");
+    EXPECT_TRUE(r.standardError.isEmpty());
+}
+
+TEST(ProcessTest, EnvironmentWorkingDirectoryAndStdin)
+{
+    QTemporaryDir dir;
+    auto req = shell(QStringLiteral("printf '%s|%s|' \"$RAVIDIV_X\" \"$(pwd -P)\"; cat; printf '|%s' \"${HOME:+home}\""));
+    req.environment.insert(QStringLiteral("RAVIDIV_X"), QStringLiteral("值"));
+    req.workingDirectory = dir.path();
+    const auto r = Process::run(req);
+    const QString expectedDir = QDir(dir.path()).canonicalPath();
+    // stdin is /dev/null, so cat ends at once instead of waiting for input.
+    EXPECT_EQ(QString::fromUtf8(r.standardOutput), QStringLiteral("值|%1||home").arg(expectedDir));
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("RAVIDIV_X"));
+}
+
+TEST(ProcessTest, LaunchFailuresAreReported)
+{
+    Process::Request missing;
+    missing.program = QStringLiteral("/nonexistent/tool");
+    auto r = Process::run(missing);
+    EXPECT_EQ(r.outcome, Process::Outcome::LaunchFailed);
+    EXPECT_FALSE(r.launchError.isEmpty());
+
+    auto badDir = shell(QStringLiteral("true"));
+    badDir.workingDirectory = QStringLiteral("/nonexistent/folder");
+    r = Process::run(badDir);
+    EXPECT_EQ(r.outcome, Process::Outcome::LaunchFailed);
+}
+
+TEST(ProcessTest, TimeoutZeroStopsAtOnce)
+{
+    auto req = shell(QStringLiteral("sleep 30"));
+    req.timeoutSeconds = 0;
+    const auto r = Process::run(req);
+    EXPECT_EQ(r.outcome, Process::Outcome::TimedOut);
+}
+
+TEST(ProcessTest, ChildIgnoringTermIsKilledAndGroupIsReaped)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    // The child ignores SIGTERM and leaves a grandchild holding stdout open.
+    auto req = shell(QStringLiteral("trap '' TERM; echo $$ > '%1'; sleep 30 & while :; do sleep 0.1; done").arg(pidFile));
+    req.timeoutSeconds = 0.3;
+    const auto r = Process::run(req);
+    EXPECT_EQ(r.outcome, Process::Outcome::TimedOut);
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t pid = f.readAll().trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(processGone(pid));
+}
+
+TEST(ProcessTest, CancellationFromAnotherThreadLeavesNoZombie)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    auto req = shell(QStringLiteral("echo $$ > '%1'; printf partial; exec sleep 30").arg(pidFile));
+    Async::CancellationToken token;
+    req.cancellation = token;
+    QThread *canceller = QThread::create([token, pidFile] {
+        while (!QFile::exists(pidFile))
+            QThread::msleep(10);
+        QThread::msleep(50);
+        token.cancel();
+    });
+    canceller->start();
+    const auto r = Process::run(req);
+    canceller->wait();
+    delete canceller;
+    EXPECT_EQ(r.outcome, Process::Outcome::Cancelled);
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(processGone(f.readAll().trimmed().toInt()));
+}
+
+TEST(ProcessTest, AlreadyCancelledTokenStartsNothing)
+{
+    QTemporaryDir dir;
+    auto req = shell(QStringLiteral("touch '%1'").arg(dir.filePath(QStringLiteral("ran"))));
+    req.cancellation.cancel();
+    EXPECT_EQ(Process::run(req).outcome, Process::Outcome::Cancelled);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ran"))));
+}
+
+TEST(ProcessTest, OutputLimitCountsBothStreams)
+{
+    struct Case { const char *name; int out; int err; bool passes; };
+    const Case cases[] = {
+        {"exactly the limit", 600, 424, true},
+        {"one byte more", 600, 425, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto req = shell(QStringLiteral("head -c %1 /dev/zero; head -c %2 /dev/zero >&2").arg(c.out).arg(c.err));
+        req.outputLimit = 1024;
+        const auto r = Process::run(req);
+        if (c.passes) {
+            EXPECT_EQ(r.outcome, Process::Outcome::Exited);
+            EXPECT_EQ(r.standardOutput.size() + r.standardError.size(), 1024);
+        } else {
+            EXPECT_EQ(r.outcome, Process::Outcome::OutputLimitExceeded);
+            EXPECT_TRUE(r.standardOutput.isEmpty());
+        }
+    }
+}
+
+TEST(ProcessTest, OutputLimitStopsEndlessWriter)
+{
+    auto req = shell(QStringLiteral("exec cat /dev/zero"));
+    req.outputLimit = 1 << 20;
+    const auto r = Process::run(req);
+    EXPECT_EQ(r.outcome, Process::Outcome::OutputLimitExceeded);
+}
+
+TEST(ProcessTest, LargeOutputOnBothStreamsDoesNotDeadlock)
+{
+    const auto r = Process::run(shell(QStringLiteral("head -c 3000000 /dev/zero >&2; head -c 3000000 /dev/zero")));
+    EXPECT_EQ(r.outcome, Process::Outcome::Exited);
+    EXPECT_EQ(r.standardOutput.size(), 3000000);
+    EXPECT_EQ(r.standardError.size(), 3000000);
+}
+
+TEST(ProcessTest, ExitedChildWithLingeringGrandchildReturns)
+{
+    // A daemon-like grandchild keeps stderr open long after the child has gone.
+    const auto r = Process::run(shell(QStringLiteral("printf done; (sleep 20 >&2 &) ; exit 0")));
+    EXPECT_EQ(r.outcome, Process::Outcome::Exited);
+    EXPECT_EQ(r.standardOutput, "done");
+}
+
+TEST(ProcessTest, ProgressLinesSplitAtReturnAndNewline)
+{
+    QStringList lines;
+    auto req = shell(QStringLiteral("printf 'a 10%%\\ra 50%%\\rb\\n\\nlast' >&2"));
+    req.onProgressLine = [&lines](const QString &l) { lines << l; };
+    Process::run(req);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("a 10%"), QStringLiteral("a 50%"), QStringLiteral("b"), QStringLiteral("last")}));
+}
+
+TEST(ProcessTest, RunAllRunsChildrenConcurrently)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a"));
+    const QString b = dir.filePath(QStringLiteral("b"));
+    // Each child waits for the other's file: only concurrent children both finish.
+    std::vector<Process::Request> reqs{
+        shell(QStringLiteral("touch '%1'; while [ ! -e '%2' ]; do sleep 0.02; done; printf A").arg(a, b)),
+        shell(QStringLiteral("touch '%1'; while [ ! -e '%2' ]; do sleep 0.02; done; printf B").arg(b, a)),
+    };
+    for (auto &r : reqs)
+        r.timeoutSeconds = 20;
+    const auto results = Process::runAll(reqs);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].standardOutput, "A");
+    EXPECT_EQ(results[1].standardOutput, "B");
+}
+
+TEST(ProcessTest, SignaledChildReportsSignalNumber)
+{
+    const auto r = Process::run(shell(QStringLiteral("kill -9 $$")));
+    EXPECT_EQ(r.outcome, Process::Outcome::Exited);
+    EXPECT_TRUE(r.signaled);
+    EXPECT_EQ(r.exitCode, 9);
+}
+
+TEST(ProcessTest, DecodingIsPerRecordAndLossy)
+{
+    const QByteArray bytes("ok\0caf\xe9\0\xe4\xb8\xad", 11);
+    const auto records = Process::splitRecords(bytes, '\0');
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(Process::decodeLossy(records[0]), QStringLiteral("ok"));
+    EXPECT_EQ(Process::decodeLossy(records[1]), QStringLiteral("caf\uFFFD"));
+    EXPECT_EQ(Process::decodeLossy(records[2]), QStringLiteral("中"));
+    EXPECT_FALSE(Process::decodeStrict(records[1]).has_value());
+    EXPECT_EQ(Process::decodeStrict(records[2]).value(), QStringLiteral("中"));
+}
