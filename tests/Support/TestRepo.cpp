@@ -1,0 +1,200 @@
+#include "Support/TestRepo.h"
+
+#include "Platform/Process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QHash<QString, QString> fixedEnvironment(int tick)
+{
+    const QString date = QStringLiteral("%1 +0000").arg(1700000000 + tick * 60);
+    return {
+        {QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1")},
+        {QStringLiteral("GIT_CONFIG_GLOBAL"), QStringLiteral("/dev/null")},
+        {QStringLiteral("GIT_AUTHOR_NAME"), QStringLiteral("Test User")},
+        {QStringLiteral("GIT_AUTHOR_EMAIL"), QStringLiteral("test@example.com")},
+        {QStringLiteral("GIT_COMMITTER_NAME"), QStringLiteral("Test User")},
+        {QStringLiteral("GIT_COMMITTER_EMAIL"), QStringLiteral("test@example.com")},
+        {QStringLiteral("GIT_AUTHOR_DATE"), date},
+        {QStringLiteral("GIT_COMMITTER_DATE"), date},
+        {QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")},
+        {QStringLiteral("GIT_EDITOR"), QStringLiteral("true")},
+        {QStringLiteral("GIT_MERGE_AUTOEDIT"), QStringLiteral("no")},
+    };
+}
+
+} // namespace
+
+TestRepo::TestRepo(bool init)
+    : m_dir(std::make_unique<QTemporaryDir>())
+{
+    m_path = QDir(m_dir->path()).canonicalPath();
+    if (init) {
+        git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+        git({QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Test User")});
+        git({QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("test@example.com")});
+        git({QStringLiteral("config"), QStringLiteral("commit.gpgsign"), QStringLiteral("false")});
+    }
+}
+
+std::unique_ptr<TestRepo> TestRepo::bare()
+{
+    auto repo = std::make_unique<TestRepo>(false);
+    repo->git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), QStringLiteral("-b"), QStringLiteral("main")});
+    return repo;
+}
+
+QString TestRepo::filePath(const QString &relative) const
+{
+    return QDir(m_path).filePath(relative);
+}
+
+QStringList TestRepo::environment()
+{
+    QStringList out;
+    const auto env = fixedEnvironment(0);
+    for (auto it = env.cbegin(); it != env.cend(); ++it)
+        out << it.key() + QLatin1Char('=') + it.value();
+    return out;
+}
+
+int TestRepo::gitStatus(const QStringList &args, QString *output, QString *error) const
+{
+    Process::Request req;
+    req.program = QStringLiteral("/usr/bin/git");
+    req.arguments = args;
+    req.workingDirectory = m_path;
+    req.environment = fixedEnvironment(m_tick);
+    req.timeoutSeconds = 120;
+    const auto r = Process::run(req);
+    if (output)
+        *output = QString::fromUtf8(r.standardOutput);
+    if (error)
+        *error = QString::fromUtf8(r.standardError);
+    return r.exited() ? r.exitCode : -1;
+}
+
+QString TestRepo::git(const QStringList &args) const
+{
+    QString out;
+    QString err;
+    const int status = gitStatus(args, &out, &err);
+    EXPECT_EQ(status, 0) << "git " << args.join(QLatin1Char(' ')).toStdString() << " failed: " << err.toStdString();
+    return out;
+}
+
+TestRepo &TestRepo::write(const QString &relative, const QByteArray &content)
+{
+    const QString full = filePath(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile f(full);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << full.toStdString();
+    f.write(content);
+    return *this;
+}
+
+TestRepo &TestRepo::remove(const QString &relative)
+{
+    QFile::remove(filePath(relative));
+    return *this;
+}
+
+TestRepo &TestRepo::add(const QString &relative)
+{
+    git({QStringLiteral("add"), QStringLiteral("--"), relative});
+    return *this;
+}
+
+TestRepo &TestRepo::commitAll(const QString &message)
+{
+    git({QStringLiteral("add"), QStringLiteral("-A")});
+    ++m_tick;
+    git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"), message});
+    return *this;
+}
+
+TestRepo &TestRepo::commitFile(const QString &relative, const QByteArray &content, const QString &message)
+{
+    write(relative, content);
+    return commitAll(message);
+}
+
+TestRepo &TestRepo::branch(const QString &name)
+{
+    git({QStringLiteral("branch"), name});
+    return *this;
+}
+
+TestRepo &TestRepo::checkout(const QString &name)
+{
+    git({QStringLiteral("checkout"), QStringLiteral("-q"), name, QStringLiteral("--")});
+    return *this;
+}
+
+TestRepo &TestRepo::checkoutNew(const QString &name)
+{
+    git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), name});
+    return *this;
+}
+
+TestRepo &TestRepo::tag(const QString &name, const QString &annotation)
+{
+    if (annotation.isEmpty())
+        git({QStringLiteral("tag"), name});
+    else
+        git({QStringLiteral("tag"), QStringLiteral("-a"), name, QStringLiteral("-m"), annotation});
+    return *this;
+}
+
+TestRepo &TestRepo::merge(const QString &name, const QString &message)
+{
+    ++m_tick;
+    QStringList args{QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("-q")};
+    if (!message.isEmpty())
+        args << QStringLiteral("-m") << message;
+    args << name;
+    gitStatus(args);
+    return *this;
+}
+
+TestRepo &TestRepo::addRemote(const QString &name, const QString &url)
+{
+    git({QStringLiteral("remote"), QStringLiteral("add"), name, url});
+    return *this;
+}
+
+TestRepo &TestRepo::pushUpstream(const QString &remote, const QString &branch)
+{
+    git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), remote, branch});
+    return *this;
+}
+
+TestRepo &TestRepo::makeMergeConflict(const QString &file)
+{
+    commitFile(file, "base\n", QStringLiteral("base"));
+    const QString original = currentBranch();
+    checkoutNew(QStringLiteral("theirs"));
+    commitFile(file, "theirs\n", QStringLiteral("theirs change"));
+    checkout(original);
+    commitFile(file, "ours\n", QStringLiteral("ours change"));
+    merge(QStringLiteral("theirs"));
+    return *this;
+}
+
+QString TestRepo::head() const
+{
+    return git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();
+}
+
+QString TestRepo::currentBranch() const
+{
+    QString out;
+    if (gitStatus({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")}, &out) != 0)
+        return {};
+    return out.trimmed();
+}
