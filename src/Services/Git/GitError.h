@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/AppError.h"
+
+// The one error of the git services and the workspace engine.
+class GitError final : public AppError
+{
+public:
+    enum class Kind { gitCommandFailed, noRepositoryOpen, invalidPath, branchNotFound, mergeConflict };
+
+    static GitError gitCommandFailed(const QString &message) { return GitError(Kind::gitCommandFailed, message); }
+    static GitError noRepositoryOpen() { return GitError(Kind::noRepositoryOpen); }
+    static GitError invalidPath() { return GitError(Kind::invalidPath); }
+    static GitError branchNotFound() { return GitError(Kind::branchNotFound); }
+    static GitError mergeConflict() { return GitError(Kind::mergeConflict); }
+
+    Kind kind() const { return m_kind; }
+    // The payload of gitCommandFailed; empty for the other cases.
+    QString message() const { return m_message; }
+
+    QString localizedDescription() const override;
+    void raise() const override { throw *this; }
+    GitError *clone() const override { return new GitError(*this); }
+
+    bool operator==(const GitError &other) const { return m_kind == other.m_kind && m_message == other.m_message; }
+
+private:
+    explicit GitError(Kind kind, QString message = {}) : m_kind(kind), m_message(std::move(message)) {}
+    Kind m_kind;
+    QString m_message;
+};
