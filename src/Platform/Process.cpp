@@ -441,3 +441,8 @@ std::vector<QByteArrayView> splitRecords(QByteArrayView bytes, char separator)
 }
 
 } // namespace Process
+
+QString Process::ProcessLaunchError::localizedDescription() const
+{
+    return QStringLiteral("无法启动 %1：%2").arg(m_program.section(QLatin1Char('/'), -1), m_reason);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AppError.h"
 #include "Platform/Async.h"
 
 #include <QByteArray>
@@ -68,5 +69,21 @@ QString decodeLossy(QByteArrayView bytes);
 std::optional<QString> decodeStrict(QByteArrayView bytes);
 // Splits at a separator byte (NUL, U+001E...), dropping one trailing empty piece.
 std::vector<QByteArrayView> splitRecords(QByteArrayView bytes, char separator);
+
+// A child that could not be started (missing program, missing working folder).
+class ProcessLaunchError final : public AppError
+{
+public:
+    ProcessLaunchError(QString program, QString reason) : m_program(std::move(program)), m_reason(std::move(reason)) {}
+    QString program() const { return m_program; }
+    QString reason() const { return m_reason; }
+    QString localizedDescription() const override;
+    void raise() const override { throw *this; }
+    ProcessLaunchError *clone() const override { return new ProcessLaunchError(*this); }
+
+private:
+    QString m_program;
+    QString m_reason;
+};
 
 } // namespace Process
