@@ -5,7 +5,6 @@
 #include "Platform/SecretServiceKeychain.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 KeychainManager::KeychainManager(KeychainStore &store) : m_store(store) {}
 
@@ -17,11 +16,10 @@ KeychainManager &KeychainManager::shared()
 
 void KeychainManager::saveChecked(const QString &value, const QString &account)
 {
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    const QByteArray bytes = encoder(value);
-    if (encoder.hasError())
+    // A lone surrogate would be replaced on the way to UTF-8: refuse rather than alter the key.
+    if (!value.isValidUtf16())
         throw KeychainError(KeychainError::Kind::invalidText);
-    m_store.store(service, account, bytes);
+    m_store.store(service, account, value.toUtf8());
 }
 
 std::optional<QString> KeychainManager::loadChecked(const QString &account)
