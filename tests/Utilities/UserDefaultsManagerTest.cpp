@@ -82,6 +82,8 @@ TEST_F(UserDefaultsManagerTest, OldKeyMovesToTheAccountOfItsServiceType)
         EXPECT_EQ(ring.itemCount(), 1);
         EXPECT_FALSE(rawObject().contains("customAPIKey"));
         EXPECT_EQ(rawObject().value("defaultModel").toString(), "m");
+        const QString type = QString::fromUtf8(c.type);
+        EXPECT_EQ(rawObject().value("aiServiceType").toString(), type == "official" ? QStringLiteral("openai") : type);
         // Replaced in place: never removed first.
         EXPECT_EQ(ring.calls(), QStringList({QStringLiteral("store ") + c.account}));
     }

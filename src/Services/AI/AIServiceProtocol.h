@@ -21,6 +21,7 @@ public:
     // True when a test request got a usable answer; never throws.
     virtual bool testConnection() = 0;
 
-    // sendMessage on the pool; the service is kept alive until the reply is in.
+    // sendMessage on the pool; the service is kept alive until the reply is in. The
+    // service must be owned by a shared_ptr (the factory's are).
     QFuture<AIResponse> sendMessageAsync(const QList<ChatMessage> &messages, const QString &model);
 };
