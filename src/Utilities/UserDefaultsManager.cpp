@@ -1,5 +1,7 @@
 #include "Utilities/UserDefaultsManager.h"
 
+#include <QSet>
+
 #include "Platform/Async.h"
 #include "Platform/UserDefaults.h"
 #include "Utilities/Constants.h"
@@ -70,4 +72,36 @@ void UserDefaultsManager::saveUserConfig(const UserConfig &config)
         stored && stored->customAPIKey && !stored->customAPIKey->isEmpty())
         copy.customAPIKey = stored->customAPIKey;
     write(copy);
+}
+
+QList<Repository> UserDefaultsManager::deduplicatedRepositories(const QList<Repository> &repositories)
+{
+    QSet<QString> seen;
+    QList<Repository> kept;
+    kept.reserve(repositories.size());
+    for (const Repository &repository : repositories) {
+        const QString key = repository.normalizedPath();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        kept.append(repository);
+    }
+    return kept;
+}
+
+QList<Repository> UserDefaultsManager::loadRecentRepositories()
+{
+    const std::optional<QByteArray> data = m_defaults.data(QStringLiteral("recentRepositories"));
+    if (!data)
+        return {};
+    const QList<Repository> stored = Repository::decodeList(*data);
+    const QList<Repository> cleaned = deduplicatedRepositories(stored);
+    if (cleaned.size() != stored.size())
+        saveRecentRepositories(cleaned);
+    return cleaned;
+}
+
+void UserDefaultsManager::saveRecentRepositories(const QList<Repository> &repositories)
+{
+    m_defaults.setData(QStringLiteral("recentRepositories"), Repository::encodeList(deduplicatedRepositories(repositories)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/Repository.h"
 #include "Models/UserConfig.h"
 
 #include <QFuture>
@@ -25,6 +26,13 @@ public:
     // Stores the record without its key. A key that an earlier load could not move into
     // the keyring stays where it is until a load succeeds in moving it.
     void saveUserConfig(const UserConfig &config);
+
+    // "recentRepositories": most recently used first, one record per normalized path.
+    // An unreadable element is skipped without rewriting what is stored.
+    QList<Repository> loadRecentRepositories();
+    void saveRecentRepositories(const QList<Repository> &repositories);
+    // Keeps the first record of each normalized path, in order.
+    static QList<Repository> deduplicatedRepositories(const QList<Repository> &repositories);
 
 private:
     std::optional<UserConfig> storedConfig() const;

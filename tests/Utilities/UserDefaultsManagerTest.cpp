@@ -5,6 +5,7 @@
 #include "Support/TempUserDefaults.h"
 #include "Utilities/KeychainManager.h"
 
+#include <QDir>
 #include <QFuture>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -130,4 +131,44 @@ TEST_F(UserDefaultsManagerTest, AsyncLoadRunsOffTheCallingThread)
     EXPECT_EQ(loaded.aiServiceType, AIServiceType::custom);
     EXPECT_FALSE(loaded.customAPIKey);
     EXPECT_EQ(item("custom_api_key"), QByteArray("sk-2"));
+}
+
+TEST_F(UserDefaultsManagerTest, RecentRepositoriesDropLaterDuplicatesOfOnePath)
+{
+    Repository byTilde;
+    byTilde.path = QStringLiteral("~/ravidiv-missing-project");
+    byTilde.name = QStringLiteral("first");
+    Repository byAbsolute;
+    byAbsolute.path = QDir::homePath() + QStringLiteral("/ravidiv-missing-project");
+    byAbsolute.name = QStringLiteral("second");
+    Repository other;
+    other.path = QStringLiteral("/tmp/ravidiv-other-missing");
+    defaults.defaults().setData("recentRepositories", Repository::encodeList({byTilde, byAbsolute, other}));
+
+    const QList<Repository> loaded = store.loadRecentRepositories();
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_EQ(loaded[0].name, QStringLiteral("first"));
+    EXPECT_EQ(loaded[0].id, byTilde.id);
+    // A folder that no longer exists stays; the shortened list is stored at once.
+    EXPECT_EQ(loaded[1].path, other.path);
+    EXPECT_EQ(Repository::decodeList(defaults.defaults().data("recentRepositories").value()).size(), 2);
+}
+
+TEST_F(UserDefaultsManagerTest, RecentRepositoriesKeepReadableEntriesWithoutRewriting)
+{
+    Repository kept;
+    kept.path = QStringLiteral("/tmp/ravidiv-kept");
+    QByteArray text = Repository::encodeList({kept});
+    text.insert(1, R"({"id":"not-a-uuid"},)");
+    defaults.defaults().setData("recentRepositories", text);
+
+    const QList<Repository> loaded = store.loadRecentRepositories();
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded[0].id, kept.id);
+    // Nothing was a duplicate, so the stored bytes stay as they were.
+    EXPECT_EQ(defaults.defaults().data("recentRepositories").value(), text);
+
+    defaults.defaults().setData("recentRepositories", "{broken");
+    EXPECT_TRUE(store.loadRecentRepositories().isEmpty());
+    EXPECT_EQ(defaults.defaults().data("recentRepositories").value(), QByteArray("{broken"));
 }
