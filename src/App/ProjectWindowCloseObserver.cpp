@@ -6,7 +6,7 @@
 #include "App/RavidivAppDelegate.h"
 
 #include <QEvent>
-#include <QTimer>
+#include <QCoreApplication>
 
 ProjectWindowCloseObserver::ProjectWindowCloseObserver(QObject *parent) : QObject(parent) {}
 
@@ -111,6 +111,8 @@ void ProjectWindowCloseObserver::windowWillClose()
 
 void ProjectWindowCloseObserver::openNewPicker()
 {
-    // Read now, run on the next turn: the closing window may be gone by then.
-    QTimer::singleShot(0, [open = m_openProjectPicker] { open(); });
+    // Read now, run on the next turn of the event loop (a posted call, queued ahead of the
+    // closing window's deferred delete). The closure must not rely on the closing window.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [open = m_openProjectPicker] { open(); },
+                              Qt::QueuedConnection);
 }

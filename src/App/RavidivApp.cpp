@@ -66,7 +66,9 @@ ProjectWindowFrame *RavidivApp::openProjectWindow()
 
     auto *observer = new ProjectWindowCloseObserver(window);
     observer->setObjectName(QStringLiteral("projectWindowCloseObserver"));
-    observer->setOpenProjectPicker([context] { context->openProjectWindow(); });
+    // Same action as the context's; captured without the window, which is closing when
+    // this runs.
+    observer->setOpenProjectPicker(openAnother);
     observer->attach(window);
     observer->setProjectOpen(context->isProjectOpen());
     connect(context, &ProjectWindowContext::projectOpenChanged, observer, &ProjectWindowCloseObserver::setProjectOpen);
