@@ -2,6 +2,7 @@
 #include "Services/Git/GitWorkspaceService.h"
 
 #include "Platform/Async.h"
+#include "Services/Git/CommitService.h"
 #include "Services/Git/GitNameValidation.h"
 #include "Services/Git/UnifiedDiffParser.h"
 
@@ -38,6 +39,31 @@ FileDiff GitWorkspaceService::fileDiff(const WorkingTreeChange &change, const QS
 QFuture<FileDiff> GitWorkspaceService::fileDiffAsync(const WorkingTreeChange &change, const QString &repositoryPath)
 {
     return Async::run([change, repositoryPath] { return fileDiff(change, repositoryPath); });
+}
+
+QList<GitStashFile> GitWorkspaceService::stashChangedFiles(const QString &stash, const QString &repositoryPath)
+{
+    if (stash.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("贮藏引用不能为空"));
+    GitNameValidation::refuseOptionLike(stash, QStringLiteral("贮藏引用"));
+    const QStringList show{QStringLiteral("stash"), QStringLiteral("show"), QStringLiteral("--include-untracked")};
+    const auto nameStatus = runGitRaw(show + QStringList{QStringLiteral("--name-status"), QStringLiteral("-z"),
+                                                         QStringLiteral("--end-of-options"), stash},
+                                      repositoryPath);
+    const auto numstat = runGitRaw(show + QStringList{QStringLiteral("--numstat"), QStringLiteral("-z"),
+                                                      QStringLiteral("--end-of-options"), stash},
+                                   repositoryPath);
+    QList<GitStashFile> files;
+    for (const ChangedFile &changed : CommitService::parseNameStatusAndNumstat(nameStatus.output, numstat.output)) {
+        GitStashFile file;
+        file.path = changed.path;
+        file.oldPath = changed.oldPath;
+        file.status = changed.status;
+        file.additions = changed.additions;
+        file.deletions = changed.deletions;
+        files << file;
+    }
+    return files;
 }
 
 FileDiff GitWorkspaceService::stashFileDiff(const QString &stash, const GitStashFile &file, const QString &repositoryPath)

@@ -70,6 +70,13 @@ TEST(GitWorkspaceDiffsTest, StashFileDiffIncludingUntrackedFilesThroughTheThirdP
     repo.write(QStringLiteral("a.txt"), "two\n").write(QStringLiteral("loose.txt"), "loose\n");
     GitWorkspaceService::stashPush(QString(), GitStashContentScope::includeUntracked, false, repo.path());
 
+    const QList<GitStashFile> files = GitWorkspaceService::stashChangedFiles(QStringLiteral("stash@{0}"), repo.path());
+    QStringList listed;
+    for (const GitStashFile &file : files)
+        listed << rawValue(file.status) + QLatin1Char(' ') + file.path + QLatin1Char(' ')
+                      + QString::number(file.additions.value_or(-1)) + QLatin1Char('/') + QString::number(file.deletions.value_or(-1));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("modified a.txt 1/1"), QStringLiteral("added loose.txt 1/0")}));
+
     GitStashFile tracked;
     tracked.path = QStringLiteral("a.txt");
     EXPECT_EQ(contentLines(GitWorkspaceService::stashFileDiff(QStringLiteral("stash@{0}"), tracked, repo.path())),
