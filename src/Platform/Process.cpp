@@ -192,6 +192,9 @@ bool launch(Child &child)
 
     child.pid = pid;
     child.running = true;
+    // A larger pipe lets a child that writes a long listing (git log) run on without
+    // waiting for this thread to be scheduled every 64 KiB; best effort, capped by the system.
+    ::fcntl(outPipe[0], F_SETPIPE_SZ, 1 << 20);
     ::fcntl(outPipe[0], F_SETFL, ::fcntl(outPipe[0], F_GETFL) | O_NONBLOCK);
     child.streams[0].fd = outPipe[0];
     child.streams[0].sink = &res.standardOutput;
