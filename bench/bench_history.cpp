@@ -130,12 +130,13 @@ size_t heapInUse()
 
 double best(std::vector<double> v)
 {
-    return *std::min_element(v.begin(), v.end());
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 
 struct Figures
 {
-    std::vector<double> gitLog, gitLogDevNull, loadAndLayout, load, layout1M;
+    std::vector<double> pairRatios;
+    std::vector<double> gitLogDevNull, loadAndLayout, load, layout1M;
     int commits = 0;
     int lanes = 0;
     double bytesPerCommit = 0;
@@ -143,24 +144,9 @@ struct Figures
     double layoutBytesPerCommit = 0;
 } figures;
 
-void BM_GitLogAlone(benchmark::State &state)
-{
-    Process::Request r;
-    r.program = QStringLiteral("/usr/bin/git");
-    r.arguments = CommitService::logArguments(std::nullopt, GitHistoryScope::allReferences);
-    r.workingDirectory = repositoryPath();
-    r.environment.insert(QStringLiteral("GIT_FLUSH"), QStringLiteral("0"));
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const auto result = Process::run(r);
-        benchmark::DoNotOptimize(result.standardOutput.size());
-        figures.gitLog.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-        state.SetIterationTime(figures.gitLog.back());
-    }
-}
-
-// git's own time: the same command writing straight to /dev/null, no reader at all.
-void BM_GitLogToDevNull(benchmark::State &state)
+// git's own time: the same command writing straight to /dev/null, no reader at all, and
+// without per-commit flushes (git's fastest way of writing this log).
+double gitLogToDevNull()
 {
     std::vector<QByteArray> args{"/usr/bin/git"};
     for (const QString &a : CommitService::logArguments(std::nullopt, GitHistoryScope::allReferences))
@@ -170,28 +156,29 @@ void BM_GitLogToDevNull(benchmark::State &state)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     const QByteArray dir = repositoryPath().toLocal8Bit();
-    // Without per-commit flushes: git's fastest way of writing this log.
     qputenv("GIT_FLUSH", "0");
-    for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
-        const auto t0 = Clock::now();
-        pid_t pid = 0;
-        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        figures.gitLogDevNull.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-        state.SetIterationTime(figures.gitLogDevNull.back());
-        posix_spawn_file_actions_destroy(&actions);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
+    const auto t0 = Clock::now();
+    pid_t pid = 0;
+    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    posix_spawn_file_actions_destroy(&actions);
     qunsetenv("GIT_FLUSH");
+    return seconds;
 }
 
 void BM_LoadAllAndLayout(benchmark::State &state)
 {
     for (auto _ : state) {
+        // git alone and ours back to back, so both see the same load on the machine.
+        state.PauseTiming();
+        figures.gitLogDevNull.push_back(gitLogToDevNull());
+        state.ResumeTiming();
         const auto t0 = Clock::now();
         auto store = std::make_shared<const HistoryStore>(
             CommitService::loadHistory(repositoryPath(), std::nullopt, GitHistoryScope::allReferences));
@@ -203,6 +190,7 @@ void BM_LoadAllAndLayout(benchmark::State &state)
         figures.load.push_back(std::chrono::duration<double>(t1 - t0).count());
         figures.loadAndLayout.push_back(std::chrono::duration<double>(t2 - t0).count());
         state.SetIterationTime(figures.loadAndLayout.back());
+        figures.pairRatios.push_back(figures.loadAndLayout.back() / figures.gitLogDevNull.back());
     }
 }
 
@@ -259,10 +247,8 @@ int main(int argc, char **argv)
     CommitService::loadHistory(repositoryPath(), 10, GitHistoryScope::allReferences);
     measureMemory();
 
-    benchmark::RegisterBenchmark("git_log_to_dev_null", BM_GitLogToDevNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("git_log_alone_through_process_layer", BM_GitLogAlone)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("getHistory_loadAll_plus_layout", BM_LoadAllAndLayout)
-        ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+        ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("layout_1M_synthetic_500_lanes", BM_Layout1MSynthetic)
         ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
@@ -270,17 +256,17 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     const double git = best(figures.gitLogDevNull);
-    const double gitPiped = best(figures.gitLog);
     const double ours = best(figures.loadAndLayout);
-    std::printf("\nHistory of %d commits (%s), best of 5 runs, widest row %d lanes\n", figures.commits,
+    std::printf("\nHistory of %d commits (%s), best of several runs, widest row %d lanes\n", figures.commits,
                 qPrintable(repositoryPath()), figures.lanes);
     std::printf("  git log, our arguments, to /dev/null  %8.1f ms\n", git * 1000);
-    std::printf("  git log, our arguments, output read   %8.1f ms   (through the process layer, nothing parsed)\n",
-                gitPiped * 1000);
     std::printf("  getHistory (load all) + layout        %8.1f ms   (load %.1f ms, then layout %.1f ms)\n", ours * 1000,
                 best(figures.load) * 1000, (ours - best(figures.load)) * 1000);
-    std::printf("  ratio ours / git to /dev/null         %8.3f   (goal <= 1.10)\n", ours / git);
-    std::printf("  ratio ours / git output read          %8.3f\n", ours / gitPiped);
+    std::vector<double> ratios = figures.pairRatios;
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("  ratio ours / git to /dev/null         %8.3f   (goal <= 1.10; best against best)\n", ours / git);
+    std::printf("  ratio per back-to-back pair           %8.3f median, %.3f best\n",
+                ratios.empty() ? 0.0 : ratios[ratios.size() / 2], ratios.empty() ? 0.0 : ratios.front());
     std::printf("  layout, 1,000,000 synthetic, 500 lanes %7.1f ms   (goal < 1000 ms)\n", best(figures.layout1M) * 1000);
     std::printf("  memory per loaded commit (heap delta)  %7.0f B    (goal <= 400 B; store %.0f B + layout %.0f B)\n",
                 figures.bytesPerCommit, figures.storeBytesPerCommit, figures.layoutBytesPerCommit);

@@ -25,6 +25,8 @@ using namespace std::chrono_literals;
 constexpr auto kQuietAfterExit = 500ms;
 constexpr auto kKillDelay = 2s;
 constexpr auto kCancellationPoll = 50ms;
+constexpr qint64 kStreamBatch = 256 * 1024;
+constexpr auto kStreamPause = 2ms;
 
 enum class StopReason { None, Timeout, Cancellation, OutputLimit };
 
@@ -400,14 +402,27 @@ std::vector<Result> runAll(const std::vector<Request> &requests)
         if (ready <= 0)
             continue;
         now = Clock::now();
+        qint64 streamed = 0;
+        bool onlyStreamed = true;
         for (size_t k = 0; k < fds.size(); ++k) {
             if (fds[k].revents == 0)
                 continue;
             Child &c = children[owners[k].first];
             Stream &s = c.streams[owners[k].second];
-            if (s.fd >= 0)
-                readStream(c, s, now);
+            if (s.fd < 0)
+                continue;
+            const qint64 before = c.totalBytes;
+            readStream(c, s, now);
+            if (owners[k].second == 0 && c.request->onStandardOutputChunk && s.fd >= 0)
+                streamed += c.totalBytes - before;
+            else
+                onlyStreamed = false;
         }
+        // A child streaming a long listing writes a few KiB at a time; waking for each
+        // write costs both sides a context switch. While it has only just started filling
+        // the (1 MiB) pipe, let it write on for a moment and read in larger pieces.
+        if (onlyStreamed && streamed > 0 && streamed < kStreamBatch)
+            ::usleep(useconds_t(std::chrono::duration_cast<std::chrono::microseconds>(kStreamPause).count()));
     }
     return results;
 }
