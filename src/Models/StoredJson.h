@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// Conventions of every stored JSON form: dates as seconds since 2001-01-01 00:00:00 UTC
+// (a double with fraction), identifiers as upper-case hyphenated UUID text.
+namespace StoredJson {
+
+double secondsSinceReferenceDate(const QDateTime &date);
+QDateTime dateFromSecondsSinceReferenceDate(double seconds);
+
+QString uuidText(const QUuid &id);
+// Exactly 8-4-4-4-12 hexadecimal digits, either letter case; no braces.
+std::optional<QUuid> uuidFromText(const QString &text);
+
+} // namespace StoredJson
