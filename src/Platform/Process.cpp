@@ -247,7 +247,10 @@ void readStream(Child &child, Stream &stream, Clock::time_point now)
                 requestStop(child, StopReason::OutputLimit, now);
                 continue;
             }
-            stream.sink->append(buffer, n);
+            if (stream.sink == &child.result->standardOutput && child.request->onStandardOutputChunk)
+                child.request->onStandardOutputChunk(QByteArrayView(buffer, n));
+            else
+                stream.sink->append(buffer, n);
             if (stream.progress && child.request->onProgressLine) {
                 stream.pendingLine.append(buffer, n);
                 emitLines(stream, *child.request, false);
