@@ -1,10 +1,10 @@
 #include "Services/Git/GitServiceRunner.h"
 
 #include "Models/FilePaths.h"
+#include "Services/Hosting/CLICommandRunner.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 Process::Request GitServiceRunner::request(const QStringList &arguments, const QString &repositoryPath, bool mergeOutput)
 {
@@ -31,7 +31,7 @@ Process::Result GitServiceRunner::execute(const Process::Request &request)
 QString GitServiceRunner::failureText(const QByteArray &bytes, const QString &fallback)
 {
     const auto text = Process::decodeStrict(bytes);
-    return text ? maskURLUserInfo(*text) : fallback;
+    return text ? CLICommandRunner::maskUrlUserInfo(*text) : fallback;
 }
 
 namespace {
@@ -63,14 +63,6 @@ void GitServiceRunner::refuseOptionLike(const QString &value, const QString &wha
         throw GitError::gitCommandFailed(QStringLiteral("%1不能以“-”开头：%2").arg(what, value));
 }
 
-QString GitServiceRunner::maskURLUserInfo(const QString &text)
-{
-    // scheme "://" user-info "@": the user-info may hold a token, so none of it is shown.
-    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/@\\s'\"]+@"));
-    QString out = text;
-    out.replace(userInfo, QStringLiteral("\\1***@"));
-    return out;
-}
 
 QString GitServiceRunner::gitDirectoryFromFileText(const QString &text, const QString &workingTree)
 {
