@@ -14,6 +14,9 @@ Process::Request GitServiceRunner::request(const QStringList &arguments, const Q
     req.workingDirectory = repositoryPath;
     // Without a terminal a credential prompt would wait for ever; git fails instead.
     req.environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
+    // A status check must not refresh the index behind the user's back (nor wake the
+    // file-event monitor into another refresh); locks that an operation needs are still taken.
+    req.environment.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
     req.mergeOutput = mergeOutput;
     return req;
 }

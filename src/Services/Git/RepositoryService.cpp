@@ -20,7 +20,7 @@ const QString kGit = QStringLiteral("/usr/bin/git");
 QHash<QString, QString> gitEnvironment()
 {
     // No credential prompt: without a terminal it would wait for ever.
-    return {{QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")}};
+    return {{QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")}, {QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")}};
 }
 
 bool isWhite(QChar c)

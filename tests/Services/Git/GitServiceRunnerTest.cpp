@@ -54,8 +54,8 @@ TEST(GitServiceRunnerTest, ChildGetsNoPromptAndNoInput)
     TestRepo repo;
     // stdin is /dev/null, so "cat" ends at once; the prompt switch is set.
     const QString out = GitServiceRunner::run(
-        {QStringLiteral("-c"), alias(QStringLiteral("cat; printf %s \"$GIT_TERMINAL_PROMPT\"")), QStringLiteral("x")}, repo.path());
-    EXPECT_EQ(out, QStringLiteral("0"));
+        {QStringLiteral("-c"), alias(QStringLiteral("cat; printf %s \"$GIT_TERMINAL_PROMPT$GIT_OPTIONAL_LOCKS\"")), QStringLiteral("x")}, repo.path());
+    EXPECT_EQ(out, QStringLiteral("00"));
 }
 
 TEST(GitServiceRunnerTest, RefusesOptionLikeValues)
