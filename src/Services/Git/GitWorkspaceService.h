@@ -1,14 +1,23 @@
 #pragma once
 
+#include "Models/GitHistory.h"
+#include "Models/GitRecords.h"
+#include "Models/GitWorkspaceSnapshot.h"
+#include "Models/WorkingTreeChange.h"
+#include "Models/WorkspaceOperations.h"
+#include "Platform/Process.h"
 #include "Services/Git/GitError.h"
+#include "Services/Git/GitWorkspaceParsers.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The working-copy engine: reads the workspace snapshot and carries out the workbench's
 // operations. It keeps no state; every call names its repository. Synchronous members
@@ -41,8 +50,181 @@ public:
                                 const std::function<void(const QString &line)> &progress);
     // The four variables every workspace git child gets.
     static QHash<QString, QString> fixedEnvironment();
+    // The request runGit starts and the check it applies to the result, for callers that
+    // start several commands at once with Process::runAll.
+    static Process::Request gitRequest(const QStringList &arguments, const QString &repositoryPath);
+    static GitRawOutput checkedOutput(Process::Result &&result, const QStringList &arguments,
+                                      const QSet<int> &acceptedExitCodes);
 
     // ---- Readers and snapshot -----------------------------------------------------------
+    // Readers run their git commands through the runner and parse with GitWorkspaceParsers.
+    // A command outside its accepted statuses fails the reader with the runner's error;
+    // nothing partial is returned.
+
+    // Status, staged and unstaged line counts (run side by side), joined and sorted.
+    static GitWorkspaceParsers::WorkingTreeChanges loadWorkingTreeChanges(const QString &repositoryPath);
+    static GitWorkspaceParsers::LineCountMap loadNumstat(const QStringList &arguments, const QString &repositoryPath);
+    // refPrefix "refs/heads" or "refs/remotes"; newest commit first.
+    static QList<Branch> loadBranches(const QString &repositoryPath, const QString &refPrefix, bool isLocal,
+                                      const QString &currentBranch);
+    static QList<GitRemoteInfo> loadRemotes(const QString &repositoryPath);
+    static QList<GitTagInfo> loadTags(const QString &repositoryPath);
+    static QList<GitStashInfo> loadStashes(const QString &repositoryPath);
+    static QList<GitWorktreeInfo> loadWorktrees(const QString &repositoryPath);
+    // No ".gitmodules": the empty list, without running git.
+    static QList<GitSubmoduleInfo> loadSubmodules(const QString &repositoryPath);
+
+    // The short branch name, or GitWorkspaceParsers::detachedHeadText().
+    static QString currentBranchName(const QString &repositoryPath);
+    // Empty when there is no commit yet.
+    static QString headCommitHash(const QString &repositoryPath);
+    static BranchTrackingStatus trackingStatus(const QString &repositoryPath);
+    // Whether a file or folder of that name exists in the Git directory ("MERGE_HEAD").
+    static bool gitPathExists(const QString &name, const QString &repositoryPath);
+    // None when no merge, rebase, cherry-pick or revert is in progress.
+    static std::optional<GitOperationStatus> loadOperationStatus(const QString &repositoryPath);
+    // 第 n / m 步 of a rebase in progress; never throws.
+    static std::optional<QString> rebaseProgress(const QString &repositoryPath);
+    // A key of the repository's own configuration; none when unset or empty.
+    static std::optional<QString> configValue(const QString &key, const QString &repositoryPath);
+    static GitFlowState loadGitFlowState(const QString &repositoryPath);
+
+    // Every field read from the repository: the current branch first, then the other twelve
+    // parts side by side from the calling thread. The first failing part in the fixed order
+    // fails the load, after every part has ended.
+    static GitWorkspaceSnapshot loadSnapshot(const QString &repositoryPath);
+    // Reads changes, current branch, operation, HEAD and tracking again and takes the rest
+    // from `previous`; local branches keep their ids with `isCurrent` set anew.
+    static GitWorkspaceSnapshot refreshWorkingTree(const QString &repositoryPath, const GitWorkspaceSnapshot &previous);
+    // The two loads on Async::processPool(), one pool thread each.
+    static QFuture<GitWorkspaceSnapshot> loadSnapshotAsync(const QString &repositoryPath);
+    static QFuture<GitWorkspaceSnapshot> refreshWorkingTreeAsync(const QString &repositoryPath,
+                                                                 const GitWorkspaceSnapshot &previous);
 
     // ---- Operations ---------------------------------------------------------------------
+    // Refusals (empty or option-like names, invalid ref names, paths outside the repository)
+    // throw GitError::gitCommandFailed with their text before any git runs for them. A
+    // multi-command operation stops at the first failing command and undoes nothing.
+    // Names typed by the user never reach git where it could read them as options: they
+    // are refused when they start with "-" and git gets "--end-of-options" or "--".
+    // *Async members run the synchronous form on Async::processPool().
+
+    using ProgressHandler = std::function<void(const QString &line)>;
+
+    // Staging, commit and remote
+    static FileDiff fileDiff(const WorkingTreeChange &change, const QString &repositoryPath);
+    static QFuture<FileDiff> fileDiffAsync(const WorkingTreeChange &change, const QString &repositoryPath);
+    static void stage(const QString &path, const QString &repositoryPath);
+    static void unstage(const QString &path, const QString &repositoryPath);
+    static void commit(const QString &message, const QString &repositoryPath);
+    static QFuture<void> commitAsync(const QString &message, const QString &repositoryPath);
+    // An absent or empty remote fetches every remote.
+    static void fetch(const std::optional<QString> &remote, const QString &repositoryPath,
+                      const ProgressHandler &progress);
+    static QFuture<void> fetchAsync(const std::optional<QString> &remote, const QString &repositoryPath,
+                                    const ProgressHandler &progress);
+    // Pull and push act on the current branch; a detached HEAD (read from the repository)
+    // is refused before the network is touched.
+    static void pull(const QString &remote, const QString &branch, GitPullStrategy strategy,
+                     const QString &repositoryPath, const ProgressHandler &progress);
+    static QFuture<void> pullAsync(const QString &remote, const QString &branch, GitPullStrategy strategy,
+                                   const QString &repositoryPath, const ProgressHandler &progress);
+    static void push(const QString &remote, const QString &branch, const QString &repositoryPath,
+                     const ProgressHandler &progress);
+    static QFuture<void> pushAsync(const QString &remote, const QString &branch, const QString &repositoryPath,
+                                   const ProgressHandler &progress);
+    static QStringList fetchArguments(const std::optional<QString> &remote);
+    static QStringList pullArguments(GitPullStrategy strategy, const QString &remote, const QString &branch);
+    static QStringList pushArguments(const QString &remote, const QString &branch);
+    // The change text handed to the AI commit-message writer (at most 24000 characters of diff).
+    static QString commitMessageContext(const GitWorkspaceSnapshot &snapshot, const QString &repositoryPath);
+    static QString cleanGeneratedCommitMessage(const QString &reply);
+
+    // Branches and history
+    static void createAndSwitchBranch(const QString &name, const QString &startPoint, const QString &repositoryPath);
+    // "origin/feature/x" with remote "origin" gives "feature/x"; anything else is unchanged.
+    static QString localBranchName(const QString &remoteBranch, const QString &remote);
+    static BranchSwitchPreflight branchSwitchPreflight(const QString &targetBranch,
+                                                       const std::optional<QString> &sourceRemoteBranch,
+                                                       const QString &repositoryPath);
+    static void switchBranch(const QString &branch, BranchSwitchMode mode, const QString &repositoryPath);
+    static void checkoutRemoteBranch(const QString &remoteBranch, const QString &localName, BranchSwitchMode mode,
+                                     const QString &repositoryPath);
+    static void renameBranch(const QString &oldName, const QString &newName, const QString &repositoryPath);
+    static void deleteBranch(const QString &name, bool force, const QString &repositoryPath);
+    static void setUpstream(const QString &branch, const QString &upstream, const QString &repositoryPath);
+    static void merge(const QString &branch, const QString &repositoryPath);
+    static void rebase(const QString &onto, const QString &repositoryPath);
+    static void applyHistoryOperation(GitHistoryOperation operation, const QString &revision,
+                                      const QString &repositoryPath);
+    static QStringList historyOperationArguments(GitHistoryOperation operation, const QString &revision);
+
+    // Tags
+    static void createTag(const QString &name, const QString &message, const QString &repositoryPath);
+    static QStringList createTagArguments(const QString &name, const QString &message);
+    static void deleteTag(const QString &name, const QString &repositoryPath);
+    static void pushTag(const QString &tag, const QString &remote, const QString &repositoryPath,
+                        const ProgressHandler &progress);
+    static QFuture<void> pushTagAsync(const QString &tag, const QString &remote, const QString &repositoryPath,
+                                      const ProgressHandler &progress);
+    static void pushTags(const QString &remote, const QString &repositoryPath, const ProgressHandler &progress);
+    static QFuture<void> pushTagsAsync(const QString &remote, const QString &repositoryPath,
+                                       const ProgressHandler &progress);
+
+    // Stashes (`stash` is the reference text of a GitStashInfo, such as "stash@{0}")
+    static QList<GitStashFile> stashChangedFiles(const QString &stash, const QString &repositoryPath);
+    static FileDiff stashFileDiff(const QString &stash, const GitStashFile &file, const QString &repositoryPath);
+    // "Nothing to stash" is read from refs/stash, not from git's (translated) words.
+    static void stashPush(const QString &message, GitStashContentScope scope, bool keepIndex,
+                          const QString &repositoryPath);
+    static QStringList stashPushArguments(const QString &message, GitStashContentScope scope, bool keepIndex);
+    static void stashApply(const QString &stash, bool restoreIndex, const QString &repositoryPath);
+    static void stashPop(const QString &stash, bool restoreIndex, const QString &repositoryPath);
+    static void stashBranch(const QString &name, const QString &stash, const QString &repositoryPath);
+    static void stashDrop(const QString &stash, const QString &repositoryPath);
+    static void stashClear(const QString &repositoryPath);
+
+    // Worktrees
+    static void addWorktree(const QString &path, const std::optional<QString> &newBranch, const QString &commitish,
+                            const QString &repositoryPath);
+    static QStringList addWorktreeArguments(const QString &path, const std::optional<QString> &newBranch,
+                                            const QString &commitish);
+    static void removeWorktree(const QString &path, const QString &repositoryPath);
+    static void pruneWorktrees(const QString &repositoryPath);
+    static void setWorktreeLocked(const QString &path, bool locked, const QString &repositoryPath);
+    static void repairWorktrees(const QStringList &paths, const QString &repositoryPath);
+
+    // Operation in progress
+    enum class ControlAction { continueOperation, skip, abort };
+    // Throws "合并操作不支持跳过" for skipping a merge.
+    static QStringList operationControlArguments(GitOperationKind kind, ControlAction action);
+    static void continueOperation(GitOperationKind kind, const QString &repositoryPath);
+    static void skipOperation(GitOperationKind kind, const QString &repositoryPath);
+    static void abortOperation(GitOperationKind kind, const QString &repositoryPath);
+
+    // Conflicts
+    static GitConflictContent conflictContent(const QString &path, const QString &repositoryPath);
+    // With a text: written (UTF-8, atomically, file mode kept) and added. Without: the file
+    // is deleted (never a folder) and the path removed from the index.
+    static void resolveConflict(const QString &path, const std::optional<QString> &resolution,
+                                const QString &repositoryPath);
+    // Takes one side byte for byte from the index (git checkout --ours/--theirs); a side
+    // that deleted the file resolves by deleting it.
+    enum class ConflictSide { current, incoming };
+    static void acceptConflictSide(const QString &path, ConflictSide side, const QString &repositoryPath);
+    // The absolute path of a conflicted file, symbolic links resolved; refused with
+    // "冲突文件路径不在当前仓库内" unless it lies inside the repository (not in .git).
+    static QString validatedConflictPath(const QString &path, const QString &repositoryPath);
+
+    // Git Flow (plain branches and local configuration; no external tool)
+    static void gitFlowInit(const GitFlowConfiguration &configuration, const QString &repositoryPath);
+    static void gitFlowStart(GitFlowBranchKind kind, const QString &name, const GitFlowConfiguration &configuration,
+                             const QString &repositoryPath);
+    static void gitFlowFinish(GitFlowBranchKind kind, const QString &branch, const GitFlowConfiguration &configuration,
+                              const QString &repositoryPath);
+
+    // Submodules (empty paths: all of them)
+    static void updateSubmodules(const QStringList &paths, const QString &repositoryPath);
+    static QStringList updateSubmodulesArguments(const QStringList &paths);
+    static void syncSubmodules(const QString &repositoryPath);
 };
