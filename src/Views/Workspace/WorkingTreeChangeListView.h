@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Models/WorkingTreeChange.h"
+
+#include <QTreeView>
+
+#include <functional>
+
+class WorkingTreeChangeListModel;
+
+// One area's change list. A click selects a change, the staging box stages or unstages it,
+// a folder row opens and closes (not while an operation runs); the context menu's single
+// entry always reaches onToggleStaging. The screen hands in the actions.
+class WorkingTreeChangeListView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    using ChangeAction = std::function<void(const WorkingTreeChange &)>;
+
+    explicit WorkingTreeChangeListView(WorkingTreeChangeListModel *model, QWidget *parent = nullptr);
+
+    void setOnSelect(ChangeAction action) { m_onSelect = std::move(action); }
+    void setOnToggleStaging(ChangeAction action) { m_onToggleStaging = std::move(action); }
+
+    WorkingTreeChangeListModel *changeModel() const { return m_model; }
+
+    // What a click at this viewport point does; also used by tests.
+    void activateAt(const QPoint &viewportPoint);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void applyExpansion();
+
+    WorkingTreeChangeListModel *m_model;
+    ChangeAction m_onSelect;
+    ChangeAction m_onToggleStaging;
+};
