@@ -31,7 +31,7 @@ QString expandTabs(const QString &text)
 }
 
 // Characters that take exactly one monospaced cell: everything below the combining marks
-// and the wide scripts. Other lines are measured by the font.
+// and the wide scripts. Such lines are measured by counting; others by estimateColumns.
 bool isPlain(const QString &text)
 {
     for (const QChar ch : text) {
@@ -40,6 +40,31 @@ bool isPlain(const QString &text)
             return false;
     }
     return true;
+}
+
+bool isWide(char32_t code)
+{
+    return (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF)
+        || (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF)
+        || (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60)
+        || (code >= 0xFFE0 && code <= 0xFFE6) || code >= 0x1F300;
+}
+
+// Monospaced cells of a line with tabs expanded: wide scripts take two, combining marks
+// none. Shaping every line of a big diff through the font would stall its opening; rows
+// in view are measured exactly when painted and widen the block if the guess was short.
+qsizetype estimateColumns(const QString &text)
+{
+    qsizetype columns = 0;
+    for (const char32_t code : QStringView(text).toUcs4()) {
+        if (code == U'\t')
+            columns += tabWidth - columns % tabWidth;
+        else if ((code >= 0x0300 && code < 0x0370) || (code >= 0x200B && code <= 0x200F))
+            continue;
+        else
+            columns += isWide(code) ? 2 : 1;
+    }
+    return columns;
 }
 
 } // namespace
@@ -108,23 +133,18 @@ void DiffContentView::prepareRows()
 {
     m_rows.clear();
     m_rows.reserve(size_t(m_diff.lines.size()));
-    const QFontMetricsF metrics(m_textFont);
-    qreal widest = 0;
+    qsizetype widest = 0;
     for (const DiffLine &line : m_diff.lines) {
         Row row;
-        if (line.oldLineNumber)
-            row.oldNumber = QString::number(*line.oldLineNumber);
-        if (line.newLineNumber)
-            row.newNumber = QString::number(*line.newLineNumber);
+        row.oldNumber = line.oldLineNumber.value_or(-1);
+        row.newNumber = line.newLineNumber.value_or(-1);
         row.text = line.content.isEmpty() ? QStringLiteral(" ") : line.content;
         row.plain = isPlain(row.text);
         row.type = line.type;
-        const qreal width = row.plain ? row.text.size() * m_charWidth
-                                      : metrics.horizontalAdvance(expandTabs(row.text));
-        widest = qMax(widest, width);
+        widest = qMax(widest, row.plain ? row.text.size() : estimateColumns(row.text));
         m_rows.push_back(std::move(row));
     }
-    m_contentWidth = textLeft + qCeil(widest) + textTrailingInset;
+    m_contentWidth = textLeft + qCeil(widest * m_charWidth) + textTrailingInset;
 }
 
 void DiffContentView::updateScrollBars()
@@ -206,13 +226,12 @@ void DiffContentView::paintEvent(QPaintEvent *event)
 
         painter.setFont(m_numberFont);
         painter.setPen(secondary);
-        if (!row.oldNumber.isEmpty()) {
-            const qreal width = numberMetrics.horizontalAdvance(row.oldNumber);
-            painter.drawText(QPointF(left + gutterNumberWidth - width, y + numberBaseline), row.oldNumber);
-        }
-        if (!row.newNumber.isEmpty()) {
-            const qreal width = numberMetrics.horizontalAdvance(row.newNumber);
-            painter.drawText(QPointF(left + gutterWidth + gutterNumberWidth - width, y + numberBaseline), row.newNumber);
+        for (const auto &[number, gutterLeft] : {std::pair{row.oldNumber, left}, std::pair{row.newNumber, left + gutterWidth}}) {
+            if (number < 0)
+                continue;
+            const QString text = QString::number(number);
+            const qreal width = numberMetrics.horizontalAdvance(text);
+            painter.drawText(QPointF(gutterLeft + gutterNumberWidth - width, y + numberBaseline), text);
         }
 
         if (row.type == DiffLineType::added || row.type == DiffLineType::removed) {
@@ -232,7 +251,13 @@ void DiffContentView::paintEvent(QPaintEvent *event)
             painter.drawText(QPointF(textX + skip * m_charWidth, y + textBaseline),
                              row.text.mid(skip, visible));
         } else {
-            painter.drawText(QPointF(textX, y + textBaseline), expandTabs(row.text));
+            const QString shown = expandTabs(row.text);
+            painter.drawText(QPointF(textX, y + textBaseline), shown);
+            const int needed = textLeft + qCeil(textMetrics.horizontalAdvance(shown)) + textTrailingInset;
+            if (needed > m_contentWidth) {
+                m_contentWidth = needed;
+                QMetaObject::invokeMethod(this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
+            }
         }
     }
 }

@@ -40,8 +40,8 @@ public:
 
     // The prepared texts of a row, as painted.
     int rowCount() const { return int(m_rows.size()); }
-    QString oldNumberText(int row) const { return m_rows[size_t(row)].oldNumber; }
-    QString newNumberText(int row) const { return m_rows[size_t(row)].newNumber; }
+    QString oldNumberText(int row) const { return numberText(m_rows[size_t(row)].oldNumber); }
+    QString newNumberText(int row) const { return numberText(m_rows[size_t(row)].newNumber); }
     QString prefixText(int row) const;
     QString rowText(int row) const { return m_rows[size_t(row)].text; }
     // Width of the block the rows span (the horizontal scroll range plus the view).
@@ -58,13 +58,15 @@ protected:
 
 private:
     struct Row {
-        QString oldNumber;
-        QString newNumber;
+        qint64 oldNumber = -1; // -1: none
+        qint64 newNumber = -1;
         QString text;      // the stored content; one blank when empty
         bool plain = true; // no tab, no wide or combining character: columns are char counts
         DiffLineType type = DiffLineType::context;
     };
 
+    // Numbers are formatted when painted: only the rows in view ever need the text.
+    static QString numberText(qint64 number) { return number < 0 ? QString() : QString::number(number); }
     void prepareRows();
     void updateScrollBars();
     void updateEmptyState();
