@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 WorkingTreeChange change(const QString &path, FileStatus status = FileStatus::modified,
@@ -148,4 +151,49 @@ TEST(WorkingTreeChangeListModelTest, ClicksSelectToggleAndRespectRunningOperatio
     EXPECT_EQ(toggled, QStringList{"a.txt"});
     EXPECT_EQ(selected, (QStringList{"a.txt", "a.txt"}));
     EXPECT_TRUE(model.isExpanded("staged:directory:src"));
+}
+
+TEST(WorkingTreeChangeListModelTest, RandomRefreshesMatchAFreshBuild)
+{
+    // Folders appear, grow, shrink to one change and vanish; counts change; searches come
+    // and go. After each step the model must equal one built from scratch.
+    const QStringList pool = {"a.txt", "b/1.c", "b/2.c", "b/10.c", "c/x", "c/y", "C/z", "d.md", "d/e/f",
+                              "d/g", "file2", "file10", "src/main.c", "src/util.c", "src"};
+    std::mt19937 random(7);
+    WorkingTreeChangeListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    WorkingTreeChangeListView view(&model);
+    model.setExpanded("unstaged:directory:b", true);
+    model.setExpanded("unstaged:directory:src", true);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        QList<WorkingTreeChange> list;
+        for (const QString &path : pool) {
+            if (random() % 3 == 0)
+                continue;
+            WorkingTreeChange c = change(path);
+            c.additions = qint64(random() % 3);
+            list.append(c);
+        }
+        std::shuffle(list.begin(), list.end(), random);
+        const QString search = random() % 4 == 0 ? QStringLiteral("c") : QString();
+        model.setSearchText(search);
+        model.setChanges(list);
+
+        WorkingTreeChangeListModel fresh;
+        fresh.setSearchText(search);
+        fresh.setChanges(list);
+        ASSERT_EQ(rows(model), rows(fresh));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            if (const auto *group = model.groupAt(index)) {
+                ASSERT_EQ(*group, *fresh.groupAt(fresh.index(row, 0)));
+                ASSERT_EQ(view.isExpanded(index), model.isExpanded(group->id()));
+            } else {
+                ASSERT_EQ(*model.changeAt(index), *fresh.changeAt(fresh.index(row, 0)));
+            }
+        }
+    }
+    EXPECT_EQ(resets.count(), 0);
 }
