@@ -117,6 +117,21 @@ void BM_ChangeListSearchToggle20k(benchmark::State &state)
 }
 BENCHMARK(BM_ChangeListSearchToggle20k)->Unit(benchmark::kMillisecond);
 
+void BM_DiffViewSetDiff50k(benchmark::State &state)
+{
+    const FileDiff diff = makeDiff(50000);
+    const FileDiff other = makeDiff(10);
+    DiffContentView view;
+    view.resize(1000, 700);
+    for (auto _ : state) {
+        view.setDiff(diff);
+        state.PauseTiming();
+        view.setDiff(other);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DiffViewSetDiff50k)->Unit(benchmark::kMillisecond);
+
 // The stalls a user feels: opening a 50,000-line diff, then every page of it.
 void reportDiffScrolling()
 {
@@ -185,7 +200,7 @@ int runDemo()
                        make("src/a.c", FileStatus::added, 40, 0), make("lib/x/y.c", FileStatus::deleted, 0, 27),
                        renamed, make("notes/todo10.txt", FileStatus::untracked, std::nullopt, std::nullopt),
                        make("notes/todo2.txt", FileStatus::untracked, std::nullopt, std::nullopt),
-                       make("build.sh", FileStatus::modified, 1, 1, WorkingTreeArea::staged)});
+                       make("build.sh", FileStatus::modified, 1, 1)});
     model->setExpanded(QStringLiteral("unstaged:directory:src"), true);
     model->setSelectedChangeId(QStringLiteral("unstaged:src/b.c"));
 
@@ -233,8 +248,21 @@ int runDemo()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]) == "--demo")
+    if (argc > 1 && QByteArray(argv[1]) == "--demo") {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        if (argc > 2 && QByteArray(argv[2]) == "--dark") {
+            QPalette dark;
+            dark.setColor(QPalette::Window, QColor(40, 40, 42));
+            dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+            dark.setColor(QPalette::Base, QColor(30, 30, 32));
+            dark.setColor(QPalette::Text, QColor(230, 230, 230));
+            dark.setColor(QPalette::Highlight, QColor(10, 132, 255));
+            dark.setColor(QPalette::HighlightedText, Qt::white);
+            dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+            QApplication::setPalette(dark);
+        }
         return runDemo();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     reportDiffScrolling();

@@ -34,9 +34,15 @@ QString expandTabs(const QString &text)
 // and the wide scripts. Such lines are measured by counting; others by estimateColumns.
 bool isPlain(const QString &text)
 {
-    for (const QChar ch : text) {
-        const char16_t unit = ch.unicode();
-        if (unit == u'\t' || (unit >= 0x0300 && unit < 0x0370) || unit >= 0x1100)
+    const char16_t *unit = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *end = unit + text.size();
+    for (; unit != end; ++unit) {
+        if (*unit < 0x0300) {
+            if (*unit == u'\t')
+                return false;
+            continue;
+        }
+        if (*unit < 0x0370 || *unit >= 0x1100)
             return false;
     }
     return true;
@@ -56,7 +62,11 @@ bool isWide(char32_t code)
 qsizetype estimateColumns(const QString &text)
 {
     qsizetype columns = 0;
-    for (const char32_t code : QStringView(text).toUcs4()) {
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t code = text.at(i).unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < size && text.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(char16_t(code), text.at(++i).unicode());
         if (code == U'\t')
             columns += tabWidth - columns % tabWidth;
         else if ((code >= 0x0300 && code < 0x0370) || (code >= 0x200B && code <= 0x200F))

@@ -45,11 +45,10 @@ QCollator fileNameCollator()
 
 // Stable sort by keys computed once per element.
 template <typename T>
-void sortByName(QList<T> &values, const std::function<QString(const T &)> &name)
+void sortByName(QList<T> &values, const QCollator &collator, const std::function<QString(const T &)> &name)
 {
     if (values.size() < 2)
         return;
-    const QCollator collator = fileNameCollator();
     std::vector<std::pair<QCollatorSortKey, qsizetype>> keyed;
     keyed.reserve(values.size());
     for (qsizetype i = 0; i < values.size(); ++i)
@@ -125,17 +124,18 @@ QList<WorkingTreeChangeListItem> changeListItems(const QList<WorkingTreeChange> 
         }
         bucket->append(change);
     }
+    const QCollator collator = fileNameCollator();
     for (const QString &folder : folderOrder) {
         QList<WorkingTreeChange> bucket = buckets.take(folder);
         if (bucket.size() == 1) {
             items.append(WorkingTreeChangeListItem::file(bucket.first()));
             continue;
         }
-        sortByName<WorkingTreeChange>(bucket, [](const WorkingTreeChange &c) { return c.path; });
+        sortByName<WorkingTreeChange>(bucket, collator, [](const WorkingTreeChange &c) { return c.path; });
         const WorkingTreeArea area = bucket.first().area;
         items.append(WorkingTreeChangeListItem::directory({area, folder, std::move(bucket)}));
     }
-    sortByName<WorkingTreeChangeListItem>(items, [](const WorkingTreeChangeListItem &item) {
+    sortByName<WorkingTreeChangeListItem>(items, collator, [](const WorkingTreeChangeListItem &item) {
         return item.isDirectory() ? item.group().directoryPath : item.change().path;
     });
     return items;

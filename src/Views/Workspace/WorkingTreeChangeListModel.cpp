@@ -1,5 +1,7 @@
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 
+#include "Views/Workspace/WorkingTreeDirectoryRow.h"
+
 #include <QHash>
 
 struct WorkingTreeChangeListModel::Node {
@@ -382,7 +384,7 @@ QVariant WorkingTreeChangeListModel::data(const QModelIndex &index, int role) co
         return displayPathAt(index);
     case Qt::ToolTipRole:
         if (group)
-            return (isExpanded(group->id()) ? QStringLiteral("收起 ") : QStringLiteral("展开 ")) + group->directoryPath;
+            return WorkingTreeDirectoryRow{*group, isExpanded(group->id()), m_disabled}.helpText();
         return change ? change->path : QString();
     case ItemIdRole:
         return group ? group->id() : change ? change->id() : QString();

@@ -6,7 +6,9 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 WorkingTreeChangeListView::WorkingTreeChangeListView(WorkingTreeChangeListModel *model, QWidget *parent)
     : QTreeView(parent)
@@ -25,6 +27,8 @@ WorkingTreeChangeListView::WorkingTreeChangeListView(WorkingTreeChangeListModel 
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
+    // List columns sit on the window colour, so folder rows (control colour) stand out.
+    viewport()->setBackgroundRole(QPalette::Window);
 
     connect(model, &WorkingTreeChangeListModel::expansionChanged, this,
             [this](const QModelIndex &index, bool expanded) { setExpanded(index, expanded); });
@@ -56,16 +60,46 @@ void WorkingTreeChangeListView::activateAt(const QPoint &viewportPoint)
     if (!found)
         return;
     const WorkingTreeChange change = *found; // the action may refresh the model
-    WorkingTreeChangeRow row{change, std::nullopt, m_model->depth(index), false, m_model->isDisabled()};
-    QRect rowRect = visualRect(index);
-    rowRect.setLeft(0);
-    if (row.stagingBoxRect(rowRect).contains(viewportPoint)) {
+    if (stagingBoxChangeAt(viewportPoint)) {
         if (!m_model->isDisabled() && m_onToggleStaging)
             m_onToggleStaging(change);
         return;
     }
     if (m_onSelect)
         m_onSelect(change);
+}
+
+const WorkingTreeChange *WorkingTreeChangeListView::stagingBoxChangeAt(const QPoint &viewportPoint) const
+{
+    const QModelIndex index = indexAt(viewportPoint);
+    const WorkingTreeChange *change = m_model->changeAt(index);
+    if (!change)
+        return nullptr;
+    QRect rowRect = visualRect(index);
+    rowRect.setLeft(0);
+    const WorkingTreeChangeRow row{*change, std::nullopt, m_model->depth(index), false, false};
+    return row.stagingBoxRect(rowRect).contains(viewportPoint) ? change : nullptr;
+}
+
+QString WorkingTreeChangeListView::toolTipAt(const QPoint &viewportPoint) const
+{
+    if (const WorkingTreeChange *change = stagingBoxChangeAt(viewportPoint))
+        return change->area == WorkingTreeArea::staged ? QStringLiteral("取消暂存") : QStringLiteral("暂存文件");
+    return indexAt(viewportPoint).data(Qt::ToolTipRole).toString();
+}
+
+bool WorkingTreeChangeListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = toolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
 }
 
 void WorkingTreeChangeListView::mousePressEvent(QMouseEvent *event)

@@ -27,15 +27,20 @@ public:
 
     // What a click at this viewport point does; also used by tests.
     void activateAt(const QPoint &viewportPoint);
+    // The tooltip at this point: the staging box's action, else the row's help text.
+    QString toolTipAt(const QPoint &viewportPoint) const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void applyExpansion();
+    // The staging box of the change row at this point, if the point is on it.
+    const WorkingTreeChange *stagingBoxChangeAt(const QPoint &viewportPoint) const;
 
     WorkingTreeChangeListModel *m_model;
     ChangeAction m_onSelect;

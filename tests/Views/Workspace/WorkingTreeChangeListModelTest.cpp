@@ -137,6 +137,10 @@ TEST(WorkingTreeChangeListModelTest, ClicksSelectToggleAndRespectRunningOperatio
     const QPoint pathPoint(200, fileRect.center().y());
     const QPoint folderPoint(200, view.visualRect(model.index(1, 0)).center().y());
 
+    EXPECT_EQ(view.toolTipAt(boxPoint), "取消暂存");
+    EXPECT_EQ(view.toolTipAt(pathPoint), "a.txt");
+    EXPECT_EQ(view.toolTipAt(folderPoint), "展开 src");
+
     view.activateAt(pathPoint);
     view.activateAt(boxPoint);
     view.activateAt(folderPoint);
