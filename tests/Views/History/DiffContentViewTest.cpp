@@ -1,6 +1,8 @@
 #include "Views/History/DiffContentView.h"
+#include "Utilities/ColorPalette.h"
 #include "Views/Workspace/WorkspaceInlineMessage.h"
 
+#include <QImage>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -77,4 +79,34 @@ TEST(DiffContentViewTest, WideLinesScrollSidewaysAndEmptyDiffShowsMessage)
 
     view.setEmptyMessage("没有可显示的文本差异", "文件可能是二进制、只修改了权限，或差异内容为空。", "doc.text.magnifyingglass");
     EXPECT_EQ(view.emptyMessage()->detail(), "文件可能是二进制、只修改了权限，或差异内容为空。");
+}
+
+TEST(DiffContentViewTest, RowBackgroundsFollowLineTypeInLightAndDark)
+{
+    FileDiff diff;
+    diff.lines = {line(DiffLineType::context, {}, {}, "@@ -1 +1 @@"), line(DiffLineType::unchanged, 1, 1, "a"),
+                  line(DiffLineType::removed, 2, {}, "b"), line(DiffLineType::added, {}, 2, "c")};
+    DiffContentView view(diff);
+    view.resize(600, 200);
+    view.show();
+
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(20, 20, 20));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    for (const bool isDark : {false, true}) {
+        SCOPED_TRACE(isDark ? "dark" : "light");
+        if (isDark)
+            view.setPalette(dark);
+        const QPalette palette = view.palette();
+        const QImage image = view.viewport()->grab().toImage();
+        // Right of the text, inside each row.
+        auto pixel = [&](int row) { return image.pixelColor(500, row * DiffContentView::rowHeight + 10).rgb(); };
+        EXPECT_EQ(pixel(0), ColorPalette::surfaceNeutral().resolve(palette).rgb());
+        EXPECT_EQ(pixel(1), palette.color(QPalette::Base).rgb());
+        EXPECT_EQ(pixel(2), ColorPalette::surfaceWarm().resolve(palette).rgb());
+        EXPECT_EQ(pixel(3), ColorPalette::surfaceCool().resolve(palette).rgb());
+        EXPECT_EQ(image.pixelColor(500, 4 * DiffContentView::rowHeight + 10).rgb(), palette.color(QPalette::Base).rgb());
+    }
 }
