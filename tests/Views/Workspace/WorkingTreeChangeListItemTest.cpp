@@ -52,7 +52,7 @@ TEST(WorkingTreeChangeListItemTest, GroupsByTopLevelFolderAndOrdersByFileName)
         QStringList expected;
     };
     const Case cases[] = {
-        {"issue example", {"src/b.c", "README.md", "src/a.c", "lib/x/y.c"},
+        {"mixed root files and folders", {"src/b.c", "README.md", "src/a.c", "lib/x/y.c"},
          {"F:lib/x/y.c", "F:README.md", "D:src[src/a.c,src/b.c]"}},
         {"digit runs by value, files", {"file10.txt", "file2.txt", "File1.txt"},
          {"F:File1.txt", "F:file2.txt", "F:file10.txt"}},
