@@ -108,8 +108,6 @@ void WorkingTreeChangeListModel::resetChanges(const QList<WorkingTreeChange> &ch
 {
     beginResetModel();
     m_changes = changes;
-    m_expanded.clear();
-    m_selectedId.reset();
     m_nodes = buildNodes();
     endResetModel();
 }

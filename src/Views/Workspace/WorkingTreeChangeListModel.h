@@ -31,7 +31,8 @@ public:
 
     // A refresh of the same repository: rows change in place.
     void setChanges(const QList<WorkingTreeChange> &changes);
-    // Another repository: everything, the expanded folders included, starts anew.
+    // Another repository: the rows start anew. The expanded folders and the selection are
+    // the screen's, which outlives a change of repository, so they stay.
     void resetChanges(const QList<WorkingTreeChange> &changes);
     const QList<WorkingTreeChange> &changes() const { return m_changes; }
 

@@ -113,10 +113,10 @@ TEST(WorkingTreeChangeListModelTest, RefreshKeepsRowsAndPersistentIndexes)
     EXPECT_EQ(rows(model), (QStringList{"unstaged:b.txt", "unstaged:c.txt", "unstaged:d.txt", "unstaged:src/c.c"}));
     EXPECT_TRUE(model.isExpanded("unstaged:directory:src")); // kept for when it comes back
 
-    // Another repository starts anew.
+    // Another repository: one reset, the rows start anew.
     model.resetChanges(changes({"x"}));
     EXPECT_EQ(resets.count(), 1);
-    EXPECT_FALSE(model.isExpanded("unstaged:directory:src"));
+    EXPECT_EQ(rows(model), QStringList{"unstaged:x"});
 }
 
 TEST(WorkingTreeChangeListModelTest, ClicksSelectToggleAndRespectRunningOperation)
