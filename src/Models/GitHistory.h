@@ -28,8 +28,8 @@ struct GitReference {
     // The raw value is also the order of kinds on a commit: head, local, remote, tag.
     enum class Kind { head = 0, localBranch = 1, remoteBranch = 2, tag = 3 };
 
-    QString fullName;
-    QString displayName;
+    QString fullName {};
+    QString displayName {};
     Kind kind = Kind::head;
     bool isCurrent = false;
 
@@ -50,9 +50,9 @@ struct GitHistoryCheckoutTarget {
     enum class Kind { local, remote };
 
     Kind kind = Kind::local;
-    QString branch;         // local
-    QString remoteBranch;   // remote: display name such as origin/feature/x
-    QString localBranch;    // remote: the local name to create, such as feature/x
+    QString branch {};         // local
+    QString remoteBranch {};   // remote: display name such as origin/feature/x
+    QString localBranch {};    // remote: the local name to create, such as feature/x
 
     static GitHistoryCheckoutTarget local(const QString &branch) { return { Kind::local, branch, {}, {} }; }
     static GitHistoryCheckoutTarget remote(const QString &remoteBranch, const QString &localBranch)
@@ -71,9 +71,9 @@ QList<QString> branchNames(const QList<GitReference> &references);
 std::optional<GitHistoryCheckoutTarget> checkoutTarget(const QList<GitReference> &references);
 
 struct GitHistorySnapshot {
-    QList<Commit> commits;
+    QList<Commit> commits {};
     // Keyed by the full hash of the commit a reference points at (annotated tags peeled).
-    QHash<QString, QList<GitReference>> referencesByHash;
+    QHash<QString, QList<GitReference>> referencesByHash {};
     bool isTruncated = false;
 
     // The commit that HEAD is on, or nothing when no reference is current.

@@ -26,54 +26,54 @@ enum class DiffLineType { added, removed, unchanged, context };
 
 struct Branch {
     QUuid id = QUuid::createUuid();
-    QString name;
+    QString name {};
     bool isLocal = true;
     bool isCurrent = false;
-    std::optional<QString> commitHash;
-    std::optional<QString> commitMessage;
-    std::optional<QDateTime> lastCommitDate;
-    std::optional<QString> upstreamBranch;
+    std::optional<QString> commitHash {};
+    std::optional<QString> commitMessage {};
+    std::optional<QDateTime> lastCommitDate {};
+    std::optional<QString> upstreamBranch {};
 };
 
 struct ChangedFile {
     QUuid id = QUuid::createUuid();
-    QString path;
-    std::optional<QString> oldPath;
+    QString path {};
+    std::optional<QString> oldPath {};
     FileStatus status = FileStatus::modified;
-    std::optional<qint64> additions;
-    std::optional<qint64> deletions;
+    std::optional<qint64> additions {};
+    std::optional<qint64> deletions {};
 
     bool operator==(const ChangedFile &) const = default;
 };
 
 struct Commit {
     QUuid id = QUuid::createUuid();
-    QString hash;
-    QString shortHash;
-    QString message;
-    QString author;
-    QString authorEmail;
-    QDateTime date;
-    QList<QString> parentHashes;
-    QList<ChangedFile> changedFiles;
+    QString hash {};
+    QString shortHash {};
+    QString message {};
+    QString author {};
+    QString authorEmail {};
+    QDateTime date {};
+    QList<QString> parentHashes {};
+    QList<ChangedFile> changedFiles {};
 
     bool operator==(const Commit &) const = default;
 };
 
 struct DiffLine {
     QUuid id = QUuid::createUuid();
-    std::optional<qint64> oldLineNumber;
-    std::optional<qint64> newLineNumber;
-    QString content;
+    std::optional<qint64> oldLineNumber {};
+    std::optional<qint64> newLineNumber {};
+    QString content {};
     DiffLineType type = DiffLineType::context;
 
     bool operator==(const DiffLine &) const = default;
 };
 
 struct FileDiff {
-    QString path;
+    QString path {};
     FileStatus status = FileStatus::modified;
-    QList<DiffLine> lines;
+    QList<DiffLine> lines {};
 
     bool operator==(const FileDiff &) const = default;
 };
@@ -81,6 +81,6 @@ struct FileDiff {
 // One entry of the plain working-tree status list.
 struct FileChange {
     QUuid id = QUuid::createUuid();
-    QString path;
+    QString path {};
     FileStatus status = FileStatus::modified;
 };

@@ -13,9 +13,9 @@
 
 // A remote of the working copy; separate from the repository record's GitRemote.
 struct GitRemoteInfo {
-    QString name;
-    QString fetchURL;
-    QString pushURL;
+    QString name {};
+    QString fetchURL {};
+    QString pushURL {};
 
     QString id() const { return name; }
     bool operator==(const GitRemoteInfo &) const = default;
@@ -24,24 +24,24 @@ struct GitRemoteInfo {
 size_t qHash(const GitRemoteInfo &remote, size_t seed = 0);
 
 struct GitTagInfo {
-    QString name;
-    QString shortHash;
-    QString subject;
-    std::optional<QDateTime> date;
+    QString name {};
+    QString shortHash {};
+    QString subject {};
+    std::optional<QDateTime> date {};
 
     QString id() const { return name; }
     bool operator==(const GitTagInfo &) const = default;
 };
 
 struct GitStashInfo {
-    QString reference;
+    QString reference {};
     qint64 index = 0;
-    QString hash;
-    QList<QString> parentHashes;
-    QString author;
-    std::optional<QDateTime> date;
-    QString summary;
-    std::optional<QString> originalBranch;
+    QString hash {};
+    QList<QString> parentHashes {};
+    QString author {};
+    std::optional<QDateTime> date {};
+    QString summary {};
+    std::optional<QString> originalBranch {};
 
     QString id() const { return reference; }
     QString shortHash() const;
@@ -52,11 +52,11 @@ struct GitStashInfo {
 };
 
 struct GitStashFile {
-    QString path;
-    std::optional<QString> oldPath;
+    QString path {};
+    std::optional<QString> oldPath {};
     FileStatus status = FileStatus::modified;
-    std::optional<qint64> additions;
-    std::optional<qint64> deletions;
+    std::optional<qint64> additions {};
+    std::optional<qint64> deletions {};
 
     QString id() const { return path; }
     bool operator==(const GitStashFile &) const = default;
@@ -75,9 +75,9 @@ inline QList<GitStashContentScope> allCases<GitStashContentScope>()
 }
 
 struct GitWorktreeInfo {
-    QString path;
-    QString headHash;
-    std::optional<QString> branch;
+    QString path {};
+    QString headHash {};
+    std::optional<QString> branch {};
     bool isBare = false;
     bool isDetached = false;
     bool isLocked = false;
@@ -92,7 +92,7 @@ struct GitWorktreeInfo {
 
 // The upstream of the current branch and how far the two have moved apart.
 struct BranchTrackingStatus {
-    std::optional<QString> upstream;
+    std::optional<QString> upstream {};
     qint64 ahead = 0;
     qint64 behind = 0;
 
@@ -105,20 +105,20 @@ enum class WorkspaceRefreshScope { full, workingTree };
 
 // Everything the working-copy screens show at once; replaced whole on every refresh.
 struct GitWorkspaceSnapshot {
-    QList<WorkingTreeChange> stagedChanges;
-    QList<WorkingTreeChange> unstagedChanges;
-    QList<Branch> localBranches;
-    QList<Branch> remoteBranches;
-    QList<GitRemoteInfo> remotes;
-    QList<GitTagInfo> tags;
-    QList<GitStashInfo> stashes;
-    QList<GitWorktreeInfo> worktrees;
-    std::optional<GitOperationStatus> operationStatus;
-    GitFlowState gitFlow;
-    QList<GitSubmoduleInfo> submodules;
-    QString currentBranch;
-    QString headCommitHash;
-    BranchTrackingStatus tracking;
+    QList<WorkingTreeChange> stagedChanges {};
+    QList<WorkingTreeChange> unstagedChanges {};
+    QList<Branch> localBranches {};
+    QList<Branch> remoteBranches {};
+    QList<GitRemoteInfo> remotes {};
+    QList<GitTagInfo> tags {};
+    QList<GitStashInfo> stashes {};
+    QList<GitWorktreeInfo> worktrees {};
+    std::optional<GitOperationStatus> operationStatus {};
+    GitFlowState gitFlow {};
+    QList<GitSubmoduleInfo> submodules {};
+    QString currentBranch {};
+    QString headCommitHash {};
+    BranchTrackingStatus tracking {};
 
     // Staged then unstaged; a file changed in both areas is listed twice.
     QList<WorkingTreeChange> allChanges() const;

@@ -12,9 +12,9 @@
 #include <optional>
 
 struct GitRemote {
-    QString name;
-    QString fetchURL;
-    QString pushURL;
+    QString name {};
+    QString fetchURL {};
+    QString pushURL {};
 
     GitRemote() = default;
     // Without a push URL the remote pushes where it fetches.
@@ -29,12 +29,12 @@ size_t qHash(const GitRemote &remote, size_t seed = 0);
 // their normalized paths are equal; `id` and `path` are not the test.
 struct Repository {
     QUuid id = QUuid::createUuid();
-    QString path;
-    QString name;
-    std::optional<QString> currentBranch;
-    QList<GitRemote> remotes;
-    std::optional<QString> upstreamRemoteName;
-    QDateTime lastAccessed;
+    QString path {};
+    QString name {};
+    std::optional<QString> currentBranch {};
+    QList<GitRemote> remotes {};
+    std::optional<QString> upstreamRemoteName {};
+    QDateTime lastAccessed {};
 
     // Settings key of the remembered list.
     static constexpr const char *recentRepositoriesKey = "recentRepositories";
@@ -69,10 +69,10 @@ QString remoteURLWithoutCredentials(const QString &url);
 
 // Repository facts handed to the AI assistant.
 struct RepoContext {
-    QString path;
-    QString currentBranch;
-    QList<FileChange> uncommittedChanges;
-    QList<QString> localBranches;
-    QList<QString> remoteBranches;
-    QList<Commit> recentCommits;
+    QString path {};
+    QString currentBranch {};
+    QList<FileChange> uncommittedChanges {};
+    QList<QString> localBranches {};
+    QList<QString> remoteBranches {};
+    QList<Commit> recentCommits {};
 };

@@ -18,12 +18,12 @@ inline QList<WorkingTreeArea> allCases<WorkingTreeArea>()
 
 // One changed file of the working copy in one area; the same file may appear in both.
 struct WorkingTreeChange {
-    QString path;
-    std::optional<QString> oldPath;
+    QString path {};
+    std::optional<QString> oldPath {};
     FileStatus status = FileStatus::modified;
     WorkingTreeArea area = WorkingTreeArea::unstaged;
-    std::optional<qint64> additions;
-    std::optional<qint64> deletions;
+    std::optional<qint64> additions {};
+    std::optional<qint64> deletions {};
 
     // "staged:src/a.c" and "unstaged:src/a.c" are distinct list identities.
     QString id() const { return rawValue(area) + u':' + path; }
@@ -35,8 +35,8 @@ size_t qHash(const WorkingTreeChange &change, size_t seed = 0);
 
 // What a running fetch, pull or push shows: its title and git's latest progress line.
 struct WorkspaceOperationProgress {
-    QString title;
-    std::optional<QString> detail;
+    QString title {};
+    std::optional<QString> detail {};
 
     // In user-perceived characters, not bytes or UTF-16 units.
     static constexpr int maximumDetailLength = 90;

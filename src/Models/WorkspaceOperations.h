@@ -38,8 +38,8 @@ inline QList<GitOperationKind> allCases<GitOperationKind>()
 // The merge, rebase, cherry-pick or revert left in progress.
 struct GitOperationStatus {
     GitOperationKind kind = GitOperationKind::merge;
-    QList<QString> conflictPaths;
-    std::optional<QString> progress;
+    QList<QString> conflictPaths {};
+    std::optional<QString> progress {};
 
     bool hasConflicts() const { return !conflictPaths.isEmpty(); }
 
@@ -48,10 +48,10 @@ struct GitOperationStatus {
 
 // One conflicted file prepared for the resolver.
 struct GitConflictContent {
-    QString path;
-    QString current;
-    QString incoming;
-    QString result;
+    QString path {};
+    QString current {};
+    QString incoming {};
+    QString result {};
     bool currentExists = false;
     bool incomingExists = false;
 
@@ -69,10 +69,10 @@ inline QList<BranchSwitchMode> allCases<BranchSwitchMode>()
 
 // What a planned branch switch would run into.
 struct BranchSwitchPreflight {
-    QString targetBranch;
-    QList<QString> dirtyPaths;
-    std::optional<QString> occupiedWorktreePath;
-    std::optional<QString> sourceRemoteBranch;
+    QString targetBranch {};
+    QList<QString> dirtyPaths {};
+    std::optional<QString> occupiedWorktreePath {};
+    std::optional<QString> sourceRemoteBranch {};
 
     bool isRemoteCheckout() const { return sourceRemoteBranch.has_value(); }
 
@@ -101,7 +101,7 @@ QString resolvedParentDirectory(WorktreeParentPreset preset, const QString &repo
 struct WorktreeParentEntry {
     WorktreeParentPreset preset = WorktreeParentPreset::sibling;
     // The folder of a custom entry (absolute, dot segments removed); empty for the others.
-    QString customPath;
+    QString customPath {};
 
     static constexpr const char *settingsKey = "ravidiv.worktreeParentEntries";
     static constexpr const char *activeEntrySettingsKey = "ravidiv.worktreeActiveParentEntry";
@@ -152,8 +152,8 @@ inline QList<GitFlowBranchKind> allCases<GitFlowBranchKind>()
 }
 
 struct GitFlowState {
-    std::optional<GitFlowConfiguration> configuration;
-    QList<QString> activeBranches;
+    std::optional<GitFlowConfiguration> configuration {};
+    QList<QString> activeBranches {};
 
     bool isInitialized() const { return configuration.has_value(); }
     static const GitFlowState &empty();
@@ -162,10 +162,10 @@ struct GitFlowState {
 };
 
 struct GitSubmoduleInfo {
-    QString path;
-    QString name;
-    QString url;
-    QString commitHash;
+    QString path {};
+    QString name {};
+    QString url {};
+    QString commitHash {};
     bool isInitialized = false;
     bool hasDifferentCommit = false;
     bool hasMergeConflict = false;

@@ -111,8 +111,9 @@ TEST(RepositoryTest, PreferredRemote)
         Repository repository { .path = "/r", .name = "r", .remotes = c.remotes, .upstreamRemoteName = c.upstream };
         const std::optional<GitRemote> chosen = repository.preferredRemote();
         ASSERT_EQ(chosen.has_value(), c.expected.has_value());
-        if (chosen)
+        if (chosen) {
             EXPECT_EQ(chosen->name, *c.expected);
+        }
     }
 }
 

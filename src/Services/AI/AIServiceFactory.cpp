@@ -1,0 +1,45 @@
+#include "Services/AI/AIServiceFactory.h"
+
+#include "Platform/Async.h"
+#include "Services/AI/CustomAIService.h"
+#include "Services/AI/OpenAIService.h"
+#include "Utilities/Constants.h"
+#include "Utilities/KeychainManager.h"
+
+std::shared_ptr<AIServiceProtocol> AIServiceFactory::createService(const UserConfig &config, KeychainManager &keychain)
+{
+    switch (config.aiServiceType) {
+    case AIServiceType::openAI: {
+        std::optional<QString> key = keychain.load(Constants::Keychain::openAIAPIKey);
+        if (!key)
+            key = config.customAPIKey;
+        if (!key)
+            return nullptr;
+        return std::make_shared<OpenAIService>(*key);
+    }
+    case AIServiceType::claude:
+    case AIServiceType::qwen:
+        return nullptr;
+    case AIServiceType::custom: {
+        if (!config.customAPIBaseURL)
+            return nullptr;
+        std::optional<QString> key = keychain.load(Constants::Keychain::customAPIKey);
+        if (!key)
+            key = config.customAPIKey;
+        return std::make_shared<CustomAIService>(*config.customAPIBaseURL, key);
+    }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<AIServiceProtocol> AIServiceFactory::createService(const UserConfig &config)
+{
+    return createService(config, KeychainManager::shared());
+}
+
+QFuture<std::shared_ptr<AIServiceProtocol>> AIServiceFactory::createServiceAsync(const UserConfig &config,
+                                                                                 KeychainManager &keychain)
+{
+    KeychainManager *manager = &keychain;
+    return Async::run([config, manager] { return createService(config, *manager); });
+}

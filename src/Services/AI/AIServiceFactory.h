@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Models/UserConfig.h"
+#include "Services/AI/AIServiceProtocol.h"
+
+#include <QFuture>
+
+#include <memory>
+
+class KeychainManager;
+
+// Builds the chat service a configuration names, with its key from the keyring (or the
+// record's own key when the keyring has none). No service for claude, qwen, openAI
+// without any key and custom without a base URL: callers then throw
+// AIError::invalidCredentials.
+class AIServiceFactory
+{
+public:
+    // Reads the keyring: pool threads and tests.
+    static std::shared_ptr<AIServiceProtocol> createService(const UserConfig &config, KeychainManager &keychain);
+    static std::shared_ptr<AIServiceProtocol> createService(const UserConfig &config);
+    // The same on the pool, for GUI code.
+    static QFuture<std::shared_ptr<AIServiceProtocol>> createServiceAsync(const UserConfig &config,
+                                                                          KeychainManager &keychain);
+
+    AIServiceFactory() = delete;
+};

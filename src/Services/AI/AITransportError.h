@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/AppError.h"
+
+#include <QNetworkReply>
+
+// The request never got an HTTP answer (no network, time-out, TLS failure).
+class AITransportError final : public AppError
+{
+public:
+    AITransportError(QNetworkReply::NetworkError code, QString detail)
+        : m_code(code), m_detail(std::move(detail)) {}
+
+    QNetworkReply::NetworkError code() const { return m_code; }
+    QString localizedDescription() const override;
+    void raise() const override { throw *this; }
+    AITransportError *clone() const override { return new AITransportError(*this); }
+
+private:
+    QNetworkReply::NetworkError m_code;
+    QString m_detail;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Fixed texts shared by the settings, the stores and the AI client.
+namespace Constants {
+
+inline const QString defaultModel = QStringLiteral("gpt-4o-mini");
+
+namespace UserDefaults {
+inline const QString userConfig = QStringLiteral("userConfig");
+inline const QString recentRepositories = QStringLiteral("recentRepositories");
+} // namespace UserDefaults
+
+// Account names of the keyring items (service "com.ravidiv.app").
+namespace Keychain {
+inline const QString openAIAPIKey = QStringLiteral("openai_api_key");
+inline const QString claudeAPIKey = QStringLiteral("claude_api_key");
+inline const QString qwenAPIKey = QStringLiteral("qwen_api_key");
+inline const QString customAPIKey = QStringLiteral("custom_api_key");
+} // namespace Keychain
+
+} // namespace Constants

@@ -1,0 +1,107 @@
+#include "Utilities/UserDefaultsManager.h"
+
+#include <QSet>
+
+#include "Platform/Async.h"
+#include "Platform/UserDefaults.h"
+#include "Utilities/Constants.h"
+#include "Utilities/KeychainManager.h"
+
+UserDefaultsManager::UserDefaultsManager(UserDefaults &defaults, KeychainManager &keychain)
+    : m_defaults(defaults), m_keychain(keychain)
+{
+}
+
+UserDefaultsManager &UserDefaultsManager::shared()
+{
+    static UserDefaultsManager instance(UserDefaults::standard(), KeychainManager::shared());
+    return instance;
+}
+
+UserDefaults &defaultUserDefaults()
+{
+    return UserDefaults::standard();
+}
+
+std::optional<UserConfig> UserDefaultsManager::storedConfig() const
+{
+    const std::optional<QByteArray> data = m_defaults.data(Constants::UserDefaults::userConfig);
+    if (!data)
+        return std::nullopt;
+    try {
+        return UserConfig::fromJson(*data);
+    } catch (const UserConfigDecodingError &) {
+        return std::nullopt;
+    }
+}
+
+void UserDefaultsManager::write(const UserConfig &config)
+{
+    m_defaults.setData(Constants::UserDefaults::userConfig, config.toJson());
+}
+
+UserConfig UserDefaultsManager::loadUserConfig()
+{
+    std::optional<UserConfig> config = storedConfig();
+    if (!config)
+        return UserConfig();
+    if (!config->customAPIKey || config->customAPIKey->isEmpty())
+        return *config;
+
+    // The key leaves the settings file only once the keyring holds it; if the keyring
+    // refuses, the caller still gets the key (the factory falls back to it) and the
+    // stored record keeps it for the next attempt.
+    if (!m_keychain.save(*config->customAPIKey, keychainAccount(config->aiServiceType)))
+        return *config;
+    config->customAPIKey.reset();
+    write(*config);
+    return *config;
+}
+
+QFuture<UserConfig> UserDefaultsManager::loadUserConfigAsync()
+{
+    return Async::run([this] { return loadUserConfig(); });
+}
+
+void UserDefaultsManager::saveUserConfig(const UserConfig &config)
+{
+    UserConfig copy = config;
+    copy.customAPIKey.reset();
+    // Keep a key still waiting to move into the keyring, or it would be lost.
+    if (const std::optional<UserConfig> stored = storedConfig();
+        stored && stored->customAPIKey && !stored->customAPIKey->isEmpty())
+        copy.customAPIKey = stored->customAPIKey;
+    write(copy);
+}
+
+QList<Repository> UserDefaultsManager::deduplicatedRepositories(const QList<Repository> &repositories)
+{
+    QSet<QString> seen;
+    QList<Repository> kept;
+    kept.reserve(repositories.size());
+    for (const Repository &repository : repositories) {
+        const QString key = repository.normalizedPath();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        kept.append(repository);
+    }
+    return kept;
+}
+
+QList<Repository> UserDefaultsManager::loadRecentRepositories()
+{
+    const std::optional<QByteArray> data = m_defaults.data(QStringLiteral("recentRepositories"));
+    if (!data)
+        return {};
+    const QList<Repository> stored = Repository::decodeList(*data);
+    const QList<Repository> cleaned = deduplicatedRepositories(stored);
+    if (cleaned.size() != stored.size())
+        saveRecentRepositories(cleaned);
+    return cleaned;
+}
+
+void UserDefaultsManager::saveRecentRepositories(const QList<Repository> &repositories)
+{
+    m_defaults.setData(QStringLiteral("recentRepositories"), Repository::encodeList(deduplicatedRepositories(repositories)));
+}

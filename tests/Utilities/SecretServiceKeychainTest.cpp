@@ -1,0 +1,167 @@
+// The keyring against a real gnome-keyring-daemon on the session bus that
+// scripts/test.sh provides (dbus-run-session). The daemon gets a fresh HOME.
+#include "Platform/KeychainError.h"
+#include "Platform/SecretServiceKeychain.h"
+#include "Utilities/KeychainManager.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
+
+namespace {
+
+const QString secretsName = QStringLiteral("org.freedesktop.secrets");
+
+// Items of our service and account, counted without going through the code under test.
+int itemCount(const QString &account)
+{
+    static const SecretSchema schema = {
+        "com.ravidiv.app.Password", SECRET_SCHEMA_DONT_MATCH_NAME,
+        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    const QByteArray accountBytes = account.toUtf8();
+    GError *error = nullptr;
+    GList *items = secret_password_search_sync(&schema, SECRET_SEARCH_ALL, nullptr, &error, "service",
+                                               "com.ravidiv.app", "account", accountBytes.constData(), nullptr);
+    if (error) {
+        g_error_free(error);
+        return -1;
+    }
+    const int count = int(g_list_length(items));
+    g_list_free_full(items, g_object_unref);
+    return count;
+}
+
+class KeyringDaemon
+{
+public:
+    // Empty when the daemon came up; otherwise why not.
+    QString start()
+    {
+        if (!m_home.isValid() || !m_runtime.isValid())
+            return QStringLiteral("no temporary folder");
+        QDir(m_home.path()).mkpath(QStringLiteral(".local/share/keyrings"));
+        QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("gnome-keyring-daemon"),
+                        {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        if (!m_process.waitForStarted(5000))
+            return QStringLiteral("gnome-keyring-daemon did not start: ") + m_process.errorString();
+        // An empty password would leave no login collection to store into.
+        m_process.write("some-password\n");
+        m_process.closeWriteChannel();
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        if (!QTest::qWaitFor([bus] { return bus->isServiceRegistered(secretsName).value(); }, 10000))
+            return QStringLiteral("the daemon never took org.freedesktop.secrets: ") + QString::fromUtf8(m_process.readAll());
+        return {};
+    }
+
+    ~KeyringDaemon()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_runtime;
+    QProcess m_process;
+};
+
+} // namespace
+
+TEST(SecretServiceKeychainTest, RoundTripAgainstGnomeKeyring)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "No D-Bus session bus: run the suite under dbus-run-session (scripts/test.sh).";
+    if (QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
+        GTEST_SKIP() << "gnome-keyring-daemon is not installed.";
+    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(secretsName).value())
+        GTEST_SKIP() << "A Secret Service already runs on this bus; not touching the user's keyring.";
+
+    KeyringDaemon daemon;
+    const QString failure = daemon.start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+
+    SecretServiceKeychain &store = SecretServiceKeychain::shared();
+    KeychainManager keychain(store);
+
+    ASSERT_NO_THROW(keychain.saveChecked(QStringLiteral("sk-初始 1"), QStringLiteral("openai_api_key")));
+    EXPECT_EQ(keychain.load(QStringLiteral("openai_api_key")), QStringLiteral("sk-初始 1"));
+
+    // Storing again replaces the secret of the one item.
+    EXPECT_TRUE(keychain.save(QStringLiteral("sk-2"), QStringLiteral("openai_api_key")));
+    EXPECT_EQ(keychain.load(QStringLiteral("openai_api_key")), QStringLiteral("sk-2"));
+    EXPECT_EQ(itemCount(QStringLiteral("openai_api_key")), 1);
+
+    // Accounts are separate items.
+    EXPECT_TRUE(keychain.save(QStringLiteral("sk-custom"), QStringLiteral("custom_api_key")));
+    EXPECT_EQ(keychain.load(QStringLiteral("custom_api_key")), QStringLiteral("sk-custom"));
+    EXPECT_EQ(keychain.load(QStringLiteral("openai_api_key")), QStringLiteral("sk-2"));
+
+    // Bytes that are not UTF-8 read as no key.
+    store.store(KeychainManager::service, QStringLiteral("custom_api_key"), QByteArray("\xff\xfe", 2));
+    EXPECT_EQ(keychain.load(QStringLiteral("custom_api_key")), std::nullopt);
+
+    EXPECT_TRUE(keychain.remove(QStringLiteral("custom_api_key")));
+    EXPECT_EQ(keychain.load(QStringLiteral("custom_api_key")), std::nullopt);
+    EXPECT_EQ(itemCount(QStringLiteral("custom_api_key")), 0);
+    EXPECT_TRUE(keychain.remove(QStringLiteral("custom_api_key")));
+    EXPECT_EQ(keychain.loadAsync(QStringLiteral("openai_api_key")).result(), QStringLiteral("sk-2"));
+}
+
+// libsecret keeps its bus connection for the life of the process, so the missing-service
+// case runs in a child process whose bus address leads nowhere.
+TEST(SecretServiceKeychainTest, MissingSecretServiceIsAnErrorNotAFallback)
+{
+    QTemporaryDir runtime;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RAVIDIV_SECRET_CHILD"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + runtime.path() + QStringLiteral("/no-bus"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SecretServiceKeychainChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+TEST(SecretServiceKeychainChild, ReportsUnavailable)
+{
+    if (qEnvironmentVariableIsEmpty("RAVIDIV_SECRET_CHILD"))
+        GTEST_SKIP() << "Runs only as the child of MissingSecretServiceIsAnErrorNotAFallback.";
+    KeychainManager keychain(SecretServiceKeychain::shared());
+    try {
+        keychain.saveChecked(QStringLiteral("sk"), QStringLiteral("openai_api_key"));
+        FAIL() << "no error";
+    } catch (const KeychainError &error) {
+        EXPECT_EQ(error.kind(), KeychainError::Kind::unavailable) << error.localizedDescription().toStdString();
+        EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("系统密钥环不可用")));
+    }
+    EXPECT_EQ(keychain.load(QStringLiteral("openai_api_key")), std::nullopt);
+    EXPECT_FALSE(keychain.remove(QStringLiteral("openai_api_key")));
+}
