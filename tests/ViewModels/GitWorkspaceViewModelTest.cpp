@@ -583,3 +583,115 @@ TEST_F(GitWorkspaceViewModelTest, AIFailuresAndAReplyForAClosedRepository)
     EXPECT_TRUE(switching->commitMessage().isEmpty());
     EXPECT_FALSE(switching->isGeneratingCommitMessage());
 }
+
+TEST_F(GitWorkspaceViewModelTest, SettingsAreReadOnEverySetRepository)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> strategy;
+        std::optional<QByteArray> entries;
+        std::optional<QString> active;
+        GitPullStrategy expectedStrategy;
+        QStringList expectedIds;
+        QString expectedActive;
+    };
+    const QList<Case> cases = {
+        {"nothing stored", std::nullopt, std::nullopt, std::nullopt, GitPullStrategy::fastForwardOnly, {"sibling"},
+         "sibling"},
+        {"unknown strategy, empty list", QStringLiteral("octopus"), QByteArray("[]"), std::nullopt,
+         GitPullStrategy::fastForwardOnly, {"sibling"}, "sibling"},
+        {"stored merge, unknown active id picks the last entry", QStringLiteral("merge"),
+         WorktreeParentEntry::encodeList({WorktreeParentEntry(WorktreeParentPreset::sibling),
+                                          WorktreeParentEntry(WorktreeParentPreset::codex)}),
+         QStringLiteral("nope"), GitPullStrategy::merge, {"sibling", "codex"}, "codex"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempUserDefaults fresh;
+        c.strategy ? fresh.defaults().setString("ravidiv.pullStrategy", *c.strategy) : void();
+        c.entries ? fresh.defaults().setData("ravidiv.worktreeParentEntries", *c.entries) : void();
+        c.active ? fresh.defaults().setString("ravidiv.worktreeActiveParentEntry", *c.active) : void();
+        GitWorkspaceViewModel model(fresh.defaults(), dependencies());
+        ASSERT_TRUE(awaitFuture(model.setRepository(repo.path())));
+        EXPECT_EQ(model.pullStrategy(), c.expectedStrategy);
+        QStringList ids;
+        for (const WorktreeParentEntry &entry : model.worktreeParentEntries())
+            ids << entry.id();
+        EXPECT_EQ(ids, c.expectedIds);
+        EXPECT_EQ(model.activeWorktreeParentID(), c.expectedActive);
+        EXPECT_FALSE(model.worktreeParentDirectory().isEmpty());
+        // Both are stored back in the new form at once.
+        EXPECT_EQ(fresh.defaults().string("ravidiv.worktreeActiveParentEntry"), c.expectedActive);
+        const auto stored = WorktreeParentEntry::decodeList(fresh.defaults().data("ravidiv.worktreeParentEntries").value_or(""));
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(*stored, model.worktreeParentEntries());
+    }
+}
+
+TEST_F(GitWorkspaceViewModelTest, ALoadOfTheOldRepositoryIsDroppedAndTheNewOneLoadedAfterIt)
+{
+    TestRepo first, second;
+    first.commitFile("a.txt", "a\n", "first");
+    second.commitFile("b.txt", "b\n", "second");
+    auto gate = std::make_shared<QSemaphore>(0);
+    const QString slowPath = first.path();
+    auto d = dependencies();
+    d.loadSnapshot = [gate, slowPath](const QString &path) {
+        if (path == slowPath)
+            gate->acquire();
+        return GitWorkspaceService::loadSnapshot(path);
+    };
+    GitWorkspaceViewModel model(defaults.defaults(), d);
+    const QFuture<void> slow = model.setRepository(first.path());
+    EXPECT_TRUE(model.isLoading());
+    EXPECT_TRUE(model.setRepository(second.path()).isFinished()); // recorded behind the running load
+    QStringList heads;
+    QObject::connect(&model, &GitWorkspaceViewModel::snapshotChanged, &model,
+                     [&] { heads << model.snapshot().headCommitHash; });
+    gate->release();
+    ASSERT_TRUE(awaitFuture(slow));
+    ASSERT_TRUE(waitUntil([&] { return model.snapshot().headCommitHash == second.head() && !model.isLoading(); }));
+    EXPECT_FALSE(heads.contains(first.head()));
+}
+
+TEST_F(GitWorkspaceViewModelTest, StagingMovesTheSelectionAndARequestDuringAnOperationIsDropped)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    repo.write("a.txt", "edited\n").write("new.txt", "n\n");
+    auto model = open(repo);
+    ASSERT_EQ(model->snapshot().unstagedChanges.size(), 2);
+    const WorkingTreeChange untracked = [&] {
+        for (const WorkingTreeChange &c : model->snapshot().unstagedChanges)
+            if (c.path == "new.txt")
+                return c;
+        return WorkingTreeChange{};
+    }();
+    ASSERT_TRUE(awaitFuture(model->selectChange(untracked)));
+    EXPECT_EQ(model->selectedChangeID(), QStringLiteral("unstaged:new.txt"));
+    ASSERT_TRUE(model->selectedDiff().has_value());
+
+    model->setNoticeMessage(QStringLiteral("older notice"));
+    ASSERT_TRUE(awaitFuture(model->toggleStaged(untracked)));
+    EXPECT_FALSE(model->noticeMessage().has_value());
+    ASSERT_EQ(model->snapshot().stagedChanges.size(), 1);
+    // The selected id vanished: the first staged change is selected and, a diff being shown, reloaded.
+    EXPECT_EQ(model->selectedChangeID(), QStringLiteral("staged:new.txt"));
+    ASSERT_TRUE(model->selectedDiff().has_value());
+
+    // While an operation runs, another request changes nothing.
+    const QFuture<void> staging = model->stageAll();
+    EXPECT_TRUE(model->isRunningOperation());
+    const int revision = model->referenceRevision();
+    model->setCommitMessage("kept");
+    EXPECT_TRUE(model->commit().isFinished());
+    EXPECT_TRUE(model->unstageAll().isFinished());
+    EXPECT_EQ(model->commitMessage(), QStringLiteral("kept"));
+    ASSERT_TRUE(awaitFuture(staging));
+    EXPECT_EQ(model->referenceRevision(), revision + 1);
+    EXPECT_EQ(model->snapshot().stagedChanges.size(), 2);
+    EXPECT_TRUE(model->snapshot().unstagedChanges.isEmpty());
+}
