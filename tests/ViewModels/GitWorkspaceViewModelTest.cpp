@@ -695,3 +695,43 @@ TEST_F(GitWorkspaceViewModelTest, StagingMovesTheSelectionAndARequestDuringAnOpe
     EXPECT_EQ(model->snapshot().stagedChanges.size(), 2);
     EXPECT_TRUE(model->snapshot().unstagedChanges.isEmpty());
 }
+
+TEST_F(GitWorkspaceViewModelTest, RemoteOperationsShowTheirBannerAndNotice)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first").tag("v1");
+    auto remote = TestRepo::bare();
+    repo.addRemote("origin", remote->path());
+    auto model = open(repo);
+    struct Step
+    {
+        std::function<QFuture<void>()> run;
+        QString title;
+        QString notice;
+    };
+    const QList<Step> steps = {
+        {[&] { return model->push(); }, "正在推送 origin/main", "当前分支已推送"},
+        {[&] { return model->fetch(std::nullopt); }, "正在抓取 全部远端", "远端信息已更新"},
+        {[&] { return model->fetch(QString()); }, "正在抓取 ", "远端信息已更新"},
+        {[&] { return model->pushTag("v1"); }, "正在推送标签 v1", "标签 v1 已推送到 origin"},
+        {[&] { return model->pushAllTags(); }, "正在推送全部标签到 origin", "全部标签已推送到 origin"},
+        {[&] { return model->pull(); }, "正在拉取 origin/main", "当前分支已拉取到最新"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.notice.toStdString());
+        QStringList titles;
+        auto connection = QObject::connect(model.get(), &GitWorkspaceViewModel::operationProgressChanged, model.get(), [&] {
+            if (model->operationProgress())
+                titles << model->operationProgress()->title;
+        });
+        ASSERT_TRUE(awaitFuture(step.run()));
+        QObject::disconnect(connection);
+        EXPECT_EQ(model->noticeMessage(), step.notice);
+        ASSERT_FALSE(titles.isEmpty());
+        EXPECT_EQ(titles.first(), step.title);
+        titles.removeAll(step.title);
+        EXPECT_TRUE(titles.isEmpty()) << "the title never changes during an operation";
+        EXPECT_FALSE(model->operationProgress().has_value());
+    }
+    EXPECT_EQ(remote->git({"tag", "--list"}).trimmed(), QStringLiteral("v1"));
+}
