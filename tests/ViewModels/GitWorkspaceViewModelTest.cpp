@@ -735,3 +735,39 @@ TEST_F(GitWorkspaceViewModelTest, RemoteOperationsShowTheirBannerAndNotice)
     }
     EXPECT_EQ(remote->git({"tag", "--list"}).trimmed(), QStringLiteral("v1"));
 }
+
+TEST_F(GitWorkspaceViewModelTest, TheSelectedStashFileFollowsAcrossStashesAndDropReselects)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first").commitFile("b.txt", "b\n", "second");
+    repo.write("a.txt", "a1\n").write("b.txt", "b1\n");
+    repo.git({"stash", "push", "-m", "one"});
+    repo.write("b.txt", "b2\n");
+    repo.git({"stash", "push", "-m", "two"});
+    auto model = open(repo);
+    ASSERT_EQ(model->snapshot().stashes.size(), 2);
+
+    ASSERT_TRUE(awaitFuture(model->selectStash("stash@{1}")));
+    ASSERT_EQ(model->selectedStashFiles().size(), 2);
+    EXPECT_EQ(model->selectedStashFilePath(), QStringLiteral("a.txt"));
+    ASSERT_TRUE(awaitFuture(model->selectStashFile(model->selectedStashFiles().at(1))));
+    EXPECT_EQ(model->selectedStashFilePath(), QStringLiteral("b.txt"));
+    ASSERT_TRUE(model->selectedStashDiff().has_value());
+
+    // b.txt is in the newer stash too: it stays selected there.
+    ASSERT_TRUE(awaitFuture(model->selectStash("stash@{0}")));
+    EXPECT_EQ(model->selectedStashFilePath(), QStringLiteral("b.txt"));
+    EXPECT_EQ(model->selectedStashFiles().size(), 1);
+    EXPECT_FALSE(model->isLoadingStashDetails());
+    EXPECT_FALSE(model->isLoadingStashDiff());
+
+    ASSERT_TRUE(awaitFuture(model->dropStash("stash@{0}")));
+    EXPECT_EQ(model->noticeMessage(), QStringLiteral("stash@{0} 已删除"));
+    EXPECT_EQ(model->selectedStashReference(), QStringLiteral("stash@{0}"));
+    EXPECT_EQ(model->selectedStashFiles().size(), 2); // the former stash@{1}
+
+    ASSERT_TRUE(awaitFuture(model->clearStashes()));
+    EXPECT_EQ(model->noticeMessage(), QStringLiteral("全部贮藏记录已清空"));
+    EXPECT_FALSE(model->selectedStashReference().has_value());
+    EXPECT_FALSE(model->selectedStashDiff().has_value());
+}
