@@ -92,7 +92,6 @@ public:
             entries << "message:" + m.commitMessage();
         });
     }
-    // Entries without repeated progress details of the same title.
     QStringList entries;
 };
 
