@@ -40,7 +40,7 @@ public:
     TestRepo &tag(const QString &name, const QString &annotation = QString());
     // Merges without fast-forward; does not fail the test when the merge conflicts.
     TestRepo &merge(const QString &name, const QString &message = QString());
-    // Adds a bare repository as remote "name" and pushes the current branch with upstream.
+    // Adds a remote; pushUpstream() pushes a branch to it with tracking.
     TestRepo &addRemote(const QString &name, const QString &url);
     TestRepo &pushUpstream(const QString &remote, const QString &branch);
 
