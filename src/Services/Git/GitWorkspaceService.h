@@ -1,6 +1,13 @@
 #pragma once
 
+#include "Models/GitHistory.h"
+#include "Models/GitRecords.h"
+#include "Models/GitWorkspaceSnapshot.h"
+#include "Models/WorkingTreeChange.h"
+#include "Models/WorkspaceOperations.h"
 #include "Services/Git/GitError.h"
+
+#include <QFuture>
 
 #include <QByteArray>
 #include <QHash>
@@ -9,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The working-copy engine: reads the workspace snapshot and carries out the workbench's
 // operations. It keeps no state; every call names its repository. Synchronous members
@@ -45,4 +53,129 @@ public:
     // ---- Readers and snapshot -----------------------------------------------------------
 
     // ---- Operations ---------------------------------------------------------------------
+    // Refusals (empty or option-like names, invalid ref names, paths outside the repository)
+    // throw GitError::gitCommandFailed with their text before any git runs for them. A
+    // multi-command operation stops at the first failing command and undoes nothing.
+    // Names typed by the user never reach git where it could read them as options: they
+    // are refused when they start with "-" and git gets "--end-of-options" or "--".
+    // *Async members run the synchronous form on Async::processPool().
+
+    using ProgressHandler = std::function<void(const QString &line)>;
+
+    // Staging, commit and remote
+    static FileDiff fileDiff(const WorkingTreeChange &change, const QString &repositoryPath);
+    static QFuture<FileDiff> fileDiffAsync(const WorkingTreeChange &change, const QString &repositoryPath);
+    static void stage(const QString &path, const QString &repositoryPath);
+    static void unstage(const QString &path, const QString &repositoryPath);
+    static void commit(const QString &message, const QString &repositoryPath);
+    static QFuture<void> commitAsync(const QString &message, const QString &repositoryPath);
+    // An absent or empty remote fetches every remote.
+    static void fetch(const std::optional<QString> &remote, const QString &repositoryPath,
+                      const ProgressHandler &progress);
+    static QFuture<void> fetchAsync(const std::optional<QString> &remote, const QString &repositoryPath,
+                                    const ProgressHandler &progress);
+    // Pull and push act on the current branch; a detached HEAD (read from the repository)
+    // is refused before the network is touched.
+    static void pull(const QString &remote, const QString &branch, GitPullStrategy strategy,
+                     const QString &repositoryPath, const ProgressHandler &progress);
+    static QFuture<void> pullAsync(const QString &remote, const QString &branch, GitPullStrategy strategy,
+                                   const QString &repositoryPath, const ProgressHandler &progress);
+    static void push(const QString &remote, const QString &branch, const QString &repositoryPath,
+                     const ProgressHandler &progress);
+    static QFuture<void> pushAsync(const QString &remote, const QString &branch, const QString &repositoryPath,
+                                   const ProgressHandler &progress);
+    static QStringList fetchArguments(const std::optional<QString> &remote);
+    static QStringList pullArguments(GitPullStrategy strategy, const QString &remote, const QString &branch);
+    static QStringList pushArguments(const QString &remote, const QString &branch);
+    // The change text handed to the AI commit-message writer (at most 24000 characters of diff).
+    static QString commitMessageContext(const GitWorkspaceSnapshot &snapshot, const QString &repositoryPath);
+    static QString cleanGeneratedCommitMessage(const QString &reply);
+
+    // Branches and history
+    static void createAndSwitchBranch(const QString &name, const QString &startPoint, const QString &repositoryPath);
+    // "origin/feature/x" with remote "origin" gives "feature/x"; anything else is unchanged.
+    static QString localBranchName(const QString &remoteBranch, const QString &remote);
+    static BranchSwitchPreflight branchSwitchPreflight(const QString &targetBranch,
+                                                       const std::optional<QString> &sourceRemoteBranch,
+                                                       const QString &repositoryPath);
+    static void switchBranch(const QString &branch, BranchSwitchMode mode, const QString &repositoryPath);
+    static void checkoutRemoteBranch(const QString &remoteBranch, const QString &localName, BranchSwitchMode mode,
+                                     const QString &repositoryPath);
+    static void renameBranch(const QString &oldName, const QString &newName, const QString &repositoryPath);
+    static void deleteBranch(const QString &name, bool force, const QString &repositoryPath);
+    static void setUpstream(const QString &branch, const QString &upstream, const QString &repositoryPath);
+    static void merge(const QString &branch, const QString &repositoryPath);
+    static void rebase(const QString &onto, const QString &repositoryPath);
+    static void applyHistoryOperation(GitHistoryOperation operation, const QString &revision,
+                                      const QString &repositoryPath);
+    static QStringList historyOperationArguments(GitHistoryOperation operation, const QString &revision);
+
+    // Tags
+    static void createTag(const QString &name, const QString &message, const QString &repositoryPath);
+    static QStringList createTagArguments(const QString &name, const QString &message);
+    static void deleteTag(const QString &name, const QString &repositoryPath);
+    static void pushTag(const QString &tag, const QString &remote, const QString &repositoryPath,
+                        const ProgressHandler &progress);
+    static QFuture<void> pushTagAsync(const QString &tag, const QString &remote, const QString &repositoryPath,
+                                      const ProgressHandler &progress);
+    static void pushTags(const QString &remote, const QString &repositoryPath, const ProgressHandler &progress);
+    static QFuture<void> pushTagsAsync(const QString &remote, const QString &repositoryPath,
+                                       const ProgressHandler &progress);
+
+    // Stashes (`stash` is the reference text of a GitStashInfo, such as "stash@{0}")
+    static QList<GitStashFile> stashChangedFiles(const QString &stash, const QString &repositoryPath);
+    static FileDiff stashFileDiff(const QString &stash, const GitStashFile &file, const QString &repositoryPath);
+    // "Nothing to stash" is read from refs/stash, not from git's (translated) words.
+    static void stashPush(const QString &message, GitStashContentScope scope, bool keepIndex,
+                          const QString &repositoryPath);
+    static QStringList stashPushArguments(const QString &message, GitStashContentScope scope, bool keepIndex);
+    static void stashApply(const QString &stash, bool restoreIndex, const QString &repositoryPath);
+    static void stashPop(const QString &stash, bool restoreIndex, const QString &repositoryPath);
+    static void stashBranch(const QString &name, const QString &stash, const QString &repositoryPath);
+    static void stashDrop(const QString &stash, const QString &repositoryPath);
+    static void stashClear(const QString &repositoryPath);
+
+    // Worktrees
+    static void addWorktree(const QString &path, const std::optional<QString> &newBranch, const QString &commitish,
+                            const QString &repositoryPath);
+    static QStringList addWorktreeArguments(const QString &path, const std::optional<QString> &newBranch,
+                                            const QString &commitish);
+    static void removeWorktree(const QString &path, const QString &repositoryPath);
+    static void pruneWorktrees(const QString &repositoryPath);
+    static void setWorktreeLocked(const QString &path, bool locked, const QString &repositoryPath);
+    static void repairWorktrees(const QStringList &paths, const QString &repositoryPath);
+
+    // Operation in progress
+    enum class ControlAction { continueOperation, skip, abort };
+    // Throws "合并操作不支持跳过" for skipping a merge.
+    static QStringList operationControlArguments(GitOperationKind kind, ControlAction action);
+    static void continueOperation(GitOperationKind kind, const QString &repositoryPath);
+    static void skipOperation(GitOperationKind kind, const QString &repositoryPath);
+    static void abortOperation(GitOperationKind kind, const QString &repositoryPath);
+
+    // Conflicts
+    static GitConflictContent conflictContent(const QString &path, const QString &repositoryPath);
+    // With a text: written (UTF-8, atomically, file mode kept) and added. Without: the file
+    // is deleted (never a folder) and the path removed from the index.
+    static void resolveConflict(const QString &path, const std::optional<QString> &resolution,
+                                const QString &repositoryPath);
+    // Takes one side byte for byte from the index (git checkout --ours/--theirs); a side
+    // that deleted the file resolves by deleting it.
+    enum class ConflictSide { current, incoming };
+    static void acceptConflictSide(const QString &path, ConflictSide side, const QString &repositoryPath);
+    // The absolute path of a conflicted file, symbolic links resolved; refused with
+    // "冲突文件路径不在当前仓库内" unless it lies inside the repository (not in .git).
+    static QString validatedConflictPath(const QString &path, const QString &repositoryPath);
+
+    // Git Flow (plain branches and local configuration; no external tool)
+    static void gitFlowInit(const GitFlowConfiguration &configuration, const QString &repositoryPath);
+    static void gitFlowStart(GitFlowBranchKind kind, const QString &name, const GitFlowConfiguration &configuration,
+                             const QString &repositoryPath);
+    static void gitFlowFinish(GitFlowBranchKind kind, const QString &branch, const GitFlowConfiguration &configuration,
+                              const QString &repositoryPath);
+
+    // Submodules (empty paths: all of them)
+    static void updateSubmodules(const QStringList &paths, const QString &repositoryPath);
+    static QStringList updateSubmodulesArguments(const QStringList &paths);
+    static void syncSubmodules(const QString &repositoryPath);
 };

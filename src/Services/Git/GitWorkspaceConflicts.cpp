@@ -1,0 +1,188 @@
+// Operations in progress and conflict resolution of the workspace engine.
+#include "Services/Git/GitWorkspaceService.h"
+
+#include "Models/FilePaths.h"
+#include "Platform/Process.h"
+#include "Services/Git/WorkspaceFileError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString outsideRepository = QStringLiteral("冲突文件路径不在当前仓库内");
+
+bool isInside(const QString &path, const QString &root)
+{
+    return path.startsWith(root + QLatin1Char('/'));
+}
+
+// Removes a file or a symbolic link; a folder is never removed.
+void removeConflictFile(const QString &absolutePath, const QString &path)
+{
+    const QFileInfo info(absolutePath);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (info.isDir() && !info.isSymLink())
+        throw GitError::gitCommandFailed(QStringLiteral("冲突路径是文件夹，不会删除：") + path);
+    QFile file(absolutePath);
+    if (!file.remove())
+        throw WorkspaceFileError(WorkspaceFileError::Action::remove, absolutePath, file.errorString());
+}
+
+// The index stages (1 base, 2 current, 3 incoming) recorded for exactly this path.
+QSet<int> unmergedStages(const QString &path, const QString &repositoryPath)
+{
+    const auto raw = GitWorkspaceService::runGitRaw({QStringLiteral("ls-files"), QStringLiteral("--unmerged"), QStringLiteral("-z"),
+                                                     QStringLiteral("--"), path},
+                                                    repositoryPath);
+    QSet<int> stages;
+    for (QByteArrayView record : Process::splitRecords(raw.output, '\0')) {
+        // "<mode> <object> <stage>\t<path>"
+        const qsizetype tab = record.indexOf('\t');
+        if (tab < 0)
+            continue;
+        if (QString::fromUtf8(record.sliced(tab + 1)) != path)
+            continue;
+        const QByteArrayView meta = record.first(tab);
+        const qsizetype space = meta.lastIndexOf(' ');
+        if (space >= 0)
+            stages.insert(meta.sliced(space + 1).toByteArray().toInt());
+    }
+    return stages;
+}
+
+} // namespace
+
+QStringList GitWorkspaceService::operationControlArguments(GitOperationKind kind, ControlAction action)
+{
+    QString word;
+    switch (kind) {
+    case GitOperationKind::merge: word = QStringLiteral("merge"); break;
+    case GitOperationKind::rebase: word = QStringLiteral("rebase"); break;
+    case GitOperationKind::cherryPick: word = QStringLiteral("cherry-pick"); break;
+    case GitOperationKind::revert: word = QStringLiteral("revert"); break;
+    }
+    switch (action) {
+    case ControlAction::continueOperation:
+        // A merge goes on as a commit that keeps git's prepared message.
+        if (kind == GitOperationKind::merge)
+            return {QStringLiteral("commit"), QStringLiteral("--no-edit")};
+        return {word, QStringLiteral("--continue")};
+    case ControlAction::skip:
+        if (!supportsSkip(kind))
+            throw GitError::gitCommandFailed(QStringLiteral("合并操作不支持跳过"));
+        return {word, QStringLiteral("--skip")};
+    case ControlAction::abort:
+        return {word, QStringLiteral("--abort")};
+    }
+    return {};
+}
+
+void GitWorkspaceService::continueOperation(GitOperationKind kind, const QString &repositoryPath)
+{
+    runGit(operationControlArguments(kind, ControlAction::continueOperation), repositoryPath);
+}
+
+void GitWorkspaceService::skipOperation(GitOperationKind kind, const QString &repositoryPath)
+{
+    runGit(operationControlArguments(kind, ControlAction::skip), repositoryPath);
+}
+
+void GitWorkspaceService::abortOperation(GitOperationKind kind, const QString &repositoryPath)
+{
+    runGit(operationControlArguments(kind, ControlAction::abort), repositoryPath);
+}
+
+QString GitWorkspaceService::validatedConflictPath(const QString &path, const QString &repositoryPath)
+{
+    const QString root = FilePaths::resolvingSymlinks(repositoryPath);
+    if (path.isEmpty() || root.isEmpty())
+        throw GitError::gitCommandFailed(outsideRepository);
+    const QString file = FilePaths::standardized(root + QLatin1Char('/') + path);
+    if (!isInside(file, root))
+        throw GitError::gitCommandFailed(outsideRepository);
+    const QString relative = file.mid(root.size() + 1);
+    if (relative == QLatin1String(".git") || relative.startsWith(QLatin1String(".git/")))
+        throw GitError::gitCommandFailed(outsideRepository);
+    // The folders on the way may be symbolic links; where they really lead must stay
+    // inside. The last component is handled as itself, never followed.
+    const QString folder = FilePaths::resolvingSymlinks(FilePaths::deletingLastPathComponent(file));
+    if (folder != root && !isInside(folder, root))
+        throw GitError::gitCommandFailed(outsideRepository);
+    return folder + QLatin1Char('/') + FilePaths::lastPathComponent(file);
+}
+
+GitConflictContent GitWorkspaceService::conflictContent(const QString &path, const QString &repositoryPath)
+{
+    const QString file = validatedConflictPath(path, repositoryPath);
+    GitConflictContent content;
+    content.path = path;
+    // A stage that is not valid UTF-8 (a binary file) is not offered as text.
+    const auto current = runGitRaw({QStringLiteral("show"), QStringLiteral(":2:") + path}, repositoryPath, {0, 128});
+    content.currentExists = current.exitCode == 0;
+    content.current = Process::decodeStrict(current.output).value_or(QString());
+    const auto incoming = runGitRaw({QStringLiteral("show"), QStringLiteral(":3:") + path}, repositoryPath, {0, 128});
+    content.incomingExists = incoming.exitCode == 0;
+    content.incoming = Process::decodeStrict(incoming.output).value_or(QString());
+
+    const QFileInfo info(file);
+    if (info.isFile() && !info.isSymLink()) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            content.result = Process::decodeStrict(f.readAll()).value_or(QString());
+    }
+    return content;
+}
+
+void GitWorkspaceService::resolveConflict(const QString &path, const std::optional<QString> &resolution,
+                                          const QString &repositoryPath)
+{
+    const QString file = validatedConflictPath(path, repositoryPath);
+    if (!resolution) {
+        removeConflictFile(file, path);
+        runGit({QStringLiteral("rm"), QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), path}, repositoryPath);
+        return;
+    }
+
+    const QFileInfo info(file);
+    if (info.isDir() && !info.isSymLink())
+        throw GitError::gitCommandFailed(QStringLiteral("冲突路径是文件夹，不能写入：") + path);
+    // A link is replaced by the file, never written through.
+    std::optional<QFile::Permissions> mode;
+    if (info.isSymLink())
+        removeConflictFile(file, path);
+    else if (info.exists())
+        mode = info.permissions();
+
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw WorkspaceFileError(WorkspaceFileError::Action::write, file, out.errorString());
+    const QByteArray bytes = resolution->toUtf8();
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        throw WorkspaceFileError(WorkspaceFileError::Action::write, file, out.errorString());
+    if (mode)
+        QFile::setPermissions(file, *mode);
+    runGit({QStringLiteral("add"), QStringLiteral("--"), path}, repositoryPath);
+}
+
+void GitWorkspaceService::acceptConflictSide(const QString &path, ConflictSide side, const QString &repositoryPath)
+{
+    const QString file = validatedConflictPath(path, repositoryPath);
+    const QSet<int> stages = unmergedStages(path, repositoryPath);
+    if (stages.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("文件没有未解决的冲突：") + path);
+    const int stage = side == ConflictSide::current ? 2 : 3;
+    if (stages.contains(stage)) {
+        // git writes the recorded blob itself: bytes, line endings and mode as stored.
+        runGit({QStringLiteral("checkout"), side == ConflictSide::current ? QStringLiteral("--ours") : QStringLiteral("--theirs"),
+                QStringLiteral("--"), path},
+               repositoryPath);
+        runGit({QStringLiteral("add"), QStringLiteral("--"), path}, repositoryPath);
+        return;
+    }
+    // That side deleted the file.
+    removeConflictFile(file, path);
+    runGit({QStringLiteral("rm"), QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), path}, repositoryPath);
+}

@@ -1,0 +1,223 @@
+// Tag, stash and worktree operations of the workspace engine.
+#include "Services/Git/GitWorkspaceService.h"
+
+#include "Platform/Async.h"
+#include "Services/Git/GitNameValidation.h"
+
+namespace {
+
+const QString endOfOptions = QStringLiteral("--end-of-options");
+
+QString requireStash(const QString &stash)
+{
+    if (stash.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("贮藏引用不能为空"));
+    GitNameValidation::refuseOptionLike(stash, QStringLiteral("贮藏引用"));
+    return stash;
+}
+
+QString requireWorktreePath(const QString &path)
+{
+    if (path.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("Worktree 路径不能为空"));
+    GitNameValidation::refuseOptionLike(path, QStringLiteral("Worktree 路径"));
+    return path;
+}
+
+QString requireRemote(const QString &remote)
+{
+    if (remote.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("远端名称不能为空"));
+    GitNameValidation::refuseOptionLike(remote, QStringLiteral("远端名称"));
+    return remote;
+}
+
+// The stash reflog's tip, empty when there is no stash at all.
+QString stashTip(const QString &repositoryPath)
+{
+    return GitWorkspaceService::runGit({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
+                                        QStringLiteral("refs/stash")},
+                                       repositoryPath, {0, 1})
+        .output.trimmed();
+}
+
+} // namespace
+
+// ---- Tags -----------------------------------------------------------------------------
+
+QStringList GitWorkspaceService::createTagArguments(const QString &name, const QString &message)
+{
+    const QString trimmedName = name.trimmed();
+    const QString trimmedMessage = message.trimmed();
+    // Options go before "--end-of-options": git reads nothing after it as an option.
+    if (trimmedMessage.isEmpty())
+        return {QStringLiteral("tag"), endOfOptions, trimmedName};
+    return {QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("-m"), trimmedMessage, endOfOptions, trimmedName};
+}
+
+void GitWorkspaceService::createTag(const QString &name, const QString &message, const QString &repositoryPath)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("标签名称不能为空"));
+    GitNameValidation::requireTagName(trimmed, repositoryPath);
+    runGit(createTagArguments(trimmed, message), repositoryPath);
+}
+
+void GitWorkspaceService::deleteTag(const QString &name, const QString &repositoryPath)
+{
+    if (name.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("标签名称不能为空"));
+    GitNameValidation::refuseOptionLike(name, QStringLiteral("标签名称"));
+    runGit({QStringLiteral("tag"), QStringLiteral("-d"), endOfOptions, name}, repositoryPath);
+}
+
+void GitWorkspaceService::pushTag(const QString &tag, const QString &remote, const QString &repositoryPath,
+                                  const ProgressHandler &progress)
+{
+    requireRemote(remote);
+    if (tag.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("标签名称不能为空"));
+    runGitStreaming({QStringLiteral("push"), QStringLiteral("--progress"), endOfOptions, remote,
+                     QStringLiteral("refs/tags/") + tag},
+                    repositoryPath, progress);
+}
+
+QFuture<void> GitWorkspaceService::pushTagAsync(const QString &tag, const QString &remote, const QString &repositoryPath,
+                                                const ProgressHandler &progress)
+{
+    return Async::run([=] { pushTag(tag, remote, repositoryPath, progress); });
+}
+
+void GitWorkspaceService::pushTags(const QString &remote, const QString &repositoryPath, const ProgressHandler &progress)
+{
+    requireRemote(remote);
+    runGitStreaming({QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--tags"), endOfOptions, remote},
+                    repositoryPath, progress);
+}
+
+QFuture<void> GitWorkspaceService::pushTagsAsync(const QString &remote, const QString &repositoryPath,
+                                                 const ProgressHandler &progress)
+{
+    return Async::run([=] { pushTags(remote, repositoryPath, progress); });
+}
+
+// ---- Stashes --------------------------------------------------------------------------
+
+QStringList GitWorkspaceService::stashPushArguments(const QString &message, GitStashContentScope scope, bool keepIndex)
+{
+    QStringList args{QStringLiteral("stash"), QStringLiteral("push")};
+    switch (scope) {
+    case GitStashContentScope::trackedOnly: break;
+    case GitStashContentScope::includeUntracked: args << QStringLiteral("--include-untracked"); break;
+    case GitStashContentScope::includeIgnored: args << QStringLiteral("--all"); break;
+    }
+    if (keepIndex)
+        args << QStringLiteral("--keep-index");
+    const QString trimmed = message.trimmed();
+    if (!trimmed.isEmpty())
+        args << QStringLiteral("--message") << trimmed;
+    return args;
+}
+
+void GitWorkspaceService::stashPush(const QString &message, GitStashContentScope scope, bool keepIndex,
+                                    const QString &repositoryPath)
+{
+    // git exits 0 and prints a translated notice when there is nothing to save; whether a
+    // stash was made shows in refs/stash.
+    const QString before = stashTip(repositoryPath);
+    runGit(stashPushArguments(message, scope, keepIndex), repositoryPath);
+    if (stashTip(repositoryPath) == before)
+        throw GitError::gitCommandFailed(QStringLiteral("当前选择的范围内没有可贮藏变更"));
+}
+
+void GitWorkspaceService::stashApply(const QString &stash, bool restoreIndex, const QString &repositoryPath)
+{
+    QStringList args{QStringLiteral("stash"), QStringLiteral("apply")};
+    if (restoreIndex)
+        args << QStringLiteral("--index");
+    args << endOfOptions << requireStash(stash);
+    runGit(args, repositoryPath);
+}
+
+void GitWorkspaceService::stashPop(const QString &stash, bool restoreIndex, const QString &repositoryPath)
+{
+    QStringList args{QStringLiteral("stash"), QStringLiteral("pop")};
+    if (restoreIndex)
+        args << QStringLiteral("--index");
+    args << endOfOptions << requireStash(stash);
+    runGit(args, repositoryPath);
+}
+
+void GitWorkspaceService::stashBranch(const QString &name, const QString &stash, const QString &repositoryPath)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
+    requireStash(stash);
+    GitNameValidation::requireBranchName(trimmed, repositoryPath);
+    // "stash branch" takes the branch as its first operand, so the separator follows it.
+    runGit({QStringLiteral("stash"), QStringLiteral("branch"), trimmed, endOfOptions, stash}, repositoryPath);
+}
+
+void GitWorkspaceService::stashDrop(const QString &stash, const QString &repositoryPath)
+{
+    runGit({QStringLiteral("stash"), QStringLiteral("drop"), endOfOptions, requireStash(stash)}, repositoryPath);
+}
+
+void GitWorkspaceService::stashClear(const QString &repositoryPath)
+{
+    runGit({QStringLiteral("stash"), QStringLiteral("clear")}, repositoryPath);
+}
+
+// ---- Worktrees ------------------------------------------------------------------------
+
+QStringList GitWorkspaceService::addWorktreeArguments(const QString &path, const std::optional<QString> &newBranch,
+                                                      const QString &commitish)
+{
+    QStringList args{QStringLiteral("worktree"), QStringLiteral("add")};
+    if (newBranch && !newBranch->isEmpty())
+        args << QStringLiteral("-b") << *newBranch;
+    args << endOfOptions << path << commitish;
+    return args;
+}
+
+void GitWorkspaceService::addWorktree(const QString &path, const std::optional<QString> &newBranch,
+                                      const QString &commitish, const QString &repositoryPath)
+{
+    requireWorktreePath(path);
+    if (commitish.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("起点不能为空"));
+    GitNameValidation::refuseOptionLike(commitish, QStringLiteral("起点"));
+    if (newBranch && !newBranch->isEmpty())
+        GitNameValidation::requireBranchName(*newBranch, repositoryPath);
+    runGit(addWorktreeArguments(path, newBranch, commitish), repositoryPath);
+}
+
+void GitWorkspaceService::removeWorktree(const QString &path, const QString &repositoryPath)
+{
+    runGit({QStringLiteral("worktree"), QStringLiteral("remove"), endOfOptions, requireWorktreePath(path)}, repositoryPath);
+}
+
+void GitWorkspaceService::pruneWorktrees(const QString &repositoryPath)
+{
+    runGit({QStringLiteral("worktree"), QStringLiteral("prune")}, repositoryPath);
+}
+
+void GitWorkspaceService::setWorktreeLocked(const QString &path, bool locked, const QString &repositoryPath)
+{
+    runGit({QStringLiteral("worktree"), locked ? QStringLiteral("lock") : QStringLiteral("unlock"), endOfOptions,
+            requireWorktreePath(path)},
+           repositoryPath);
+}
+
+void GitWorkspaceService::repairWorktrees(const QStringList &paths, const QString &repositoryPath)
+{
+    QStringList args{QStringLiteral("worktree"), QStringLiteral("repair")};
+    if (!paths.isEmpty()) {
+        for (const QString &path : paths)
+            requireWorktreePath(path);
+        args << endOfOptions << paths;
+    }
+    runGit(args, repositoryPath);
+}

@@ -1,0 +1,227 @@
+// Staging, commit and remote operations of the workspace engine.
+#include "Services/Git/GitWorkspaceService.h"
+
+#include "Platform/Async.h"
+#include "Services/Git/GitNameValidation.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+
+constexpr qsizetype commitContextDiffLimit = 24000;
+constexpr qsizetype commitContextMinimumRoom = 2;
+
+// Characters as the user sees them (grapheme clusters), not UTF-16 units.
+qsizetype graphemeCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString graphemePrefix(const QString &text, qsizetype count)
+{
+    if (count <= 0)
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype seen = 0;
+    qsizetype position = 0;
+    while (seen < count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            return text;
+        position = next;
+        ++seen;
+    }
+    return text.left(position);
+}
+
+QString requireRemote(const QString &remote)
+{
+    if (remote.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("远端名称不能为空"));
+    GitNameValidation::refuseOptionLike(remote, QStringLiteral("远端名称"));
+    return remote;
+}
+
+QString requireBranchArgument(const QString &branch)
+{
+    if (branch.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
+    GitNameValidation::refuseOptionLike(branch, QStringLiteral("分支名称"));
+    return branch;
+}
+
+// A detached HEAD has no branch to pull into or push from; git's own state decides it,
+// not the wording of the branch label.
+void refuseDetachedHead(const QString &repositoryPath, const QString &message)
+{
+    const auto r = GitWorkspaceService::runGit({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("HEAD")},
+                                               repositoryPath, {0, 1});
+    if (r.exitCode != 0)
+        throw GitError::gitCommandFailed(message);
+}
+
+} // namespace
+
+void GitWorkspaceService::stage(const QString &path, const QString &repositoryPath)
+{
+    runGit({QStringLiteral("add"), QStringLiteral("--"), path}, repositoryPath);
+}
+
+void GitWorkspaceService::unstage(const QString &path, const QString &repositoryPath)
+{
+    // restore needs a HEAD; in an unborn repository it fails and reset takes over.
+    const auto restored = runGit({QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral("--"), path},
+                                 repositoryPath, {0, 1, 128});
+    if (restored.exitCode != 0)
+        runGit({QStringLiteral("reset"), QStringLiteral("HEAD"), QStringLiteral("--"), path}, repositoryPath);
+}
+
+void GitWorkspaceService::commit(const QString &message, const QString &repositoryPath)
+{
+    const QString trimmed = message.trimmed();
+    if (trimmed.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("提交消息不能为空"));
+    runGit({QStringLiteral("commit"), QStringLiteral("-m"), trimmed}, repositoryPath);
+}
+
+QFuture<void> GitWorkspaceService::commitAsync(const QString &message, const QString &repositoryPath)
+{
+    return Async::run([message, repositoryPath] { commit(message, repositoryPath); });
+}
+
+QStringList GitWorkspaceService::fetchArguments(const std::optional<QString> &remote)
+{
+    QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune"), QStringLiteral("--progress")};
+    if (remote && !remote->isEmpty())
+        args << QStringLiteral("--end-of-options") << *remote;
+    else
+        args << QStringLiteral("--all");
+    return args;
+}
+
+QStringList GitWorkspaceService::pullArguments(GitPullStrategy strategy, const QString &remote, const QString &branch)
+{
+    QString flag;
+    switch (strategy) {
+    case GitPullStrategy::fastForwardOnly: flag = QStringLiteral("--ff-only"); break;
+    case GitPullStrategy::rebase: flag = QStringLiteral("--rebase"); break;
+    case GitPullStrategy::merge: flag = QStringLiteral("--no-rebase"); break;
+    }
+    return {QStringLiteral("pull"), QStringLiteral("--progress"), flag, QStringLiteral("--end-of-options"), remote, branch};
+}
+
+QStringList GitWorkspaceService::pushArguments(const QString &remote, const QString &branch)
+{
+    return {QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--set-upstream"),
+            QStringLiteral("--end-of-options"), remote, branch};
+}
+
+void GitWorkspaceService::fetch(const std::optional<QString> &remote, const QString &repositoryPath,
+                                const ProgressHandler &progress)
+{
+    if (remote)
+        GitNameValidation::refuseOptionLike(*remote, QStringLiteral("远端名称"));
+    runGitStreaming(fetchArguments(remote), repositoryPath, progress);
+}
+
+QFuture<void> GitWorkspaceService::fetchAsync(const std::optional<QString> &remote, const QString &repositoryPath,
+                                              const ProgressHandler &progress)
+{
+    return Async::run([=] { fetch(remote, repositoryPath, progress); });
+}
+
+void GitWorkspaceService::pull(const QString &remote, const QString &branch, GitPullStrategy strategy,
+                               const QString &repositoryPath, const ProgressHandler &progress)
+{
+    requireRemote(remote);
+    requireBranchArgument(branch);
+    refuseDetachedHead(repositoryPath, QStringLiteral("分离 HEAD 状态下不能直接拉取当前分支"));
+    runGitStreaming(pullArguments(strategy, remote, branch), repositoryPath, progress);
+}
+
+QFuture<void> GitWorkspaceService::pullAsync(const QString &remote, const QString &branch, GitPullStrategy strategy,
+                                             const QString &repositoryPath, const ProgressHandler &progress)
+{
+    return Async::run([=] { pull(remote, branch, strategy, repositoryPath, progress); });
+}
+
+void GitWorkspaceService::push(const QString &remote, const QString &branch, const QString &repositoryPath,
+                               const ProgressHandler &progress)
+{
+    requireRemote(remote);
+    requireBranchArgument(branch);
+    refuseDetachedHead(repositoryPath, QStringLiteral("分离 HEAD 状态下不能直接推送当前分支"));
+    runGitStreaming(pushArguments(remote, branch), repositoryPath, progress);
+}
+
+QFuture<void> GitWorkspaceService::pushAsync(const QString &remote, const QString &branch, const QString &repositoryPath,
+                                             const ProgressHandler &progress)
+{
+    return Async::run([=] { push(remote, branch, repositoryPath, progress); });
+}
+
+QString GitWorkspaceService::commitMessageContext(const GitWorkspaceSnapshot &snapshot, const QString &repositoryPath)
+{
+    const bool staged = !snapshot.stagedChanges.isEmpty();
+    if (!staged && snapshot.unstagedChanges.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("当前工作区没有可用于生成提交消息的变更"));
+    const QList<WorkingTreeChange> &changes = staged ? snapshot.stagedChanges : snapshot.unstagedChanges;
+
+    QStringList args{QStringLiteral("diff")};
+    if (staged)
+        args << QStringLiteral("--cached");
+    args << QStringLiteral("--stat") << QStringLiteral("--patch") << QStringLiteral("--no-color")
+         << QStringLiteral("--no-ext-diff");
+    QString diff = runGit(args, repositoryPath).output;
+
+    if (!staged) {
+        qsizetype length = graphemeCount(diff);
+        for (const WorkingTreeChange &change : changes) {
+            if (change.status != FileStatus::untracked)
+                continue;
+            const qsizetype room = commitContextDiffLimit - length;
+            if (room < commitContextMinimumRoom)
+                break;
+            const QString untracked =
+                runGit({QStringLiteral("diff"), QStringLiteral("--no-index"), QStringLiteral("--unified=3"),
+                        QStringLiteral("--no-color"), QStringLiteral("--no-ext-diff"), QStringLiteral("--"),
+                        QStringLiteral("/dev/null"), change.path},
+                       repositoryPath, {0, 1})
+                    .output;
+            const QString part = graphemePrefix(untracked, room - 1);
+            diff += QLatin1Char('\n') + part;
+            length += 1 + graphemeCount(part);
+        }
+    }
+
+    QStringList files;
+    for (const WorkingTreeChange &change : changes)
+        files << QStringLiteral("- ") + rawValue(change.status) + QStringLiteral(": ") + change.path;
+
+    return QStringLiteral("当前分支：") + snapshot.currentBranch + QStringLiteral("\n使用范围：")
+           + (staged ? QStringLiteral("已暂存变更") : QStringLiteral("未暂存变更")) + QStringLiteral("\n文件：\n")
+           + files.join(QLatin1Char('\n')) + QStringLiteral("\n\n差异：\n")
+           + graphemePrefix(diff, commitContextDiffLimit);
+}
+
+QString GitWorkspaceService::cleanGeneratedCommitMessage(const QString &reply)
+{
+    const QString fence = QStringLiteral("```");
+    QString text = reply.trimmed();
+    if (text.startsWith(fence)) {
+        text.replace(fence + QStringLiteral("text"), QString());
+        text.replace(fence, QString());
+        text = text.trimmed();
+    }
+    if (graphemeCount(text) >= 2) {
+        const bool straight = text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'));
+        const bool curly = text.startsWith(QChar(0x201C)) && text.endsWith(QChar(0x201D));
+        if (straight || curly)
+            text = text.mid(1, text.size() - 2);
+    }
+    return text.trimmed();
+}

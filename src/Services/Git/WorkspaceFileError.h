@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/AppError.h"
+
+// A file the workspace engine had to write or remove could not be; carries the file
+// system's own reason.
+class WorkspaceFileError final : public AppError
+{
+public:
+    enum class Action { write, remove };
+
+    WorkspaceFileError(Action action, QString path, QString reason)
+        : m_action(action), m_path(std::move(path)), m_reason(std::move(reason)) {}
+
+    Action action() const { return m_action; }
+    QString path() const { return m_path; }
+    QString reason() const { return m_reason; }
+
+    QString localizedDescription() const override;
+    void raise() const override { throw *this; }
+    WorkspaceFileError *clone() const override { return new WorkspaceFileError(*this); }
+
+private:
+    Action m_action;
+    QString m_path;
+    QString m_reason;
+};
