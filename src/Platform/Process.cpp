@@ -1,6 +1,5 @@
 #include "Platform/Process.h"
 
-#include <QProcessEnvironment>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -10,8 +9,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace Process {
 
@@ -25,6 +27,7 @@ using namespace std::chrono_literals;
 constexpr auto kQuietAfterExit = 500ms;
 constexpr auto kKillDelay = 2s;
 constexpr auto kCancellationPoll = 50ms;
+constexpr int kPidfdSlot = 2;
 
 enum class StopReason { None, Timeout, Cancellation, OutputLimit };
 
@@ -41,6 +44,7 @@ struct Child
     const Request *request = nullptr;
     Result *result = nullptr;
     pid_t pid = -1;
+    int pidfd = -1;                        // readable once the child has ended
     Stream streams[2];
     bool running = false;
     bool reaped = false;
@@ -89,19 +93,43 @@ void emitLines(Stream &stream, const Request &request, bool flush)
     }
 }
 
-std::vector<QByteArray> buildEnvironment(const Request &request)
+// The child's environment: the application's `environ` as it is now, with the request's
+// removals and overrides. Entries are borrowed from `environ` (glibc never frees them), so a
+// call costs no copy of the whole environment; `storage` owns the overriding entries.
+std::vector<char *> buildEnvironment(const Request &request, std::vector<QByteArray> &storage)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    std::vector<char *> envp;
+    if (request.environment.isEmpty() && request.unsetEnvironment.isEmpty()) {
+        for (char **e = environ; e && *e; ++e)
+            envp.push_back(*e);
+        envp.push_back(nullptr);
+        return envp;
+    }
+    std::vector<QByteArray> dropped;
     for (const QString &name : request.unsetEnvironment)
-        env.remove(name);
-    for (auto it = request.environment.cbegin(); it != request.environment.cend(); ++it)
-        env.insert(it.key(), it.value());
-    std::vector<QByteArray> out;
-    const QStringList keys = env.keys();
-    out.reserve(keys.size());
-    for (const QString &key : keys)
-        out.push_back(key.toLocal8Bit() + '=' + env.value(key).toLocal8Bit());
-    return out;
+        dropped.push_back(name.toLocal8Bit());
+    for (auto it = request.environment.cbegin(); it != request.environment.cend(); ++it) {
+        const QByteArray name = it.key().toLocal8Bit();
+        dropped.push_back(name);
+        storage.push_back(name + '=' + it.value().toLocal8Bit());
+    }
+    for (char **e = environ; e && *e; ++e) {
+        const char *eq = std::strchr(*e, '=');
+        const QByteArrayView name(*e, eq ? eq - *e : qsizetype(std::strlen(*e)));
+        bool keep = true;
+        for (const QByteArray &d : dropped) {
+            if (name == d) {
+                keep = false;
+                break;
+            }
+        }
+        if (keep)
+            envp.push_back(*e);
+    }
+    for (QByteArray &entry : storage)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    return envp;
 }
 
 void signalGroup(Child &child, int sig)
@@ -171,11 +199,8 @@ bool launch(Child &child)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::vector<QByteArray> envBytes = buildEnvironment(req);
-    std::vector<char *> envp;
-    for (QByteArray &e : envBytes)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<QByteArray> envStorage;
+    std::vector<char *> envp = buildEnvironment(req, envStorage);
 
     pid_t pid = -1;
     const int rc = ::posix_spawn(&pid, program.constData(), &actions, &attr, argv.data(), envp.data());
@@ -192,6 +217,8 @@ bool launch(Child &child)
 
     child.pid = pid;
     child.running = true;
+    // Lets poll() wake the moment the child ends instead of sleeping in steps (close-on-exec by itself).
+    child.pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
     ::fcntl(outPipe[0], F_SETFL, ::fcntl(outPipe[0], F_GETFL) | O_NONBLOCK);
     child.streams[0].fd = outPipe[0];
     child.streams[0].sink = &res.standardOutput;
@@ -220,7 +247,10 @@ void readStream(Child &child, Stream &stream, Clock::time_point now)
                 requestStop(child, StopReason::OutputLimit, now);
                 continue;
             }
-            stream.sink->append(buffer, n);
+            if (stream.sink == &child.result->standardOutput && child.request->onStandardOutputChunk)
+                child.request->onStandardOutputChunk(QByteArrayView(buffer, n));
+            else
+                stream.sink->append(buffer, n);
             if (stream.progress && child.request->onProgressLine) {
                 stream.pendingLine.append(buffer, n);
                 emitLines(stream, *child.request, false);
@@ -248,6 +278,7 @@ void reap(Child &child, Clock::time_point now)
     int status = 0;
     const pid_t r = ::waitpid(child.pid, &status, WNOHANG);
     if (r == child.pid) {
+        closeFd(child.pidfd);
         child.reaped = true;
         child.reapedAt = now;
         child.lastData = now;
@@ -258,6 +289,7 @@ void reap(Child &child, Clock::time_point now)
             child.result->signaled = true;
         }
     } else if (r < 0 && errno == ECHILD) {
+        closeFd(child.pidfd);
         child.reaped = true;
         child.reapedAt = now;
     }
@@ -265,6 +297,7 @@ void reap(Child &child, Clock::time_point now)
 
 void finishChild(Child &child)
 {
+    closeFd(child.pidfd);
     for (Stream &s : child.streams) {
         if (s.fd >= 0) {
             if (s.progress)
@@ -380,14 +413,19 @@ std::vector<Result> runAll(const std::vector<Request> &requests)
                     owners.emplace_back(i, s);
                 }
             }
+            if (c.pidfd >= 0 && !c.reaped) {
+                fds.push_back({c.pidfd, POLLIN, 0});
+                owners.emplace_back(i, kPidfdSlot);
+            }
         }
         int timeoutMs = 0;
         if (wake > now)
             timeoutMs = int(std::min<long long>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1, 1000));
         if (fds.empty()) {
+            // Only without a pidfd (older kernels): wait for the end in short steps.
             if (timeoutMs > 0)
-                ::usleep(useconds_t(std::min(timeoutMs, 5) * 1000));
+                ::usleep(useconds_t(std::min(timeoutMs, 1) * 1000));
             continue;
         }
         const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
@@ -397,6 +435,8 @@ std::vector<Result> runAll(const std::vector<Request> &requests)
         for (size_t k = 0; k < fds.size(); ++k) {
             if (fds[k].revents == 0)
                 continue;
+            if (owners[k].second == kPidfdSlot)
+                continue; // reaped at the top of the loop
             Child &c = children[owners[k].first];
             Stream &s = c.streams[owners[k].second];
             if (s.fd >= 0)

@@ -31,6 +31,10 @@ struct Request
     // Progress lines of standard error (or of the merged stream), split at "\r" and "\n".
     // Called on the running thread.
     std::function<void(const QString &line)> onProgressLine;
+    // When set, standard output is handed over chunk by chunk as it arrives (on the
+    // running thread) instead of being collected in Result::standardOutput, so a caller
+    // can parse a long listing while the child is still writing it.
+    std::function<void(QByteArrayView chunk)> onStandardOutputChunk;
     Async::CancellationToken cancellation;
 };
 

@@ -86,8 +86,11 @@ QList<BlameLine> ConflictAttributionService::parseBlame(const QString &output)
             blame.lineNumber = position;
         const QStringList author = match.captured(2).split(QStringLiteral(" <"));
         blame.authorName = trimSpacesAndTabs(author.value(0));
-        if (author.size() >= 2)
-            blame.authorEmail = author.at(1).chopped(author.at(1).isEmpty() ? 0 : 1);
+        if (author.size() >= 2) {
+            // Padding after the address would otherwise cost its last letter, not the bracket.
+            const QString email = trimSpacesAndTabs(author.at(1));
+            blame.authorEmail = email.endsWith(QLatin1Char('>')) ? email.chopped(1) : email;
+        }
         blame.commitDate = parseBlameDate(match.captured(3), match.captured(4), match.captured(5));
         lines << blame;
     }

@@ -4,35 +4,40 @@
 
 namespace {
 
-Process::Request gitRequest(const QStringList &arguments, const QString &repositoryPath)
-{
-    Process::Request req;
-    req.program = QStringLiteral("/usr/bin/git");
-    req.arguments = arguments;
-    req.workingDirectory = repositoryPath;
-    req.environment = GitWorkspaceService::fixedEnvironment();
-    return req;
-}
-
 QString failureMessage(const QByteArray &standardError, const QStringList &arguments)
 {
     const QString message = Process::decodeLossy(standardError).trimmed();
     return message.isEmpty() ? arguments.join(QLatin1Char(' ')) : message;
 }
 
-Process::Result runChecked(const Process::Request &req, const QSet<int> &accepted)
+} // namespace
+
+static GitWorkspaceService::GitRawOutput runChecked(const Process::Request &req, const QSet<int> &accepted)
 {
-    Process::Result r = Process::run(req);
-    if (r.outcome == Process::Outcome::LaunchFailed)
-        throw Process::ProcessLaunchError(req.program, r.launchError);
-    if (r.outcome == Process::Outcome::Cancelled)
-        throw CancellationError();
-    if (!r.exited() || r.signaled || !accepted.contains(r.exitCode))
-        throw GitError::gitCommandFailed(failureMessage(r.standardError, req.arguments));
-    return r;
+    return GitWorkspaceService::checkedOutput(Process::run(req), req.arguments, accepted);
 }
 
-} // namespace
+Process::Request GitWorkspaceService::gitRequest(const QStringList &arguments, const QString &repositoryPath)
+{
+    Process::Request req;
+    req.program = QStringLiteral("/usr/bin/git");
+    req.arguments = arguments;
+    req.workingDirectory = repositoryPath;
+    req.environment = fixedEnvironment();
+    return req;
+}
+
+GitWorkspaceService::GitRawOutput GitWorkspaceService::checkedOutput(Process::Result &&result, const QStringList &arguments,
+                                                                     const QSet<int> &acceptedExitCodes)
+{
+    if (result.outcome == Process::Outcome::LaunchFailed)
+        throw Process::ProcessLaunchError(QStringLiteral("/usr/bin/git"), result.launchError);
+    if (result.outcome == Process::Outcome::Cancelled)
+        throw CancellationError();
+    if (!result.exited() || result.signaled || !acceptedExitCodes.contains(result.exitCode))
+        throw GitError::gitCommandFailed(failureMessage(result.standardError, arguments));
+    return {std::move(result.standardOutput), result.exitCode};
+}
 
 QHash<QString, QString> GitWorkspaceService::fixedEnvironment()
 {
@@ -48,14 +53,13 @@ GitWorkspaceService::GitOutput GitWorkspaceService::runGit(const QStringList &ar
                                                            const QSet<int> &acceptedExitCodes)
 {
     const auto r = runChecked(gitRequest(arguments, repositoryPath), acceptedExitCodes);
-    return {Process::decodeLossy(r.standardOutput), r.exitCode};
+    return {Process::decodeLossy(r.output), r.exitCode};
 }
 
 GitWorkspaceService::GitRawOutput GitWorkspaceService::runGitRaw(const QStringList &arguments, const QString &repositoryPath,
                                                                  const QSet<int> &acceptedExitCodes)
 {
-    auto r = runChecked(gitRequest(arguments, repositoryPath), acceptedExitCodes);
-    return {std::move(r.standardOutput), r.exitCode};
+    return runChecked(gitRequest(arguments, repositoryPath), acceptedExitCodes);
 }
 
 void GitWorkspaceService::runGitStreaming(const QStringList &arguments, const QString &repositoryPath,

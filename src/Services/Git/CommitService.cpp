@@ -1,0 +1,474 @@
+#include "Services/Git/CommitService.h"
+
+#include "Platform/Async.h"
+#include "Platform/Process.h"
+#include "Services/Git/UnifiedDiffParser.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const QString kGit = QStringLiteral("/usr/bin/git");
+// Kept of a streamed listing for the failure text; a failing log prints little.
+constexpr qsizetype kFailureTextBytes = 64 * 1024;
+
+Process::Request gitRequest(const QStringList &arguments, const QString &repositoryPath)
+{
+    Process::Request request;
+    request.program = kGit;
+    request.arguments = arguments;
+    request.workingDirectory = repositoryPath;
+    return request;
+}
+
+void throwIfNotExited(const Process::Result &result)
+{
+    if (result.outcome == Process::Outcome::LaunchFailed)
+        throw Process::ProcessLaunchError(kGit, result.launchError);
+    if (result.outcome == Process::Outcome::Cancelled)
+        throw CancellationError();
+}
+
+// Git's output and error together, trimmed; the arguments when git said nothing.
+GitError failure(const QStringList &arguments, const QByteArray &output, const QByteArray &error)
+{
+    QString text = Process::decodeLossy(output + error).trimmed();
+    if (text.isEmpty())
+        text = arguments.join(QLatin1Char(' '));
+    return GitError::gitCommandFailed(text);
+}
+
+bool failed(const Process::Result &result)
+{
+    return !result.succeeded();
+}
+
+// A revision typed or read elsewhere must never reach git as an option.
+void refuseOptionLike(const QString &commitHash)
+{
+    if (commitHash.startsWith(QLatin1Char('-')) || commitHash.trimmed().isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("无效的提交: ") + commitHash);
+}
+
+bool isNewline(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x0b || u == 0x0c || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || isNewline(text[i])) {
+            if (i > start)
+                lines.append(text.mid(start, i - start));
+            // A CRLF pair ends one line.
+            if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
+std::optional<qint64> readCount(QByteArrayView part)
+{
+    if (part.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = part.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+// ---- Runner -------------------------------------------------------------------------------
+
+CommitService::GitOutput CommitService::runGit(const QStringList &arguments, const QString &repositoryPath,
+                                               bool acceptAnyStatus)
+{
+    // Standard error stays apart from the output that parsers read (a git warning must not
+    // become part of a record) and joins it in the failure text.
+    const Process::Result result = Process::run(gitRequest(arguments, repositoryPath));
+    throwIfNotExited(result);
+    if (failed(result) && !acceptAnyStatus)
+        throw failure(arguments, result.standardOutput, result.standardError);
+    return {Process::decodeLossy(result.standardOutput), result.exitCode};
+}
+
+QByteArray CommitService::runGitBytes(const QStringList &arguments, const QString &repositoryPath)
+{
+    Process::Result result = Process::run(gitRequest(arguments, repositoryPath));
+    throwIfNotExited(result);
+    if (failed(result))
+        throw failure(arguments, result.standardOutput, result.standardError);
+    return std::move(result.standardOutput);
+}
+
+// ---- History ------------------------------------------------------------------------------
+
+QStringList CommitService::logArguments(std::optional<int> limit, GitHistoryScope scope)
+{
+    QStringList args{QStringLiteral("log")};
+    if (limit)
+        args << QStringLiteral("--max-count=") + QString::number(qint64(*limit) + 1);
+    if (scope == GitHistoryScope::allReferences)
+        args << QStringLiteral("--branches") << QStringLiteral("--remotes") << QStringLiteral("--tags");
+    args << QStringLiteral("--topo-order")
+         << QStringLiteral("--format=%H%x1f%h%x1f%s%x1f%an%x1f%ae%x1f%ct%x1f%P%x1e");
+    return args;
+}
+
+HistoryStore CommitService::loadHistory(const QString &repositoryPath, std::optional<int> limit, GitHistoryScope scope)
+{
+    if (limit)
+        limit = std::max(*limit, 1);
+    HistoryStore::Parser parser(limit);
+    QByteArray failureText;
+
+    // The log is parsed chunk by chunk while git writes it; the two reference listings run
+    // beside it, so little is left to do once git has finished.
+    std::vector<Process::Request> requests;
+    requests.push_back(gitRequest(logArguments(limit, scope), repositoryPath));
+    requests.back().onStandardOutputChunk = [&](QByteArrayView chunk) {
+        if (failureText.size() < kFailureTextBytes)
+            failureText.append(chunk.first(std::min(chunk.size(), kFailureTextBytes - failureText.size())));
+        parser.feed(chunk);
+    };
+    requests.push_back(gitRequest({QStringLiteral("show-ref"), QStringLiteral("--head"), QStringLiteral("--dereference")},
+                                  repositoryPath));
+    requests.push_back(gitRequest({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
+                                   QStringLiteral("HEAD")},
+                                  repositoryPath));
+    const std::vector<Process::Result> results = Process::runAll(requests);
+
+    const Process::Result &log = results[0];
+    throwIfNotExited(log);
+    if (failed(log))
+        throw failure(requests[0].arguments, failureText, log.standardError);
+    HistoryStore store = parser.finish();
+
+    throwIfNotExited(results[1]);
+    throwIfNotExited(results[2]);
+    std::optional<QString> current;
+    if (results[2].succeeded())
+        current = Process::decodeLossy(results[2].standardOutput).trimmed();
+    store.setReferences(parseReferenceMap(Process::decodeLossy(results[1].standardOutput), current));
+    return store;
+}
+
+QFuture<std::shared_ptr<const HistoryStore>> CommitService::loadHistoryAsync(const QString &repositoryPath,
+                                                                             std::optional<int> limit,
+                                                                             GitHistoryScope scope)
+{
+    return Async::run([repositoryPath, limit, scope] {
+        return std::shared_ptr<const HistoryStore>(std::make_shared<HistoryStore>(loadHistory(repositoryPath, limit, scope)));
+    });
+}
+
+GitHistorySnapshot CommitService::getHistory(const QString &repositoryPath, std::optional<int> limit,
+                                             GitHistoryScope scope)
+{
+    return loadHistory(repositoryPath, limit, scope).snapshot();
+}
+
+QFuture<GitHistorySnapshot> CommitService::getHistoryAsync(const QString &repositoryPath, std::optional<int> limit,
+                                                           GitHistoryScope scope)
+{
+    return Async::run([repositoryPath, limit, scope] { return getHistory(repositoryPath, limit, scope); });
+}
+
+QList<Commit> CommitService::getCommits(const QString &repositoryPath, int limit)
+{
+    return loadHistory(repositoryPath, limit, GitHistoryScope::currentBranch).commits();
+}
+
+QFuture<QList<Commit>> CommitService::getCommitsAsync(const QString &repositoryPath, int limit)
+{
+    return Async::run([repositoryPath, limit] { return getCommits(repositoryPath, limit); });
+}
+
+QHash<QString, QList<GitReference>> CommitService::loadReferenceMap(const QString &repositoryPath)
+{
+    const GitOutput refs = runGit({QStringLiteral("show-ref"), QStringLiteral("--head"), QStringLiteral("--dereference")},
+                                  repositoryPath, true);
+    const GitOutput head = runGit({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
+                                   QStringLiteral("HEAD")},
+                                  repositoryPath, true);
+    std::optional<QString> current;
+    if (head.exitStatus == 0)
+        current = head.output.trimmed();
+    return parseReferenceMap(refs.output, current);
+}
+
+QHash<QString, QList<GitReference>> CommitService::parseReferenceMap(const QString &showRefOutput,
+                                                                     const std::optional<QString> &currentBranch)
+{
+    // Name -> hash in line order; a peeled "^{}" line moves an annotated tag to its commit.
+    QStringList names;
+    QHash<QString, QString> hashOf;
+    for (const QString &line : splitLines(showRefOutput)) {
+        qsizetype b = 0;
+        while (b < line.size() && line[b].isSpace())
+            ++b;
+        qsizetype e = b;
+        while (e < line.size() && !line[e].isSpace())
+            ++e;
+        if (e >= line.size() - 1)
+            continue;
+        const QString hash = line.mid(b, e - b);
+        QString name = line.mid(e + 1);
+        if (name.endsWith(QLatin1String("^{}"))) {
+            name.chop(3);
+            if (!hashOf.contains(name))
+                names.append(name);
+            hashOf.insert(name, hash);
+        } else if (!hashOf.contains(name)) {
+            names.append(name);
+            hashOf.insert(name, hash);
+        }
+    }
+
+    QHash<QString, QList<GitReference>> map;
+    for (const QString &name : std::as_const(names)) {
+        GitReference ref;
+        ref.fullName = name;
+        if (name == QLatin1String("HEAD")) {
+            if (currentBranch)
+                continue;
+            ref = {name, name, GitReference::Kind::head, true};
+        } else if (name.startsWith(QLatin1String("refs/heads/"))) {
+            ref.displayName = name.mid(11);
+            ref.kind = GitReference::Kind::localBranch;
+            ref.isCurrent = currentBranch && ref.displayName == *currentBranch;
+        } else if (name.startsWith(QLatin1String("refs/remotes/"))) {
+            ref.displayName = name.mid(13);
+            if (ref.displayName.endsWith(QLatin1String("/HEAD")))
+                continue;
+            ref.kind = GitReference::Kind::remoteBranch;
+        } else if (name.startsWith(QLatin1String("refs/tags/"))) {
+            ref.displayName = name.mid(10);
+            ref.kind = GitReference::Kind::tag;
+        } else {
+            continue;
+        }
+        map[hashOf.value(name)].append(ref);
+    }
+
+    // The C locale gets Qt's plain code-point compare, without natural numbers.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator{locale};
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        std::stable_sort(it->begin(), it->end(), [&](const GitReference &a, const GitReference &b) {
+            if (a.isCurrent != b.isCurrent)
+                return a.isCurrent;
+            if (a.kind != b.kind)
+                return int(a.kind) < int(b.kind);
+            return collator.compare(a.displayName, b.displayName) < 0;
+        });
+    }
+    return map;
+}
+
+// ---- Commit changes -----------------------------------------------------------------------
+
+std::optional<QString> CommitService::firstParentHash(const QString &commitHash, const QString &repositoryPath)
+{
+    refuseOptionLike(commitHash);
+    const GitOutput out = runGit({QStringLiteral("rev-list"), QStringLiteral("--parents"), QStringLiteral("-n"),
+                                  QStringLiteral("1"), commitHash},
+                                 repositoryPath);
+    const QStringList words = out.output.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return std::nullopt;
+    return words[1];
+}
+
+QStringList CommitService::diffArguments(const std::optional<QString> &firstParent, const QString &commitHash,
+                                         const QStringList &options)
+{
+    QStringList args;
+    if (firstParent) {
+        args << QStringLiteral("diff") << QStringLiteral("--find-renames") << QStringLiteral("--no-ext-diff") << options
+             << *firstParent << commitHash;
+    } else {
+        args << QStringLiteral("diff-tree") << QStringLiteral("--root") << QStringLiteral("--no-commit-id")
+             << QStringLiteral("-r") << QStringLiteral("--find-renames") << QStringLiteral("--no-ext-diff") << options
+             << commitHash;
+    }
+    return args;
+}
+
+QList<ChangedFile> CommitService::getChangedFiles(const QString &commitHash, const QString &repositoryPath)
+{
+    const auto parent = firstParentHash(commitHash, repositoryPath);
+    const QByteArray nameStatus = runGitBytes(
+        diffArguments(parent, commitHash, {QStringLiteral("--name-status"), QStringLiteral("-z")}), repositoryPath);
+    const QByteArray numstat = runGitBytes(
+        diffArguments(parent, commitHash, {QStringLiteral("--numstat"), QStringLiteral("-z")}), repositoryPath);
+    return parseNameStatusAndNumstat(nameStatus, numstat);
+}
+
+QFuture<QList<ChangedFile>> CommitService::getChangedFilesAsync(const QString &commitHash, const QString &repositoryPath)
+{
+    return Async::run([commitHash, repositoryPath] { return getChangedFiles(commitHash, repositoryPath); });
+}
+
+FileDiff CommitService::getCommitDiff(const QString &commitHash, const ChangedFile &file, const QString &repositoryPath)
+{
+    const auto parent = firstParentHash(commitHash, repositoryPath);
+    QStringList args = diffArguments(parent, commitHash,
+                                     {QStringLiteral("--unified=3"), QStringLiteral("--no-color"), QStringLiteral("-p")});
+    args << QStringLiteral("--");
+    // Both names of a renamed file, so git can pair them.
+    if (file.oldPath && *file.oldPath != file.path)
+        args << *file.oldPath;
+    args << file.path;
+    const QByteArray text = runGitBytes(args, repositoryPath);
+    return parseUnifiedDiff(text, file.path, file.status);
+}
+
+QFuture<FileDiff> CommitService::getCommitDiffAsync(const QString &commitHash, const ChangedFile &file,
+                                                    const QString &repositoryPath)
+{
+    return Async::run([commitHash, file, repositoryPath] { return getCommitDiff(commitHash, file, repositoryPath); });
+}
+
+QList<FileChange> CommitService::getWorkingTreeStatus(const QString &repositoryPath)
+{
+    const Process::Result result =
+        Process::run(gitRequest({QStringLiteral("status"), QStringLiteral("--porcelain")}, repositoryPath));
+    if (result.outcome == Process::Outcome::LaunchFailed)
+        throw Process::ProcessLaunchError(kGit, result.launchError);
+    if (!result.succeeded())
+        return {};
+    return parsePorcelainStatus(result.standardOutput);
+}
+
+QFuture<QList<FileChange>> CommitService::getWorkingTreeStatusAsync(const QString &repositoryPath)
+{
+    return Async::run([repositoryPath] { return getWorkingTreeStatus(repositoryPath); });
+}
+
+// ---- Parsers ------------------------------------------------------------------------------
+
+QList<ChangedFile> CommitService::parseNameStatusAndNumstat(QByteArrayView nameStatus, QByteArrayView numstat)
+{
+    struct Counts
+    {
+        std::optional<qint64> added, deleted;
+    };
+    QHash<QString, Counts> counts;
+    const auto numFields = Process::splitRecords(numstat, '\0');
+    for (size_t i = 0; i < numFields.size();) {
+        const QByteArrayView field = numFields[i];
+        const qsizetype t1 = field.indexOf('\t');
+        const qsizetype t2 = t1 < 0 ? -1 : field.sliced(t1 + 1).indexOf('\t');
+        if (t2 < 0) {
+            ++i;
+            continue;
+        }
+        const QByteArrayView added = field.first(t1);
+        const QByteArrayView deleted = field.sliced(t1 + 1, t2);
+        QByteArrayView path = field.sliced(t1 + 1 + t2 + 1);
+        if (path.isEmpty() && i + 2 < numFields.size()) {
+            path = numFields[i + 2];
+            i += 3;
+        } else {
+            ++i;
+        }
+        if (!path.isEmpty())
+            counts.insert(Process::decodeLossy(path), {readCount(added), readCount(deleted)});
+    }
+
+    QList<ChangedFile> files;
+    const auto fields = Process::splitRecords(nameStatus, '\0');
+    for (size_t i = 0; i < fields.size();) {
+        const QByteArrayView token = fields[i];
+        if (token.isEmpty()) {
+            ++i;
+            continue;
+        }
+        ChangedFile file;
+        const char code = token[0];
+        if (code == 'R' || code == 'C') {
+            if (i + 2 >= fields.size())
+                break;
+            file.status = FileStatus::renamed;
+            file.oldPath = Process::decodeLossy(fields[i + 1]);
+            file.path = Process::decodeLossy(fields[i + 2]);
+            i += 3;
+        } else {
+            if (i + 1 >= fields.size())
+                break;
+            file.status = code == 'A' ? FileStatus::added : code == 'D' ? FileStatus::deleted : FileStatus::modified;
+            file.path = Process::decodeLossy(fields[i + 1]);
+            i += 2;
+        }
+        if (file.path.isEmpty())
+            continue;
+        const auto c = counts.constFind(file.path);
+        if (c != counts.cend()) {
+            file.additions = c->added;
+            file.deletions = c->deleted;
+        }
+        files.append(file);
+    }
+    return files;
+}
+
+FileDiff CommitService::parseUnifiedDiff(QByteArrayView text, const QString &path, FileStatus status)
+{
+    return UnifiedDiffParser::parse(text, path, status);
+}
+
+QList<FileChange> CommitService::parsePorcelainStatus(QByteArrayView output)
+{
+    QList<FileChange> changes;
+    // Each line is decoded on its own, so one odd file name does not empty the list.
+    for (const QByteArrayView raw : Process::splitRecords(output, '\n')) {
+        for (const QString &line : splitLines(Process::decodeLossy(raw))) {
+            if (line.trimmed().size() < 3)
+                continue;
+            const QString code = line.left(2);
+            QString path = line.mid(3);
+            while (!path.isEmpty() && (path.back().isSpace() || isNewline(path.back())))
+                path.chop(1);
+            std::optional<FileStatus> status;
+            if (code == QLatin1String("??")) {
+                status = FileStatus::untracked;
+            } else {
+                const QString letters = code.trimmed();
+                const QChar first = letters.isEmpty() ? QChar() : letters[0];
+                if (first == u'M')
+                    status = FileStatus::modified;
+                else if (first == u'A')
+                    status = FileStatus::added;
+                else if (first == u'D')
+                    status = FileStatus::deleted;
+                else if (first == u'R')
+                    status = FileStatus::renamed;
+            }
+            if (!status)
+                continue;
+            FileChange change;
+            change.path = path;
+            change.status = *status;
+            changes.append(change);
+        }
+    }
+    return changes;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Models/GitRecords.h"
+#include "Models/GitWorkspaceSnapshot.h"
+#include "Models/WorkingTreeChange.h"
+#include "Models/WorkspaceOperations.h"
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Pure parsers of the workspace readers: bytes of git's machine formats in, records out.
+// Each record is decoded on its own (invalid UTF-8 becomes U+FFFD), so one odd file name
+// or subject spoils that record only. Records a parser cannot use are skipped.
+namespace GitWorkspaceParsers {
+
+// What the current-branch reader answers on a detached HEAD.
+QString detachedHeadText();
+
+// ---- Working tree ---------------------------------------------------------------------------
+
+struct LineCounts
+{
+    std::optional<qint64> additions;
+    std::optional<qint64> deletions;
+    bool operator==(const LineCounts &) const = default;
+};
+using LineCountMap = QHash<QString, LineCounts>;
+
+struct WorkingTreeChanges
+{
+    QList<WorkingTreeChange> staged;
+    QList<WorkingTreeChange> unstaged;
+};
+
+// One status letter of "status --porcelain=v1".
+std::optional<FileStatus> fileStatus(char statusCode);
+// "diff --numstat -z --no-renames": added, tab, removed, tab, path; "-" counts are absent.
+LineCountMap parseNumstat(QByteArrayView output);
+// "status --porcelain=v1 -z" joined with both line-count maps; each list sorted in
+// file-browser order.
+WorkingTreeChanges parseStatusEntries(QByteArrayView output, const LineCountMap &stagedCounts,
+                                      const LineCountMap &unstagedCounts);
+// Stable sort by path: case-insensitive, digit runs by value ("file2" before "file10").
+void sortInFileBrowserOrder(QList<WorkingTreeChange> &changes);
+
+// ---- References ------------------------------------------------------------------------------
+
+// One line of for-each-ref: name, short hash, subject, committer date, upstream (NUL-separated).
+std::optional<Branch> parseBranchRecord(QByteArrayView line, bool isLocal, const QString &currentBranch);
+// The whole for-each-ref output; records end at line feeds only, so a subject holding a
+// form feed or U+2028 keeps its branch.
+QList<Branch> parseBranchList(QByteArrayView output, bool isLocal, const QString &currentBranch);
+// for-each-ref of tags: name, short hash, creator date, subject.
+QList<GitTagInfo> parseTagList(QByteArrayView output);
+// Output of "remote": one name a line.
+QStringList parseRemoteNames(QByteArrayView output);
+
+// ---- Stashes ---------------------------------------------------------------------------------
+
+// Entries ended by U+001E, fields separated by U+001F.
+QList<GitStashInfo> parseStashList(QByteArrayView output);
+std::optional<GitStashInfo> parseStashRecord(const QString &record);
+// "WIP on main: …" and "On feature/x: …" give the branch; anything else none.
+std::optional<QString> stashOriginalBranch(const QString &summary);
+
+// ---- Worktrees and submodules ----------------------------------------------------------------
+
+// "worktree list --porcelain -z": blocks of NUL-ended lines, an empty line between blocks.
+QList<GitWorktreeInfo> parseWorktreeList(QByteArrayView output);
+
+struct SubmoduleName
+{
+    QString name;
+    QString url;
+};
+using SubmoduleNames = QHash<QString, SubmoduleName>;   // by path
+
+struct SubmodulePathEntry
+{
+    QString name;
+    QString path;
+};
+// "config -z --file .gitmodules --get-regexp ^submodule\..*\.path$": key, line feed, value, NUL.
+QList<SubmodulePathEntry> parseSubmodulePaths(QByteArrayView output);
+// "submodule status --recursive".
+QList<GitSubmoduleInfo> parseSubmoduleStatus(QByteArrayView output, const SubmoduleNames &names);
+std::optional<GitSubmoduleInfo> parseSubmoduleStatusLine(const QString &line, const SubmoduleNames &names);
+
+// ---- HEAD, tracking, operation state, configuration -----------------------------------------
+
+// Output of "symbolic-ref --quiet --short HEAD": the name, or the detached-HEAD text.
+QString parseCurrentBranch(QByteArrayView output);
+// Output of "rev-list --left-right --count <upstream>...HEAD".
+BranchTrackingStatus parseAheadBehind(QByteArrayView output, const QString &upstream);
+// "diff --name-only --diff-filter=U -z", sorted by code point.
+QStringList parseConflictPaths(QByteArrayView output);
+// 第 3 / 7 步 from the contents of "msgnum" and "end".
+QString rebaseProgressText(QByteArrayView msgnum, QByteArrayView end);
+
+// The markers that tell an operation in progress, in the order they are tested.
+struct OperationMarker
+{
+    const char *name;
+    GitOperationKind kind;
+};
+const QList<OperationMarker> &operationMarkers();
+
+// "config --local -z --get-regexp ^gitflow\.": the configuration, or none when the
+// production or development branch is unset or empty. The last value of a key wins.
+std::optional<GitFlowConfiguration> parseGitFlowConfiguration(QByteArrayView output);
+// The local branches that start with one of the configuration's prefixes, in list order.
+QStringList activeGitFlowBranches(const GitFlowConfiguration &configuration, const QList<Branch> &localBranches);
+
+} // namespace GitWorkspaceParsers

@@ -1,0 +1,97 @@
+#include "Services/Git/GitWorkspaceReads.h"
+#include "Services/Git/GitWorkspaceService.h"
+
+#include "Platform/Async.h"
+
+// Both loads run on the calling thread: the parts' git commands are started together with
+// Process::runAll in rounds (see GitReadDriver), so a load holds exactly one thread and
+// never waits on other pool tasks.
+
+GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repositoryPath)
+{
+    namespace Reads = GitWorkspaceReads;
+    // Read alone and first: a failure here ends the load before any other git runs.
+    const QString currentBranch = GitReadDriver::runAlone(Reads::currentBranch(), repositoryPath);
+
+    auto changes = Reads::workingTreeChanges();
+    auto localBranches = Reads::branches(QStringLiteral("refs/heads"), true, currentBranch);
+    auto remoteBranches = Reads::branches(QStringLiteral("refs/remotes"), false, currentBranch);
+    auto remotes = Reads::remotes();
+    auto tags = Reads::tags();
+    auto stashes = Reads::stashes();
+    auto worktrees = Reads::worktrees();
+    auto operation = Reads::operationStatus(repositoryPath);
+    auto gitFlow = Reads::gitFlowConfiguration();
+    auto submodules = Reads::submodules(repositoryPath);
+    auto head = Reads::headCommit();
+    auto tracking = Reads::tracking();
+
+    // The order of this list is the order the results are taken in, so the first failing
+    // part in it decides the error.
+    GitReadDriver::runTogether({changes.control(), localBranches.control(), remoteBranches.control(), remotes.control(),
+                                tags.control(), stashes.control(), worktrees.control(), operation.control(),
+                                gitFlow.control(), submodules.control(), head.control(), tracking.control()},
+                               repositoryPath, /*stopAfterFirstFailure=*/true);
+
+    GitWorkspaceSnapshot snapshot;
+    auto changeLists = changes.result();
+    snapshot.stagedChanges = std::move(changeLists.staged);
+    snapshot.unstagedChanges = std::move(changeLists.unstaged);
+    snapshot.localBranches = localBranches.result();
+    snapshot.remoteBranches = remoteBranches.result();
+    snapshot.remoteBranches.removeIf([](const Branch &branch) { return branch.name.endsWith(QLatin1String("/HEAD")); });
+    snapshot.remotes = remotes.result();
+    snapshot.tags = tags.result();
+    snapshot.stashes = stashes.result();
+    snapshot.worktrees = worktrees.result();
+    snapshot.operationStatus = operation.result();
+    // The active Git Flow branches come from the local branches just listed, read at the
+    // same moment, instead of a second listing.
+    if (const auto configuration = gitFlow.result()) {
+        snapshot.gitFlow.configuration = configuration;
+        snapshot.gitFlow.activeBranches = GitWorkspaceParsers::activeGitFlowBranches(*configuration, snapshot.localBranches);
+    } else {
+        snapshot.gitFlow = GitFlowState::empty();
+    }
+    snapshot.submodules = submodules.result();
+    snapshot.currentBranch = currentBranch;
+    snapshot.headCommitHash = head.result();
+    snapshot.tracking = tracking.result();
+    return snapshot;
+}
+
+GitWorkspaceSnapshot GitWorkspaceService::refreshWorkingTree(const QString &repositoryPath, const GitWorkspaceSnapshot &previous)
+{
+    namespace Reads = GitWorkspaceReads;
+    auto changes = Reads::workingTreeChanges();
+    auto currentBranch = Reads::currentBranch();
+    auto operation = Reads::operationStatus(repositoryPath);
+    auto head = Reads::headCommit();
+    auto tracking = Reads::tracking();
+    GitReadDriver::runTogether({changes.control(), currentBranch.control(), operation.control(), head.control(), tracking.control()},
+                               repositoryPath, /*stopAfterFirstFailure=*/true);
+
+    GitWorkspaceSnapshot snapshot = previous;
+    auto changeLists = changes.result();
+    snapshot.stagedChanges = std::move(changeLists.staged);
+    snapshot.unstagedChanges = std::move(changeLists.unstaged);
+    snapshot.currentBranch = currentBranch.result();
+    snapshot.operationStatus = operation.result();
+    snapshot.headCommitHash = head.result();
+    snapshot.tracking = tracking.result();
+    // Same branches, same ids; only the current mark follows HEAD.
+    for (Branch &branch : snapshot.localBranches)
+        branch.isCurrent = branch.name == snapshot.currentBranch;
+    return snapshot;
+}
+
+QFuture<GitWorkspaceSnapshot> GitWorkspaceService::loadSnapshotAsync(const QString &repositoryPath)
+{
+    return Async::run([repositoryPath] { return loadSnapshot(repositoryPath); });
+}
+
+QFuture<GitWorkspaceSnapshot> GitWorkspaceService::refreshWorkingTreeAsync(const QString &repositoryPath,
+                                                                           const GitWorkspaceSnapshot &previous)
+{
+    return Async::run([repositoryPath, previous] { return refreshWorkingTree(repositoryPath, previous); });
+}

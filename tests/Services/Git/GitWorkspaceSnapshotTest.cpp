@@ -1,0 +1,262 @@
+#include "Services/Git/GitWorkspaceService.h"
+
+#include "Support/TestRepo.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Service = GitWorkspaceService;
+
+// Records every git command started while it lives: GIT_TRACE2 reaches the children and
+// logs each start, also of a command that fails before it finds a repository.
+class GitTrace
+{
+public:
+    GitTrace() : m_file(m_dir.filePath(QStringLiteral("trace"))) { qputenv("GIT_TRACE2", m_file.toLocal8Bit()); }
+    ~GitTrace() { qunsetenv("GIT_TRACE2"); }
+    // The argument lists, e.g. "/usr/bin/git status --porcelain=v1 ...".
+    QStringList commands() const
+    {
+        QFile file(m_file);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList out;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const qsizetype at = line.indexOf(" start ");
+            if (at >= 0)
+                out << QString::fromUtf8(line.mid(at + 7));
+        }
+        return out;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+QStringList names(const QList<Branch> &branches)
+{
+    QStringList out;
+    for (const Branch &b : branches)
+        out << b.name;
+    return out;
+}
+
+// A repository with a remote, tags, a stash and a worktree.
+struct Fixture
+{
+    std::unique_ptr<TestRepo> remote = TestRepo::bare();
+    TestRepo repo;
+    Fixture()
+    {
+        repo.commitFile(QStringLiteral("a.txt"), "1\n", QStringLiteral("one"));
+        repo.addRemote(QStringLiteral("origin"), remote->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+        repo.checkoutNew(QStringLiteral("feature")).commitFile(QStringLiteral("f.txt"), "f\n", QStringLiteral("feature work"));
+        repo.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("feature")});
+        repo.checkout(QStringLiteral("main"));
+        repo.git({QStringLiteral("remote"), QStringLiteral("set-head"), QStringLiteral("origin"), QStringLiteral("main")});
+        // Another remote-tracking name that ends in "/HEAD".
+        repo.git({QStringLiteral("update-ref"), QStringLiteral("refs/remotes/origin/topic/HEAD"), repo.head()});
+        repo.tag(QStringLiteral("v1"));
+        repo.write(QStringLiteral("a.txt"), "2\n");
+        repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q")});
+        repo.write(QStringLiteral("a.txt"), "3\n").write(QStringLiteral("new.txt"), "n\n");
+    }
+};
+
+} // namespace
+
+TEST(GitWorkspaceSnapshotTest, FullLoadReadsEveryField)
+{
+    Fixture f;
+    GitTrace trace;
+    const GitWorkspaceSnapshot s = Service::loadSnapshot(f.repo.path());
+
+    EXPECT_EQ(s.currentBranch, QStringLiteral("main"));
+    EXPECT_EQ(s.headCommitHash, f.repo.head());
+    EXPECT_EQ(s.tracking, (BranchTrackingStatus{QStringLiteral("origin/main"), 0, 0}));
+    ASSERT_EQ(s.unstagedChanges.size(), 2);
+    EXPECT_EQ(s.unstagedChanges[0].path, QStringLiteral("a.txt"));
+    EXPECT_EQ(s.unstagedChanges[1].status, FileStatus::untracked);
+    EXPECT_TRUE(s.stagedChanges.isEmpty());
+    EXPECT_EQ(names(s.localBranches), (QStringList{QStringLiteral("feature"), QStringLiteral("main")}));
+    EXPECT_TRUE(s.localBranches[1].isCurrent);
+    // "/HEAD" entries are dropped, the rest keep git's order.
+    EXPECT_EQ(names(s.remoteBranches), (QStringList{QStringLiteral("origin/feature"), QStringLiteral("origin/main")}));
+    ASSERT_EQ(s.remotes.size(), 1);
+    EXPECT_EQ(s.remotes[0].fetchURL, f.remote->path());
+    ASSERT_EQ(s.tags.size(), 1);
+    ASSERT_EQ(s.stashes.size(), 1);
+    ASSERT_EQ(s.worktrees.size(), 1);
+    EXPECT_EQ(s.operationStatus, std::nullopt);
+    EXPECT_EQ(s.gitFlow, GitFlowState::empty());
+    EXPECT_TRUE(s.submodules.isEmpty());
+
+    // No ".gitmodules": no submodule command ran.
+    const QStringList commands = trace.commands();
+    EXPECT_FALSE(commands.isEmpty());
+    for (const QString &command : commands)
+        EXPECT_FALSE(command.contains(QStringLiteral("submodule"))) << command.toStdString();
+}
+
+TEST(GitWorkspaceSnapshotTest, RefreshAfterAnOutsideSwitch)
+{
+    Fixture f;
+    const GitWorkspaceSnapshot before = Service::loadSnapshot(f.repo.path());
+    ASSERT_EQ(before.currentBranch, QStringLiteral("main"));
+
+    f.repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("--include-untracked")});
+    f.repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("feature")});
+    f.repo.branch(QStringLiteral("created-later"));
+    f.repo.write(QStringLiteral("f.txt"), "changed\n");
+
+    const GitWorkspaceSnapshot after = Service::refreshWorkingTree(f.repo.path(), before);
+    EXPECT_EQ(after.currentBranch, QStringLiteral("feature"));
+    EXPECT_EQ(after.headCommitHash, f.repo.head());
+    EXPECT_EQ(after.tracking, BranchTrackingStatus::empty());
+    ASSERT_EQ(after.unstagedChanges.size(), 1);
+    EXPECT_EQ(after.unstagedChanges[0].path, QStringLiteral("f.txt"));
+    // Same branches with the same ids; only the current mark moved. The new branch is not read.
+    ASSERT_EQ(after.localBranches.size(), before.localBranches.size());
+    for (qsizetype i = 0; i < after.localBranches.size(); ++i) {
+        EXPECT_EQ(after.localBranches[i].id, before.localBranches[i].id);
+        EXPECT_EQ(after.localBranches[i].isCurrent, after.localBranches[i].name == QStringLiteral("feature"));
+    }
+    // Everything else comes from the previous snapshot as it was.
+    EXPECT_EQ(names(after.remoteBranches), names(before.remoteBranches));
+    EXPECT_EQ(after.stashes, before.stashes);
+    EXPECT_EQ(after.tags, before.tags);
+    EXPECT_EQ(before.currentBranch, QStringLiteral("main"));   // previous is untouched
+
+    // A full load afterwards sees the new branch and gives new ids.
+    const GitWorkspaceSnapshot full = Service::loadSnapshot(f.repo.path());
+    EXPECT_TRUE(names(full.localBranches).contains(QStringLiteral("created-later")));
+    EXPECT_NE(full.localBranches[0].id, after.localBranches[0].id);
+    EXPECT_EQ(full.stashes.size(), 2);
+}
+
+TEST(GitWorkspaceSnapshotTest, RefreshFromEmptyAndOnDetachedHead)
+{
+    Fixture f;
+    f.repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach")});
+    const GitWorkspaceSnapshot fromEmpty = Service::refreshWorkingTree(f.repo.path(), GitWorkspaceSnapshot::empty());
+    EXPECT_EQ(fromEmpty.currentBranch, QStringLiteral("HEAD（分离）"));
+    EXPECT_EQ(fromEmpty.headCommitHash, f.repo.head());
+    EXPECT_TRUE(fromEmpty.localBranches.isEmpty());
+    EXPECT_TRUE(fromEmpty.tags.isEmpty());
+    EXPECT_EQ(fromEmpty.gitFlow, GitFlowState::empty());
+    EXPECT_EQ(fromEmpty.unstagedChanges.size(), 2);
+
+    const GitWorkspaceSnapshot full = Service::loadSnapshot(f.repo.path());
+    for (const Branch &b : full.localBranches)
+        EXPECT_FALSE(b.isCurrent);
+}
+
+TEST(GitWorkspaceSnapshotTest, UnbornRepository)
+{
+    TestRepo repo;
+    repo.write(QStringLiteral("first.txt"), "x\n").add(QStringLiteral("first.txt"));
+    const GitWorkspaceSnapshot s = Service::loadSnapshot(repo.path());
+    EXPECT_EQ(s.currentBranch, QStringLiteral("main"));
+    EXPECT_EQ(s.headCommitHash, QString());
+    ASSERT_EQ(s.stagedChanges.size(), 1);
+    EXPECT_EQ(s.stagedChanges[0].status, FileStatus::added);
+    EXPECT_TRUE(s.localBranches.isEmpty());
+}
+
+TEST(GitWorkspaceSnapshotTest, FailuresFollowThePartOrder)
+{
+    {
+        SCOPED_TRACE("current branch unreadable: nothing else runs");
+        QTemporaryDir plain;
+        GitTrace trace;
+        try {
+            Service::loadSnapshot(plain.path());
+            FAIL() << "expected a failure";
+        } catch (const GitError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("not a git repository"))) << e.message().toStdString();
+        }
+        const QStringList commands = trace.commands();
+        ASSERT_EQ(commands.size(), 1) << commands.join(u'\n').toStdString();
+        EXPECT_TRUE(commands[0].contains(QStringLiteral("symbolic-ref")));
+    }
+
+    auto breakSubmodules = [](TestRepo &repo) { repo.write(QStringLiteral(".gitmodules"), "[submodule \"x\"\n"); };
+    auto breakStashes = [](TestRepo &repo) {
+        repo.write(QStringLiteral(".git/refs/stash"), "1234567890123456789012345678901234567890\n");
+    };
+    {
+        SCOPED_TRACE("submodules alone");
+        Fixture f;
+        breakSubmodules(f.repo);
+        try {
+            Service::loadSnapshot(f.repo.path());
+            FAIL() << "expected a failure";
+        } catch (const GitError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral(".gitmodules"))) << e.message().toStdString();
+        }
+        // The working-tree refresh does not read submodules.
+        EXPECT_NO_THROW(Service::refreshWorkingTree(f.repo.path(), GitWorkspaceSnapshot::empty()));
+    }
+    {
+        SCOPED_TRACE("stashes before submodules");
+        Fixture f;
+        f.repo.git({QStringLiteral("stash"), QStringLiteral("clear")});
+        breakSubmodules(f.repo);
+        breakStashes(f.repo);
+        try {
+            Service::loadSnapshot(f.repo.path());
+            FAIL() << "expected a failure";
+        } catch (const GitError &e) {
+            EXPECT_FALSE(e.message().contains(QStringLiteral(".gitmodules"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("stash"))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(GitWorkspaceSnapshotTest, AsyncLoadKeepsTheGuiThreadFree)
+{
+    Fixture f;
+    for (int i = 0; i < 200; ++i)
+        f.repo.write(QStringLiteral("bulk/%1.txt").arg(i), "x\n");
+
+    int ticks = 0;
+    int ticksWhileRunning = 0;
+    QFuture<GitWorkspaceSnapshot> future = Service::loadSnapshotAsync(f.repo.path());
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (!future.isFinished())
+            ++ticksWhileRunning;
+    });
+    timer.start();
+    QEventLoop loop;
+    QFutureWatcher<GitWorkspaceSnapshot> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    timer.stop();
+
+    ASSERT_TRUE(future.isFinished());
+    EXPECT_GT(ticksWhileRunning, 0) << "the GUI thread did not run while the load ran";
+    const GitWorkspaceSnapshot s = future.result();
+    EXPECT_EQ(s.unstagedChanges.size(), 202);
+
+    // The refresh form delivers its result the same way, errors included.
+    QFuture<GitWorkspaceSnapshot> refresh = Service::refreshWorkingTreeAsync(f.repo.path(), s);
+    EXPECT_EQ(refresh.result().localBranches.size(), s.localBranches.size());
+
+    QTemporaryDir plain;
+    QFuture<GitWorkspaceSnapshot> failing = Service::loadSnapshotAsync(plain.path());
+    EXPECT_THROW(failing.waitForFinished(), GitError);
+}
