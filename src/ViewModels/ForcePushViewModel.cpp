@@ -4,7 +4,8 @@
 #include "Services/Git/GitNameValidation.h"
 #include "Services/Git/GitWorkspaceService.h"
 #include "Services/Git/RemoteService.h"
-#include "ViewModels/AsyncOutcome.h"
+#include "Platform/AppError.h"
+#include "ViewModels/Outcome.h"
 
 const QString ForcePushViewModel::confirmationWord = QStringLiteral("FORCE");
 
@@ -108,15 +109,15 @@ QFuture<void> ForcePushViewModel::forcePush()
     const QString path = *repositoryPath;
     const QString branch = m_branchName;
     const std::shared_ptr<RemoteService> service = remoteService;
-    return AsyncOutcomes::run([service, path, branch] {
+    return runCaught([service, path, branch] {
                requireLocalBranch(branch, path);
                service->push(path, branch, kRemote, true);
            })
-        .then(this, [this, generation](const AsyncOutcome<void> &outcome) {
+        .then(this, [this, generation](const Outcome<void> &outcome) {
             if (!m_pushes.isCurrent(generation))
                 return;
-            if (outcome.failed)
-                setErrorMessage(outcome.error);
+            if (!outcome.succeeded())
+                setErrorMessage(describeError(outcome.error));
             else
                 setConfirmationText(QString());
             setIsPushing(false);

@@ -1,6 +1,7 @@
 #include "ViewModels/MergeViewModel.h"
 
-#include "ViewModels/AsyncOutcome.h"
+#include "Platform/AppError.h"
+#include "ViewModels/Outcome.h"
 
 #include <QPromise>
 
@@ -71,15 +72,15 @@ QFuture<void> MergeViewModel::merge()
     const quint64 generation = m_merges.next();
     const QString path = *repositoryPath;
     const Completion done;
-    AsyncOutcomes::run([service = mergeService, source = m_sourceBranch, target = m_targetBranch,
+    runCaught([service = mergeService, source = m_sourceBranch, target = m_targetBranch,
                         strategy = m_selectedStrategy, path] { return service->merge(source, target, strategy, path); })
-        .then(this, [this, generation, path, done](const AsyncOutcome<MergeResult> &outcome) {
+        .then(this, [this, generation, path, done](const Outcome<MergeResult> &outcome) {
             if (!m_merges.isCurrent(generation) || !isSameRepository(path)) {
                 done.finish();
                 return;
             }
-            if (outcome.failed) {
-                setErrorMessage(outcome.error);
+            if (!outcome.succeeded()) {
+                setErrorMessage(describeError(outcome.error));
                 setIsMerging(false);
                 done.finish();
                 return;
@@ -112,7 +113,7 @@ QFuture<void> MergeViewModel::loadConflictHunks()
         return QtFuture::makeReadyFuture();
     }
     const QString path = *repositoryPath;
-    return AsyncOutcomes::run([service = mergeService, files, path] {
+    return runCaught([service = mergeService, files, path] {
                QList<ConflictHunk> collected;
                for (const QString &file : files) {
                    // An unreadable or undecodable file is left out; the others still show.
@@ -123,8 +124,8 @@ QFuture<void> MergeViewModel::loadConflictHunks()
                }
                return collected;
            })
-        .then(this, [this, generation, path](const AsyncOutcome<QList<ConflictHunk>> &outcome) {
-            if (!m_hunkLoads.isCurrent(generation) || !isSameRepository(path) || outcome.failed)
+        .then(this, [this, generation, path](const Outcome<QList<ConflictHunk>> &outcome) {
+            if (!m_hunkLoads.isCurrent(generation) || !isSameRepository(path) || !outcome.succeeded())
                 return;
             setConflictHunks(*outcome.value);
         });
@@ -136,9 +137,9 @@ QFuture<void> MergeViewModel::refreshConflictFiles()
         return QtFuture::makeReadyFuture();
     const quint64 generation = m_fileLoads.next();
     const QString path = *repositoryPath;
-    return AsyncOutcomes::run([service = mergeService, path] { return service->conflictFiles(path); })
-        .then(this, [this, generation, path](const AsyncOutcome<QStringList> &outcome) {
-            if (!m_fileLoads.isCurrent(generation) || !isSameRepository(path) || outcome.failed)
+    return runCaught([service = mergeService, path] { return service->conflictFiles(path); })
+        .then(this, [this, generation, path](const Outcome<QStringList> &outcome) {
+            if (!m_fileLoads.isCurrent(generation) || !isSameRepository(path) || !outcome.succeeded())
                 return;
             setConflictFiles(*outcome.value);
         });
@@ -154,20 +155,20 @@ QFuture<void> MergeViewModel::resolve(const QString &file, bool ours)
         return QtFuture::makeReadyFuture();
     const QString path = *repositoryPath;
     const Completion done;
-    AsyncOutcomes::run([service = mergeService, file, path, ours] {
+    runCaught([service = mergeService, file, path, ours] {
         // Taken from the index by git, so the bytes of that side are kept exactly.
         if (ours)
             service->resolveWithOurs(file, path);
         else
             service->resolveWithTheirs(file, path);
     })
-        .then(this, [this, path, done](const AsyncOutcome<void> &outcome) {
+        .then(this, [this, path, done](const Outcome<void> &outcome) {
             if (!isSameRepository(path)) {
                 done.finish();
                 return;
             }
-            if (outcome.failed) {
-                setErrorMessage(outcome.error);
+            if (!outcome.succeeded()) {
+                setErrorMessage(describeError(outcome.error));
                 done.finish();
                 return;
             }
@@ -182,18 +183,18 @@ QFuture<void> MergeViewModel::abortMerge()
     if (!repositoryPath)
         return QtFuture::makeReadyFuture();
     const QString path = *repositoryPath;
-    return AsyncOutcomes::run([service = mergeService, path] {
+    return runCaught([service = mergeService, path] {
                const auto [merging, rebasing] = service->operationInProgress(path);
                if (merging)
                    service->abortMerge(path);
                else if (rebasing)
                    service->abortRebase(path);
            })
-        .then(this, [this, path](const AsyncOutcome<void> &outcome) {
+        .then(this, [this, path](const Outcome<void> &outcome) {
             if (!isSameRepository(path))
                 return;
-            if (outcome.failed) {
-                setErrorMessage(outcome.error);
+            if (!outcome.succeeded()) {
+                setErrorMessage(describeError(outcome.error));
                 return;
             }
             // Older loads must not bring the lists back.
@@ -210,12 +211,12 @@ QFuture<void> MergeViewModel::continueMerge()
     if (!repositoryPath)
         return QtFuture::makeReadyFuture();
     const QString path = *repositoryPath;
-    return AsyncOutcomes::run([service = mergeService, path] { return service->continueMerge(path); })
-        .then(this, [this, path](const AsyncOutcome<QString> &outcome) {
+    return runCaught([service = mergeService, path] { return service->continueMerge(path); })
+        .then(this, [this, path](const Outcome<QString> &outcome) {
             if (!isSameRepository(path))
                 return;
-            if (outcome.failed) {
-                setErrorMessage(outcome.error);
+            if (!outcome.succeeded()) {
+                setErrorMessage(describeError(outcome.error));
                 return;
             }
             MergeResult result;

@@ -1,6 +1,6 @@
 #include "ViewModels/ForcePushViewModel.h"
 
-#include "Support/FutureWait.h"
+#include "ViewModels/ViewModelTestSupport.h"
 #include "Support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ struct RewoundRemote {
 
 void push(ForcePushViewModel &vm)
 {
-    ASSERT_TRUE(waitFor(vm.forcePush()));
+    ASSERT_TRUE(awaitFuture(vm.forcePush()));
     EXPECT_FALSE(vm.isPushing());
 }
 

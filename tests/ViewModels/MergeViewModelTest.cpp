@@ -1,6 +1,6 @@
 #include "ViewModels/MergeViewModel.h"
 
-#include "Support/FutureWait.h"
+#include "ViewModels/ViewModelTestSupport.h"
 #include "Support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ struct TwoConflicts {
 
 void run(const QFuture<void> &future)
 {
-    ASSERT_TRUE(waitFor(future));
+    ASSERT_TRUE(awaitFuture(future));
 }
 
 } // namespace
