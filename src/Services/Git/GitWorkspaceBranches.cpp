@@ -1,7 +1,10 @@
 // Branch and history operations of the workspace engine.
 #include "Services/Git/GitWorkspaceService.h"
 
+#include "Models/Repository.h"
 #include "Services/Git/GitNameValidation.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +50,38 @@ QString GitWorkspaceService::localBranchName(const QString &remoteBranch, const 
     if (!remote.isEmpty() && remoteBranch.startsWith(prefix))
         return remoteBranch.mid(prefix.size());
     return remoteBranch;
+}
+
+BranchSwitchPreflight GitWorkspaceService::branchSwitchPreflight(const QString &targetBranch,
+                                                                const std::optional<QString> &sourceRemoteBranch,
+                                                                const QString &repositoryPath)
+{
+    const GitWorkspaceParsers::WorkingTreeChanges changes = loadWorkingTreeChanges(repositoryPath);
+    QStringList dirty;
+    for (const WorkingTreeChange &change : changes.staged)
+        dirty << change.path;
+    for (const WorkingTreeChange &change : changes.unstaged)
+        dirty << change.path;
+    dirty.removeDuplicates();
+    std::sort(dirty.begin(), dirty.end());
+
+    // The repository itself reached through a link or with a trailing slash is not
+    // "another" worktree.
+    const QString repository = Repository::normalizePath(repositoryPath);
+    std::optional<QString> occupied;
+    for (const GitWorktreeInfo &worktree : loadWorktrees(repositoryPath)) {
+        if (worktree.branch == targetBranch && Repository::normalizePath(worktree.path) != repository) {
+            occupied = worktree.path;
+            break;
+        }
+    }
+
+    BranchSwitchPreflight preflight;
+    preflight.targetBranch = targetBranch;
+    preflight.dirtyPaths = dirty;
+    preflight.occupiedWorktreePath = occupied;
+    preflight.sourceRemoteBranch = sourceRemoteBranch;
+    return preflight;
 }
 
 void GitWorkspaceService::switchBranch(const QString &branch, BranchSwitchMode mode, const QString &repositoryPath)

@@ -9,8 +9,6 @@
 #include "Services/Git/GitError.h"
 #include "Services/Git/GitWorkspaceParsers.h"
 
-#include <QFuture>
-
 #include <QByteArray>
 #include <QFuture>
 #include <QHash>

@@ -2,7 +2,9 @@
 
 #include "WorkspaceOperationsTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -222,5 +224,43 @@ TEST(GitWorkspaceBranchesTest, OptionLikeNamesAreRefusedWithoutGit)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(refusal(row.call), row.message);
+    }
+}
+
+TEST(GitWorkspaceBranchesTest, PreflightListsDirtyPathsOnceAndSorted)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("b.txt"), "1\n", QStringLiteral("one")).commitFile(QStringLiteral("a.txt"), "1\n", QStringLiteral("two"));
+    const auto clean = GitWorkspaceService::branchSwitchPreflight(QStringLiteral("other"), std::nullopt, repo.path());
+    EXPECT_TRUE(clean.dirtyPaths.isEmpty());
+    EXPECT_EQ(clean.targetBranch, QStringLiteral("other"));
+    EXPECT_FALSE(clean.occupiedWorktreePath.has_value());
+
+    repo.write(QStringLiteral("b.txt"), "staged\n").add(QStringLiteral("b.txt")).write(QStringLiteral("b.txt"), "again\n");
+    repo.write(QStringLiteral("a.txt"), "2\n").write(QStringLiteral("z/new.txt"), "u\n");
+    const auto dirty = GitWorkspaceService::branchSwitchPreflight(QStringLiteral("feature"), QStringLiteral("origin/feature"), repo.path());
+    EXPECT_EQ(dirty.dirtyPaths, (QList<QString>{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("z/new.txt")}));
+    EXPECT_EQ(dirty.sourceRemoteBranch, QStringLiteral("origin/feature"));
+}
+
+TEST(GitWorkspaceBranchesTest, PreflightFindsBranchUsedByAnotherWorktree)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one")).branch(QStringLiteral("busy"));
+    QTemporaryDir parent;
+    const QString worktree = QDir(parent.path()).filePath(QStringLiteral("busy-copy"));
+    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), worktree, QStringLiteral("busy")});
+
+    const auto busy = GitWorkspaceService::branchSwitchPreflight(QStringLiteral("busy"), std::nullopt, repo.path());
+    ASSERT_TRUE(busy.occupiedWorktreePath.has_value());
+    EXPECT_EQ(QDir(*busy.occupiedWorktreePath).canonicalPath(), QDir(worktree).canonicalPath());
+
+    // The repository itself, reached through a link or with a trailing slash, does not occupy main.
+    QTemporaryDir links;
+    const QString linked = QDir(links.path()).filePath(QStringLiteral("repo"));
+    ASSERT_TRUE(QFile::link(repo.path(), linked));
+    for (const QString &path : {linked, repo.path() + QLatin1Char('/')}) {
+        SCOPED_TRACE(str(path));
+        EXPECT_FALSE(GitWorkspaceService::branchSwitchPreflight(QStringLiteral("main"), std::nullopt, path).occupiedWorktreePath);
     }
 }

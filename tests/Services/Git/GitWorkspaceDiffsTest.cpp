@@ -1,0 +1,120 @@
+#include "Services/Git/GitWorkspaceService.h"
+
+#include "WorkspaceOperationsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace WorkspaceOperationsTest;
+
+namespace {
+
+// "+text" / "-text" / " text" for the content lines, hunk headers and notices left out.
+QStringList contentLines(const FileDiff &diff)
+{
+    QStringList out;
+    for (const DiffLine &line : diff.lines) {
+        switch (line.type) {
+        case DiffLineType::added: out << QStringLiteral("+") + line.content; break;
+        case DiffLineType::removed: out << QStringLiteral("-") + line.content; break;
+        case DiffLineType::unchanged: out << QStringLiteral(" ") + line.content; break;
+        case DiffLineType::context: break;
+        }
+    }
+    return out;
+}
+
+WorkingTreeChange change(const QString &path, FileStatus status, WorkingTreeArea area)
+{
+    WorkingTreeChange c;
+    c.path = path;
+    c.status = status;
+    c.area = area;
+    return c;
+}
+
+} // namespace
+
+TEST(GitWorkspaceDiffsTest, DiffOfEachKindOfChange)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a.txt"), "one\n", QStringLiteral("one"));
+    repo.write(QStringLiteral("a.txt"), "two\n").add(QStringLiteral("a.txt"));
+    repo.write(QStringLiteral("a.txt"), "three\n").write(QStringLiteral("new file.txt"), "fresh\n");
+
+    struct Row { const char *name; WorkingTreeChange change; QStringList expected; };
+    const Row rows[] = {
+        {"staged", change(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::staged),
+         {QStringLiteral("-one"), QStringLiteral("+two")}},
+        {"unstaged", change(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
+         {QStringLiteral("-two"), QStringLiteral("+three")}},
+        // git exits with 1 for a file compared with /dev/null; that is the normal result.
+        {"untracked", change(QStringLiteral("new file.txt"), FileStatus::untracked, WorkingTreeArea::unstaged),
+         {QStringLiteral("+fresh")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const FileDiff diff = GitWorkspaceService::fileDiff(row.change, repo.path());
+        EXPECT_EQ(diff.path, row.change.path);
+        EXPECT_EQ(diff.status, row.change.status);
+        EXPECT_EQ(contentLines(diff), row.expected);
+    }
+
+    auto future = GitWorkspaceService::fileDiffAsync(rows[2].change, repo.path());
+    EXPECT_EQ(contentLines(future.result()), rows[2].expected);
+}
+
+TEST(GitWorkspaceDiffsTest, StashFileDiffIncludingUntrackedFilesThroughTheThirdParent)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a.txt"), "one\n", QStringLiteral("one"));
+    repo.write(QStringLiteral("a.txt"), "two\n").write(QStringLiteral("loose.txt"), "loose\n");
+    GitWorkspaceService::stashPush(QString(), GitStashContentScope::includeUntracked, false, repo.path());
+
+    const QList<GitStashFile> files = GitWorkspaceService::stashChangedFiles(QStringLiteral("stash@{0}"), repo.path());
+    QStringList listed;
+    for (const GitStashFile &file : files)
+        listed << rawValue(file.status) + QLatin1Char(' ') + file.path + QLatin1Char(' ')
+                      + QString::number(file.additions.value_or(-1)) + QLatin1Char('/') + QString::number(file.deletions.value_or(-1));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("modified a.txt 1/1"), QStringLiteral("added loose.txt 1/0")}));
+
+    GitStashFile tracked;
+    tracked.path = QStringLiteral("a.txt");
+    EXPECT_EQ(contentLines(GitWorkspaceService::stashFileDiff(QStringLiteral("stash@{0}"), tracked, repo.path())),
+              (QStringList{QStringLiteral("-one"), QStringLiteral("+two")}));
+
+    GitStashFile untracked;
+    untracked.path = QStringLiteral("loose.txt");
+    untracked.status = FileStatus::added;
+    const FileDiff loose = GitWorkspaceService::stashFileDiff(QStringLiteral("stash@{0}"), untracked, repo.path());
+    EXPECT_EQ(contentLines(loose), QStringList{QStringLiteral("+loose")});
+    EXPECT_EQ(loose.status, FileStatus::added);
+
+    // Without an untracked part an empty diff stays empty.
+    repo.git({QStringLiteral("stash"), QStringLiteral("drop"), QStringLiteral("-q")});
+    repo.remove(QStringLiteral("loose.txt"));
+    repo.write(QStringLiteral("a.txt"), "three\n");
+    GitWorkspaceService::stashPush(QString(), GitStashContentScope::trackedOnly, false, repo.path());
+    EXPECT_TRUE(GitWorkspaceService::stashFileDiff(QStringLiteral("stash@{0}"), untracked, repo.path()).lines.isEmpty());
+}
+
+TEST(GitWorkspaceDiffsTest, StashFileDiffOfARenamePassesBothPaths)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("old.txt"), "same content\nline\n", QStringLiteral("one"));
+    repo.git({QStringLiteral("mv"), QStringLiteral("old.txt"), QStringLiteral("new.txt")});
+    GitWorkspaceService::stashPush(QString(), GitStashContentScope::trackedOnly, false, repo.path());
+
+    GitStashFile renamed;
+    renamed.path = QStringLiteral("new.txt");
+    renamed.oldPath = QStringLiteral("old.txt");
+    renamed.status = FileStatus::renamed;
+    const FileDiff diff = GitWorkspaceService::stashFileDiff(QStringLiteral("stash@{0}"), renamed, repo.path());
+    // Both sides are named, so git sees the rename instead of a bare addition.
+    bool mentionsRename = false;
+    for (const DiffLine &line : diff.lines)
+        mentionsRename = mentionsRename || line.content.startsWith(QStringLiteral("rename from old.txt"));
+    EXPECT_TRUE(mentionsRename);
+
+    EXPECT_EQ(refusal([&] { GitWorkspaceService::stashFileDiff(QStringLiteral("--output=/tmp/x"), renamed, missingRepository()); }),
+              QStringLiteral("贮藏引用不能以“-”开头：--output=/tmp/x"));
+}
