@@ -1,14 +1,20 @@
+#include "App/RavidivApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QStyleFactory>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ravidiv"));
     QApplication::setOrganizationDomain(QStringLiteral("ravidiv.app"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Ravidiv"));
-    window.resize(1100, 720);
-    window.show();
-    return app.exec();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The program decides itself when the last project window has gone (a closing
+    // repository window may open a picker window first).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    RavidivApp app;
+    QObject::connect(&app, &RavidivApp::lastProjectWindowClosed, &application, &QCoreApplication::quit);
+    app.openProjectWindow();
+    return QApplication::exec();
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class UserDefaults;
+
+// What one project window owns for its whole life. The window's view models join here
+// as they land; screens get this object (or members of it) in their constructors.
+class ProjectWindowContext : public QObject
+{
+    Q_OBJECT
+public:
+    ProjectWindowContext(UserDefaults &defaults, std::function<void()> openProjectWindow,
+                         QObject *parent = nullptr);
+
+    UserDefaults &defaults() const { return m_defaults; }
+
+    // True while the window has a repository open (later: its repository view model has a
+    // current repository). The close policy and the picker registry follow it.
+    bool isProjectOpen() const { return m_isProjectOpen; }
+    void setProjectOpen(bool isProjectOpen);
+
+    // Opens one more project window; it starts without a repository, on the picker.
+    void openProjectWindow();
+
+signals:
+    void projectOpenChanged(bool isProjectOpen);
+
+private:
+    UserDefaults &m_defaults;
+    std::function<void()> m_openProjectWindow;
+    bool m_isProjectOpen = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QObject>
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+// Fetches the appcast bytes: GET only, https only (plain http is accepted for a loopback
+// host, which is what tests serve), redirects held to the same rule, a size cap and a
+// transfer time-out. The future fails with UpdateFeedError. Must be used on the thread
+// that owns it (the GUI thread).
+class UpdateFeedFetcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UpdateFeedFetcher(QObject *parent = nullptr);
+    ~UpdateFeedFetcher() override;
+
+    QFuture<QByteArray> fetch(const QUrl &url);
+
+    static bool isAllowedURL(const QUrl &url);
+
+    void setTransferTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
+
+private:
+    QNetworkAccessManager *m_network;
+    int m_timeoutMs = 30000;
+    qint64 m_maxBytes;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMainWindow>
+
+class ProjectWindowContext;
+class RootView;
+
+// One project window: its menu bar, and the root view over the window's context.
+class ProjectWindowFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit ProjectWindowFrame(QWidget *parent = nullptr);
+
+    // Called once, right after construction (the context is a child of the window).
+    void setContext(ProjectWindowContext *context);
+    ProjectWindowContext *context() const { return m_context; }
+    RootView *rootView() const { return m_rootView; }
+
+private:
+    ProjectWindowContext *m_context = nullptr;
+    RootView *m_rootView = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class ContentView;
+class OnboardingView;
+class ProjectWindowContext;
+
+// The frame of every project window: the window's content, and the onboarding sheet
+// each time the window comes on screen until "hasCompletedOnboarding" is set.
+class RootView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RootView(ProjectWindowContext &context, QWidget *parent = nullptr);
+
+    bool showOnboarding() const { return m_showOnboarding; }
+    OnboardingView *onboarding() const;
+    ContentView *content() const { return m_content; }
+
+    void checkOnboarding();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    ProjectWindowContext &m_context;
+    ContentView *m_content;
+    bool m_showOnboarding = false;
+    QPointer<OnboardingView> m_onboarding;
+};
