@@ -28,6 +28,8 @@ constexpr auto kQuietAfterExit = 500ms;
 constexpr auto kKillDelay = 2s;
 constexpr auto kCancellationPoll = 50ms;
 constexpr int kPidfdSlot = 2;
+constexpr qint64 kStreamBatch = 256 * 1024;
+constexpr auto kStreamPause = 2ms;
 
 enum class StopReason { None, Timeout, Cancellation, OutputLimit };
 
@@ -219,6 +221,9 @@ bool launch(Child &child)
     child.running = true;
     // Lets poll() wake the moment the child ends instead of sleeping in steps (close-on-exec by itself).
     child.pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    // A larger pipe lets a child that writes a long listing (git log) run on without
+    // waiting for this thread to be scheduled every 64 KiB; best effort, capped by the system.
+    ::fcntl(outPipe[0], F_SETPIPE_SZ, 1 << 20);
     ::fcntl(outPipe[0], F_SETFL, ::fcntl(outPipe[0], F_GETFL) | O_NONBLOCK);
     child.streams[0].fd = outPipe[0];
     child.streams[0].sink = &res.standardOutput;
@@ -432,6 +437,8 @@ std::vector<Result> runAll(const std::vector<Request> &requests)
         if (ready <= 0)
             continue;
         now = Clock::now();
+        qint64 streamed = 0;
+        bool onlyStreamed = true;
         for (size_t k = 0; k < fds.size(); ++k) {
             if (fds[k].revents == 0)
                 continue;
@@ -439,9 +446,20 @@ std::vector<Result> runAll(const std::vector<Request> &requests)
                 continue; // reaped at the top of the loop
             Child &c = children[owners[k].first];
             Stream &s = c.streams[owners[k].second];
-            if (s.fd >= 0)
-                readStream(c, s, now);
+            if (s.fd < 0)
+                continue;
+            const qint64 before = c.totalBytes;
+            readStream(c, s, now);
+            if (owners[k].second == 0 && c.request->onStandardOutputChunk && s.fd >= 0)
+                streamed += c.totalBytes - before;
+            else
+                onlyStreamed = false;
         }
+        // A child streaming a long listing writes a few KiB at a time; waking for each
+        // write costs both sides a context switch. While it has only just started filling
+        // the (1 MiB) pipe, let it write on for a moment and read in larger pieces.
+        if (onlyStreamed && streamed > 0 && streamed < kStreamBatch)
+            ::usleep(useconds_t(std::chrono::duration_cast<std::chrono::microseconds>(kStreamPause).count()));
     }
     return results;
 }

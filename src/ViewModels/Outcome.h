@@ -3,8 +3,10 @@
 #include "Platform/Async.h"
 
 #include <QFuture>
+#include <QPromise>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -50,4 +52,23 @@ QFuture<Outcome<OutcomeDetail::ResultOf<F>>> runCaught(F &&function)
         }
         return outcome;
     });
+}
+
+// A future finished by a callback: `start` gets a `done` function to call once. A callback
+// that is never called (its owner went away) leaves the future cancelled, not hanging.
+template<typename T = void, typename Start>
+QFuture<T> futureFromCallback(Start &&start)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    QFuture<T> future = promise->future();
+    if constexpr (std::is_void_v<T>) {
+        start([promise] { promise->finish(); });
+    } else {
+        start([promise](const T &value) {
+            promise->addResult(value);
+            promise->finish();
+        });
+    }
+    return future;
 }

@@ -139,6 +139,9 @@ HistoryStore CommitService::loadHistory(const QString &repositoryPath, std::opti
     // beside it, so little is left to do once git has finished.
     std::vector<Process::Request> requests;
     requests.push_back(gitRequest(logArguments(limit, scope), repositoryPath));
+    // git flushes its output after every commit when it writes into a pipe; that costs a
+    // write and a wake-up per commit. Letting stdio buffer halves the time of a long log.
+    requests.back().environment.insert(QStringLiteral("GIT_FLUSH"), QStringLiteral("0"));
     requests.back().onStandardOutputChunk = [&](QByteArrayView chunk) {
         if (failureText.size() < kFailureTextBytes)
             failureText.append(chunk.first(std::min(chunk.size(), kFailureTextBytes - failureText.size())));

@@ -278,15 +278,14 @@ uint32_t HistoryStore::Parser::internNode(const uint8_t *hash)
 
 uint32_t HistoryStore::Parser::internAuthor(std::string_view name, std::string_view email)
 {
-    std::string key;
-    key.reserve(name.size() + email.size() + 1);
-    key.append(name).push_back(kUnitSeparator);
-    key.append(email);
-    auto it = m_authorIndex.find(key);
+    // The key is built in a reused buffer; only a new author costs an allocation.
+    m_authorKey.assign(name).push_back(kUnitSeparator);
+    m_authorKey.append(email);
+    auto it = m_authorIndex.find(std::string_view(m_authorKey));
     if (it != m_authorIndex.end())
         return it->second;
     const uint32_t index = uint32_t(m_store->m_authors.size());
-    m_store->m_authors.push_back(std::move(key));
+    m_store->m_authors.push_back(m_authorKey);
     m_authorIndex.emplace(std::string_view(m_store->m_authors.back()), index);
     return index;
 }

@@ -85,6 +85,7 @@ public:
         std::vector<uint32_t> m_nodeOfRow;
         std::vector<bool> m_isRow;
         std::unordered_map<std::string_view, uint32_t> m_authorIndex;
+        std::string m_authorKey;
     };
 
 private:
