@@ -1,6 +1,7 @@
 #include "ViewModels/ForcePushViewModel.h"
 
 #include "ViewModels/ViewModelTestSupport.h"
+#include "Support/LoopbackHttpServer.h"
 #include "Support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -147,4 +148,22 @@ TEST(ForcePushViewModelTest, BranchNameIsCheckedBeforeThePush)
     }
     EXPECT_EQ(setup.remoteTip(QStringLiteral("main")), before);
     EXPECT_EQ(setup.remoteTip(QStringLiteral("topic")), setup.local.git({QStringLiteral("rev-parse"), QStringLiteral("origin/topic")}).trimmed());
+}
+
+TEST(ForcePushViewModelTest, ARemoteThatAsksForCredentialsFailsInsteadOfWaiting)
+{
+    LoopbackHttpServer server;
+    server.setDefaultResponse({401, {{"WWW-Authenticate", "Basic realm=\"git\""}}, "", 0});
+    TestRepo local;
+    local.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("a"));
+    local.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), server.baseUrl() + QStringLiteral("/repo.git")});
+
+    ForcePushViewModel vm;
+    vm.repositoryPath = local.path();
+    vm.setBranchName(QStringLiteral("main"));
+    vm.setConfirmationText(QStringLiteral("FORCE"));
+    push(vm);
+    ASSERT_TRUE(vm.errorMessage().has_value());
+    EXPECT_TRUE(vm.errorMessage()->startsWith(QStringLiteral("Git 命令执行失败: "))) << vm.errorMessage()->toStdString();
+    EXPECT_GE(server.requestCount(), 1) << "git did reach the remote";
 }
