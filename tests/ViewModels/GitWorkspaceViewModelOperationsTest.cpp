@@ -386,3 +386,71 @@ TEST_F(GitWorkspaceViewModelOperationsTest, SubmodulesUpdateAndSync)
     ASSERT_TRUE(awaitFuture(model->syncSubmodules()));
     EXPECT_EQ(notice(*model), "Submodule URL 已同步");
 }
+
+TEST_F(GitWorkspaceViewModelOperationsTest, LockPruneAndRepairWorktrees)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    QTemporaryDir folder;
+    const QString other = QDir(folder.path()).canonicalPath() + "/other";
+    repo.git({"worktree", "add", "-q", "-b", "other", other, "main"});
+    auto model = open(repo.path());
+    const auto lockedState = [&] {
+        for (const GitWorktreeInfo &worktree : model->snapshot().worktrees) {
+            if (worktree.path == other)
+                return worktree.isLocked ? "locked" : "unlocked";
+        }
+        return "missing";
+    };
+
+    ASSERT_TRUE(awaitFuture(model->setWorktreeLocked(other, true)));
+    EXPECT_EQ(notice(*model), "Worktree 已锁定");
+    EXPECT_STREQ(lockedState(), "locked");
+    ASSERT_TRUE(awaitFuture(model->setWorktreeLocked(other, false)));
+    EXPECT_EQ(notice(*model), "Worktree 已解锁");
+    EXPECT_STREQ(lockedState(), "unlocked");
+
+    ASSERT_TRUE(awaitFuture(model->repairWorktrees()));
+    EXPECT_EQ(notice(*model), "Worktree 元数据已修复");
+
+    QDir(other).removeRecursively();
+    ASSERT_TRUE(awaitFuture(model->pruneWorktrees()));
+    EXPECT_EQ(notice(*model), "已清理失效的 Worktree 记录");
+    EXPECT_STREQ(lockedState(), "missing");
+}
+
+TEST_F(GitWorkspaceViewModelOperationsTest, AbortingACherryPickNamesIt)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", "base\n", "base");
+    repo.checkoutNew("side").commitFile("f.txt", "side\n", "side");
+    const QString pick = repo.head();
+    repo.checkout("main").commitFile("f.txt", "main\n", "main");
+    EXPECT_NE(repo.gitStatus({"cherry-pick", pick}), 0);
+    auto model = open(repo.path());
+    ASSERT_TRUE(model->snapshot().operationStatus.has_value());
+    ASSERT_EQ(model->snapshot().operationStatus->kind, GitOperationKind::cherryPick);
+
+    ASSERT_TRUE(awaitFuture(model->abortOperation()));
+    EXPECT_EQ(notice(*model), "拣选已中止");
+    EXPECT_FALSE(QFileInfo::exists(repo.path() + "/.git/CHERRY_PICK_HEAD"));
+}
+
+TEST_F(GitWorkspaceViewModelOperationsTest, GitFlowStartRefusesABlankName)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    auto model = open(repo.path());
+    ASSERT_TRUE(awaitFuture(model->initGitFlow(GitFlowConfiguration())));
+    ASSERT_TRUE(model->snapshot().gitFlow.configuration.has_value());
+    const QString before = repo.currentBranch();
+
+    ASSERT_TRUE(awaitFuture(model->startGitFlowBranch(GitFlowBranchKind::feature, " \n ")));
+    EXPECT_EQ(notice(*model), "Git 命令执行失败: 分支名称不能为空");
+    EXPECT_EQ(repo.currentBranch(), before);
+
+    ASSERT_TRUE(awaitFuture(model->startGitFlowBranch(GitFlowBranchKind::feature, "report")));
+    EXPECT_EQ(notice(*model), "功能分支已创建");
+    EXPECT_EQ(repo.currentBranch(), "feature/report");
+    EXPECT_EQ(repo.git({"rev-parse", "feature/report"}), repo.git({"rev-parse", "develop"}));
+}
