@@ -3,29 +3,7 @@
 #include "Platform/AppError.h"
 #include "ViewModels/Outcome.h"
 
-#include <QPromise>
 
-namespace {
-
-// A future the view model finishes itself once a chain of steps has published.
-struct Completion {
-    std::shared_ptr<QPromise<void>> promise = std::make_shared<QPromise<void>>();
-    Completion() { promise->start(); }
-    QFuture<void> future() const { return promise->future(); }
-    void finish() const { promise->finish(); }
-};
-
-// Keeps the future finishing when a step chains into another one.
-void finishWhenDone(QObject *context, QFuture<void> step, const Completion &done)
-{
-    if (step.isFinished()) {
-        done.finish();
-        return;
-    }
-    step.then(context, [done] { done.finish(); }).onCanceled([done] { done.finish(); });
-}
-
-} // namespace
 
 MergeViewModel::MergeViewModel(QObject *parent) : QObject(parent), mergeService(MergeService::shared()) {}
 
@@ -71,35 +49,30 @@ QFuture<void> MergeViewModel::merge()
 
     const quint64 generation = m_merges.next();
     const QString path = *repositoryPath;
-    const Completion done;
-    runCaught([service = mergeService, source = m_sourceBranch, target = m_targetBranch,
-                        strategy = m_selectedStrategy, path] { return service->merge(source, target, strategy, path); })
-        .then(this, [this, generation, path, done](const Outcome<MergeResult> &outcome) {
-            if (!m_merges.isCurrent(generation) || !isSameRepository(path)) {
-                done.finish();
-                return;
-            }
-            if (!outcome.succeeded()) {
-                setErrorMessage(describeError(outcome.error));
-                setIsMerging(false);
-                done.finish();
-                return;
-            }
-            setMergeResult(*outcome.value);
-            if (!outcome.value->hasConflicts) {
-                setIsMerging(false);
-                done.finish();
-                return;
-            }
-            setConflictFiles(outcome.value->conflictFiles);
-            const QFuture<void> hunks = loadConflictHunks().then(this, [this, generation] {
-                if (m_merges.isCurrent(generation))
+    return futureFromCallback([this, generation, path](std::function<void()> done) {
+        runCaught([service = mergeService, source = m_sourceBranch, target = m_targetBranch,
+                   strategy = m_selectedStrategy, path] { return service->merge(source, target, strategy, path); })
+            .then(this, [this, generation, path, done](const Outcome<MergeResult> &outcome) {
+                if (!m_merges.isCurrent(generation) || !isSameRepository(path))
+                    return done();
+                if (!outcome.succeeded()) {
+                    setErrorMessage(describeError(outcome.error));
                     setIsMerging(false);
+                    return done();
+                }
+                setMergeResult(*outcome.value);
+                if (!outcome.value->hasConflicts) {
+                    setIsMerging(false);
+                    return done();
+                }
+                setConflictFiles(outcome.value->conflictFiles);
+                loadConflictHunks().then(this, [this, generation, done] {
+                    if (m_merges.isCurrent(generation))
+                        setIsMerging(false);
+                    done();
+                });
             });
-            finishWhenDone(this, hunks, done);
-        })
-        .onCanceled([done] { done.finish(); });
-    return done.future();
+    });
 }
 
 QFuture<void> MergeViewModel::loadConflictHunks()
@@ -154,28 +127,23 @@ QFuture<void> MergeViewModel::resolve(const QString &file, bool ours)
     if (!repositoryPath)
         return QtFuture::makeReadyFuture();
     const QString path = *repositoryPath;
-    const Completion done;
-    runCaught([service = mergeService, file, path, ours] {
-        // Taken from the index by git, so the bytes of that side are kept exactly.
-        if (ours)
-            service->resolveWithOurs(file, path);
-        else
-            service->resolveWithTheirs(file, path);
-    })
-        .then(this, [this, path, done](const Outcome<void> &outcome) {
-            if (!isSameRepository(path)) {
-                done.finish();
-                return;
-            }
+    return futureFromCallback([this, file, path, ours](std::function<void()> done) {
+        runCaught([service = mergeService, file, path, ours] {
+            // Taken from the index by git, so the bytes of that side are kept exactly.
+            if (ours)
+                service->resolveWithOurs(file, path);
+            else
+                service->resolveWithTheirs(file, path);
+        }).then(this, [this, path, done](const Outcome<void> &outcome) {
+            if (!isSameRepository(path))
+                return done();
             if (!outcome.succeeded()) {
                 setErrorMessage(describeError(outcome.error));
-                done.finish();
-                return;
+                return done();
             }
-            finishWhenDone(this, refreshConflictFiles(), done);
-        })
-        .onCanceled([done] { done.finish(); });
-    return done.future();
+            refreshConflictFiles().then(this, [done] { done(); });
+        });
+    });
 }
 
 QFuture<void> MergeViewModel::abortMerge()
