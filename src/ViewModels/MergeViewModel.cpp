@@ -3,8 +3,6 @@
 #include "Platform/AppError.h"
 #include "ViewModels/Outcome.h"
 
-
-
 MergeViewModel::MergeViewModel(QObject *parent) : QObject(parent), mergeService(MergeService::shared()) {}
 
 MergeViewModel::~MergeViewModel() = default;
