@@ -1,6 +1,7 @@
 #include "ViewModels/RepositoryViewModel.h"
 
 #include "Services/Git/GitError.h"
+#include "Services/Git/GitManager.h"
 #include "Utilities/UserDefaultsManager.h"
 #include "ViewModels/Outcome.h"
 
@@ -8,6 +9,38 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+
+namespace {
+// The record of a finished future, or what it failed with.
+Outcome<Repository> outcomeOf(QFuture<Repository> future)
+{
+    Outcome<Repository> outcome;
+    try {
+        outcome.value.emplace(future.result());
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+}
+
+RepositoryViewModel::Gateway RepositoryViewModel::gateway(GitManager &manager)
+{
+    Gateway gateway;
+    gateway.openRepository = [&manager](const QString &path) { return manager.openRepository(path); };
+    gateway.loadRepository = [&manager](const QString &path) { return manager.loadRepository(path); };
+    gateway.cloneRepository = [&manager](const QString &url, const QString &destination) {
+        return manager.cloneRepository(url, destination);
+    };
+    gateway.initRepository = [&manager](const QString &path) { return manager.initRepository(path); };
+    gateway.selectRepository = [&manager](const Repository &repository) { manager.selectRepository(repository); };
+    return gateway;
+}
+
+RepositoryViewModel::RepositoryViewModel(QObject *parent)
+    : RepositoryViewModel(UserDefaultsManager::shared(), gateway(GitManager::shared()), parent)
+{
+}
 
 RepositoryViewModel::RepositoryViewModel(UserDefaultsManager &store, Gateway gateway, QObject *parent)
     : QObject(parent), m_store(store), m_gateway(std::move(gateway))
@@ -100,10 +133,9 @@ void RepositoryViewModel::selectRepository(const Repository &repository)
         m_gateway.selectRepository(touched);
 
     const QString normalized = touched.normalizedPath();
-    auto load = m_gateway.loadRepository;
-    const QString path = touched.path;
-    m_metadataRefresh = runCaught([load, path] { return load(path); })
-                            .then(this, [this, generation, normalized](const Outcome<Repository> &outcome) {
+    m_metadataRefresh = m_gateway.loadRepository(touched.path)
+                            .then(this, [this, generation, normalized](QFuture<Repository> future) {
+                                const Outcome<Repository> outcome = outcomeOf(future);
                                 if (!m_metadataGeneration.isCurrent(generation))
                                     return; // a newer selection or a close came first
                                 const bool stillOpen =
@@ -123,11 +155,10 @@ void RepositoryViewModel::selectRepository(const Repository &repository)
                             });
 }
 
-QFuture<void> RepositoryViewModel::openWith(std::function<Repository()> work)
+QFuture<void> RepositoryViewModel::openWith(QFuture<Repository> work)
 {
-    setLoading(true);
-    setErrorMessage(std::nullopt);
-    return runCaught(std::move(work)).then(this, [this](const Outcome<Repository> &outcome) {
+    return work.then(this, [this](QFuture<Repository> future) {
+        const Outcome<Repository> outcome = outcomeOf(future);
         if (outcome.succeeded()) {
             touchRepository(*outcome.value);
             storeRepositories();
@@ -140,18 +171,21 @@ QFuture<void> RepositoryViewModel::openWith(std::function<Repository()> work)
 
 QFuture<void> RepositoryViewModel::addRepository(const QString &path)
 {
-    auto open = m_gateway.openRepository;
-    return openWith([open, path] { return open(path); });
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    return openWith(m_gateway.openRepository(path));
 }
 
 QFuture<void> RepositoryViewModel::cloneRepository(const QString &url, const QString &destination)
 {
-    auto clone = m_gateway.cloneRepository;
-    return openWith([clone, url, destination] { return clone(url, destination); });
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    return openWith(m_gateway.cloneRepository(url, destination));
 }
 
 QFuture<void> RepositoryViewModel::initRepository(const QString &path)
 {
-    auto init = m_gateway.initRepository;
-    return openWith([init, path] { return init(path); });
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    return openWith(m_gateway.initRepository(path));
 }

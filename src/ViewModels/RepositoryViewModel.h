@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class GitManager;
 class UserDefaultsManager;
 
 // The remembered repositories of one project window and the repository it has open. The
@@ -21,17 +22,21 @@ class RepositoryViewModel : public QObject
     Q_OBJECT
 
 public:
-    // What the git facade does for this view model. The four readers block (they run git)
-    // and are called on Async::processPool(); `select` is called on the GUI thread.
+    // What the git facade does for this view model, called on the GUI thread. The futures
+    // carry the record or the failure.
     struct Gateway
     {
-        std::function<Repository(const QString &path)> openRepository;
-        std::function<Repository(const QString &path)> loadRepository;
-        std::function<Repository(const QString &url, const QString &destination)> cloneRepository;
-        std::function<Repository(const QString &path)> initRepository;
+        std::function<QFuture<Repository>(const QString &path)> openRepository;
+        std::function<QFuture<Repository>(const QString &path)> loadRepository;
+        std::function<QFuture<Repository>(const QString &url, const QString &destination)> cloneRepository;
+        std::function<QFuture<Repository>(const QString &path)> initRepository;
         std::function<void(const Repository &repository)> selectRepository;
     };
+    // The gateway over a GitManager, which must outlive the view model.
+    static Gateway gateway(GitManager &manager);
 
+    // Over UserDefaultsManager::shared() and GitManager::shared().
+    explicit RepositoryViewModel(QObject *parent = nullptr);
     // Loads the remembered list from `store` at once.
     RepositoryViewModel(UserDefaultsManager &store, Gateway gateway, QObject *parent = nullptr);
 
@@ -64,7 +69,7 @@ signals:
     void errorMessageChanged();
 
 private:
-    QFuture<void> openWith(std::function<Repository()> work);
+    QFuture<void> openWith(QFuture<Repository> work);
     void setRepositories(const QList<Repository> &repositories);
     void setCurrentRepository(const std::optional<Repository> &repository);
     void setLoading(bool loading);

@@ -92,7 +92,6 @@ public:
             entries << "message:" + m.commitMessage();
         });
     }
-    // Entries without repeated progress details of the same title.
     QStringList entries;
 };
 
@@ -582,4 +581,192 @@ TEST_F(GitWorkspaceViewModelTest, AIFailuresAndAReplyForAClosedRepository)
     ASSERT_TRUE(awaitFuture(f));
     EXPECT_TRUE(switching->commitMessage().isEmpty());
     EXPECT_FALSE(switching->isGeneratingCommitMessage());
+}
+
+TEST_F(GitWorkspaceViewModelTest, SettingsAreReadOnEverySetRepository)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> strategy;
+        std::optional<QByteArray> entries;
+        std::optional<QString> active;
+        GitPullStrategy expectedStrategy;
+        QStringList expectedIds;
+        QString expectedActive;
+    };
+    const QList<Case> cases = {
+        {"nothing stored", std::nullopt, std::nullopt, std::nullopt, GitPullStrategy::fastForwardOnly, {"sibling"},
+         "sibling"},
+        {"unknown strategy, empty list", QStringLiteral("octopus"), QByteArray("[]"), std::nullopt,
+         GitPullStrategy::fastForwardOnly, {"sibling"}, "sibling"},
+        {"stored merge, unknown active id picks the last entry", QStringLiteral("merge"),
+         WorktreeParentEntry::encodeList({WorktreeParentEntry(WorktreeParentPreset::sibling),
+                                          WorktreeParentEntry(WorktreeParentPreset::codex)}),
+         QStringLiteral("nope"), GitPullStrategy::merge, {"sibling", "codex"}, "codex"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempUserDefaults fresh;
+        c.strategy ? fresh.defaults().setString("ravidiv.pullStrategy", *c.strategy) : void();
+        c.entries ? fresh.defaults().setData("ravidiv.worktreeParentEntries", *c.entries) : void();
+        c.active ? fresh.defaults().setString("ravidiv.worktreeActiveParentEntry", *c.active) : void();
+        GitWorkspaceViewModel model(fresh.defaults(), dependencies());
+        ASSERT_TRUE(awaitFuture(model.setRepository(repo.path())));
+        EXPECT_EQ(model.pullStrategy(), c.expectedStrategy);
+        QStringList ids;
+        for (const WorktreeParentEntry &entry : model.worktreeParentEntries())
+            ids << entry.id();
+        EXPECT_EQ(ids, c.expectedIds);
+        EXPECT_EQ(model.activeWorktreeParentID(), c.expectedActive);
+        EXPECT_FALSE(model.worktreeParentDirectory().isEmpty());
+        // Both are stored back in the new form at once.
+        EXPECT_EQ(fresh.defaults().string("ravidiv.worktreeActiveParentEntry"), c.expectedActive);
+        const auto stored = WorktreeParentEntry::decodeList(fresh.defaults().data("ravidiv.worktreeParentEntries").value_or(""));
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(*stored, model.worktreeParentEntries());
+    }
+}
+
+TEST_F(GitWorkspaceViewModelTest, ALoadOfTheOldRepositoryIsDroppedAndTheNewOneLoadedAfterIt)
+{
+    TestRepo first, second;
+    first.commitFile("a.txt", "a\n", "first");
+    second.commitFile("b.txt", "b\n", "second");
+    auto gate = std::make_shared<QSemaphore>(0);
+    const QString slowPath = first.path();
+    auto d = dependencies();
+    d.loadSnapshot = [gate, slowPath](const QString &path) {
+        if (path == slowPath)
+            gate->acquire();
+        return GitWorkspaceService::loadSnapshot(path);
+    };
+    GitWorkspaceViewModel model(defaults.defaults(), d);
+    const QFuture<void> slow = model.setRepository(first.path());
+    EXPECT_TRUE(model.isLoading());
+    EXPECT_TRUE(model.setRepository(second.path()).isFinished()); // recorded behind the running load
+    QStringList heads;
+    QObject::connect(&model, &GitWorkspaceViewModel::snapshotChanged, &model,
+                     [&] { heads << model.snapshot().headCommitHash; });
+    gate->release();
+    ASSERT_TRUE(awaitFuture(slow));
+    ASSERT_TRUE(waitUntil([&] { return model.snapshot().headCommitHash == second.head() && !model.isLoading(); }));
+    EXPECT_FALSE(heads.contains(first.head()));
+}
+
+TEST_F(GitWorkspaceViewModelTest, StagingMovesTheSelectionAndARequestDuringAnOperationIsDropped)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    repo.write("a.txt", "edited\n").write("new.txt", "n\n");
+    auto model = open(repo);
+    ASSERT_EQ(model->snapshot().unstagedChanges.size(), 2);
+    const WorkingTreeChange untracked = [&] {
+        for (const WorkingTreeChange &c : model->snapshot().unstagedChanges)
+            if (c.path == "new.txt")
+                return c;
+        return WorkingTreeChange{};
+    }();
+    ASSERT_TRUE(awaitFuture(model->selectChange(untracked)));
+    EXPECT_EQ(model->selectedChangeID(), QStringLiteral("unstaged:new.txt"));
+    ASSERT_TRUE(model->selectedDiff().has_value());
+
+    model->setNoticeMessage(QStringLiteral("older notice"));
+    ASSERT_TRUE(awaitFuture(model->toggleStaged(untracked)));
+    EXPECT_FALSE(model->noticeMessage().has_value());
+    ASSERT_EQ(model->snapshot().stagedChanges.size(), 1);
+    // The selected id vanished: the first staged change is selected and, a diff being shown, reloaded.
+    EXPECT_EQ(model->selectedChangeID(), QStringLiteral("staged:new.txt"));
+    ASSERT_TRUE(model->selectedDiff().has_value());
+
+    // While an operation runs, another request changes nothing.
+    const QFuture<void> staging = model->stageAll();
+    EXPECT_TRUE(model->isRunningOperation());
+    const int revision = model->referenceRevision();
+    model->setCommitMessage("kept");
+    EXPECT_TRUE(model->commit().isFinished());
+    EXPECT_TRUE(model->unstageAll().isFinished());
+    EXPECT_EQ(model->commitMessage(), QStringLiteral("kept"));
+    ASSERT_TRUE(awaitFuture(staging));
+    EXPECT_EQ(model->referenceRevision(), revision + 1);
+    EXPECT_EQ(model->snapshot().stagedChanges.size(), 2);
+    EXPECT_TRUE(model->snapshot().unstagedChanges.isEmpty());
+}
+
+TEST_F(GitWorkspaceViewModelTest, RemoteOperationsShowTheirBannerAndNotice)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first").tag("v1");
+    auto remote = TestRepo::bare();
+    repo.addRemote("origin", remote->path());
+    auto model = open(repo);
+    struct Step
+    {
+        std::function<QFuture<void>()> run;
+        QString title;
+        QString notice;
+    };
+    const QList<Step> steps = {
+        {[&] { return model->push(); }, "正在推送 origin/main", "当前分支已推送"},
+        {[&] { return model->fetch(std::nullopt); }, "正在抓取 全部远端", "远端信息已更新"},
+        {[&] { return model->fetch(QString()); }, "正在抓取 ", "远端信息已更新"},
+        {[&] { return model->pushTag("v1"); }, "正在推送标签 v1", "标签 v1 已推送到 origin"},
+        {[&] { return model->pushAllTags(); }, "正在推送全部标签到 origin", "全部标签已推送到 origin"},
+        {[&] { return model->pull(); }, "正在拉取 origin/main", "当前分支已拉取到最新"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.notice.toStdString());
+        QStringList titles;
+        auto connection = QObject::connect(model.get(), &GitWorkspaceViewModel::operationProgressChanged, model.get(), [&] {
+            if (model->operationProgress())
+                titles << model->operationProgress()->title;
+        });
+        ASSERT_TRUE(awaitFuture(step.run()));
+        QObject::disconnect(connection);
+        EXPECT_EQ(model->noticeMessage(), step.notice);
+        ASSERT_FALSE(titles.isEmpty());
+        EXPECT_EQ(titles.first(), step.title);
+        titles.removeAll(step.title);
+        EXPECT_TRUE(titles.isEmpty()) << "the title never changes during an operation";
+        EXPECT_FALSE(model->operationProgress().has_value());
+    }
+    EXPECT_EQ(remote->git({"tag", "--list"}).trimmed(), QStringLiteral("v1"));
+}
+
+TEST_F(GitWorkspaceViewModelTest, TheSelectedStashFileFollowsAcrossStashesAndDropReselects)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first").commitFile("b.txt", "b\n", "second");
+    repo.write("a.txt", "a1\n").write("b.txt", "b1\n");
+    repo.git({"stash", "push", "-m", "one"});
+    repo.write("b.txt", "b2\n");
+    repo.git({"stash", "push", "-m", "two"});
+    auto model = open(repo);
+    ASSERT_EQ(model->snapshot().stashes.size(), 2);
+
+    ASSERT_TRUE(awaitFuture(model->selectStash("stash@{1}")));
+    ASSERT_EQ(model->selectedStashFiles().size(), 2);
+    EXPECT_EQ(model->selectedStashFilePath(), QStringLiteral("a.txt"));
+    ASSERT_TRUE(awaitFuture(model->selectStashFile(model->selectedStashFiles().at(1))));
+    EXPECT_EQ(model->selectedStashFilePath(), QStringLiteral("b.txt"));
+    ASSERT_TRUE(model->selectedStashDiff().has_value());
+
+    // b.txt is in the newer stash too: it stays selected there.
+    ASSERT_TRUE(awaitFuture(model->selectStash("stash@{0}")));
+    EXPECT_EQ(model->selectedStashFilePath(), QStringLiteral("b.txt"));
+    EXPECT_EQ(model->selectedStashFiles().size(), 1);
+    EXPECT_FALSE(model->isLoadingStashDetails());
+    EXPECT_FALSE(model->isLoadingStashDiff());
+
+    ASSERT_TRUE(awaitFuture(model->dropStash("stash@{0}")));
+    EXPECT_EQ(model->noticeMessage(), QStringLiteral("stash@{0} 已删除"));
+    EXPECT_EQ(model->selectedStashReference(), QStringLiteral("stash@{0}"));
+    EXPECT_EQ(model->selectedStashFiles().size(), 2); // the former stash@{1}
+
+    ASSERT_TRUE(awaitFuture(model->clearStashes()));
+    EXPECT_EQ(model->noticeMessage(), QStringLiteral("全部贮藏记录已清空"));
+    EXPECT_FALSE(model->selectedStashReference().has_value());
+    EXPECT_FALSE(model->selectedStashDiff().has_value());
 }

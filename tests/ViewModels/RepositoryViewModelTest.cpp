@@ -23,6 +23,7 @@ protected:
     InMemoryKeychain keyring;
     KeychainManager keychain{keyring};
     UserDefaultsManager store{defaults, keychain};
+    GitManager manager;
     QList<Repository> selectedInFacade;
 
     Repository remembered(const QString &path, const QDateTime &accessed)
@@ -59,7 +60,7 @@ TEST_F(RepositoryViewModelTest, SelectingMovesTheRecordFirstKeepsItsIdAndReloads
     const Repository rb = remembered(a.path(), longAgo);
     store.saveRecentRepositories({ra, rb});
 
-    RepositoryViewModel model(store, realGitGateway(&selectedInFacade));
+    RepositoryViewModel model(store, recordingGateway(manager, &selectedInFacade));
     ASSERT_EQ(model.repositories().size(), 2);
     model.selectRepository(model.repositories().at(1));
 
@@ -89,7 +90,7 @@ TEST_F(RepositoryViewModelTest, SelectingAFolderWithoutGitKeepsThePreviousReposi
 {
     TestRepo a;
     QTemporaryDir gone;
-    RepositoryViewModel model(store, realGitGateway());
+    RepositoryViewModel model(store, recordingGateway(manager));
     model.selectRepository(remembered(a.path(), longAgo));
     ASSERT_TRUE(awaitFuture(model.metadataRefresh()));
     const QStringList before = describe(model.repositories());
@@ -106,12 +107,15 @@ TEST_F(RepositoryViewModelTest, ALateReloadNeverChangesANewerSelectionOrAClosedW
     TestRepo a, b;
     a.checkoutNew("a-branch");
     auto gate = std::make_shared<QSemaphore>(0);
-    auto gateway = realGitGateway();
+    auto gateway = recordingGateway(manager);
     const QString slowPath = a.path();
-    gateway.loadRepository = [gate, slowPath](const QString &path) {
-        if (path == slowPath)
-            gate->acquire();
-        return readRepository(path);
+    GitManager &facade = manager;
+    gateway.loadRepository = [gate, slowPath, &facade](const QString &path) -> QFuture<Repository> {
+        if (path != slowPath)
+            return facade.loadRepository(path);
+        return Async::run([gate] { gate->acquire(); })
+            .then(QCoreApplication::instance(), [&facade, path] { return facade.loadRepository(path); })
+            .unwrap();
     };
 
     for (const bool closeInstead : {false, true}) {
@@ -149,7 +153,7 @@ TEST_F(RepositoryViewModelTest, AddingAFolderRememberedUnderAnotherPathKeepsOneR
     TestRepo other;
     store.saveRecentRepositories({remembered(other.path(), longAgo), old});
 
-    RepositoryViewModel model(store, realGitGateway());
+    RepositoryViewModel model(store, recordingGateway(manager));
     QSignalSpy loading(&model, &RepositoryViewModel::isLoadingChanged);
     const QFuture<void> done = model.addRepository(link);
     EXPECT_TRUE(model.isLoading());
@@ -169,10 +173,10 @@ TEST_F(RepositoryViewModelTest, CloneAndInitOpenTheNewRepositoryAndAFailedCloneC
     TestRepo source;
     source.commitFile("a.txt", "a\n", "first");
     auto remote = TestRepo::bare();
-    source.addRemote("origin", remote->path());
+    source.addRemote("origin", remote->path()).pushUpstream("origin", "main");
     QTemporaryDir target;
 
-    RepositoryViewModel model(store, realGitGateway());
+    RepositoryViewModel model(store, recordingGateway(manager));
     ASSERT_TRUE(awaitFuture(model.cloneRepository(remote->path(), target.path() + "/clone")));
     EXPECT_FALSE(model.errorMessage().has_value());
     ASSERT_TRUE(model.currentRepository().has_value());
@@ -187,7 +191,8 @@ TEST_F(RepositoryViewModelTest, CloneAndInitOpenTheNewRepositoryAndAFailedCloneC
     ASSERT_TRUE(awaitFuture(model.cloneRepository(target.path() + "/no-such-remote", target.path() + "/bad")));
     EXPECT_FALSE(model.isLoading());
     ASSERT_TRUE(model.errorMessage().has_value());
-    EXPECT_TRUE(model.errorMessage()->startsWith(QStringLiteral("Git 命令执行失败: "))) << model.errorMessage()->toStdString();
+    EXPECT_FALSE(model.errorMessage()->isEmpty());
+    EXPECT_EQ(manager.errorMessage(), model.errorMessage());
     EXPECT_EQ(describe(model.repositories()), before);
     EXPECT_EQ(model.currentRepository()->path, target.path() + "/fresh");
 }
