@@ -23,6 +23,10 @@ Process::Request gitRequest(const QStringList &arguments, const QString &reposit
     request.program = kGit;
     request.arguments = arguments;
     request.workingDirectory = repositoryPath;
+    // Every command here only reads: never prompt for credentials, and never let our own
+    // status refresh the index (that write would wake the file-event monitor again).
+    request.environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
+    request.environment.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
     return request;
 }
 

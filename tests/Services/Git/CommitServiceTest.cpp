@@ -4,6 +4,9 @@
 #include "Services/Git/GitGraphLayoutEngine.h"
 #include "Support/TestRepo.h"
 
+#include <QFileInfo>
+#include <QFile>
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -353,4 +356,26 @@ TEST(CommitServiceTest, LoadedHistoryLaysOutLikeItsRecords)
         EXPECT_EQ(a.nodeLane, b.nodeLane);
         EXPECT_EQ(a.laneCount, b.laneCount);
     }
+}
+
+// Our own status must not refresh the index: that write would wake the file-event monitor
+// and start another refresh.
+TEST(CommitServiceTest, PlainStatusLeavesTheIndexUntouched)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a.txt"), "one\n", QStringLiteral("first"));
+    // Same content, new timestamp: plain `git status` would rewrite the index.
+    QFile file(repo.filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime);
+    file.close();
+    const QString index = repo.filePath(QStringLiteral(".git/index"));
+    const QDateTime before = QFileInfo(index).lastModified();
+    const QByteArray bytes = [&] { QFile f(index); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    EXPECT_TRUE(CommitService::getWorkingTreeStatus(repo.path()).isEmpty());
+    EXPECT_EQ(QFileInfo(index).lastModified(), before);
+    QFile after(index);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
 }

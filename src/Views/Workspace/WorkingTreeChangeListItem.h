@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Models/WorkingTreeChange.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// The changes of one list under one top-level folder (two or more of them).
+struct WorkingTreeChangeDirectoryGroup {
+    WorkingTreeArea area = WorkingTreeArea::unstaged;
+    QString directoryPath {};
+    QList<WorkingTreeChange> changes {};
+
+    // "unstaged:directory:Sources": also the key of the screen's expanded folders.
+    QString id() const;
+    // Absent as soon as one change lacks its count.
+    std::optional<qint64> additions() const;
+    std::optional<qint64> deletions() const;
+
+    bool operator==(const WorkingTreeChangeDirectoryGroup &) const = default;
+};
+
+// One entry of a change list: a folder item or a change shown on its own.
+class WorkingTreeChangeListItem
+{
+public:
+    enum class Kind { directory, file };
+
+    static WorkingTreeChangeListItem directory(WorkingTreeChangeDirectoryGroup group);
+    static WorkingTreeChangeListItem file(WorkingTreeChange change);
+
+    Kind kind() const { return m_value.index() == 0 ? Kind::directory : Kind::file; }
+    bool isDirectory() const { return kind() == Kind::directory; }
+    // Only valid for the matching kind.
+    const WorkingTreeChangeDirectoryGroup &group() const { return std::get<0>(m_value); }
+    const WorkingTreeChange &change() const { return std::get<1>(m_value); }
+
+    QString id() const;
+
+    bool operator==(const WorkingTreeChangeListItem &) const = default;
+
+private:
+    explicit WorkingTreeChangeListItem(std::variant<WorkingTreeChangeDirectoryGroup, WorkingTreeChange> value)
+        : m_value(std::move(value)) {}
+
+    std::variant<WorkingTreeChangeDirectoryGroup, WorkingTreeChange> m_value;
+};
+
+// The pure rules of a change list: filter, grouping and order, display paths, status glyphs.
+namespace WorkingTreeChangeList {
+
+// The changes whose path (or else status raw value) contains the text, case-insensitively,
+// in their given order. An empty text keeps everything; the text is not trimmed.
+QList<WorkingTreeChange> filteredChanges(const QList<WorkingTreeChange> &changes, const QString &searchText);
+
+// Root-level files and top-level folders with two or more changes, in file-name order
+// (digit runs by value, case-insensitive); a folder with one change stays a file item.
+QList<WorkingTreeChangeListItem> changeListItems(const QList<WorkingTreeChange> &changes);
+
+// The path shown for a change inside a folder: the path without "folder/".
+QString displayPath(const WorkingTreeChange &change, const QString &directoryPath);
+
+// The symbol name of a file status ("pencil.circle.fill" …) and its tint.
+QString statusIcon(FileStatus status);
+QColor statusColor(FileStatus status, const QPalette &palette);
+// A one-letter stand-in for the status symbol while no glyph is bundled.
+QString statusLetter(FileStatus status);
+
+// "+N" and "−M" (U+2212), plain decimal integers; green and red.
+struct LineCountPair {
+    QString additions;
+    QString deletions;
+};
+LineCountPair lineCountPair(qint64 additions, qint64 deletions);
+QColor additionsColor(const QPalette &palette);
+QColor deletionsColor(const QPalette &palette);
+
+} // namespace WorkingTreeChangeList

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Views/Workspace/WorkingTreeChangeListItem.h"
+
+#include <QAbstractItemModel>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One area's change list as a tree: folder rows hold their changes as children; while a
+// search text is set the list is flat. Refreshes insert, remove, move and update rows in
+// place so selection, scroll position and persistent indexes survive; only a change of
+// repository resets. The set of expanded folders is kept by folder identity and never
+// pruned, so a folder that comes back is expanded again.
+class WorkingTreeChangeListModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        ItemIdRole = Qt::UserRole + 1, // folder id or change id
+        IsDirectoryRole,
+        DepthRole,                     // 0 on its own, 1 inside a folder
+        PathRole,                      // full path, or folder name
+    };
+
+    explicit WorkingTreeChangeListModel(QObject *parent = nullptr);
+    ~WorkingTreeChangeListModel() override;
+
+    // A refresh of the same repository: rows change in place.
+    void setChanges(const QList<WorkingTreeChange> &changes);
+    // Another repository: the rows start anew. The expanded folders and the selection are
+    // the screen's, which outlives a change of repository, so they stay.
+    void resetChanges(const QList<WorkingTreeChange> &changes);
+    const QList<WorkingTreeChange> &changes() const { return m_changes; }
+
+    void setSearchText(const QString &text);
+    QString searchText() const { return m_searchText; }
+
+    bool isExpanded(const QString &groupId) const { return m_expanded.contains(groupId); }
+    void setExpanded(const QString &groupId, bool expanded);
+    void toggleExpanded(const QString &groupId);
+    QSet<QString> expandedGroupIds() const { return m_expanded; }
+
+    void setSelectedChangeId(const std::optional<QString> &id);
+    std::optional<QString> selectedChangeId() const { return m_selectedId; }
+
+    // An operation is running: staging boxes and folder rows are off.
+    void setDisabled(bool disabled);
+    bool isDisabled() const { return m_disabled; }
+
+    // nullptr when the index is not of that kind.
+    const WorkingTreeChange *changeAt(const QModelIndex &index) const;
+    const WorkingTreeChangeDirectoryGroup *groupAt(const QModelIndex &index) const;
+    int depth(const QModelIndex &index) const { return index.parent().isValid() ? 1 : 0; }
+    // The folder-relative path inside a folder, else the full path.
+    QString displayPathAt(const QModelIndex &index) const;
+    QModelIndex indexOfId(const QString &id) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    // A folder row opened or closed; the view follows.
+    void expansionChanged(const QModelIndex &index, bool expanded);
+
+private:
+    struct Node;
+
+    std::vector<std::unique_ptr<Node>> buildNodes() const;
+    void syncTopLevel(std::vector<std::unique_ptr<Node>> fresh);
+    void syncChildren(Node &node, const QList<WorkingTreeChange> &fresh);
+    void renumber(size_t from);
+    void emitRowChanged(const QModelIndex &index);
+
+    QList<WorkingTreeChange> m_changes;
+    std::vector<std::unique_ptr<Node>> m_nodes;
+    QString m_searchText;
+    QSet<QString> m_expanded;
+    std::optional<QString> m_selectedId;
+    bool m_disabled = false;
+};

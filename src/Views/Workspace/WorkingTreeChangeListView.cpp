@@ -1,0 +1,133 @@
+#include "Views/Workspace/WorkingTreeChangeListView.h"
+
+#include "Views/Workspace/WorkingTreeChangeDelegate.h"
+#include "Views/Workspace/WorkingTreeChangeListModel.h"
+#include "Views/Workspace/WorkingTreeChangeRow.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+
+WorkingTreeChangeListView::WorkingTreeChangeListView(WorkingTreeChangeListModel *model, QWidget *parent)
+    : QTreeView(parent)
+    , m_model(model)
+{
+    setModel(model);
+    setItemDelegate(new WorkingTreeChangeDelegate(this));
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setExpandsOnDoubleClick(false);
+    setItemsExpandable(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    // List columns sit on the window colour, so folder rows (control colour) stand out.
+    viewport()->setBackgroundRole(QPalette::Window);
+
+    connect(model, &WorkingTreeChangeListModel::expansionChanged, this,
+            [this](const QModelIndex &index, bool expanded) { setExpanded(index, expanded); });
+    connect(model, &QAbstractItemModel::modelReset, this, &WorkingTreeChangeListView::applyExpansion);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &WorkingTreeChangeListView::applyExpansion);
+    applyExpansion();
+}
+
+void WorkingTreeChangeListView::applyExpansion()
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (const WorkingTreeChangeDirectoryGroup *group = m_model->groupAt(index))
+            setExpanded(index, m_model->isExpanded(group->id()));
+    }
+}
+
+void WorkingTreeChangeListView::activateAt(const QPoint &viewportPoint)
+{
+    const QModelIndex index = indexAt(viewportPoint);
+    if (!index.isValid())
+        return;
+    if (const WorkingTreeChangeDirectoryGroup *group = m_model->groupAt(index)) {
+        if (!m_model->isDisabled())
+            m_model->toggleExpanded(group->id());
+        return;
+    }
+    const WorkingTreeChange *found = m_model->changeAt(index);
+    if (!found)
+        return;
+    const WorkingTreeChange change = *found; // the action may refresh the model
+    if (stagingBoxChangeAt(viewportPoint)) {
+        if (!m_model->isDisabled() && m_onToggleStaging)
+            m_onToggleStaging(change);
+        return;
+    }
+    if (m_onSelect)
+        m_onSelect(change);
+}
+
+const WorkingTreeChange *WorkingTreeChangeListView::stagingBoxChangeAt(const QPoint &viewportPoint) const
+{
+    const QModelIndex index = indexAt(viewportPoint);
+    const WorkingTreeChange *change = m_model->changeAt(index);
+    if (!change)
+        return nullptr;
+    QRect rowRect = visualRect(index);
+    rowRect.setLeft(0);
+    const WorkingTreeChangeRow row{*change, std::nullopt, m_model->depth(index), false, false};
+    return row.stagingBoxRect(rowRect).contains(viewportPoint) ? change : nullptr;
+}
+
+QString WorkingTreeChangeListView::toolTipAt(const QPoint &viewportPoint) const
+{
+    if (const WorkingTreeChange *change = stagingBoxChangeAt(viewportPoint))
+        return change->area == WorkingTreeArea::staged ? QStringLiteral("取消暂存") : QStringLiteral("暂存文件");
+    return indexAt(viewportPoint).data(Qt::ToolTipRole).toString();
+}
+
+bool WorkingTreeChangeListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = toolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+void WorkingTreeChangeListView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void WorkingTreeChangeListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        activateAt(event->position().toPoint());
+    event->accept();
+}
+
+void WorkingTreeChangeListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void WorkingTreeChangeListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const WorkingTreeChange *found = m_model->changeAt(indexAt(event->pos()));
+    if (!found)
+        return;
+    const WorkingTreeChange change = *found;
+    QMenu menu(this);
+    const bool staged = change.area == WorkingTreeArea::staged;
+    QAction *toggle = menu.addAction(staged ? QStringLiteral("取消暂存") : QStringLiteral("暂存"));
+    if (menu.exec(event->globalPos()) == toggle && m_onToggleStaging)
+        m_onToggleStaging(change);
+}

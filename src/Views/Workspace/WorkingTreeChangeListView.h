@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Models/WorkingTreeChange.h"
+
+#include <QTreeView>
+
+#include <functional>
+
+class WorkingTreeChangeListModel;
+
+// One area's change list. A click selects a change, the staging box stages or unstages it,
+// a folder row opens and closes (not while an operation runs); the context menu's single
+// entry always reaches onToggleStaging. The screen hands in the actions.
+class WorkingTreeChangeListView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    using ChangeAction = std::function<void(const WorkingTreeChange &)>;
+
+    explicit WorkingTreeChangeListView(WorkingTreeChangeListModel *model, QWidget *parent = nullptr);
+
+    void setOnSelect(ChangeAction action) { m_onSelect = std::move(action); }
+    void setOnToggleStaging(ChangeAction action) { m_onToggleStaging = std::move(action); }
+
+    WorkingTreeChangeListModel *changeModel() const { return m_model; }
+
+    // What a click at this viewport point does; also used by tests.
+    void activateAt(const QPoint &viewportPoint);
+    // The tooltip at this point: the staging box's action, else the row's help text.
+    QString toolTipAt(const QPoint &viewportPoint) const;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void applyExpansion();
+    // The staging box of the change row at this point, if the point is on it.
+    const WorkingTreeChange *stagingBoxChangeAt(const QPoint &viewportPoint) const;
+
+    WorkingTreeChangeListModel *m_model;
+    ChangeAction m_onSelect;
+    ChangeAction m_onToggleStaging;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The inline message shown in place of an empty list, an empty selection or a failed
+// load: a symbol and a title above a wrapping detail, in the top-leading corner.
+class WorkspaceInlineMessage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WorkspaceInlineMessage(const QString &title, const QString &detail, const QString &systemImage,
+                           QWidget *parent = nullptr);
+
+    void setMessage(const QString &title, const QString &detail, const QString &systemImage);
+    QString title() const;
+    QString detail() const;
+    QString systemImage() const { return m_systemImage; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void updateSymbol();
+
+    QLabel *m_symbol;
+    QLabel *m_title;
+    QLabel *m_detail;
+    QString m_systemImage;
+};

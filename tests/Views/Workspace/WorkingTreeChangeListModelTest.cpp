@@ -1,0 +1,203 @@
+#include "Views/Workspace/WorkingTreeChangeListModel.h"
+#include "Views/Workspace/WorkingTreeChangeListView.h"
+#include "Views/Workspace/WorkingTreeChangeRow.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+WorkingTreeChange change(const QString &path, FileStatus status = FileStatus::modified,
+                         WorkingTreeArea area = WorkingTreeArea::unstaged)
+{
+    WorkingTreeChange value;
+    value.path = path;
+    value.status = status;
+    value.area = area;
+    value.additions = 1;
+    value.deletions = 0;
+    return value;
+}
+
+QList<WorkingTreeChange> changes(const QStringList &paths)
+{
+    QList<WorkingTreeChange> list;
+    for (const QString &path : paths)
+        list.append(change(path));
+    return list;
+}
+
+// Top-level rows as "id", children indented by "  ".
+QStringList rows(const WorkingTreeChangeListModel &model)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        out << index.data(WorkingTreeChangeListModel::ItemIdRole).toString();
+        for (int child = 0; child < model.rowCount(index); ++child)
+            out << "  " + model.index(child, 0, index).data(Qt::DisplayRole).toString();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(WorkingTreeChangeListModelTest, SearchFlattensFoldersAndClearingRestoresExpansion)
+{
+    WorkingTreeChangeListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    WorkingTreeChangeListView view(&model);
+    model.setChanges(changes({"src/b.c", "README.md", "src/a.c", "lib/x/y.c", "docs/a.md", "docs/b.md"}));
+    EXPECT_EQ(rows(model), (QStringList{"unstaged:directory:docs", "  a.md", "  b.md", "unstaged:lib/x/y.c",
+                                        "unstaged:README.md", "unstaged:directory:src", "  a.c", "  b.c"}));
+
+    model.setExpanded("unstaged:directory:src", true);
+    const QModelIndex src = model.indexOfId("unstaged:directory:src");
+    EXPECT_TRUE(view.isExpanded(src));
+    EXPECT_FALSE(view.isExpanded(model.indexOfId("unstaged:directory:docs")));
+
+    model.setSearchText(".c");
+    EXPECT_EQ(rows(model), (QStringList{"unstaged:src/b.c", "unstaged:src/a.c", "unstaged:lib/x/y.c"}));
+    EXPECT_EQ(model.index(0, 0).data().toString(), "src/b.c"); // full paths while searching
+
+    model.setSearchText("");
+    const QModelIndex restored = model.indexOfId("unstaged:directory:src");
+    ASSERT_TRUE(restored.isValid());
+    EXPECT_TRUE(view.isExpanded(restored));
+    EXPECT_FALSE(view.isExpanded(model.indexOfId("unstaged:directory:docs")));
+    EXPECT_EQ(model.index(0, 0, restored).data(Qt::ToolTipRole).toString(), "src/a.c");
+    EXPECT_EQ(restored.data(Qt::ToolTipRole).toString(), "收起 src");
+}
+
+TEST(WorkingTreeChangeListModelTest, RefreshKeepsRowsAndPersistentIndexes)
+{
+    WorkingTreeChangeListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<WorkingTreeChange> list = changes({"b.txt", "d.txt", "src/a.c", "src/c.c"});
+    model.setChanges(list);
+    model.setExpanded("unstaged:directory:src", true);
+
+    const QPersistentModelIndex d(model.indexOfId("unstaged:d.txt"));
+    const QPersistentModelIndex srcC(model.indexOfId("unstaged:src/c.c"));
+    ASSERT_TRUE(d.isValid() && srcC.isValid());
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    // A new root file ahead of d.txt and a new change inside src ahead of src/c.c.
+    list.append(change("c.txt"));
+    list.append(change("src/b.c"));
+    model.setChanges(list);
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(d.row(), 2);
+    EXPECT_EQ(d.data(WorkingTreeChangeListModel::ItemIdRole).toString(), "unstaged:d.txt");
+    EXPECT_EQ(srcC.row(), 2);
+    EXPECT_EQ(srcC.data().toString(), "c.c");
+    EXPECT_TRUE(model.isExpanded("unstaged:directory:src"));
+
+    // A changed count updates the row in place.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    list[0].additions = 40;
+    model.setChanges(list);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().first().value<QModelIndex>(), model.indexOfId("unstaged:b.txt"));
+
+    // A folder that drops to one change becomes that change's file item; its id leaves.
+    list.removeIf([](const WorkingTreeChange &c) { return c.path == "src/a.c" || c.path == "src/b.c"; });
+    model.setChanges(list);
+    EXPECT_EQ(rows(model), (QStringList{"unstaged:b.txt", "unstaged:c.txt", "unstaged:d.txt", "unstaged:src/c.c"}));
+    EXPECT_TRUE(model.isExpanded("unstaged:directory:src")); // kept for when it comes back
+
+    // Another repository: one reset, the rows start anew.
+    model.resetChanges(changes({"x"}));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(rows(model), QStringList{"unstaged:x"});
+}
+
+TEST(WorkingTreeChangeListModelTest, ClicksSelectToggleAndRespectRunningOperation)
+{
+    WorkingTreeChangeListModel model;
+    WorkingTreeChangeListView view(&model);
+    view.resize(400, 300);
+    view.show();
+    model.setChanges({change("a.txt", FileStatus::added, WorkingTreeArea::staged),
+                      change("src/a.c", FileStatus::modified, WorkingTreeArea::staged),
+                      change("src/b.c", FileStatus::modified, WorkingTreeArea::staged)});
+    QStringList selected, toggled;
+    view.setOnSelect([&](const WorkingTreeChange &c) { selected << c.path; });
+    view.setOnToggleStaging([&](const WorkingTreeChange &c) { toggled << c.path; });
+
+    const QRect fileRect = view.visualRect(model.index(0, 0));
+    const QPoint boxPoint = WorkingTreeChangeRow{}.stagingBoxRect(QRect(0, fileRect.top(), 400, fileRect.height())).center();
+    const QPoint pathPoint(200, fileRect.center().y());
+    const QPoint folderPoint(200, view.visualRect(model.index(1, 0)).center().y());
+
+    EXPECT_EQ(view.toolTipAt(boxPoint), "取消暂存");
+    EXPECT_EQ(view.toolTipAt(pathPoint), "a.txt");
+    EXPECT_EQ(view.toolTipAt(folderPoint), "展开 src");
+
+    view.activateAt(pathPoint);
+    view.activateAt(boxPoint);
+    view.activateAt(folderPoint);
+    EXPECT_EQ(selected, QStringList{"a.txt"});
+    EXPECT_EQ(toggled, QStringList{"a.txt"});
+    EXPECT_TRUE(model.isExpanded("staged:directory:src"));
+
+    model.setDisabled(true);
+    view.activateAt(boxPoint);    // staging box off
+    view.activateAt(pathPoint);   // selecting still works
+    view.activateAt(folderPoint); // folder cannot close
+    EXPECT_EQ(toggled, QStringList{"a.txt"});
+    EXPECT_EQ(selected, (QStringList{"a.txt", "a.txt"}));
+    EXPECT_TRUE(model.isExpanded("staged:directory:src"));
+}
+
+TEST(WorkingTreeChangeListModelTest, RandomRefreshesMatchAFreshBuild)
+{
+    // Folders appear, grow, shrink to one change and vanish; counts change; searches come
+    // and go. After each step the model must equal one built from scratch.
+    const QStringList pool = {"a.txt", "b/1.c", "b/2.c", "b/10.c", "c/x", "c/y", "C/z", "d.md", "d/e/f",
+                              "d/g", "file2", "file10", "src/main.c", "src/util.c", "src"};
+    std::mt19937 random(7);
+    WorkingTreeChangeListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    WorkingTreeChangeListView view(&model);
+    model.setExpanded("unstaged:directory:b", true);
+    model.setExpanded("unstaged:directory:src", true);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        QList<WorkingTreeChange> list;
+        for (const QString &path : pool) {
+            if (random() % 3 == 0)
+                continue;
+            WorkingTreeChange c = change(path);
+            c.additions = qint64(random() % 3);
+            list.append(c);
+        }
+        std::shuffle(list.begin(), list.end(), random);
+        const QString search = random() % 4 == 0 ? QStringLiteral("c") : QString();
+        model.setSearchText(search);
+        model.setChanges(list);
+
+        WorkingTreeChangeListModel fresh;
+        fresh.setSearchText(search);
+        fresh.setChanges(list);
+        ASSERT_EQ(rows(model), rows(fresh));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            if (const auto *group = model.groupAt(index)) {
+                ASSERT_EQ(*group, *fresh.groupAt(fresh.index(row, 0)));
+                ASSERT_EQ(view.isExpanded(index), model.isExpanded(group->id()));
+            } else {
+                ASSERT_EQ(*model.changeAt(index), *fresh.changeAt(fresh.index(row, 0)));
+            }
+        }
+    }
+    EXPECT_EQ(resets.count(), 0);
+}
