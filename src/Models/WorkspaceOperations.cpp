@@ -195,8 +195,10 @@ QByteArray WorktreeParentEntry::encodeList(const QList<WorktreeParentEntry> &ent
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QList<WorktreeParentEntry>> WorktreeParentEntry::decodeList(const QByteArray &data)
+std::optional<QList<WorktreeParentEntry>> WorktreeParentEntry::decodeList(const QByteArray &data, int *skipped)
 {
+    if (skipped)
+        *skipped = 0;
     const QJsonDocument document = QJsonDocument::fromJson(data);
     if (!document.isArray())
         return std::nullopt;
@@ -205,11 +207,14 @@ std::optional<QList<WorktreeParentEntry>> WorktreeParentEntry::decodeList(const 
         const QJsonObject object = element.toObject();
         const QJsonValue presetText = object.value(QLatin1String("preset"));
         const QJsonValue customPath = object.value(QLatin1String("customPath"));
-        if (!element.isObject() || !presetText.isString() || !customPath.isString())
-            return std::nullopt;
-        const std::optional<WorktreeParentPreset> preset = fromRawValue<WorktreeParentPreset>(presetText.toString());
-        if (!preset)
-            return std::nullopt;
+        const std::optional<WorktreeParentPreset> preset =
+            presetText.isString() ? fromRawValue<WorktreeParentPreset>(presetText.toString()) : std::nullopt;
+        // One unreadable element (a newer preset, a damaged value) must not cost the others.
+        if (!element.isObject() || !preset || !customPath.isString()) {
+            if (skipped)
+                ++*skipped;
+            continue;
+        }
         WorktreeParentEntry entry;
         entry.preset = *preset;
         entry.customPath = customPath.toString();

@@ -122,9 +122,9 @@ struct WorktreeParentEntry {
 
     // Stored form: a compact JSON array of {"preset", "customPath"} objects.
     static QByteArray encodeList(const QList<WorktreeParentEntry> &entries);
-    // Nothing when the text is not such an array or any element is unreadable; the path is
-    // taken as stored, without standardizing it again.
-    static std::optional<QList<WorktreeParentEntry>> decodeList(const QByteArray &data);
+    // Nothing when the text is not a JSON array. Unreadable elements are skipped (counted in
+    // `skipped`) and the others kept; the path is taken as stored, without standardizing it.
+    static std::optional<QList<WorktreeParentEntry>> decodeList(const QByteArray &data, int *skipped = nullptr);
 
     bool operator==(const WorktreeParentEntry &) const = default;
 };

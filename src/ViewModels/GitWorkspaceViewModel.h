@@ -283,5 +283,44 @@ private:
     Async::Generation m_repositoryGeneration;
 
     // ---- Worktrees, conflicts, Git Flow, submodules ----------------------------------------
-    // (members of the worktree, conflict, Git Flow and submodule operations go here)
+public:
+    // Parent folders of new worktrees (synchronous; each change is saved and applied).
+    QString worktreeParentPath(const QString &entryID) const;
+    void selectWorktreeParent(const QString &id);
+    void addWorktreeParent(WorktreeParentPreset preset);
+    void addCustomWorktreeParent(const QString &path);
+    void removeWorktreeParent(const QString &id);
+    // The standardized folder `directoryName` names inside `parentDirectory`; none when it
+    // leads out of the parent or is the parent itself.
+    static std::optional<QString> worktreeTargetPath(const QString &parentDirectory, const QString &directoryName);
+
+    // A worktree created inside the repository is listed in its exclude file first.
+    QFuture<void> addWorktree(const QString &directoryName, const QString &sourceBranch,
+                              const std::optional<QString> &newBranchName,
+                              const std::optional<QString> &parentDirectory);
+    QFuture<void> removeWorktree(const QString &path);
+    QFuture<void> pruneWorktrees();
+    QFuture<void> setWorktreeLocked(const QString &path, bool locked);
+    QFuture<void> repairWorktrees();
+
+    // Reads both sides off the GUI thread into selectedConflict; the newest pick wins.
+    QFuture<void> loadConflict(const QString &path);
+    // Refused for a binary or undecodable file, which only a whole side can resolve.
+    QFuture<void> resolveConflict(const QString &path, const QString &result);
+    // `side`: true for the current side, false for the incoming one. Only for the loaded conflict.
+    QFuture<void> acceptConflictSide(const QString &path, bool side);
+    QFuture<void> continueOperation();
+    QFuture<void> skipOperation();
+    QFuture<void> abortOperation();
+
+    QFuture<void> initGitFlow(const GitFlowConfiguration &configuration);
+    QFuture<void> startGitFlowBranch(GitFlowBranchKind kind, const QString &name);
+    QFuture<void> finishGitFlowBranch(GitFlowBranchKind kind, const QString &name);
+    // Empty: every submodule.
+    QFuture<void> updateSubmodules(const QStringList &paths);
+    QFuture<void> syncSubmodules();
+
+private:
+    void addWorktreeParentEntry(const WorktreeParentEntry &entry);
+    Async::Generation m_conflictLoads;
 };

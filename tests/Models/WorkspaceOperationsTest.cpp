@@ -106,7 +106,7 @@ TEST(WorktreeParentEntryTest, InitialEntriesFromOlderSettings)
     }
 }
 
-TEST(WorktreeParentEntryTest, StoredListRoundTripsAndRejectsDamage)
+TEST(WorktreeParentEntryTest, StoredListRoundTripsAndSkipsDamagedEntries)
 {
     const QList<WorktreeParentEntry> entries { WorktreeParentEntry(WorktreeParentPreset::sibling),
                                               WorktreeParentEntry(WorktreeParentPreset::custom, "/w/trees") };
@@ -122,9 +122,36 @@ TEST(WorktreeParentEntryTest, StoredListRoundTripsAndRejectsDamage)
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->value(0).customPath, "/a/../b");
 
-    for (const char *damaged : { R"([{"preset":"sibling","customPath":""},{"preset":"Sibling","customPath":""}])",
-                                 R"([{"preset":"codex"}])", R"([3])", R"({"preset":"codex","customPath":""})",
-                                 "not json" }) {
+    // An unreadable element is skipped and counted; the readable ones are kept in order.
+    struct Damaged {
+        const char *text;
+        QStringList keptIds;
+        int skipped;
+    };
+    const QList<Damaged> damagedElements {
+        { R"([{"preset":"sibling","customPath":""},{"preset":"Sibling","customPath":""}])", { "sibling" }, 1 },
+        { R"([{"preset":"codex"}])", {}, 1 },
+        { R"([3])", {}, 1 },
+        { R"([{"preset":"future","customPath":""},{"preset":"codex","customPath":""},{"preset":7,"customPath":""}])",
+          { "codex" }, 2 },
+    };
+    for (const Damaged &c : damagedElements) {
+        SCOPED_TRACE(c.text);
+        int skipped = -1;
+        const auto decoded = WorktreeParentEntry::decodeList(c.text, &skipped);
+        ASSERT_TRUE(decoded.has_value());
+        QStringList ids;
+        for (const WorktreeParentEntry &entry : *decoded)
+            ids << entry.id();
+        EXPECT_EQ(ids, c.keptIds);
+        EXPECT_EQ(skipped, c.skipped);
+    }
+    int skipped = -1;
+    EXPECT_TRUE(WorktreeParentEntry::decodeList(text, &skipped).has_value());
+    EXPECT_EQ(skipped, 0);
+
+    // Not an array at all: nothing.
+    for (const char *damaged : { R"({"preset":"codex","customPath":""})", "not json" }) {
         SCOPED_TRACE(damaged);
         EXPECT_EQ(WorktreeParentEntry::decodeList(damaged), std::nullopt);
     }

@@ -1,0 +1,131 @@
+// Conflicts of an operation in progress, and continuing, skipping or aborting it.
+#include "ViewModels/GitWorkspaceViewModel.h"
+
+#include "Platform/Process.h"
+#include "Services/Git/GitError.h"
+#include "Services/Git/GitWorkspaceService.h"
+#include "ViewModels/GitWorkspaceViewModelSupport.h"
+#include "ViewModels/Outcome.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool isText(const QByteArray &bytes)
+{
+    return !bytes.contains('\0') && Process::decodeStrict(bytes).has_value();
+}
+
+// Writing an edited text over a binary or undecodable file would destroy it: such a file
+// is resolved only by taking one side, which git copies byte for byte.
+void requireTextConflict(const QString &path, const QString &repositoryPath)
+{
+    const QString file = GitWorkspaceService::validatedConflictPath(path, repositoryPath);
+    bool text = true;
+    for (const QString &stage : {QStringLiteral(":2:"), QStringLiteral(":3:")}) {
+        const auto side = GitWorkspaceService::runGitRaw({QStringLiteral("show"), stage + path}, repositoryPath, {0, 128});
+        if (side.exitCode == 0)
+            text = text && isText(side.output);
+    }
+    const QFileInfo info(file);
+    if (info.isFile() && !info.isSymLink()) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            text = text && isText(f.readAll());
+    }
+    if (!text)
+        throw GitError::gitCommandFailed(QStringLiteral("二进制或非 UTF-8 文件不能按文本编辑，请采用当前或传入一侧的版本"));
+}
+
+} // namespace
+
+QFuture<void> GitWorkspaceViewModel::loadConflict(const QString &path)
+{
+    if (!m_repositoryPath)
+        return QtFuture::makeReadyFuture();
+    const quint64 load = m_conflictLoads.next();
+    const quint64 repository = m_repositoryGeneration.current();
+    const QString repositoryPath = *m_repositoryPath;
+    return runCaught([path, repositoryPath] { return GitWorkspaceService::conflictContent(path, repositoryPath); })
+        .then(this, [this, load, repository](const Outcome<GitConflictContent> &outcome) {
+            // Only the newest pick for the repository still open may publish.
+            if (!m_conflictLoads.isCurrent(load) || !m_repositoryGeneration.isCurrent(repository))
+                return;
+            if (outcome.succeeded())
+                setSelectedConflict(*outcome.value);
+            else
+                setNoticeMessage(errorText(outcome.error));
+        });
+}
+
+QFuture<void> GitWorkspaceViewModel::resolveConflict(const QString &path, const QString &result)
+{
+    return futureFromCallback([this, path, result](Done done) {
+        runOperation({std::nullopt, QStringLiteral("冲突文件已标记为解决")},
+                     [path, result](const QString &repositoryPath, const ProgressHandler &) {
+                         requireTextConflict(path, repositoryPath);
+                         GitWorkspaceService::resolveConflict(path, result, repositoryPath);
+                     },
+                     [this, done](bool succeeded) {
+                         if (succeeded)
+                             setSelectedConflict(std::nullopt);
+                         done();
+                     });
+    });
+}
+
+QFuture<void> GitWorkspaceViewModel::acceptConflictSide(const QString &path, bool side)
+{
+    if (!m_repositoryPath || !m_selectedConflict || m_selectedConflict->path != path)
+        return QtFuture::makeReadyFuture();
+    const auto chosen = side ? GitWorkspaceService::ConflictSide::current : GitWorkspaceService::ConflictSide::incoming;
+    return futureFromCallback([this, path, chosen](Done done) {
+        runOperation({std::nullopt, QStringLiteral("冲突文件已标记为解决")},
+                     [path, chosen](const QString &repositoryPath, const ProgressHandler &) {
+                         // From the index, not from the decoded text: bytes, line ends and
+                         // mode stay as recorded; a side that deleted the file deletes it.
+                         GitWorkspaceService::acceptConflictSide(path, chosen, repositoryPath);
+                     },
+                     [this, done](bool succeeded) {
+                         if (succeeded)
+                             setSelectedConflict(std::nullopt);
+                         done();
+                     });
+    });
+}
+
+QFuture<void> GitWorkspaceViewModel::continueOperation()
+{
+    if (!m_repositoryPath || !m_snapshot.operationStatus)
+        return QtFuture::makeReadyFuture();
+    const GitOperationKind kind = m_snapshot.operationStatus->kind;
+    OperationSpec spec{std::nullopt, title(kind) + QStringLiteral("已继续")};
+    spec.refreshAfterFailure = true;
+    return runOperationFuture(spec, [kind](const QString &path, const ProgressHandler &) {
+        GitWorkspaceService::continueOperation(kind, path);
+    });
+}
+
+QFuture<void> GitWorkspaceViewModel::skipOperation()
+{
+    if (!m_repositoryPath || !m_snapshot.operationStatus)
+        return QtFuture::makeReadyFuture();
+    const GitOperationKind kind = m_snapshot.operationStatus->kind;
+    OperationSpec spec{std::nullopt, QStringLiteral("已跳过当前提交")};
+    spec.refreshAfterFailure = true;
+    return runOperationFuture(spec, [kind](const QString &path, const ProgressHandler &) {
+        GitWorkspaceService::skipOperation(kind, path);
+    });
+}
+
+QFuture<void> GitWorkspaceViewModel::abortOperation()
+{
+    if (!m_repositoryPath || !m_snapshot.operationStatus)
+        return QtFuture::makeReadyFuture();
+    const GitOperationKind kind = m_snapshot.operationStatus->kind;
+    return runOperationFuture({std::nullopt, title(kind) + QStringLiteral("已中止")},
+                              [kind](const QString &path, const ProgressHandler &) {
+                                  GitWorkspaceService::abortOperation(kind, path);
+                              });
+}
