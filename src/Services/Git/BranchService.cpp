@@ -1,0 +1,163 @@
+#include "Services/Git/BranchService.h"
+
+#include "Platform/Process.h"
+#include "Services/Git/GitServiceRunner.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QString kBranchNoun = QStringLiteral("分支名");
+const QString kTipFormat = QStringLiteral("--format=%H%x1f%s%x1f%ct");
+
+QStringList tipArguments(const QString &branch)
+{
+    // "--" after the revision: a branch named like a file must not turn into a path.
+    return {QStringLiteral("log"), QStringLiteral("-1"), kTipFormat, QStringLiteral("--end-of-options"), branch, QStringLiteral("--")};
+}
+
+Process::Result runCapturing(const QStringList &arguments, const QString &repositoryPath)
+{
+    return GitServiceRunner::execute(GitServiceRunner::request(arguments, repositoryPath, false));
+}
+
+// Runs a change; a failure carries git's standard error as written.
+void runChange(const QStringList &arguments, const QString &repositoryPath, const QString &fallback)
+{
+    const Process::Result r = runCapturing(arguments, repositoryPath);
+    if (!r.succeeded())
+        throw GitError::gitCommandFailed(GitServiceRunner::failureText(r.standardError, fallback));
+}
+
+QString outputOf(const Process::Result &r)
+{
+    return Process::decodeStrict(r.standardOutput).value_or(QString());
+}
+
+} // namespace
+
+QStringList BranchService::parseNames(const QString &output, bool remote)
+{
+    QStringList names;
+    for (const QString &piece : output.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
+        QString name = piece.trimmed();
+        if (name.isEmpty())
+            continue;
+        // Only the remote's own prefix: "upstream/x/origin/y" is a different branch.
+        if (remote && name.startsWith(QLatin1String("origin/")))
+            name.remove(0, 7);
+        names << name;
+    }
+    return names;
+}
+
+BranchService::Tip BranchService::parseTip(const QString &output)
+{
+    const QStringList pieces = output.trimmed().split(QChar(0x1f));
+    Tip tip;
+    tip.shortHash = pieces.value(0).left(7);
+    tip.subject = pieces.value(1);
+    if (pieces.size() >= 3) {
+        static const QRegularExpression number(QStringLiteral("^[+-]?\\d+$"));
+        const QString seconds = pieces.at(2);
+        const qint64 value = number.match(seconds).hasMatch() ? seconds.toLongLong() : 0;
+        tip.date = QDateTime::fromSecsSinceEpoch(value, Qt::UTC);
+    }
+    return tip;
+}
+
+QList<Branch> BranchService::getBranches(const QString &repositoryPath)
+{
+    const QStringList local = listLocalBranches(repositoryPath);
+    const std::optional<QString> current = currentBranchName(repositoryPath);
+
+    // The tips run a few at a time: one log per branch is slow one after another.
+    std::vector<Tip> tips(local.size());
+    constexpr qsizetype kBatch = 8;
+    for (qsizetype begin = 0; begin < local.size(); begin += kBatch) {
+        std::vector<Process::Request> requests;
+        for (qsizetype i = begin; i < std::min(local.size(), begin + kBatch); ++i)
+            requests.push_back(GitServiceRunner::request(tipArguments(local.at(i)), repositoryPath, false));
+        const auto results = Process::runAll(requests);
+        for (size_t j = 0; j < results.size(); ++j) {
+            const auto &r = results[j];
+            if (r.outcome == Process::Outcome::LaunchFailed)
+                throw Process::ProcessLaunchError(requests[j].program, r.launchError);
+            tips[begin + j] = r.succeeded() ? parseTip(outputOf(r)) : Tip{};
+        }
+    }
+
+    QList<Branch> branches;
+    for (qsizetype i = 0; i < local.size(); ++i) {
+        Branch b;
+        b.name = local.at(i);
+        b.isLocal = true;
+        b.isCurrent = current && *current == b.name;
+        b.commitHash = tips[i].shortHash;
+        b.commitMessage = tips[i].subject;
+        b.lastCommitDate = tips[i].date;
+        branches << b;
+    }
+    for (const QString &name : listRemoteBranches(repositoryPath)) {
+        Branch b;
+        b.name = name;
+        b.isLocal = false;
+        branches << b;
+    }
+    return branches;
+}
+
+void BranchService::createBranch(const QString &name, const QString &repositoryPath)
+{
+    GitServiceRunner::refuseOptionLike(name, kBranchNoun);
+    const Process::Result check = runCapturing({QStringLiteral("check-ref-format"), QStringLiteral("--branch"), name}, repositoryPath);
+    if (!check.succeeded())
+        throw GitError::gitCommandFailed(QStringLiteral("无效的分支名：") + name);
+    runChange({QStringLiteral("switch"), QStringLiteral("-c"), name}, repositoryPath, QStringLiteral("创建分支失败"));
+}
+
+void BranchService::checkoutBranch(const QString &name, const QString &repositoryPath)
+{
+    GitServiceRunner::refuseOptionLike(name, kBranchNoun);
+    runChange({QStringLiteral("switch"), QStringLiteral("--end-of-options"), name}, repositoryPath, QStringLiteral("切换分支失败"));
+}
+
+void BranchService::deleteBranch(const QString &name, bool force, const QString &repositoryPath)
+{
+    GitServiceRunner::refuseOptionLike(name, kBranchNoun);
+    runChange({QStringLiteral("branch"), force ? QStringLiteral("-D") : QStringLiteral("-d"), QStringLiteral("--end-of-options"), name},
+              repositoryPath, QStringLiteral("删除分支失败"));
+}
+
+QStringList BranchService::listLocalBranches(const QString &repositoryPath)
+{
+    const auto r = runCapturing({QStringLiteral("branch"), QStringLiteral("--format=%(refname:short)")}, repositoryPath);
+    return r.succeeded() ? parseNames(outputOf(r), false) : QStringList();
+}
+
+std::optional<QString> BranchService::currentBranchName(const QString &repositoryPath)
+{
+    const auto r = runCapturing({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")}, repositoryPath);
+    if (!r.succeeded())
+        return std::nullopt;
+    const auto text = Process::decodeStrict(r.standardOutput);
+    if (!text)
+        return std::nullopt;
+    return text->trimmed();
+}
+
+QStringList BranchService::listRemoteBranches(const QString &repositoryPath)
+{
+    const auto r = runCapturing({QStringLiteral("branch"), QStringLiteral("-r"), QStringLiteral("--format=%(refname:short)")}, repositoryPath);
+    return r.succeeded() ? parseNames(outputOf(r), true) : QStringList();
+}
+
+BranchService::Tip BranchService::lastCommit(const QString &branch, const QString &repositoryPath)
+{
+    if (branch.startsWith(QLatin1Char('-')))
+        return {};
+    const auto r = runCapturing(tipArguments(branch), repositoryPath);
+    return r.succeeded() ? parseTip(outputOf(r)) : Tip{};
+}

@@ -1,0 +1,96 @@
+#include "Services/Git/RemoteService.h"
+
+#include "Models/FilePaths.h"
+#include "Platform/Async.h"
+#include "Services/Git/GitServiceRunner.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kRemoteNoun = QStringLiteral("远端名");
+const QString kBranchNoun = QStringLiteral("分支名");
+
+// Runs with both streams in one; a failure carries the whole output, untrimmed.
+void runRemote(const QStringList &arguments, const QString &repositoryPath, const QString &fallback)
+{
+    const Process::Result r = GitServiceRunner::execute(GitServiceRunner::request(arguments, repositoryPath));
+    if (!r.succeeded())
+        throw GitError::gitCommandFailed(GitServiceRunner::failureText(r.standardOutput, fallback));
+}
+
+bool stoppedOnConflict(const QString &repositoryPath)
+{
+    const QString gitDir = GitServiceRunner::gitDirectory(repositoryPath);
+    for (const char *marker : {"MERGE_HEAD", "rebase-merge", "rebase-apply"}) {
+        if (!gitDir.isEmpty() && QFileInfo::exists(FilePaths::appending(gitDir, QString::fromLatin1(marker))))
+            return true;
+    }
+    try {
+        return !GitServiceRunner::unmergedPaths(repositoryPath).isEmpty();
+    } catch (const GitError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+void RemoteService::push(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote, bool force)
+{
+    GitServiceRunner::refuseOptionLike(remote, kRemoteNoun);
+    QStringList args{QStringLiteral("push")};
+    if (force)
+        args << QStringLiteral("--force-with-lease");
+    args << QStringLiteral("--end-of-options") << remote;
+    if (branch) {
+        GitServiceRunner::refuseOptionLike(*branch, kBranchNoun);
+        args << *branch;
+    }
+    runRemote(args, repositoryPath, QStringLiteral("推送失败"));
+}
+
+void RemoteService::pull(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch)
+{
+    GitServiceRunner::refuseOptionLike(remote, kRemoteNoun);
+    QStringList args{QStringLiteral("pull"), QStringLiteral("--end-of-options"), remote};
+    if (branch) {
+        GitServiceRunner::refuseOptionLike(*branch, kBranchNoun);
+        args << *branch;
+    }
+    // A repository already stopped on a conflict makes git refuse the pull: that is
+    // git's error, not a conflict of this pull.
+    const bool stoppedBefore = stoppedOnConflict(repositoryPath);
+    try {
+        runRemote(args, repositoryPath, QStringLiteral("拉取失败"));
+    } catch (const GitError &) {
+        // Decided from the repository: git's text is translated under other locales.
+        if (!stoppedBefore && stoppedOnConflict(repositoryPath))
+            throw GitError::mergeConflict();
+        throw;
+    }
+}
+
+void RemoteService::fetch(const QString &repositoryPath, const std::optional<QString> &remote)
+{
+    QStringList args{QStringLiteral("fetch")};
+    if (remote) {
+        GitServiceRunner::refuseOptionLike(*remote, kRemoteNoun);
+        args << QStringLiteral("--end-of-options") << *remote;
+    }
+    runRemote(args, repositoryPath, QStringLiteral("获取失败"));
+}
+
+QFuture<void> RemoteService::pushAsync(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote, bool force)
+{
+    return Async::run([self = shared_from_this(), repositoryPath, branch, remote, force] { self->push(repositoryPath, branch, remote, force); });
+}
+
+QFuture<void> RemoteService::pullAsync(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch)
+{
+    return Async::run([self = shared_from_this(), repositoryPath, remote, branch] { self->pull(repositoryPath, remote, branch); });
+}
+
+QFuture<void> RemoteService::fetchAsync(const QString &repositoryPath, const std::optional<QString> &remote)
+{
+    return Async::run([self = shared_from_this(), repositoryPath, remote] { self->fetch(repositoryPath, remote); });
+}

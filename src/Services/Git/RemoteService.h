@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Push, pull and fetch for the repository it is given. Stateless; the synchronous members
+// block for as long as the network takes, so the GUI uses the *Async forms.
+class RemoteService : public std::enable_shared_from_this<RemoteService>
+{
+public:
+    virtual ~RemoteService() = default;
+
+    // "--force-with-lease" when `force` is set. Failure: gitCommandFailed with git's output.
+    virtual void push(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote, bool force);
+    // A pull that leaves unmerged paths or a merge/rebase in progress throws mergeConflict;
+    // any other failure gitCommandFailed with git's output.
+    virtual void pull(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch);
+    virtual void fetch(const QString &repositoryPath, const std::optional<QString> &remote);
+
+    QFuture<void> pushAsync(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote, bool force);
+    QFuture<void> pullAsync(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch);
+    QFuture<void> fetchAsync(const QString &repositoryPath, const std::optional<QString> &remote);
+};

@@ -1,0 +1,113 @@
+#include "Services/Git/RepositoryFileEventMonitor.h"
+
+#include "Models/FilePaths.h"
+#include "Platform/FileEventWatcher.h"
+#include "Services/Git/GitServiceRunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Object files only ever change together with a ref, the index or a log, which are
+// watched; the objects tree is by far the largest part of a git directory.
+bool isObjectStore(const QString &folder)
+{
+    if (!folder.endsWith(QLatin1String("/objects")))
+        return false;
+    const QString parent = folder.left(folder.size() - 8);
+    return QFileInfo::exists(parent + QStringLiteral("/HEAD")) && QFileInfo(parent + QStringLiteral("/refs")).isDir();
+}
+
+} // namespace
+
+RepositoryFileEventMonitor::RepositoryFileEventMonitor(double debounceInterval, ChangeHandler changeHandler, QObject *parent)
+    : QObject(parent)
+    , m_debounceInterval(debounceInterval)
+    , m_changeHandler(std::move(changeHandler))
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(qMax(0, int(debounceInterval * 1000)));
+    connect(&m_debounce, &QTimer::timeout, this, &RepositoryFileEventMonitor::deliver);
+
+    m_thread.setObjectName(QStringLiteral("repository-file-events"));
+    m_watcher = new FileEventWatcher;
+    m_watcher->moveToThread(&m_thread);
+    // Runs on the watcher's thread: tag each batch with the start it belongs to.
+    connect(m_watcher, &FileEventWatcher::changed, m_watcher, [this] {
+        const quint64 generation = m_watchedGeneration.load();
+        QMetaObject::invokeMethod(this, [this, generation] { activity(generation); }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    m_thread.start();
+}
+
+RepositoryFileEventMonitor::~RepositoryFileEventMonitor()
+{
+    FileEventWatcher *watcher = m_watcher;
+    QMetaObject::invokeMethod(watcher, [watcher] { delete watcher; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QStringList RepositoryFileEventMonitor::watchedPaths(const QString &repositoryPath)
+{
+    const QString root = FilePaths::standardized(repositoryPath);
+    QStringList paths{root};
+    const QString dotGit = FilePaths::appending(root, QStringLiteral(".git"));
+    const QFileInfo info(dotGit);
+    if (info.exists() && !info.isDir()) {
+        const QString gitDir = GitServiceRunner::gitDirectory(root);
+        if (!gitDir.isEmpty() && gitDir != root)
+            paths << gitDir;
+    }
+    return paths;
+}
+
+void RepositoryFileEventMonitor::start(const QString &repositoryPath)
+{
+    stop();
+    const quint64 generation = m_generation;
+    const QStringList paths = watchedPaths(repositoryPath);
+    FileEventWatcher::Options options;
+    options.maxWatches = m_watchLimit;
+    options.skipFolder = isObjectStore;
+    FileEventWatcher *watcher = m_watcher;
+    QMetaObject::invokeMethod(watcher, [this, watcher, paths, options, generation] {
+        m_watchedGeneration.store(generation);
+        watcher->watch(paths, options);
+        const int count = watcher->watchCount();
+        const bool limited = watcher->isLimitReached();
+        QMetaObject::invokeMethod(this, [this, generation, count, limited] {
+            if (generation != m_generation)
+                return;
+            m_watchCount = count;
+            m_limitReached = limited;
+            emit watchingStarted();
+        }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
+
+void RepositoryFileEventMonitor::stop()
+{
+    // A new generation drops every batch and start report still on its way.
+    ++m_generation;
+    m_debounce.stop();
+    m_watchCount = 0;
+    m_limitReached = false;
+    FileEventWatcher *watcher = m_watcher;
+    QMetaObject::invokeMethod(watcher, [watcher] { watcher->stop(); }, Qt::QueuedConnection);
+}
+
+void RepositoryFileEventMonitor::activity(quint64 generation)
+{
+    if (generation != m_generation)
+        return;
+    m_debounce.start();   // restarts: the call comes once the burst is over
+}
+
+void RepositoryFileEventMonitor::deliver()
+{
+    emit changed();
+    if (m_changeHandler)
+        m_changeHandler();
+}

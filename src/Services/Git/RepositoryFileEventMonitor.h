@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+
+class FileEventWatcher;
+
+// Watches a repository's working tree and its git directory (also the one a ".git" file
+// points to) and calls the handler once things have been quiet for the debounce interval.
+// Created and used on the GUI thread; the handler and `changed` arrive there. The watches
+// are set up and read on a thread of the monitor's own, so a big tree never stalls the GUI.
+class RepositoryFileEventMonitor : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ChangeHandler = std::function<void()>;
+
+    explicit RepositoryFileEventMonitor(double debounceInterval = 0.25, ChangeHandler changeHandler = {},
+                                        QObject *parent = nullptr);
+    ~RepositoryFileEventMonitor() override;
+
+    // Stops what was watched (a pending call of the old repository never comes) and
+    // starts on this one. Reports nothing: a folder that cannot be watched gives no calls.
+    void start(const QString &repositoryPath);
+    void stop();
+
+    double debounceInterval() const { return m_debounceInterval; }
+    // The standardized repository folder, and the git directory a ".git" file names when
+    // that differs from it.
+    static QStringList watchedPaths(const QString &repositoryPath);
+
+    // State of the latest start, known once `watchingStarted` was sent.
+    int watchCount() const { return m_watchCount; }
+    bool isWatchLimitReached() const { return m_limitReached; }
+    // A cap of our own on the folders watched (< 0: only the kernel's limit); takes effect
+    // at the next start.
+    void setWatchLimit(int maxWatches) { m_watchLimit = maxWatches; }
+
+signals:
+    void changed();
+    // The watches of the latest start are in place.
+    void watchingStarted();
+
+private:
+    void activity(quint64 generation);
+    void deliver();
+
+    double m_debounceInterval;
+    ChangeHandler m_changeHandler;
+    QThread m_thread;
+    FileEventWatcher *m_watcher = nullptr;
+    QTimer m_debounce;
+    quint64 m_generation = 0;
+    std::atomic<quint64> m_watchedGeneration{0};   // written on the watcher's thread
+    int m_watchCount = 0;
+    bool m_limitReached = false;
+    int m_watchLimit = -1;
+};
