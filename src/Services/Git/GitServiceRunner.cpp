@@ -1,10 +1,10 @@
 #include "Services/Git/GitServiceRunner.h"
 
 #include "Models/FilePaths.h"
+#include "Services/Hosting/CLICommandRunner.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 Process::Request GitServiceRunner::request(const QStringList &arguments, const QString &repositoryPath, bool mergeOutput)
 {
@@ -14,6 +14,9 @@ Process::Request GitServiceRunner::request(const QStringList &arguments, const Q
     req.workingDirectory = repositoryPath;
     // Without a terminal a credential prompt would wait for ever; git fails instead.
     req.environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
+    // A status check must not refresh the index behind the user's back (nor wake the
+    // file-event monitor into another refresh); locks that an operation needs are still taken.
+    req.environment.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
     req.mergeOutput = mergeOutput;
     return req;
 }
@@ -31,7 +34,7 @@ Process::Result GitServiceRunner::execute(const Process::Request &request)
 QString GitServiceRunner::failureText(const QByteArray &bytes, const QString &fallback)
 {
     const auto text = Process::decodeStrict(bytes);
-    return text ? maskURLUserInfo(*text) : fallback;
+    return text ? CLICommandRunner::maskUrlUserInfo(*text) : fallback;
 }
 
 namespace {
@@ -63,14 +66,6 @@ void GitServiceRunner::refuseOptionLike(const QString &value, const QString &wha
         throw GitError::gitCommandFailed(QStringLiteral("%1不能以“-”开头：%2").arg(what, value));
 }
 
-QString GitServiceRunner::maskURLUserInfo(const QString &text)
-{
-    // scheme "://" user-info "@": the user-info may hold a token, so none of it is shown.
-    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/@\\s'\"]+@"));
-    QString out = text;
-    out.replace(userInfo, QStringLiteral("\\1***@"));
-    return out;
-}
 
 QString GitServiceRunner::gitDirectoryFromFileText(const QString &text, const QString &workingTree)
 {

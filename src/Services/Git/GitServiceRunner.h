@@ -37,9 +37,6 @@ public:
     // `what` (a Chinese noun such as "分支名").
     static void refuseOptionLike(const QString &value, const QString &what);
 
-    // "scheme://user:secret@host" → "scheme://***@host" wherever it appears in `text`.
-    static QString maskURLUserInfo(const QString &text);
-
     // The git directory of a working tree: "<path>/.git" when that is a folder, the
     // directory a ".git" file names with "gitdir:" (any letter case), or empty.
     static QString gitDirectory(const QString &repositoryPath);

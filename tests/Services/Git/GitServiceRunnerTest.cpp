@@ -54,26 +54,8 @@ TEST(GitServiceRunnerTest, ChildGetsNoPromptAndNoInput)
     TestRepo repo;
     // stdin is /dev/null, so "cat" ends at once; the prompt switch is set.
     const QString out = GitServiceRunner::run(
-        {QStringLiteral("-c"), alias(QStringLiteral("cat; printf %s \"$GIT_TERMINAL_PROMPT\"")), QStringLiteral("x")}, repo.path());
-    EXPECT_EQ(out, QStringLiteral("0"));
-}
-
-TEST(GitServiceRunnerTest, MasksURLUserInfo)
-{
-    const struct {
-        const char *in;
-        const char *out;
-    } cases[] = {
-        {"fatal: unable to access 'https://alice:s3cret@example.com/r.git/': refused",
-         "fatal: unable to access 'https://***@example.com/r.git/': refused"},
-        {"https://ghp_token@github.com/o/r and ssh://git@host:22/x", "https://***@github.com/o/r and ssh://***@host:22/x"},
-        {"git@github.com:o/r.git stays", "git@github.com:o/r.git stays"},
-        {"mail me at a@b.c", "mail me at a@b.c"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(GitServiceRunner::maskURLUserInfo(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
-    }
+        {QStringLiteral("-c"), alias(QStringLiteral("cat; printf %s \"$GIT_TERMINAL_PROMPT$GIT_OPTIONAL_LOCKS\"")), QStringLiteral("x")}, repo.path());
+    EXPECT_EQ(out, QStringLiteral("00"));
 }
 
 TEST(GitServiceRunnerTest, RefusesOptionLikeValues)
