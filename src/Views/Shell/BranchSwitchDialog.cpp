@@ -3,6 +3,7 @@
 #include "ViewModels/GitWorkspaceViewModel.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -76,8 +77,11 @@ void BranchSwitchDialog::present(const BranchSwitchPreflight &preflight)
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(title(preflight));
     box->setText(title(preflight));
-    box->setInformativeText(message(preflight));
     box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(message(preflight));
+    // Branch names and paths may hold "<": never read them as markup.
+    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
 
     const QStringList titles = buttonTitles(preflight);
     QList<Action> actions;

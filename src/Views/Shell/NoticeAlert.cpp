@@ -42,10 +42,9 @@ void NoticeAlert::present(const QString &text)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setWindowTitle(QStringLiteral("Ravidiv"));
-    box->setText(QStringLiteral("Ravidiv"));
     // Git's and the hosts' words are shown as they are, never as markup.
     box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(text);
+    box->setText(text);
     QPushButton *ok = box->addButton(QStringLiteral("好"), QMessageBox::AcceptRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
