@@ -38,6 +38,13 @@ SidebarView::SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // A thin overlay-like bar: the default one with arrows crowds a narrow column.
+    m_list->setStyleSheet(QStringLiteral(
+        "QListView { background: transparent; outline: 0; }"
+        "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }"
+        "QScrollBar::handle:vertical { background: rgba(128,128,128,0.35); border-radius: 2px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 14, 0, 0);
