@@ -3,8 +3,12 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
+class GitWorkspaceViewModel;
+class RepositoryViewModel;
 class UserDefaults;
+class UserDefaultsManager;
 
 // What one project window owns for its whole life. The window's view models join here
 // as they land; screens get this object (or members of it) in their constructors.
@@ -15,7 +19,13 @@ public:
     ProjectWindowContext(UserDefaults &defaults, std::function<void()> openProjectWindow,
                          QObject *parent = nullptr);
 
+    ~ProjectWindowContext() override;
+
     UserDefaults &defaults() const { return m_defaults; }
+
+    // The window's own view models, created with the context and kept for its life.
+    RepositoryViewModel &repositoryViewModel() const { return *m_repositoryViewModel; }
+    GitWorkspaceViewModel &workspaceViewModel() const { return *m_workspaceViewModel; }
 
     // True while the window has a repository open (later: its repository view model has a
     // current repository). The close policy and the picker registry follow it.
@@ -32,4 +42,8 @@ private:
     UserDefaults &m_defaults;
     std::function<void()> m_openProjectWindow;
     bool m_isProjectOpen = false;
+    // Stores over this window's defaults (tests hand in a temporary file).
+    std::unique_ptr<UserDefaultsManager> m_store;
+    RepositoryViewModel *m_repositoryViewModel;
+    GitWorkspaceViewModel *m_workspaceViewModel;
 };

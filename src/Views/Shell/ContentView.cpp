@@ -2,39 +2,297 @@
 
 #include "App/ProjectWindowContext.h"
 #include "App/ProjectWindowMetrics.h"
-#include "App/RavidivAppVersion.h"
-#include "Platform/Gui/SymbolIcon.h"
+#include "App/WorkspaceSplitMetrics.h"
+#include "ViewModels/GitWorkspaceViewModel.h"
+#include "ViewModels/RepositoryViewModel.h"
+#include "Views/Shell/BranchSwitchDialog.h"
+#include "Views/Shell/NoticeAlert.h"
+#include "Views/Shell/ScreenPage.h"
+#include "Views/Shell/SidebarView.h"
+#include "Views/Shell/WorkspaceToolbar.h"
 
-#include <QLabel>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QMetaMethod>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
-ContentView::ContentView(ProjectWindowContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+namespace {
+
+// A destination and its payload twin are different screens; two payloads of one kind share one.
+bool sameScreen(const SidebarItem &a, const SidebarItem &b)
+{
+    return a.kind() == b.kind();
+}
+
+} // namespace
+
+ContentView::ContentView(ProjectWindowContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_factory(DestinationFactory::shared()), m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("contentView"));
     setMinimumSize(ProjectWindowMetrics::minimumSize);
+    m_stack->setContentsMargins(0, 0, 0, 0);
 
-    auto *logo = new QLabel(this);
-    logo->setPixmap(SymbolIcon::logo(QSize(96, 96), devicePixelRatioF()));
+    connect(&repositoryViewModel(), &RepositoryViewModel::currentRepositoryChanged, this,
+            &ContentView::currentRepositoryChanged);
+    currentRepositoryChanged();
+}
 
-    auto *name = new QLabel(QStringLiteral("Ravidiv"), this);
-    name->setObjectName(QStringLiteral("programNameLabel"));
-    QFont nameFont = name->font();
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 2.2);
-    nameFont.setBold(true);
-    name->setFont(nameFont);
+ContentView::~ContentView() = default;
 
-    auto *subtitle = new QLabel(QStringLiteral("跨项目工作台"), this);
-    subtitle->setForegroundRole(QPalette::PlaceholderText);
+RepositoryViewModel &ContentView::repositoryViewModel() const
+{
+    return m_context.repositoryViewModel();
+}
 
-    auto *version = new QLabel(RavidivAppVersion::current(), this);
-    version->setForegroundRole(QPalette::PlaceholderText);
+GitWorkspaceViewModel &ContentView::workspaceViewModel() const
+{
+    return m_context.workspaceViewModel();
+}
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addStretch(1);
-    layout->addWidget(logo, 0, Qt::AlignHCenter);
-    layout->addSpacing(12);
-    layout->addWidget(name, 0, Qt::AlignHCenter);
-    layout->addWidget(subtitle, 0, Qt::AlignHCenter);
-    layout->addWidget(version, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
+ScreenEnvironment ContentView::environment() const
+{
+    return {&m_context, &repositoryViewModel(), &workspaceViewModel()};
+}
+
+void ContentView::openProjectWindow()
+{
+    m_context.openProjectWindow();
+}
+
+void ContentView::currentRepositoryChanged()
+{
+    const std::optional<Repository> &repository = repositoryViewModel().currentRepository();
+    // The close policy follows the open repository at every update.
+    m_context.setProjectOpen(repository.has_value());
+    if (!repository) {
+        showHomeStage();
+        return;
+    }
+    const bool fresh = !m_layout;
+    if (fresh)
+        showRepositoryLayout();
+    m_sidebar->setCurrentRepository(repository);
+    updateWindowTitle();
+    // Same path: the running task stays; another path (or a new layout) starts it again.
+    if (fresh || m_taskPath != repository->path)
+        runRepositoryTask(repository->path);
+}
+
+void ContentView::showHomeStage()
+{
+    m_taskPath.reset();
+    if (m_layout) {
+        // The layout's dialog, alert and sheets go with it.
+        delete m_branchSwitch;
+        m_branchSwitch = nullptr;
+        delete m_notice;
+        m_notice = nullptr;
+        m_toolbar = nullptr;
+        m_splitter = nullptr;
+        m_sidebar = nullptr;
+        m_detail = nullptr;
+        m_screen = nullptr;
+        m_stack->removeWidget(m_layout);
+        m_layout->deleteLater();
+        m_layout = nullptr;
+    }
+    if (!m_home) {
+        m_home = m_factory.createHomeStage(environment());
+        m_stack->addWidget(m_home);
+    }
+    m_stack->setCurrentWidget(m_home);
+    updateWindowTitle();
+}
+
+void ContentView::showRepositoryLayout()
+{
+    if (m_home) {
+        m_stack->removeWidget(m_home);
+        m_home->deleteLater();
+        m_home = nullptr;
+    }
+    GitWorkspaceViewModel &workspace = workspaceViewModel();
+
+    auto *layoutWidget = new QWidget(this);
+    layoutWidget->setObjectName(QStringLiteral("repositoryLayout"));
+    auto *column = new QVBoxLayout(layoutWidget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_toolbar = new WorkspaceToolbar(workspace, m_factory, layoutWidget);
+    column->addWidget(m_toolbar);
+    auto *line = new QFrame(layoutWidget);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    line->setFixedHeight(1);
+    column->addWidget(line);
+
+    m_splitter = new QSplitter(Qt::Horizontal, layoutWidget);
+    m_splitter->setObjectName(QStringLiteral("workspaceSplitter"));
+    m_splitter->setChildrenCollapsible(true);
+    m_splitter->setHandleWidth(1);
+
+    m_sidebar = new SidebarView(workspace, m_splitter);
+    m_sidebar->setMinimumWidth(WorkspaceSplitMetrics::sidebarMinWidth);
+    m_sidebar->setMaximumWidth(WorkspaceSplitMetrics::sidebarMaxWidth);
+    QPalette sidebarPalette = m_sidebar->palette();
+    const QColor base = sidebarPalette.color(QPalette::Window);
+    sidebarPalette.setColor(QPalette::Window, base.lightness() > 128 ? base.darker(104) : base.lighter(115));
+    m_sidebar->setPalette(sidebarPalette);
+
+    m_detail = new QStackedWidget(m_splitter);
+    m_detail->setObjectName(QStringLiteral("detailColumn"));
+    m_detail->setMinimumWidth(0);
+    m_detail->setAutoFillBackground(true);
+    QPalette detailPalette = m_detail->palette();
+    detailPalette.setColor(QPalette::Window, detailPalette.color(QPalette::Base));
+    m_detail->setPalette(detailPalette);
+
+    m_splitter->addWidget(m_sidebar);
+    m_splitter->addWidget(m_detail);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setCollapsible(1, false);
+    column->addWidget(m_splitter, 1);
+
+    m_layout = layoutWidget;
+    m_stack->addWidget(m_layout);
+    m_stack->setCurrentWidget(m_layout);
+
+    connect(m_sidebar, &SidebarView::itemSelected, this, &ContentView::setSelectedView);
+    connect(m_toolbar, &WorkspaceToolbar::destinationRequested, this, &ContentView::setSelectedView);
+    connect(m_toolbar, &WorkspaceToolbar::homeRequested, this, [this] { repositoryViewModel().closeRepository(); });
+    connect(m_toolbar, &WorkspaceToolbar::sheetRequested, this, &ContentView::openSheet);
+
+    QWidget *dialogParent = window() ? window() : this;
+    m_branchSwitch = new BranchSwitchDialog(workspace, dialogParent, this);
+    connect(m_branchSwitch, &BranchSwitchDialog::openWorktreeRequested, this,
+            [this](const QString &path) { setSelectedView(SidebarItem::worktree(path)); });
+    m_notice = new NoticeAlert(workspace, dialogParent, this);
+
+    m_sidebar->setSelectedItem(m_selectedView);
+    showScreen();
+}
+
+void ContentView::runRepositoryTask(const QString &path)
+{
+    m_taskPath = path;
+    ++m_repositoryTaskRuns;
+    // A sidebar collapsed by the user comes back with every start.
+    if (m_splitter) {
+        const int total = qMax(m_splitter->width(), width());
+        m_splitter->setSizes({WorkspaceSplitMetrics::sidebarIdealWidth,
+                              qMax(0, total - WorkspaceSplitMetrics::sidebarIdealWidth)});
+    }
+    // The view model drops results for a path it no longer holds.
+    workspaceViewModel().setRepository(path);
+}
+
+void ContentView::setSelectedView(const SidebarItem &item)
+{
+    if (item == m_selectedView)
+        return;
+    const SidebarItem previous = m_selectedView;
+    m_selectedView = item;
+    if (item.kind() == SidebarItem::Kind::todoInbox) {
+        // The inbox lives on the home stage: leave the repository for it.
+        repositoryViewModel().closeRepository();
+        return;
+    }
+    if (!m_layout)
+        return;
+    m_sidebar->setSelectedItem(item);
+    if (m_screen && sameScreen(previous, item)) {
+        m_screen->showItem(item);
+        updateWindowTitle();
+        return;
+    }
+    showScreen();
+}
+
+void ContentView::showScreen()
+{
+    if (!m_detail)
+        return;
+    if (m_screen) {
+        m_toolbar->setScreen(nullptr);
+        m_detail->removeWidget(m_screen);
+        m_screen->deleteLater();
+        m_screen = nullptr;
+    }
+    // The inbox has no screen of its own.
+    if (m_selectedView.kind() != SidebarItem::Kind::todoInbox) {
+        m_screen = m_factory.create(environment(), m_selectedView);
+        m_detail->addWidget(m_screen);
+        m_detail->setCurrentWidget(m_screen);
+        connect(m_screen, &ScreenPage::headerChanged, this, &ContentView::updateWindowTitle);
+    }
+    m_toolbar->setScreen(m_screen);
+    updateWindowTitle();
+}
+
+void ContentView::openSheet(DestinationFactory::Sheet sheet)
+{
+    QWidget *parent = window() ? window() : this;
+    QDialog *dialog = m_factory.createSheet(sheet, environment(), parent);
+    if (!dialog)
+        return;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+}
+
+void ContentView::updateWindowTitle()
+{
+    QWidget *top = window();
+    if (!top || top == this)
+        return;
+    const std::optional<Repository> &repository = repositoryViewModel().currentRepository();
+    if (!repository) {
+        top->setWindowTitle(QStringLiteral("Ravidiv — 跨项目工作台"));
+        return;
+    }
+    const QString screen = m_screen ? m_screen->title() : QString();
+    top->setWindowTitle(screen.isEmpty() ? repository->name : repository->name + QStringLiteral(" — ") + screen);
+}
+
+void ContentView::windowActivated()
+{
+    if (repositoryViewModel().currentRepository()) {
+        workspaceViewModel().refresh(WorkspaceRefreshScope::workingTree);
+        return;
+    }
+    if (repositoryViewModel().repositories().isEmpty() || !m_home)
+        return;
+    // The home page refreshes its own data when it offers to.
+    const QMetaObject *meta = m_home->metaObject();
+    if (meta->indexOfMethod("refreshHomeData()") >= 0)
+        QMetaObject::invokeMethod(m_home, "refreshHomeData");
+}
+
+void ContentView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWidget *top = window();
+    if (top != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top;
+        if (top && top != this)
+            top->installEventFilter(this);
+        updateWindowTitle();
+    }
+}
+
+bool ContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowActivate)
+        windowActivated();
+    return QWidget::eventFilter(watched, event);
 }

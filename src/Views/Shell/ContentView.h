@@ -1,19 +1,91 @@
 #pragma once
 
+#include "Views/Shell/DestinationFactory.h"
+#include "Views/Shell/SidebarItem.h"
+
+#include <QPointer>
 #include <QWidget>
 
-class ProjectWindowContext;
+#include <optional>
 
-// The content of one project window. For now the home stage's frame: the program's name
-// on a plain page. The main window replaces it.
+class BranchSwitchDialog;
+class GitWorkspaceViewModel;
+class NoticeAlert;
+class ProjectWindowContext;
+class QSplitter;
+class QStackedLayout;
+class QStackedWidget;
+class RepositoryViewModel;
+#include "Views/Shell/ScreenPage.h"
+class SidebarView;
+class WorkspaceToolbar;
+
+// The content of one project window: the home stage while the window's repository view
+// model has no current repository, otherwise the repository layout — toolbar, sidebar and
+// the selected destination's screen, with the branch-switch dialog and the notice alert.
+// The selected destination survives both changes of stage.
 class ContentView : public QWidget
 {
     Q_OBJECT
 public:
     explicit ContentView(ProjectWindowContext &context, QWidget *parent = nullptr);
+    ~ContentView() override;
 
     ProjectWindowContext &context() const { return m_context; }
+    RepositoryViewModel &repositoryViewModel() const;
+    GitWorkspaceViewModel &workspaceViewModel() const;
+
+    const SidebarItem &selectedView() const { return m_selectedView; }
+    void setSelectedView(const SidebarItem &item);
+
+    // Opens one more project window (it starts on the home stage).
+    void openProjectWindow();
+
+    // Null on the home stage.
+    QWidget *homeStage() const { return m_home; }
+    QWidget *repositoryLayout() const { return m_layout; }
+    SidebarView *sidebar() const { return m_sidebar; }
+    WorkspaceToolbar *toolbar() const { return m_toolbar; }
+    QSplitter *splitter() const { return m_splitter; }
+    ScreenPage *currentScreen() const { return m_screen; }
+    BranchSwitchDialog *branchSwitchDialog() const { return m_branchSwitch; }
+    NoticeAlert *noticeAlert() const { return m_notice; }
+    // How many times the repository task has started (it restarts only for a new path).
+    int repositoryTaskRuns() const { return m_repositoryTaskRuns; }
+
+    // What the window reacts to when it becomes active.
+    void windowActivated();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void currentRepositoryChanged();
+    void showHomeStage();
+    void showRepositoryLayout();
+    void runRepositoryTask(const QString &path);
+    void showScreen();
+    void openSheet(DestinationFactory::Sheet sheet);
+    void updateWindowTitle();
+    ScreenEnvironment environment() const;
+
     ProjectWindowContext &m_context;
+    const DestinationFactory &m_factory;
+    QStackedLayout *m_stack;
+    SidebarItem m_selectedView = SidebarItem::Kind::commits;
+
+    QPointer<QWidget> m_home;
+    QPointer<QWidget> m_layout;
+    WorkspaceToolbar *m_toolbar = nullptr;
+    QSplitter *m_splitter = nullptr;
+    SidebarView *m_sidebar = nullptr;
+    QStackedWidget *m_detail = nullptr;
+    QPointer<ScreenPage> m_screen;
+    BranchSwitchDialog *m_branchSwitch = nullptr;
+    NoticeAlert *m_notice = nullptr;
+
+    std::optional<QString> m_taskPath;
+    int m_repositoryTaskRuns = 0;
+    QPointer<QWidget> m_watchedWindow;
 };

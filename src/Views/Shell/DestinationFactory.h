@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Views/Shell/SidebarItem.h"
+
+#include <QHash>
+
+#include <functional>
+
+class GitWorkspaceViewModel;
+class QDialog;
+class ProjectWindowContext;
+class QWidget;
+class RepositoryViewModel;
+class ScreenPage;
+
+// What a destination screen is built from: the window's context and its view models.
+struct ScreenEnvironment
+{
+    ProjectWindowContext *context = nullptr;
+    RepositoryViewModel *repository = nullptr;
+    GitWorkspaceViewModel *workspace = nullptr;
+};
+
+// Builds the screen of a destination. Screens plug in by registering a creator for their
+// kind (a list kind and its payload kind register separately, e.g. `branches` and
+// `localBranch`); a kind with no creator gets a PlaceholderScreen with its title.
+class DestinationFactory
+{
+public:
+    // The four sheets of the repository toolbar.
+    enum class Sheet { createBranch, createTag, createStash, pull };
+    // A window-modal dialog parented to `parent`; the window opens it with open() and it
+    // deletes itself when closed.
+    using SheetCreator = std::function<QDialog *(const ScreenEnvironment &environment, QWidget *parent)>;
+    // The page shown while no repository is open.
+    using HomeCreator = std::function<QWidget *(const ScreenEnvironment &environment)>;
+
+    // The creator gets the destination it opens at; the screen is reparented by the window.
+    using Creator = std::function<ScreenPage *(const ScreenEnvironment &environment, const SidebarItem &item)>;
+
+    // The one every window uses.
+    static DestinationFactory &shared();
+
+    void registerScreen(SidebarItem::Kind kind, Creator creator);
+    void unregisterScreen(SidebarItem::Kind kind);
+    bool hasScreen(SidebarItem::Kind kind) const;
+
+    // Never null.
+    ScreenPage *create(const ScreenEnvironment &environment, const SidebarItem &item) const;
+
+    // A toolbar entry whose sheet is not registered stays disabled.
+    void registerSheet(Sheet sheet, SheetCreator creator);
+    void unregisterSheet(Sheet sheet);
+    bool hasSheet(Sheet sheet) const;
+    // Null when the sheet is not registered.
+    QDialog *createSheet(Sheet sheet, const ScreenEnvironment &environment, QWidget *parent) const;
+
+    // Replaces the plain home page (a null creator restores it).
+    void registerHomeStage(HomeCreator creator);
+    QWidget *createHomeStage(const ScreenEnvironment &environment) const;
+
+private:
+    QHash<int, Creator> m_creators;
+    QHash<int, SheetCreator> m_sheets;
+    HomeCreator m_home;
+};

@@ -1,0 +1,142 @@
+#include "Views/Shell/SidebarView.h"
+
+#include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/Shell/SidebarDelegate.h"
+#include "Views/Shell/SidebarModel.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QVBoxLayout>
+
+SidebarView::SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent)
+    : QWidget(parent), m_workspace(workspace), m_model(new SidebarModel(this)), m_list(new QListView(this)),
+      m_title(new QLabel(this)), m_subtitle(new QLabel(this))
+{
+    setObjectName(QStringLiteral("sidebarView"));
+    setAutoFillBackground(true);
+
+    m_title->setObjectName(QStringLiteral("sidebarTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    m_subtitle->setObjectName(QStringLiteral("sidebarSubtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+
+    m_list->setObjectName(QStringLiteral("sidebarList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new SidebarDelegate(m_list));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setUniformItemSizes(false);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // A thin overlay-like bar: the default one with arrows crowds a narrow column.
+    m_list->setStyleSheet(QStringLiteral(
+        "QListView { background: transparent; outline: 0; }"
+        "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }"
+        "QScrollBar::handle:vertical { background: rgba(128,128,128,0.35); border-radius: 2px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 14, 0, 0);
+    layout->setSpacing(0);
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(16, 0, 12, 6);
+    header->setSpacing(1);
+    header->addWidget(m_title);
+    header->addWidget(m_subtitle);
+    layout->addLayout(header);
+    layout->addWidget(m_list, 1);
+
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_highlighting)
+                    rowActivated(current);
+            });
+    connect(m_list, &QAbstractItemView::clicked, this, &SidebarView::rowActivated);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &SidebarView::rowDoubleClicked);
+    connect(&m_workspace, &GitWorkspaceViewModel::snapshotChanged, this, &SidebarView::snapshotChanged);
+
+    m_model->setSnapshot(m_workspace.snapshot());
+    setCurrentRepository(std::nullopt);
+}
+
+void SidebarView::setCurrentRepository(const std::optional<Repository> &repository)
+{
+    m_repository = repository;
+    m_title->setText(title());
+    m_subtitle->setText(subtitle());
+}
+
+QString SidebarView::title() const
+{
+    return m_repository ? m_repository->name : QStringLiteral("Ravidiv");
+}
+
+QString SidebarView::subtitle() const
+{
+    if (m_repository && m_repository->currentBranch)
+        return *m_repository->currentBranch;
+    return QStringLiteral("Git 工作台");
+}
+
+void SidebarView::setSelectedItem(const SidebarItem &item)
+{
+    m_selected = item;
+    highlightSelection();
+}
+
+void SidebarView::snapshotChanged()
+{
+    m_highlighting = true;
+    m_model->setSnapshot(m_workspace.snapshot());
+    m_highlighting = false;
+    highlightSelection();
+}
+
+void SidebarView::highlightSelection()
+{
+    m_highlighting = true;
+    const int row = m_model->rowOf(m_selected);
+    QItemSelectionModel *selection = m_list->selectionModel();
+    if (row < 0) {
+        selection->clear();
+    } else {
+        const QModelIndex index = m_model->index(row);
+        if (!selection->isSelected(index) || selection->currentIndex() != index)
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    }
+    m_highlighting = false;
+}
+
+void SidebarView::rowActivated(const QModelIndex &index)
+{
+    const QVariant value = index.data(SidebarModel::ItemRole);
+    if (!value.isValid()) {
+        // An untagged row: the window's selection stays.
+        highlightSelection();
+        return;
+    }
+    const SidebarItem item = value.value<SidebarItem>();
+    if (item == m_selected)
+        return;
+    emit itemSelected(item);
+}
+
+void SidebarView::rowDoubleClicked(const QModelIndex &index)
+{
+    const QString branch = index.data(SidebarModel::BranchNameRole).toString();
+    if (branch.isEmpty())
+        return;
+    // The view model decides: nothing for the current branch, the dialog when needed.
+    m_workspace.switchBranch(branch);
+}

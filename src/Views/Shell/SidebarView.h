@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Models/Repository.h"
+#include "Views/Shell/SidebarItem.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class GitWorkspaceViewModel;
+class QLabel;
+class QListView;
+class SidebarModel;
+
+// The leading column of a repository window: the destinations together with the
+// repository's references and working-copy state, read from the window's workspace view
+// model. It keeps no state: the selection belongs to the window.
+class SidebarView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent = nullptr);
+
+    // Only the name and current branch are read.
+    void setCurrentRepository(const std::optional<Repository> &repository);
+    // The window's selection: highlights its row when one is shown, none otherwise.
+    void setSelectedItem(const SidebarItem &item);
+
+    QString title() const;
+    QString subtitle() const;
+
+    SidebarModel *model() const { return m_model; }
+    QListView *listView() const { return m_list; }
+
+signals:
+    // A click on a selectable row.
+    void itemSelected(const SidebarItem &item);
+
+private:
+    void snapshotChanged();
+    void rowActivated(const QModelIndex &index);
+    void rowDoubleClicked(const QModelIndex &index);
+    void highlightSelection();
+
+    GitWorkspaceViewModel &m_workspace;
+    SidebarModel *m_model;
+    QListView *m_list;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    std::optional<Repository> m_repository;
+    SidebarItem m_selected;
+    bool m_highlighting = false;
+};

@@ -1,0 +1,228 @@
+#include "Views/Shell/WorkspaceToolbar.h"
+
+#include "Platform/Gui/SymbolIcon.h"
+#include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/Shell/ActivitySpinner.h"
+#include "Views/Shell/ScreenPage.h"
+#include "Views/Shell/WorkspaceToolbarLabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *spacer(QWidget *parent, int width = -1)
+{
+    auto *space = new QWidget(parent);
+    if (width < 0)
+        space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    else
+        space->setFixedWidth(width);
+    return space;
+}
+
+} // namespace
+
+WorkspaceToolbar::WorkspaceToolbar(GitWorkspaceViewModel &workspace, const DestinationFactory &factory, QWidget *parent)
+    : QToolBar(parent), m_workspace(workspace), m_factory(factory)
+{
+    setObjectName(QStringLiteral("workspaceToolbar"));
+    setMovable(false);
+    setFloatable(false);
+    setIconSize(QSize(16, 16));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setStyleSheet(QStringLiteral("QToolBar#workspaceToolbar { spacing: 4px; padding: 6px 10px; border: none; }"
+                                 "QToolButton::menu-indicator { image: none; width: 0px; }"));
+
+    m_home = new QToolButton(this);
+    m_home->setObjectName(QStringLiteral("homeButton"));
+    m_home->setText(QStringLiteral("回到首页"));
+    m_home->setIcon(SymbolIcon::icon(QStringLiteral("house")));
+    m_home->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_home->setAutoRaise(true);
+    m_home->setToolTip(QStringLiteral("回到跨项目工作台"));
+    m_home->setAccessibleName(QStringLiteral("回到首页"));
+    connect(m_home, &QToolButton::clicked, this, &WorkspaceToolbar::homeRequested);
+    addWidget(m_home);
+    addWidget(spacer(this, 10));
+
+    auto *header = new QWidget(this);
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->setSpacing(0);
+    m_title = new QLabel(header);
+    m_title->setObjectName(QStringLiteral("screenTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    QFont titleFont = m_title->font();
+    titleFont.setWeight(QFont::DemiBold);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.08);
+    m_title->setFont(titleFont);
+    m_subtitle = new QLabel(header);
+    m_subtitle->setObjectName(QStringLiteral("screenSubtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    QFont subtitleFont = m_subtitle->font();
+    subtitleFont.setPointSizeF(subtitleFont.pointSizeF() * 0.88);
+    m_subtitle->setFont(subtitleFont);
+    headerLayout->addWidget(m_title);
+    headerLayout->addWidget(m_subtitle);
+    header->setMinimumWidth(80);
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    addWidget(header);
+    addWidget(spacer(this));
+
+    m_screenActionsAnchor = addSeparator();
+    m_screenActionsAnchor->setVisible(false);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("screenSearchField"));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(SymbolIcon::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    m_search->setFixedWidth(200);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_screen)
+            m_screen->setSearchText(text);
+    });
+    m_searchAction = addWidget(m_search);
+    m_searchAction->setVisible(false);
+    addWidget(spacer(this, 6));
+
+    m_commit = new WorkspaceToolbarLabel(QStringLiteral("提交"), QStringLiteral("square.and.arrow.up"), this);
+    m_commit->setObjectName(QStringLiteral("commitButton"));
+    m_commit->setToolTip(QStringLiteral("打开文件状态与提交工作台"));
+    connect(m_commit, &QToolButton::clicked, this, [this] { emit destinationRequested(SidebarItem::Kind::fileStatus); });
+    addWidget(m_commit);
+
+    m_sync = new WorkspaceToolbarLabel(QStringLiteral("同步"), QStringLiteral("arrow.triangle.2.circlepath"), this);
+    m_sync->setObjectName(QStringLiteral("syncButton"));
+    m_sync->setToolTip(QStringLiteral("抓取、拉取或推送"));
+    m_sync->setPopupMode(QToolButton::InstantPopup);
+    auto *syncMenu = new QMenu(m_sync);
+    m_fetch = syncMenu->addAction(SymbolIcon::icon(QStringLiteral("arrow.down.to.line")), QStringLiteral("抓取所有远端"));
+    m_pull = syncMenu->addAction(SymbolIcon::icon(QStringLiteral("arrow.down.circle")), QStringLiteral("拉取当前分支…"));
+    m_push = syncMenu->addAction(QStringLiteral("推送当前分支"));
+    m_pushTags = syncMenu->addAction(QStringLiteral("推送全部标签"));
+    m_sync->setMenu(syncMenu);
+    // The operations guard themselves; the toolbar only asks.
+    connect(m_fetch, &QAction::triggered, this, [this] { m_workspace.fetch(std::nullopt); });
+    connect(m_pull, &QAction::triggered, this, [this] { emit sheetRequested(DestinationFactory::Sheet::pull); });
+    connect(m_push, &QAction::triggered, this, [this] { m_workspace.push(); });
+    connect(m_pushTags, &QAction::triggered, this, [this] { m_workspace.pushAllTags(); });
+    addWidget(m_sync);
+
+    m_branch = new WorkspaceToolbarLabel(QStringLiteral("分支"), QStringLiteral("arrow.triangle.branch"), this);
+    m_branch->setObjectName(QStringLiteral("branchButton"));
+    m_branch->setPopupMode(QToolButton::InstantPopup);
+    auto *branchMenu = new QMenu(m_branch);
+    m_createBranch = branchMenu->addAction(SymbolIcon::icon(QStringLiteral("arrow.triangle.branch")), QStringLiteral("新建分支…"));
+    m_createTag = branchMenu->addAction(SymbolIcon::icon(QStringLiteral("tag")), QStringLiteral("新建标签…"));
+    m_branch->setMenu(branchMenu);
+    connect(m_createBranch, &QAction::triggered, this,
+            [this] { emit sheetRequested(DestinationFactory::Sheet::createBranch); });
+    connect(m_createTag, &QAction::triggered, this, [this] { emit sheetRequested(DestinationFactory::Sheet::createTag); });
+    addWidget(m_branch);
+
+    m_more = new WorkspaceToolbarLabel(QStringLiteral("更多"), QStringLiteral("ellipsis"), this);
+    m_more->setObjectName(QStringLiteral("moreButton"));
+    m_more->setToolTip(QStringLiteral("贮藏、通知与设置"));
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    auto *moreMenu = new QMenu(m_more);
+    m_createStash = moreMenu->addAction(QStringLiteral("贮藏当前变更…"));
+    m_manageStashes = moreMenu->addAction(QStringLiteral("管理贮藏"));
+    moreMenu->addSeparator();
+    m_notifications = moreMenu->addAction(SymbolIcon::icon(QStringLiteral("bell")), QStringLiteral("通知"));
+    m_more->setMenu(moreMenu);
+    connect(m_createStash, &QAction::triggered, this,
+            [this] { emit sheetRequested(DestinationFactory::Sheet::createStash); });
+    connect(m_manageStashes, &QAction::triggered, this,
+            [this] { emit destinationRequested(SidebarItem::Kind::stashes); });
+    connect(m_notifications, &QAction::triggered, this,
+            [this] { emit destinationRequested(SidebarItem::Kind::notifications); });
+    addWidget(m_more);
+
+    addWidget(spacer(this, 6));
+    m_spinner = new ActivitySpinner(this);
+    m_spinner->setObjectName(QStringLiteral("activitySpinner"));
+    m_spinnerAction = addWidget(m_spinner);
+
+    m_hosting = new QToolButton(this);
+    m_hosting->setObjectName(QStringLiteral("hostingButton"));
+    m_hosting->setAutoRaise(true);
+    m_hosting->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(m_hosting, &QToolButton::clicked, this, [this] { emit destinationRequested(SidebarItem::Kind::settings); });
+    addWidget(m_hosting);
+    setHostingStatus(noProviderSymbol(), noProviderStatus());
+
+    connect(&m_workspace, &GitWorkspaceViewModel::isLoadingChanged, this, &WorkspaceToolbar::updateState);
+    connect(&m_workspace, &GitWorkspaceViewModel::isRunningOperationChanged, this, &WorkspaceToolbar::updateState);
+    connect(&m_workspace, &GitWorkspaceViewModel::snapshotChanged, this, &WorkspaceToolbar::updateState);
+    updateState();
+    updateHeader();
+}
+
+void WorkspaceToolbar::updateState()
+{
+    const GitWorkspaceSnapshot &snapshot = m_workspace.snapshot();
+    const bool hasChanges = !snapshot.stagedChanges.isEmpty() || !snapshot.unstagedChanges.isEmpty();
+    using Sheet = DestinationFactory::Sheet;
+    // A sheet that is not part of the program yet leaves its entry disabled.
+    m_createStash->setEnabled(hasChanges && m_factory.hasSheet(Sheet::createStash));
+    m_pull->setEnabled(m_factory.hasSheet(Sheet::pull));
+    m_createBranch->setEnabled(m_factory.hasSheet(Sheet::createBranch));
+    m_createTag->setEnabled(m_factory.hasSheet(Sheet::createTag));
+    m_spinnerAction->setVisible(m_workspace.isLoading() || m_workspace.isRunningOperation());
+}
+
+void WorkspaceToolbar::setHostingStatus(const QString &systemImage, const QString &statusText)
+{
+    m_hostingSymbol = systemImage;
+    m_hosting->setIcon(SymbolIcon::icon(systemImage));
+    m_hosting->setToolTip(statusText);
+    m_hosting->setAccessibleName(statusText);
+}
+
+QString WorkspaceToolbar::hostingStatusText() const
+{
+    return m_hosting->toolTip();
+}
+
+void WorkspaceToolbar::setUnreadNotifications(int count)
+{
+    m_more->setBadgeCount(count);
+}
+
+void WorkspaceToolbar::setScreen(ScreenPage *screen)
+{
+    if (m_screen)
+        m_screen->disconnect(this);
+    for (QAction *action : std::as_const(m_screenActions))
+        removeAction(action);
+    m_screenActions.clear();
+    m_screen = screen;
+    if (m_screen) {
+        connect(m_screen, &ScreenPage::headerChanged, this, &WorkspaceToolbar::updateHeader);
+        m_screenActions = m_screen->toolbarActions();
+        insertActions(m_searchAction, m_screenActions);
+    }
+    m_screenActionsAnchor->setVisible(!m_screenActions.isEmpty());
+    const QSignalBlocker block(m_search);
+    m_search->setText(m_screen ? m_screen->searchText() : QString());
+    updateHeader();
+}
+
+void WorkspaceToolbar::updateHeader()
+{
+    m_title->setText(m_screen ? m_screen->title() : QString());
+    const QString subtitle = m_screen ? m_screen->subtitle() : QString();
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    const bool search = m_screen && m_screen->wantsSearch();
+    m_searchAction->setVisible(search);
+    if (search)
+        m_search->setPlaceholderText(m_screen->searchPlaceholder());
+}

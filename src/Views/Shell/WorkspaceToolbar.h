@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Views/Shell/DestinationFactory.h"
+#include "Views/Shell/SidebarItem.h"
+
+#include <QPointer>
+#include <QToolBar>
+
+class ActivitySpinner;
+class GitWorkspaceViewModel;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class ScreenPage;
+class WorkspaceToolbarLabel;
+
+// The repository window's toolbar: back to the home stage, the shown screen's title,
+// subtitle, search field and own actions, the commit/sync/branch/more buttons, the activity
+// spinner and the hosting button.
+class WorkspaceToolbar : public QToolBar
+{
+    Q_OBJECT
+public:
+    WorkspaceToolbar(GitWorkspaceViewModel &workspace, const DestinationFactory &factory, QWidget *parent = nullptr);
+
+    // The screen whose header is shown (null for none).
+    void setScreen(ScreenPage *screen);
+
+    // Shown on the hosting button, which always opens the settings.
+    void setHostingStatus(const QString &systemImage, const QString &statusText);
+    QString hostingStatusText() const;
+    QString hostingSymbol() const { return m_hostingSymbol; }
+    // The red dot of the more menu.
+    void setUnreadNotifications(int count);
+
+    // Status text and symbol while no hosting context is known.
+    static QString noProviderStatus() { return QStringLiteral("尚未识别代码托管平台"); }
+    static QString noProviderSymbol() { return QStringLiteral("chevron.left.forwardslash.chevron.right"); }
+
+    QToolButton *homeButton() const { return m_home; }
+    WorkspaceToolbarLabel *commitButton() const { return m_commit; }
+    WorkspaceToolbarLabel *syncButton() const { return m_sync; }
+    WorkspaceToolbarLabel *branchButton() const { return m_branch; }
+    WorkspaceToolbarLabel *moreButton() const { return m_more; }
+    QToolButton *hostingButton() const { return m_hosting; }
+    ActivitySpinner *spinner() const { return m_spinner; }
+    QLineEdit *searchField() const { return m_search; }
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *subtitleLabel() const { return m_subtitle; }
+
+    QAction *fetchAction() const { return m_fetch; }
+    QAction *pullAction() const { return m_pull; }
+    QAction *pushAction() const { return m_push; }
+    QAction *pushTagsAction() const { return m_pushTags; }
+    QAction *createBranchAction() const { return m_createBranch; }
+    QAction *createTagAction() const { return m_createTag; }
+    QAction *createStashAction() const { return m_createStash; }
+    QAction *manageStashesAction() const { return m_manageStashes; }
+    QAction *notificationsAction() const { return m_notifications; }
+
+    // Re-reads the view model (enabled entries, spinner).
+    void updateState();
+
+signals:
+    void homeRequested();
+    void destinationRequested(const SidebarItem &item);
+    void sheetRequested(DestinationFactory::Sheet sheet);
+
+private:
+    void updateHeader();
+
+    GitWorkspaceViewModel &m_workspace;
+    const DestinationFactory &m_factory;
+    QPointer<ScreenPage> m_screen;
+    QList<QAction *> m_screenActions;
+
+    QToolButton *m_home;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QAction *m_screenActionsAnchor;
+    QLineEdit *m_search;
+    QAction *m_searchAction;
+    WorkspaceToolbarLabel *m_commit;
+    WorkspaceToolbarLabel *m_sync;
+    WorkspaceToolbarLabel *m_branch;
+    WorkspaceToolbarLabel *m_more;
+    ActivitySpinner *m_spinner;
+    QAction *m_spinnerAction;
+    QToolButton *m_hosting;
+    QString m_hostingSymbol;
+
+    QAction *m_fetch;
+    QAction *m_pull;
+    QAction *m_push;
+    QAction *m_pushTags;
+    QAction *m_createBranch;
+    QAction *m_createTag;
+    QAction *m_createStash;
+    QAction *m_manageStashes;
+    QAction *m_notifications;
+};

@@ -1,0 +1,458 @@
+#include "MainWindowTestSupport.h"
+
+#include "Views/Shell/ActivitySpinner.h"
+#include "Views/Shell/BranchSwitchDialog.h"
+#include "Views/Shell/DestinationFactory.h"
+#include "Views/Shell/HomeStageView.h"
+#include "Views/Shell/NoticeAlert.h"
+#include "Views/Shell/PlaceholderScreen.h"
+#include "Views/Shell/SidebarModel.h"
+#include "Views/Shell/SidebarView.h"
+#include "Views/Shell/WorkspaceToolbar.h"
+#include "Views/Shell/WorkspaceToolbarLabel.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = SidebarItem::Kind;
+
+// The titles of the rows under one sidebar header.
+QStringList sectionTitles(SidebarView *sidebar, const QString &header)
+{
+    QStringList titles;
+    bool inside = false;
+    for (const SidebarRow &row : sidebar->model()->rowList()) {
+        if (row.style == SidebarRow::Style::header) {
+            if (inside)
+                break;
+            inside = row.title == header;
+            continue;
+        }
+        if (inside)
+            titles << row.title;
+    }
+    return titles;
+}
+
+void doubleClickRow(SidebarView *sidebar, const SidebarItem &item)
+{
+    const int row = sidebar->model()->rowOf(item);
+    ASSERT_GE(row, 0);
+    QListView *list = sidebar->listView();
+    const QModelIndex index = sidebar->model()->index(row);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+QMessageBox *waitForBox(const std::function<QMessageBox *()> &get)
+{
+    (void)QTest::qWaitFor([&] { return get() && get()->isVisible(); }, 20000);
+    return get();
+}
+
+// A screen that records how it was opened.
+class RecordingScreen : public ScreenPage
+{
+public:
+    explicit RecordingScreen(const SidebarItem &item) { shown << item; }
+    QString title() const override { return QStringLiteral("记录 ") + shown.last().title(); }
+    QString subtitle() const override { return QStringLiteral("副标题"); }
+    bool wantsSearch() const override { return true; }
+    void showItem(const SidebarItem &item) override
+    {
+        shown << item;
+        emit headerChanged();
+    }
+    QList<SidebarItem> shown;
+};
+
+// Registrations in the shared factory last for one test.
+struct FactoryRegistration
+{
+    QList<Kind> kinds;
+    QList<DestinationFactory::Sheet> sheets;
+    ~FactoryRegistration()
+    {
+        for (Kind kind : kinds)
+            DestinationFactory::shared().unregisterScreen(kind);
+        for (DestinationFactory::Sheet sheet : sheets)
+            DestinationFactory::shared().unregisterSheet(sheet);
+    }
+};
+
+} // namespace
+
+TEST(ContentViewTest, SidebarShowsTheRepositoryWithItsCutRules)
+{
+    QTemporaryDir worktreeRoot;
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first").commitFile("b.txt", "two\n", "second");
+    for (int i = 1; i <= 6; ++i)
+        repo.branch(QStringLiteral("feature-%1").arg(i));
+    for (int i = 1; i <= 5; ++i)
+        repo.tag(QStringLiteral("v0.%1").arg(i));
+    for (int i = 1; i <= 3; ++i)
+        repo.git({"worktree", "add", "--detach", worktreeRoot.filePath(QStringLiteral("wt-%1").arg(i))});
+    // Three staged, two unstaged.
+    repo.write("c.txt", "c\n").write("d.txt", "d\n").write("e.txt", "e\n").add();
+    repo.write("a.txt", "one changed\n").write("b.txt", "two changed\n");
+
+    MainWindowHarness window;
+    ContentView *content = window.content();
+    EXPECT_TRUE(content->homeStage());
+    EXPECT_EQ(content->selectedView(), SidebarItem(Kind::commits));
+    EXPECT_FALSE(window.context->isProjectOpen());
+    ASSERT_TRUE(window.open(repo.path()));
+    EXPECT_TRUE(window.context->isProjectOpen());
+    ASSERT_TRUE(content->repositoryLayout());
+    SidebarView *sidebar = content->sidebar();
+
+    QStringList branches = sectionTitles(sidebar, "本地分支");
+    ASSERT_EQ(branches.size(), 7);
+    EXPECT_EQ(branches.last(), "显示全部（7）");
+    QStringList tags = sectionTitles(sidebar, "标签");
+    ASSERT_EQ(tags.size(), 5);
+    EXPECT_EQ(tags.mid(0, 4), (QStringList{"v0.1", "v0.2", "v0.3", "v0.4"}));
+    EXPECT_EQ(tags.last(), "显示全部（5）");
+    QStringList worktrees = sectionTitles(sidebar, "Worktrees");
+    ASSERT_EQ(worktrees.size(), 4);
+    EXPECT_EQ(worktrees.last(), "管理 Worktrees");
+    EXPECT_EQ(sectionTitles(sidebar, "远端"), QStringList{"没有远端"});
+    EXPECT_EQ(sectionTitles(sidebar, "贮藏"), QStringList{"没有贮藏记录"});
+
+    const SidebarRow &status = sidebar->model()->rowList().at(sidebar->model()->rowOf(Kind::fileStatus));
+    EXPECT_EQ(status.trailing, "5");
+    EXPECT_EQ(sidebar->title(), QFileInfo(repo.path()).fileName());
+    EXPECT_EQ(sidebar->subtitle(), "main");
+
+    // Sidebar column widths.
+    EXPECT_EQ(sidebar->minimumWidth(), 210);
+    EXPECT_EQ(sidebar->maximumWidth(), 300);
+    EXPECT_EQ(content->splitter()->sizes().first(), 250);
+
+    // The show-all row selects the overview; an untagged row leaves the selection alone.
+    QListView *list = sidebar->listView();
+    const int showAll = sidebar->model()->rowOf(Kind::branches);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(sidebar->model()->index(showAll)).center());
+    EXPECT_EQ(content->selectedView(), SidebarItem(Kind::branches));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(sidebar->model()->index(0)).center());
+    EXPECT_EQ(content->selectedView(), SidebarItem(Kind::branches));
+}
+
+TEST(ContentViewTest, DoubleClickWithDirtyFilesAsksAndStashesBeforeSwitching)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first").branch("feature");
+    repo.write("a.txt", "local edit\n");
+
+    MainWindowHarness window;
+    ASSERT_TRUE(window.open(repo.path()));
+    ContentView *content = window.content();
+    BranchSwitchDialog *dialogs = content->branchSwitchDialog();
+
+    // The current branch switches nothing.
+    doubleClickRow(content->sidebar(), SidebarItem::localBranch("main"));
+    QTest::qWait(100);
+    EXPECT_FALSE(dialogs->box());
+
+    doubleClickRow(content->sidebar(), SidebarItem::localBranch("feature"));
+    QMessageBox *box = waitForBox([dialogs] { return dialogs->box(); });
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->windowTitle(), "工作区有未提交变更");
+    EXPECT_EQ(buttonTexts(box), (QStringList{"自动贮藏并切换", "直接尝试切换", "取消"}));
+    EXPECT_TRUE(window.workspace().pendingBranchSwitch().has_value());
+
+    buttonWithText(box, "自动贮藏并切换")->click();
+    ASSERT_TRUE(window.settle());
+    EXPECT_EQ(repo.currentBranch(), "feature");
+    EXPECT_FALSE(window.workspace().pendingBranchSwitch().has_value());
+    EXPECT_FALSE(repo.git({"stash", "list"}).trimmed().isEmpty()) << "the edit was stashed";
+
+    // The outcome reaches the user once, through the notice alert.
+    NoticeAlert *notice = content->noticeAlert();
+    QMessageBox *alert = waitForBox([notice] { return notice->box(); });
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->windowTitle(), "Ravidiv");
+    EXPECT_EQ(alert->text(), "已切换到 feature");
+    EXPECT_EQ(buttonTexts(alert), QStringList{"好"});
+    buttonWithText(alert, "好")->click();
+    QTest::qWait(50);
+    EXPECT_FALSE(window.workspace().noticeMessage().has_value());
+    EXPECT_FALSE(notice->box());
+}
+
+TEST(ContentViewTest, CancelOrDismissClearsThePendingSwitch)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first").branch("feature");
+    repo.write("a.txt", "local edit\n");
+    MainWindowHarness window;
+    ASSERT_TRUE(window.open(repo.path()));
+    BranchSwitchDialog *dialogs = window.content()->branchSwitchDialog();
+
+    for (const bool viaEscape : {false, true}) {
+        SCOPED_TRACE(viaEscape ? "escape" : "取消");
+        window.workspace().switchBranch("feature");
+        QMessageBox *box = waitForBox([dialogs] { return dialogs->box(); });
+        ASSERT_TRUE(box);
+        if (viaEscape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            buttonWithText(box, "取消")->click();
+        QTest::qWait(50);
+        EXPECT_FALSE(window.workspace().pendingBranchSwitch().has_value());
+        EXPECT_EQ(repo.currentBranch(), "main");
+        EXPECT_EQ(repo.git({"stash", "list"}).trimmed(), "");
+    }
+}
+
+TEST(ContentViewTest, BranchHeldByAnotherWorktreeOffersThatWorktree)
+{
+    QTemporaryDir worktreeRoot;
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    const QString worktreePath = worktreeRoot.filePath("side-wt");
+    repo.git({"worktree", "add", "-b", "side", worktreePath});
+
+    MainWindowHarness window;
+    ASSERT_TRUE(window.open(repo.path()));
+    ContentView *content = window.content();
+    BranchSwitchDialog *dialogs = content->branchSwitchDialog();
+
+    doubleClickRow(content->sidebar(), SidebarItem::localBranch("side"));
+    QMessageBox *box = waitForBox([dialogs] { return dialogs->box(); });
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->windowTitle(), "分支已被 Worktree 使用");
+    EXPECT_EQ(buttonTexts(box), (QStringList{"打开对应 Worktree", "取消"}));
+    EXPECT_TRUE(box->informativeText().contains("side-wt"));
+    auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_TRUE(informative);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText) << "names and paths are not markup";
+
+    buttonWithText(box, "打开对应 Worktree")->click();
+    QTest::qWait(50);
+    EXPECT_EQ(content->selectedView().kind(), Kind::worktree);
+    EXPECT_TRUE(content->selectedView().payload().endsWith("side-wt"));
+    EXPECT_FALSE(window.workspace().pendingBranchSwitch().has_value());
+    EXPECT_FALSE(content->noticeAlert()->box()) << "no switch ran";
+    EXPECT_EQ(repo.currentBranch(), "main");
+    EXPECT_EQ(content->currentScreen()->title(), "side-wt");
+}
+
+TEST(ContentViewTest, ToolbarRules)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    FactoryRegistration registration;
+    registration.sheets = {DestinationFactory::Sheet::createStash};
+    int sheetsOpened = 0;
+    DestinationFactory::shared().registerSheet(DestinationFactory::Sheet::createStash,
+                                               [&sheetsOpened](const ScreenEnvironment &, QWidget *parent) {
+                                                   ++sheetsOpened;
+                                                   return new QDialog(parent);
+                                               });
+
+    MainWindowHarness window;
+    ASSERT_TRUE(window.open(repo.path()));
+    ContentView *content = window.content();
+    WorkspaceToolbar *toolbar = content->toolbar();
+
+    EXPECT_FALSE(toolbar->createStashAction()->isEnabled()) << "no change to stash";
+    // Sheets that are not part of the program leave their entries disabled.
+    EXPECT_FALSE(toolbar->pullAction()->isEnabled());
+    EXPECT_FALSE(toolbar->createBranchAction()->isEnabled());
+    EXPECT_FALSE(toolbar->createTagAction()->isEnabled());
+    EXPECT_TRUE(toolbar->manageStashesAction()->isEnabled());
+    EXPECT_TRUE(toolbar->fetchAction()->isEnabled());
+
+    repo.write("a.txt", "changed\n");
+    window.workspace().refresh(WorkspaceRefreshScope::workingTree);
+    EXPECT_TRUE(window.workspace().isLoading());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->spinner()->isVisibleTo(toolbar); }, 1000))
+        << "spinner while loading";
+    ASSERT_TRUE(window.settle());
+    // File events may start one more refresh: wait for the quiet.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toolbar->spinner()->isVisibleTo(toolbar); }, 10000));
+    EXPECT_TRUE(toolbar->createStashAction()->isEnabled());
+    toolbar->createStashAction()->trigger();
+    EXPECT_EQ(sheetsOpened, 1);
+    QDialog *sheet = window.frame->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    sheet->close();
+
+    // No hosting context: the code symbol and the Part's status text.
+    EXPECT_EQ(toolbar->hostingSymbol(), "chevron.left.forwardslash.chevron.right");
+    EXPECT_EQ(toolbar->hostingStatusText(), "尚未识别代码托管平台");
+    EXPECT_FALSE(toolbar->moreButton()->showsBadge());
+    toolbar->setUnreadNotifications(1);
+    EXPECT_TRUE(toolbar->moreButton()->showsBadge());
+
+    struct Click { QAbstractButton *button; QAction *action; SidebarItem expected; };
+    const Click clicks[] = {
+        {toolbar->hostingButton(), nullptr, Kind::settings},
+        {toolbar->commitButton(), nullptr, Kind::fileStatus},
+        {nullptr, toolbar->manageStashesAction(), Kind::stashes},
+        {nullptr, toolbar->notificationsAction(), Kind::notifications},
+    };
+    for (const Click &click : clicks) {
+        SCOPED_TRACE(click.expected.title().toStdString());
+        if (click.button)
+            click.button->click();
+        else
+            click.action->trigger();
+        EXPECT_EQ(content->selectedView(), click.expected);
+        EXPECT_EQ(toolbar->titleLabel()->text(), click.expected.title());
+    }
+
+    // Home: back to the home stage, the destination kept.
+    toolbar->homeButton()->click();
+    QTest::qWait(20);
+    EXPECT_TRUE(content->homeStage());
+    EXPECT_FALSE(content->repositoryLayout());
+    EXPECT_FALSE(window.context->isProjectOpen());
+    EXPECT_EQ(content->selectedView(), SidebarItem(Kind::notifications));
+}
+
+TEST(ContentViewTest, EveryNoticeIsShownOnceInTurn)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    MainWindowHarness window;
+    ASSERT_TRUE(window.open(repo.path()));
+    NoticeAlert *notice = window.content()->noticeAlert();
+
+    window.workspace().setNoticeMessage(QStringLiteral("第一条"));
+    window.workspace().setNoticeMessage(QStringLiteral("<b>第二条</b>"));
+    QStringList seen;
+    for (int i = 0; i < 2; ++i) {
+        QMessageBox *alert = waitForBox([notice] { return notice->box(); });
+        ASSERT_TRUE(alert);
+        seen << alert->text();
+        EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+        buttonWithText(alert, "好")->click();
+        QTest::qWait(30);
+    }
+    EXPECT_EQ(seen, (QStringList{"第一条", "<b>第二条</b>"}));
+    EXPECT_FALSE(notice->box());
+    EXPECT_FALSE(window.workspace().noticeMessage().has_value());
+
+    // The next notice presents the alert again.
+    window.workspace().setNoticeMessage(QStringLiteral("第三条"));
+    QMessageBox *alert = waitForBox([notice] { return notice->box(); });
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "第三条");
+}
+
+TEST(ContentViewTest, RepositoryTaskRunsAgainOnlyForAnotherPath)
+{
+    TestRepo first;
+    first.commitFile("a.txt", "one\n", "first");
+    TestRepo second;
+    second.commitFile("b.txt", "two\n", "second");
+    MainWindowHarness window;
+    ContentView *content = window.content();
+    ASSERT_TRUE(window.open(first.path()));
+    EXPECT_EQ(content->repositoryTaskRuns(), 1);
+
+    // A collapsed sidebar comes back when the task starts again.
+    content->splitter()->setSizes({0, 1000});
+    window.repositories().selectRepository(*window.repositories().currentRepository());
+    EXPECT_EQ(content->repositoryTaskRuns(), 1) << "same path";
+
+    ASSERT_TRUE(window.open(second.path()));
+    EXPECT_EQ(content->repositoryTaskRuns(), 2);
+    EXPECT_EQ(content->splitter()->sizes().first(), 250);
+    EXPECT_EQ(window.workspace().repositoryPath(), second.path());
+
+    // Choosing the inbox leaves the repository for the home stage.
+    content->setSelectedView(Kind::todoInbox);
+    EXPECT_FALSE(window.repositories().currentRepository().has_value());
+    EXPECT_TRUE(content->homeStage());
+    EXPECT_EQ(content->selectedView(), SidebarItem(Kind::todoInbox));
+
+    // Reopening shows the layout anew and runs the task again.
+    ASSERT_TRUE(window.open(second.path()));
+    EXPECT_EQ(content->repositoryTaskRuns(), 3);
+}
+
+TEST(ContentViewTest, DestinationsComeFromTheFactory)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first").branch("one").branch("two");
+    FactoryRegistration registration;
+    registration.kinds = {Kind::localBranch};
+    DestinationFactory::shared().registerScreen(Kind::localBranch, [](const ScreenEnvironment &environment,
+                                                                      const SidebarItem &item) -> ScreenPage * {
+        EXPECT_TRUE(environment.workspace && environment.repository && environment.context);
+        return new RecordingScreen(item);
+    });
+
+    MainWindowHarness window;
+    ASSERT_TRUE(window.open(repo.path()));
+    ContentView *content = window.content();
+    WorkspaceToolbar *toolbar = content->toolbar();
+
+    // Not registered: an empty page with the destination's title.
+    auto *placeholder = qobject_cast<PlaceholderScreen *>(content->currentScreen());
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->title(), "历史");
+    EXPECT_EQ(toolbar->titleLabel()->text(), "历史");
+    QTest::qWait(20);
+    EXPECT_FALSE(toolbar->searchField()->isVisibleTo(toolbar));
+
+    content->setSelectedView(SidebarItem::localBranch("one"));
+    auto *screen = dynamic_cast<RecordingScreen *>(content->currentScreen());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(toolbar->titleLabel()->text(), "记录 one");
+    EXPECT_EQ(toolbar->subtitleLabel()->text(), "副标题");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->searchField()->isVisibleTo(toolbar); }, 1000));
+
+    // Another branch keeps the screen and hands it the new value.
+    content->setSelectedView(SidebarItem::localBranch("two"));
+    EXPECT_EQ(content->currentScreen(), screen);
+    EXPECT_EQ(screen->shown, (QList<SidebarItem>{SidebarItem::localBranch("one"), SidebarItem::localBranch("two")}));
+    EXPECT_EQ(toolbar->titleLabel()->text(), "记录 two");
+
+    // The list destination is a screen of its own.
+    content->setSelectedView(Kind::branches);
+    EXPECT_NE(content->currentScreen(), screen);
+    EXPECT_EQ(content->currentScreen()->title(), "本地分支");
+}
+
+// Not a check: keeps a populated window on screen for a look (run under Xvfb with
+// --gtest_also_run_disabled_tests; RAVIDIV_SHOWCASE_SECONDS sets how long).
+TEST(ContentViewTest, DISABLED_Showcase)
+{
+    QTemporaryDir worktreeRoot;
+    TestRepo repo;
+    repo.commitFile("README.md", "# demo\n", "初始提交").commitFile("src/main.cpp", "int main() {}\n", "添加入口");
+    for (const char *name : {"feature/登录页面", "feature/sidebar", "fix/crash-on-open", "release/1.2", "experiment",
+                             "docs", "refactor/models"})
+        repo.branch(name);
+    for (const char *name : {"v1.0.0", "v1.1.0", "v1.2.0-rc1"})
+        repo.tag(name);
+    repo.write("notes.txt", "draft\n").git({"stash", "push", "-u", "-m", "整理笔记"});
+    repo.git({"worktree", "add", "-b", "hotfix/1.1.1", worktreeRoot.filePath("demo-hotfix")});
+    auto remote = TestRepo::bare();
+    repo.addRemote("origin", remote->path());
+    repo.write("src/main.cpp", "int main() { return 0; }\n").write("src/app.cpp", "// app\n").add("src/app.cpp");
+    repo.write("README.md", "# demo\n\n更多说明\n");
+
+    MainWindowHarness window;
+    ASSERT_TRUE(window.open(repo.path()));
+    window.frame->raise();
+    window.frame->activateWindow();
+    const int seconds = qEnvironmentVariableIntValue("RAVIDIV_SHOWCASE_SECONDS");
+    QTest::qWait(1000 * (seconds > 0 ? seconds : 3));
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "App/ProjectWindowContext.h"
+#include "Support/TempUserDefaults.h"
+#include "Support/TestRepo.h"
+#include "ViewModels/GitWorkspaceViewModel.h"
+#include "ViewModels/RepositoryViewModel.h"
+#include "ViewModels/ViewModelTestSupport.h"
+#include "Views/Shell/ContentView.h"
+#include "Views/Shell/ProjectWindowFrame.h"
+#include "Views/Shell/RootView.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+
+#include <memory>
+
+// One project window over a temporary defaults file, onboarding already done.
+struct MainWindowHarness
+{
+    TempUserDefaults defaults;
+    std::unique_ptr<ProjectWindowFrame> frame;
+    ProjectWindowContext *context = nullptr;
+
+    MainWindowHarness()
+    {
+        defaults.defaults().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+        frame = std::make_unique<ProjectWindowFrame>();
+        context = new ProjectWindowContext(defaults, {}, frame.get());
+        frame->setContext(context);
+        frame->resize(1100, 720);
+        frame->show();
+    }
+
+    ContentView *content() const { return frame->rootView()->content(); }
+    GitWorkspaceViewModel &workspace() const { return context->workspaceViewModel(); }
+    RepositoryViewModel &repositories() const { return context->repositoryViewModel(); }
+
+    // Opens the folder through the repository view model and waits for its first snapshot.
+    bool open(const QString &path)
+    {
+        if (!awaitFuture(repositories().addRepository(path)))
+            return false;
+        return settle();
+    }
+
+    // Waits until no load or operation runs.
+    bool settle(int limitMs = 30000)
+    {
+        QTest::qWait(20);
+        return QTest::qWaitFor(
+            [this] {
+                return workspace().repositoryPath().has_value() && !workspace().isLoading()
+                    && !workspace().isRunningOperation();
+            },
+            limitMs);
+    }
+};
+
+inline QAbstractButton *buttonWithText(QMessageBox *box, const QString &text)
+{
+    if (!box)
+        return nullptr;
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+inline QStringList buttonTexts(QMessageBox *box)
+{
+    QStringList texts;
+    if (!box)
+        return texts;
+    // In the order they were added, which is the display order asked for.
+    for (QAbstractButton *button : box->buttons())
+        texts << button->text();
+    return texts;
+}
