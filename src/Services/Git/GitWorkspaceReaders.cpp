@@ -173,16 +173,18 @@ GitReadTask<QString> headCommit()
 
 GitReadTask<BranchTrackingStatus> tracking()
 {
-    const QStringList upstreamArguments{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("--symbolic-full-name"),
-                                        QStringLiteral("@{upstream}")};
-    const auto upstreamOut = co_await git(upstreamArguments, GitAccept::zeroOr128);
+    // The counts name the upstream as "@{upstream}", so both commands start together instead
+    // of one after the other; without an upstream the count's failure is never looked at.
+    std::vector<GitCall> calls;
+    calls.push_back({{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("--symbolic-full-name"),
+                      QStringLiteral("@{upstream}")},
+                     GitAccept::zeroOr128});
+    calls.push_back({{QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"), QStringLiteral("@{upstream}...HEAD")}});
+    const std::vector<GitReply> replies = co_await gitAll(std::move(calls));
+    const auto &upstreamOut = replies[0].get();
     if (upstreamOut.exitCode == 128)
         co_return BranchTrackingStatus::empty();
-    const QString upstream = trimmedText(upstreamOut.output);
-    const QStringList countArguments{QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"),
-                                     upstream + QStringLiteral("...HEAD")};
-    const auto counts = co_await git(countArguments);
-    co_return parseAheadBehind(counts.output, upstream);
+    co_return parseAheadBehind(replies[1].get().output, trimmedText(upstreamOut.output));
 }
 
 GitReadTask<std::optional<GitOperationStatus>> operationStatus(QString repositoryPath)

@@ -1,0 +1,501 @@
+#include "ViewModels/GitWorkspaceViewModel.h"
+
+#include "Models/EnumCoding.h"
+#include "Models/Repository.h"
+#include "Platform/AppError.h"
+#include "Platform/UserDefaults.h"
+#include "Services/AI/AIServiceFactory.h"
+#include "Services/AI/AIServiceProtocol.h"
+#include "Services/Git/GitWorkspaceService.h"
+#include "Services/Git/RepositoryFileEventMonitor.h"
+#include "Utilities/UserDefaultsManager.h"
+#include "ViewModels/GitWorkspaceViewModelSupport.h"
+#include "ViewModels/Outcome.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
+
+GitWorkspaceViewModel::GitWorkspaceViewModel(UserDefaults &defaults, QObject *parent)
+    : GitWorkspaceViewModel(defaults, Dependencies{}, parent)
+{
+}
+
+GitWorkspaceViewModel::GitWorkspaceViewModel(UserDefaults &defaults, Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_dependencies(std::move(dependencies)),
+      m_snapshot(GitWorkspaceSnapshot::empty())
+{
+    if (!m_dependencies.loadSnapshot)
+        m_dependencies.loadSnapshot = [](const QString &path) { return GitWorkspaceService::loadSnapshot(path); };
+    if (!m_dependencies.refreshWorkingTree) {
+        m_dependencies.refreshWorkingTree = [](const QString &path, const GitWorkspaceSnapshot &previous) {
+            return GitWorkspaceService::refreshWorkingTree(path, previous);
+        };
+    }
+    if (!m_dependencies.makeAIService) {
+        m_dependencies.makeAIService = [](const UserConfig &config) {
+            return AIServiceFactory::createService(config);
+        };
+    }
+    if (!m_dependencies.configStore)
+        m_dependencies.configStore = &UserDefaultsManager::shared();
+}
+
+GitWorkspaceViewModel::~GitWorkspaceViewModel() = default;
+
+// ---- Setters --------------------------------------------------------------------------------
+
+#define RAVIDIV_ASSIGN(field, value, signal) \
+    do {                                     \
+        if (field == value)                  \
+            return;                          \
+        field = value;                       \
+        emit signal();                       \
+    } while (false)
+
+void GitWorkspaceViewModel::setSnapshot(const GitWorkspaceSnapshot &snapshot)
+{
+    m_snapshot = snapshot;
+    emit snapshotChanged();
+}
+void GitWorkspaceViewModel::setRepositoryPath(const std::optional<QString> &path)
+{
+    RAVIDIV_ASSIGN(m_repositoryPath, path, repositoryPathChanged);
+}
+void GitWorkspaceViewModel::setSelectedChangeID(const std::optional<QString> &id)
+{
+    RAVIDIV_ASSIGN(m_selectedChangeID, id, selectedChangeIDChanged);
+}
+void GitWorkspaceViewModel::setSelectedDiff(const std::optional<FileDiff> &diff)
+{
+    RAVIDIV_ASSIGN(m_selectedDiff, diff, selectedDiffChanged);
+}
+void GitWorkspaceViewModel::setSelectedStashReference(const std::optional<QString> &reference)
+{
+    RAVIDIV_ASSIGN(m_selectedStashReference, reference, selectedStashReferenceChanged);
+}
+void GitWorkspaceViewModel::setSelectedStashFiles(const QList<GitStashFile> &files)
+{
+    RAVIDIV_ASSIGN(m_selectedStashFiles, files, selectedStashFilesChanged);
+}
+void GitWorkspaceViewModel::setSelectedStashFilePath(const std::optional<QString> &path)
+{
+    RAVIDIV_ASSIGN(m_selectedStashFilePath, path, selectedStashFilePathChanged);
+}
+void GitWorkspaceViewModel::setSelectedStashDiff(const std::optional<FileDiff> &diff)
+{
+    RAVIDIV_ASSIGN(m_selectedStashDiff, diff, selectedStashDiffChanged);
+}
+void GitWorkspaceViewModel::setCommitMessage(const QString &message)
+{
+    RAVIDIV_ASSIGN(m_commitMessage, message, commitMessageChanged);
+}
+void GitWorkspaceViewModel::setPushAfterCommit(bool push)
+{
+    RAVIDIV_ASSIGN(m_pushAfterCommit, push, pushAfterCommitChanged);
+}
+void GitWorkspaceViewModel::setIsLoading(bool loading)
+{
+    RAVIDIV_ASSIGN(m_isLoading, loading, isLoadingChanged);
+}
+void GitWorkspaceViewModel::setIsLoadingDiff(bool loading)
+{
+    RAVIDIV_ASSIGN(m_isLoadingDiff, loading, isLoadingDiffChanged);
+}
+void GitWorkspaceViewModel::setIsLoadingStashDetails(bool loading)
+{
+    RAVIDIV_ASSIGN(m_isLoadingStashDetails, loading, isLoadingStashDetailsChanged);
+}
+void GitWorkspaceViewModel::setIsLoadingStashDiff(bool loading)
+{
+    RAVIDIV_ASSIGN(m_isLoadingStashDiff, loading, isLoadingStashDiffChanged);
+}
+void GitWorkspaceViewModel::setIsRunningOperation(bool running)
+{
+    RAVIDIV_ASSIGN(m_isRunningOperation, running, isRunningOperationChanged);
+}
+void GitWorkspaceViewModel::setOperationProgress(const std::optional<WorkspaceOperationProgress> &progress)
+{
+    RAVIDIV_ASSIGN(m_operationProgress, progress, operationProgressChanged);
+}
+void GitWorkspaceViewModel::setIsGeneratingCommitMessage(bool generating)
+{
+    RAVIDIV_ASSIGN(m_isGeneratingCommitMessage, generating, isGeneratingCommitMessageChanged);
+}
+void GitWorkspaceViewModel::setNoticeMessage(const std::optional<QString> &message)
+{
+    // Every assignment is announced: the same text twice is shown twice.
+    m_noticeMessage = message;
+    emit noticeMessageChanged();
+}
+void GitWorkspaceViewModel::setWorktreeParentDirectory(const QString &directory)
+{
+    RAVIDIV_ASSIGN(m_worktreeParentDirectory, directory, worktreeParentDirectoryChanged);
+}
+void GitWorkspaceViewModel::setPullStrategyValue(GitPullStrategy strategy)
+{
+    RAVIDIV_ASSIGN(m_pullStrategy, strategy, pullStrategyChanged);
+}
+void GitWorkspaceViewModel::setWorktreeParentEntries(const QList<WorktreeParentEntry> &entries)
+{
+    RAVIDIV_ASSIGN(m_worktreeParentEntries, entries, worktreeParentEntriesChanged);
+}
+void GitWorkspaceViewModel::setActiveWorktreeParentID(const QString &id)
+{
+    RAVIDIV_ASSIGN(m_activeWorktreeParentID, id, activeWorktreeParentIDChanged);
+}
+void GitWorkspaceViewModel::setPendingBranchSwitch(const std::optional<BranchSwitchPreflight> &preflight)
+{
+    RAVIDIV_ASSIGN(m_pendingBranchSwitch, preflight, pendingBranchSwitchChanged);
+}
+void GitWorkspaceViewModel::setSelectedConflict(const std::optional<GitConflictContent> &conflict)
+{
+    RAVIDIV_ASSIGN(m_selectedConflict, conflict, selectedConflictChanged);
+}
+
+#undef RAVIDIV_ASSIGN
+
+// ---- Derived values -------------------------------------------------------------------------
+
+std::optional<QString> GitWorkspaceViewModel::defaultRemoteName() const
+{
+    for (const GitRemoteInfo &remote : m_snapshot.remotes) {
+        if (remote.name == QLatin1String("origin"))
+            return remote.name;
+    }
+    if (m_snapshot.remotes.isEmpty())
+        return std::nullopt;
+    return m_snapshot.remotes.first().name;
+}
+
+std::optional<WorktreeParentEntry> GitWorkspaceViewModel::activeWorktreeParentEntry() const
+{
+    for (const WorktreeParentEntry &entry : m_worktreeParentEntries) {
+        if (entry.id() == m_activeWorktreeParentID)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> GitWorkspaceViewModel::normalizedProgressDetail(const QString &line)
+{
+    QString text = line.trimmed();
+    if (text.startsWith(QLatin1String("remote:"))) {
+        text = text.mid(7);
+        // Spaces only: a new line inside stays.
+        qsizetype start = 0, end = text.size();
+        while (start < end && text.at(start) == u' ')
+            ++start;
+        while (end > start && text.at(end - 1) == u' ')
+            --end;
+        text = text.mid(start, end - start);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    return WorkspaceOperationProgress::limitedDetail(text);
+}
+
+// ---- Repository, settings and file events ---------------------------------------------------
+
+QFuture<void> GitWorkspaceViewModel::setRepository(const QString &path)
+{
+    const bool sameRepository =
+        m_repositoryPath && Repository::normalizePath(*m_repositoryPath) == Repository::normalizePath(path);
+    if (!sameRepository) {
+        m_repositoryGeneration.next();
+        setSnapshot(GitWorkspaceSnapshot::empty());
+        setSelectedChangeID(std::nullopt);
+        setSelectedDiff(std::nullopt);
+        setSelectedStashReference(std::nullopt);
+        setSelectedStashFilePath(std::nullopt);
+        setSelectedStashDiff(std::nullopt);
+        setSelectedStashFiles({});
+        // A pending switch or an open conflict of the old repository must not act on this one.
+        setPendingBranchSwitch(std::nullopt);
+        setSelectedConflict(std::nullopt);
+    }
+    setRepositoryPath(path);
+    fileEventMonitor().start(path);
+    readSettings();
+    return refresh(WorkspaceRefreshScope::full);
+}
+
+void GitWorkspaceViewModel::readSettings()
+{
+    const QString storedStrategy = m_defaults.string(QString::fromLatin1(pullStrategyKey)).value_or(QString());
+    setPullStrategyValue(fromRawValue<GitPullStrategy>(storedStrategy).value_or(GitPullStrategy::fastForwardOnly));
+
+    QList<WorktreeParentEntry> entries;
+    if (const auto data = m_defaults.data(QString::fromLatin1(worktreeEntriesKey))) {
+        if (const auto decoded = WorktreeParentEntry::decodeList(*data))
+            entries = *decoded;
+    }
+    if (entries.isEmpty()) {
+        entries = WorktreeParentEntry::initialEntries(m_defaults.string(QString::fromLatin1(worktreePresetKey)),
+                                                      m_defaults.string(QString::fromLatin1(worktreeParentKey)));
+    }
+    setWorktreeParentEntries(entries);
+    const QString storedActive =
+        m_defaults.string(QString::fromLatin1(worktreeActiveEntryKey)).value_or(QString());
+    QString active = entries.last().id();
+    for (const WorktreeParentEntry &entry : std::as_const(entries)) {
+        if (entry.id() == storedActive) {
+            active = storedActive;
+            break;
+        }
+    }
+    setActiveWorktreeParentID(active);
+    saveWorktreeParentEntries();
+    applyActiveWorktreeParent();
+}
+
+void GitWorkspaceViewModel::saveWorktreeParentEntries()
+{
+    m_defaults.setData(QString::fromLatin1(worktreeEntriesKey), WorktreeParentEntry::encodeList(m_worktreeParentEntries));
+    m_defaults.setString(QString::fromLatin1(worktreeActiveEntryKey), m_activeWorktreeParentID);
+}
+
+void GitWorkspaceViewModel::applyActiveWorktreeParent()
+{
+    const auto entry = activeWorktreeParentEntry();
+    if (!m_repositoryPath || !entry)
+        return;
+    setWorktreeParentDirectory(entry->resolvedParentDirectory(*m_repositoryPath, QDir::homePath()));
+}
+
+void GitWorkspaceViewModel::setPullStrategy(GitPullStrategy strategy)
+{
+    setPullStrategyValue(strategy);
+    m_defaults.setString(QString::fromLatin1(pullStrategyKey), rawValue(strategy));
+}
+
+RepositoryFileEventMonitor &GitWorkspaceViewModel::fileEventMonitor()
+{
+    if (!m_fileEventMonitor) {
+        // The monitor is owned here and delivers on the GUI thread, so `this` outlives its calls.
+        m_fileEventMonitor = std::make_unique<RepositoryFileEventMonitor>(m_dependencies.fileEventDebounce,
+                                                                          [this] { handleFileEvent(); });
+    }
+    return *m_fileEventMonitor;
+}
+
+void GitWorkspaceViewModel::handleFileEvent()
+{
+    refreshThen(WorkspaceRefreshScope::workingTree, [] {});
+}
+
+// ---- Refresh --------------------------------------------------------------------------------
+
+QFuture<void> GitWorkspaceViewModel::refresh(WorkspaceRefreshScope scope)
+{
+    return futureFromCallback([this, scope](Done done) { refreshThen(scope, std::move(done)); });
+}
+
+void GitWorkspaceViewModel::refreshThen(WorkspaceRefreshScope scope, Done done)
+{
+    if (!m_repositoryPath) {
+        done();
+        return;
+    }
+    if (m_isLoading) {
+        m_refreshRequestedWhileLoading = true;
+        const bool full = scope == WorkspaceRefreshScope::full || m_pendingRefreshScope == WorkspaceRefreshScope::full;
+        m_pendingRefreshScope = full ? WorkspaceRefreshScope::full : WorkspaceRefreshScope::workingTree;
+        done();
+        return;
+    }
+    setIsLoading(true);
+    m_pendingRefreshScope = scope;
+    m_refreshWaiters.append(std::move(done));
+    runRefreshPass(*m_repositoryPath);
+}
+
+void GitWorkspaceViewModel::runRefreshPass(const QString &path)
+{
+    const WorkspaceRefreshScope scope = m_pendingRefreshScope;
+    m_refreshRequestedWhileLoading = false;
+    m_pendingRefreshScope = WorkspaceRefreshScope::workingTree;
+
+    // Nothing loaded yet shows as an empty current branch: that needs the whole snapshot.
+    const bool workingTreeOnly = scope == WorkspaceRefreshScope::workingTree && !m_snapshot.currentBranch.isEmpty();
+    std::function<GitWorkspaceSnapshot()> load;
+    if (workingTreeOnly)
+        load = [f = m_dependencies.refreshWorkingTree, path, previous = m_snapshot] { return f(path, previous); };
+    else
+        load = [f = m_dependencies.loadSnapshot, path] { return f(path); };
+
+    runCaught(std::move(load)).then(this, [this, path](const Outcome<GitWorkspaceSnapshot> &outcome) {
+        const auto next = [this, path] {
+            // A request recorded after a switch belongs to the new repository: finishRefresh
+            // starts it there instead of loading the old one again.
+            if (m_refreshRequestedWhileLoading && m_repositoryPath == path)
+                runRefreshPass(path);
+            else
+                finishRefresh();
+        };
+        if (!outcome.succeeded()) {
+            setNoticeMessage(errorText(outcome.error));
+            next();
+            return;
+        }
+        if (m_repositoryPath != path) {
+            finishRefresh();
+            return;
+        }
+        applySnapshot(*outcome.value, next);
+    });
+}
+
+void GitWorkspaceViewModel::finishRefresh()
+{
+    setIsLoading(false);
+    const QList<Done> waiters = std::exchange(m_refreshWaiters, {});
+    if (m_refreshRequestedWhileLoading) {
+        m_refreshRequestedWhileLoading = false;
+        const WorkspaceRefreshScope scope = m_pendingRefreshScope;
+        m_pendingRefreshScope = WorkspaceRefreshScope::workingTree;
+        QTimer::singleShot(0, this, [this, scope] { refreshThen(scope, [] {}); });
+    }
+    for (const Done &waiter : waiters)
+        waiter();
+}
+
+void GitWorkspaceViewModel::applySnapshot(const GitWorkspaceSnapshot &snapshot, Done done)
+{
+    setSnapshot(snapshot);
+
+    if (m_selectedStashReference) {
+        const bool stillListed = std::any_of(snapshot.stashes.begin(), snapshot.stashes.end(),
+                                             [this](const GitStashInfo &s) { return s.reference == *m_selectedStashReference; });
+        if (!stillListed) {
+            setSelectedStashReference(snapshot.stashes.isEmpty() ? std::nullopt
+                                                                 : std::optional(snapshot.stashes.first().reference));
+            setSelectedStashFiles({});
+            setSelectedStashFilePath(std::nullopt);
+            setSelectedStashDiff(std::nullopt);
+        }
+    }
+
+    std::optional<WorkingTreeChange> selected;
+    if (m_selectedChangeID) {
+        for (const WorkingTreeChange &change : snapshot.allChanges()) {
+            if (change.id() == *m_selectedChangeID) {
+                selected = change;
+                break;
+            }
+        }
+    }
+    if (!selected && !snapshot.stagedChanges.isEmpty())
+        selected = snapshot.stagedChanges.first();
+    if (!selected && !snapshot.unstagedChanges.isEmpty())
+        selected = snapshot.unstagedChanges.first();
+    setSelectedChangeID(selected ? std::optional(selected->id()) : std::nullopt);
+
+    if (selected && m_selectedDiff) {
+        loadDiff(*selected, std::move(done));
+        return;
+    }
+    if (!selected)
+        setSelectedDiff(std::nullopt);
+    done();
+}
+
+void GitWorkspaceViewModel::loadDiff(const WorkingTreeChange &change, Done done)
+{
+    if (!m_repositoryPath) {
+        done();
+        return;
+    }
+    setIsLoadingDiff(true);
+    const quint64 generation = m_repositoryGeneration.current();
+    const QString path = *m_repositoryPath;
+    runCaught([change, path] { return GitWorkspaceService::fileDiff(change, path); })
+        .then(this, [this, change, generation, done](const Outcome<FileDiff> &outcome) {
+            const bool stillSelected =
+                m_repositoryGeneration.isCurrent(generation) && m_selectedChangeID == change.id();
+            if (stillSelected) {
+                if (outcome.succeeded()) {
+                    setSelectedDiff(*outcome.value);
+                } else {
+                    setSelectedDiff(std::nullopt);
+                    setNoticeMessage(errorText(outcome.error));
+                }
+            }
+            setIsLoadingDiff(false);
+            done();
+        });
+}
+
+// ---- The operation frame --------------------------------------------------------------------
+
+void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBody body, std::function<void(bool)> done)
+{
+    if (!m_repositoryPath || m_isRunningOperation) {
+        done(false);
+        return;
+    }
+    setIsRunningOperation(true);
+    if (spec.progressTitle)
+        setOperationProgress(WorkspaceOperationProgress{*spec.progressTitle, std::nullopt});
+    const QString path = *m_repositoryPath;
+    const ProgressHandler progress = spec.progressTitle ? progressReporter(*spec.progressTitle) : ProgressHandler();
+    runCaught([body = std::move(body), path, progress] { body(path, progress ? progress : [](const QString &) {}); })
+        .then(this, [this, spec, done = std::move(done)](const Outcome<void> &outcome) {
+            if (outcome.succeeded()) {
+                refreshThen(WorkspaceRefreshScope::full, [this, spec, done] {
+                    setNoticeMessage(spec.successNotice);
+                    finishOperation();
+                    done(true);
+                });
+                return;
+            }
+            const QString text = errorText(outcome.error);
+            const auto fail = [this, text, done] {
+                setNoticeMessage(text);
+                finishOperation();
+                done(false);
+            };
+            if (spec.refreshAfterFailure)
+                refreshThen(WorkspaceRefreshScope::full, fail);
+            else
+                fail();
+        });
+}
+
+QFuture<void> GitWorkspaceViewModel::runOperationFuture(const OperationSpec &spec, OperationBody body)
+{
+    return futureFromCallback([this, spec, body = std::move(body)](Done done) mutable {
+        runOperation(spec, std::move(body), [done](bool) { done(); });
+    });
+}
+
+void GitWorkspaceViewModel::finishOperation()
+{
+    setIsRunningOperation(false);
+    setOperationProgress(std::nullopt);
+    ++m_referenceRevision;
+    emit referenceRevisionChanged();
+}
+
+GitWorkspaceViewModel::ProgressHandler GitWorkspaceViewModel::progressReporter(const QString &title)
+{
+    QPointer<GitWorkspaceViewModel> self(this);
+    // Called on a pool thread: only posts to the GUI thread, where `self` is checked.
+    return [self, title](const QString &line) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, title, line] {
+                if (self)
+                    self->reportOperationProgress(title, line);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void GitWorkspaceViewModel::reportOperationProgress(const QString &title, const QString &line)
+{
+    if (!m_isRunningOperation)
+        return; // a line that arrives after the operation ended
+    setOperationProgress(WorkspaceOperationProgress{title, normalizedProgressDetail(line)});
+}

@@ -1,0 +1,287 @@
+#pragma once
+
+#include "Models/GitHistory.h"
+#include "Models/GitRecords.h"
+#include "Models/GitWorkspaceSnapshot.h"
+#include "Models/UserConfig.h"
+#include "Models/WorkingTreeChange.h"
+#include "Models/WorkspaceOperations.h"
+#include "Platform/Async.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AIServiceProtocol;
+class RepositoryFileEventMonitor;
+class UserDefaults;
+class UserDefaultsManager;
+
+// The working copy of one project window: the last loaded snapshot, the selections, the
+// commit form, and every working-copy operation with its running flag, progress banner
+// and one notice line (results and errors alike).
+//
+// Git never runs on the GUI thread: loads and operations run on Async::processPool() and
+// come back here. Each public operation returns a future that finishes once its whole work,
+// refresh and notice are done (or at once when it is dropped); callers need not wait.
+class GitWorkspaceViewModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Seams for tests: how snapshots are loaded and where the AI service comes from.
+    struct Dependencies
+    {
+        // Defaults: GitWorkspaceService::loadSnapshot and ::refreshWorkingTree (called on the pool).
+        std::function<GitWorkspaceSnapshot(const QString &path)> loadSnapshot;
+        std::function<GitWorkspaceSnapshot(const QString &path, const GitWorkspaceSnapshot &previous)>
+            refreshWorkingTree;
+        // Default: AIServiceFactory::createService (reads the keyring; called on the pool).
+        std::function<std::shared_ptr<AIServiceProtocol>(const UserConfig &config)> makeAIService;
+        // Default: UserDefaultsManager::shared().
+        UserDefaultsManager *configStore = nullptr;
+        // Debounce of the file-event monitor, in seconds.
+        double fileEventDebounce = 0.25;
+    };
+
+    // `defaults` keeps the pull strategy and the worktree parents.
+    explicit GitWorkspaceViewModel(UserDefaults &defaults, QObject *parent = nullptr);
+    GitWorkspaceViewModel(UserDefaults &defaults, Dependencies dependencies, QObject *parent = nullptr);
+    ~GitWorkspaceViewModel() override;
+
+    static constexpr const char *worktreeParentKey = "ravidiv.worktreeParentDirectory";
+    static constexpr const char *worktreePresetKey = "ravidiv.worktreeParentPreset";
+    static constexpr const char *worktreeEntriesKey = "ravidiv.worktreeParentEntries";
+    static constexpr const char *worktreeActiveEntryKey = "ravidiv.worktreeActiveParentEntry";
+    static constexpr const char *pullStrategyKey = "ravidiv.pullStrategy";
+
+    // ---- Published state ------------------------------------------------------------------
+    const GitWorkspaceSnapshot &snapshot() const { return m_snapshot; }
+    const std::optional<QString> &repositoryPath() const { return m_repositoryPath; }
+    const std::optional<QString> &selectedChangeID() const { return m_selectedChangeID; }
+    const std::optional<FileDiff> &selectedDiff() const { return m_selectedDiff; }
+    const std::optional<QString> &selectedStashReference() const { return m_selectedStashReference; }
+    const QList<GitStashFile> &selectedStashFiles() const { return m_selectedStashFiles; }
+    const std::optional<QString> &selectedStashFilePath() const { return m_selectedStashFilePath; }
+    const std::optional<FileDiff> &selectedStashDiff() const { return m_selectedStashDiff; }
+    const QString &commitMessage() const { return m_commitMessage; }
+    bool pushAfterCommit() const { return m_pushAfterCommit; }
+    bool isLoading() const { return m_isLoading; }
+    bool isLoadingDiff() const { return m_isLoadingDiff; }
+    bool isLoadingStashDetails() const { return m_isLoadingStashDetails; }
+    bool isLoadingStashDiff() const { return m_isLoadingStashDiff; }
+    bool isRunningOperation() const { return m_isRunningOperation; }
+    const std::optional<WorkspaceOperationProgress> &operationProgress() const { return m_operationProgress; }
+    int referenceRevision() const { return m_referenceRevision; }
+    bool isGeneratingCommitMessage() const { return m_isGeneratingCommitMessage; }
+    const std::optional<QString> &noticeMessage() const { return m_noticeMessage; }
+    const QString &worktreeParentDirectory() const { return m_worktreeParentDirectory; }
+    GitPullStrategy pullStrategy() const { return m_pullStrategy; }
+    const QList<WorktreeParentEntry> &worktreeParentEntries() const { return m_worktreeParentEntries; }
+    const QString &activeWorktreeParentID() const { return m_activeWorktreeParentID; }
+    const std::optional<BranchSwitchPreflight> &pendingBranchSwitch() const { return m_pendingBranchSwitch; }
+    const std::optional<GitConflictContent> &selectedConflict() const { return m_selectedConflict; }
+
+    // Written by the screens (two-way bindings, clearing a shown notice).
+    void setCommitMessage(const QString &message);
+    void setPushAfterCommit(bool push);
+    void setNoticeMessage(const std::optional<QString> &message);
+    void setSelectedStashReference(const std::optional<QString> &reference);
+    void setSelectedStashFilePath(const std::optional<QString> &path);
+
+    // "origin" when listed, else the first remote, else none.
+    std::optional<QString> defaultRemoteName() const;
+    // The first active-id entry, or none.
+    std::optional<WorktreeParentEntry> activeWorktreeParentEntry() const;
+
+    // ---- Repository and refresh -------------------------------------------------------------
+    QFuture<void> setRepository(const QString &path);
+    // While a load runs the request is only recorded (one more pass, full beats working
+    // tree) and the future is finished at once.
+    QFuture<void> refresh(WorkspaceRefreshScope scope);
+
+    // ---- Selection, staging and commit -------------------------------------------------------
+    QFuture<void> selectChange(const WorkingTreeChange &change);
+    QFuture<void> toggleStaged(const WorkingTreeChange &change);
+    QFuture<void> stageAll();
+    QFuture<void> unstageAll();
+    QFuture<void> commit();
+
+    // ---- Remotes ----------------------------------------------------------------------------
+    QFuture<void> fetch(const std::optional<QString> &remote);
+    QFuture<void> pull(const std::optional<GitPullStrategy> &strategy = std::nullopt);
+    QFuture<void> push();
+    QFuture<void> pushTag(const QString &tag);
+    QFuture<void> pushAllTags();
+    void setPullStrategy(GitPullStrategy strategy);
+
+    // ---- Branches ---------------------------------------------------------------------------
+    QFuture<void> createBranch(const QString &name, const QString &startPoint);
+    QFuture<void> switchBranch(const QString &name);
+    QFuture<void> checkoutRemoteBranch(const QString &remoteBranch, const QString &localName);
+    QFuture<void> confirmPendingBranchSwitch(BranchSwitchMode mode);
+    void cancelPendingBranchSwitch();
+    QFuture<void> renameBranch(const QString &oldName, const QString &newName);
+    QFuture<void> deleteBranch(const QString &name, bool force);
+    QFuture<void> setUpstream(const QString &branch, const QString &upstream);
+    QFuture<void> merge(const QString &branch);
+    QFuture<void> rebase(const QString &onto);
+    // True when the operation ran and succeeded.
+    QFuture<bool> applyHistoryOperation(GitHistoryOperation operation, const QString &commit);
+
+    // ---- AI commit message ------------------------------------------------------------------
+    QFuture<void> generateCommitMessage();
+    static QString commitMessagePrompt();
+
+    // ---- Tags and stashes -------------------------------------------------------------------
+    QFuture<void> createTag(const QString &name, const QString &message);
+    QFuture<void> deleteTag(const QString &name);
+    QFuture<void> selectStash(const QString &reference);
+    QFuture<void> selectStashFile(const GitStashFile &file);
+    QFuture<void> stashChanges(const QString &message, GitStashContentScope scope, bool keepIndex);
+    QFuture<void> applyStash(const QString &reference, bool restoreIndex);
+    QFuture<void> popStash(const QString &reference, bool restoreIndex);
+    QFuture<void> branchFromStash(const QString &branchName, const QString &stashReference);
+    QFuture<void> dropStash(const QString &reference);
+    QFuture<void> clearStashes();
+
+    // One raw progress line of git as the banner's detail: trimmed, without a leading
+    // "remote:", none when empty, at most 90 characters.
+    static std::optional<QString> normalizedProgressDetail(const QString &line);
+
+signals:
+    void snapshotChanged();
+    void repositoryPathChanged();
+    void selectedChangeIDChanged();
+    void selectedDiffChanged();
+    void selectedStashReferenceChanged();
+    void selectedStashFilesChanged();
+    void selectedStashFilePathChanged();
+    void selectedStashDiffChanged();
+    void commitMessageChanged();
+    void pushAfterCommitChanged();
+    void isLoadingChanged();
+    void isLoadingDiffChanged();
+    void isLoadingStashDetailsChanged();
+    void isLoadingStashDiffChanged();
+    void isRunningOperationChanged();
+    void operationProgressChanged();
+    void referenceRevisionChanged();
+    void isGeneratingCommitMessageChanged();
+    void noticeMessageChanged();
+    void worktreeParentDirectoryChanged();
+    void pullStrategyChanged();
+    void worktreeParentEntriesChanged();
+    void activeWorktreeParentIDChanged();
+    void pendingBranchSwitchChanged();
+    void selectedConflictChanged();
+
+private:
+    using Done = std::function<void()>;
+    using ProgressHandler = std::function<void(const QString &line)>;
+    // Runs on the pool with the captured repository path; throws to fail.
+    using OperationBody = std::function<void(const QString &path, const ProgressHandler &progress)>;
+
+    struct OperationSpec
+    {
+        std::optional<QString> progressTitle;
+        std::optional<QString> successNotice;   // none clears an older notice
+        bool refreshAfterFailure = false;
+    };
+
+    // Setters that announce a change.
+    void setSnapshot(const GitWorkspaceSnapshot &snapshot);
+    void setRepositoryPath(const std::optional<QString> &path);
+    void setSelectedChangeID(const std::optional<QString> &id);
+    void setSelectedDiff(const std::optional<FileDiff> &diff);
+    void setSelectedStashFiles(const QList<GitStashFile> &files);
+    void setSelectedStashDiff(const std::optional<FileDiff> &diff);
+    void setIsLoading(bool loading);
+    void setIsLoadingDiff(bool loading);
+    void setIsLoadingStashDetails(bool loading);
+    void setIsLoadingStashDiff(bool loading);
+    void setIsRunningOperation(bool running);
+    void setOperationProgress(const std::optional<WorkspaceOperationProgress> &progress);
+    void setIsGeneratingCommitMessage(bool generating);
+    void setWorktreeParentDirectory(const QString &directory);
+    void setPullStrategyValue(GitPullStrategy strategy);
+    void setWorktreeParentEntries(const QList<WorktreeParentEntry> &entries);
+    void setActiveWorktreeParentID(const QString &id);
+    void setPendingBranchSwitch(const std::optional<BranchSwitchPreflight> &preflight);
+    void setSelectedConflict(const std::optional<GitConflictContent> &conflict);
+
+    // Refresh
+    void refreshThen(WorkspaceRefreshScope scope, Done done);
+    void runRefreshPass(const QString &path);
+    void finishRefresh();
+    void applySnapshot(const GitWorkspaceSnapshot &snapshot, Done done);
+    void loadDiff(const WorkingTreeChange &change, Done done);
+    void readSettings();
+    void saveWorktreeParentEntries();
+    void applyActiveWorktreeParent();
+    RepositoryFileEventMonitor &fileEventMonitor();
+    void handleFileEvent();
+
+    // The common frame: guards, running flag, body on the pool, full refresh after success,
+    // notice, finishOperation(). `done` gets whether the body ran and succeeded.
+    void runOperation(const OperationSpec &spec, OperationBody body, std::function<void(bool)> done);
+    QFuture<void> runOperationFuture(const OperationSpec &spec, OperationBody body);
+    void finishOperation();
+    ProgressHandler progressReporter(const QString &title);
+    void reportOperationProgress(const QString &title, const QString &line);
+    QFuture<void> remoteOperation(bool needsBranch, const QString &detachedNotice, const QString &titlePrefix,
+                                  const QString &successNotice,
+                                  std::function<void(const QString &path, const QString &remote, const QString &branch,
+                                                     const ProgressHandler &progress)> call);
+    void runBranchSwitch(const BranchSwitchPreflight &preflight, BranchSwitchMode mode, Done done);
+
+    void loadStashDiff(const QString &reference, const GitStashFile &file, Done done);
+    void selectStashThen(const QString &reference, Done done);
+    void reselectNewestStash(Done done);
+    void clearStashSelection();
+
+    UserDefaults &m_defaults;
+    Dependencies m_dependencies;
+
+    GitWorkspaceSnapshot m_snapshot;
+    std::optional<QString> m_repositoryPath;
+    std::optional<QString> m_selectedChangeID;
+    std::optional<FileDiff> m_selectedDiff;
+    std::optional<QString> m_selectedStashReference;
+    QList<GitStashFile> m_selectedStashFiles;
+    std::optional<QString> m_selectedStashFilePath;
+    std::optional<FileDiff> m_selectedStashDiff;
+    QString m_commitMessage;
+    bool m_pushAfterCommit = false;
+    bool m_isLoading = false;
+    bool m_isLoadingDiff = false;
+    bool m_isLoadingStashDetails = false;
+    bool m_isLoadingStashDiff = false;
+    bool m_isRunningOperation = false;
+    std::optional<WorkspaceOperationProgress> m_operationProgress;
+    int m_referenceRevision = 0;
+    bool m_isGeneratingCommitMessage = false;
+    std::optional<QString> m_noticeMessage;
+    QString m_worktreeParentDirectory;
+    GitPullStrategy m_pullStrategy = GitPullStrategy::fastForwardOnly;
+    QList<WorktreeParentEntry> m_worktreeParentEntries{WorktreeParentEntry(WorktreeParentPreset::sibling)};
+    QString m_activeWorktreeParentID = QStringLiteral("sibling");
+    std::optional<BranchSwitchPreflight> m_pendingBranchSwitch;
+    std::optional<GitConflictContent> m_selectedConflict;
+
+    std::unique_ptr<RepositoryFileEventMonitor> m_fileEventMonitor;
+    bool m_refreshRequestedWhileLoading = false;
+    WorkspaceRefreshScope m_pendingRefreshScope = WorkspaceRefreshScope::workingTree;
+    // Callers of the running load, told when it ends.
+    QList<Done> m_refreshWaiters;
+    // Raised when another repository is set: late AI replies for the old one are dropped.
+    Async::Generation m_repositoryGeneration;
+
+    // ---- Worktrees, conflicts, Git Flow, submodules ----------------------------------------
+    // (members of the worktree, conflict, Git Flow and submodule operations go here)
+};
