@@ -50,8 +50,10 @@ QWidget *captionLabel(const QString &symbol, QLabel *&text, QWidget *parent)
 QToolButton *iconButton(const QString &symbol, const QString &fallback, const QString &help, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(SymbolIcon::icon(symbol));
-    if (!SymbolIcon::has(symbol))
+    // A glyph that is not bundled shows a plain text, not the neutral stand-in.
+    if (SymbolIcon::has(symbol))
+        button->setIcon(SymbolIcon::icon(symbol));
+    else
         button->setText(fallback);
     button->setToolTip(help);
     button->setAccessibleName(help);

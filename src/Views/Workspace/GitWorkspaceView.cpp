@@ -207,8 +207,9 @@ QWidget *GitWorkspaceView::buildHeaderBar()
 
     m_refreshButton = new QToolButton(bar);
     m_refreshButton->setAutoRaise(true);
-    m_refreshButton->setIcon(SymbolIcon::icon(QStringLiteral("arrow.clockwise")));
-    if (!SymbolIcon::has(QStringLiteral("arrow.clockwise")))
+    if (SymbolIcon::has(QStringLiteral("arrow.clockwise")))
+        m_refreshButton->setIcon(SymbolIcon::icon(QStringLiteral("arrow.clockwise")));
+    else
         m_refreshButton->setText(QStringLiteral("↻"));
     m_refreshButton->setToolTip(QStringLiteral("刷新工作区"));
     m_refreshButton->setAccessibleName(QStringLiteral("刷新工作区"));
@@ -314,9 +315,7 @@ QWidget *GitWorkspaceView::buildCommitForm()
     m_aiButton->setToolTip(QStringLiteral("AI 根据当前变更生成提交消息"));
     m_aiButton->setAccessibleName(QStringLiteral("AI 根据当前变更生成提交消息"));
     const QColor accent = pal.color(QPalette::Highlight);
-    m_aiButton->setIcon(SymbolIcon::icon(QStringLiteral("sparkles"), accent));
-    if (!SymbolIcon::has(QStringLiteral("sparkles")))
-        m_aiButton->setText(QStringLiteral("✦"));
+    m_aiButton->setText(QStringLiteral("✦"));
     QColor fill = accent;
     fill.setAlphaF(0.10);
     m_aiButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 6px; }"
@@ -553,8 +552,11 @@ void GitWorkspaceView::updateCommitForm()
     const bool hasChanges = !snapshot.stagedChanges.isEmpty() || !snapshot.unstagedChanges.isEmpty();
     m_aiButton->setEnabled(hasChanges && !generating && !running);
     m_aiSpinner->setVisible(generating);
-    m_aiButton->setIcon(generating ? QIcon() : SymbolIcon::icon(QStringLiteral("sparkles"),
-                                                                 palette().color(QPalette::Highlight)));
+    if (SymbolIcon::has(QStringLiteral("sparkles")))
+        m_aiButton->setIcon(generating ? QIcon()
+                                       : SymbolIcon::icon(QStringLiteral("sparkles"), palette().color(QPalette::Highlight)));
+    else
+        m_aiButton->setText(generating ? QString() : QStringLiteral("✦"));
 
     const std::optional<QString> remote = m_viewModel->defaultRemoteName();
     m_pushCheckBox->setText(remote ? QStringLiteral("提交后推送到 ") + *remote + QLatin1Char('/') + snapshot.currentBranch

@@ -57,6 +57,8 @@ QLabel *badge(int horizontalInset, int verticalInset, qreal pixelSize, qreal opa
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(WorkspaceGlyphs::uiFont(pixelSize, QFont::Medium));
+    // A capsule around the text, never stretched by the bar it sits in.
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const QColor text = WorkspaceGlyphs::secondaryColor(label->palette());
     QColor fill = label->palette().color(QPalette::WindowText);
     fill.setAlphaF(opacity);
