@@ -1,0 +1,757 @@
+#include "Views/Workspace/GitStashView.h"
+
+#include "Platform/Gui/SymbolIcon.h"
+#include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/History/DiffContentView.h"
+#include "Views/Workspace/StashFileListModel.h"
+#include "Views/Workspace/StashFileRowDelegate.h"
+#include "Views/Workspace/StashIdentityCheck.h"
+#include "Views/Workspace/StashListModel.h"
+#include "Views/Workspace/StashRowDelegate.h"
+#include "Views/Workspace/WorkspaceCreateStashSheet.h"
+#include "Views/Workspace/WorkspaceGlyphs.h"
+#include "Views/Workspace/WorkspaceInlineMessage.h"
+#include "Views/Workspace/WorkspaceRestoreStashSheet.h"
+#include "Views/Workspace/WorkspaceScreenParts.h"
+#include "Views/Workspace/WorkspaceSpinner.h"
+#include "Views/Workspace/WorkspaceStashBranchSheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace WorkspaceScreenParts;
+
+namespace {
+
+// A symbol and a caption text, as one label of the summary rows.
+QWidget *captionLabel(const QString &symbol, QLabel *&text, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(symbolLabel(symbol, WorkspaceGlyphs::secondaryColor(parent->palette()), 11, box));
+    text = new QLabel(box);
+    text->setFont(WorkspaceGlyphs::uiFont(11));
+    makeSecondary(text);
+    row->addWidget(text);
+    return box;
+}
+
+QToolButton *iconButton(const QString &symbol, const QString &fallback, const QString &help, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    // A glyph that is not bundled shows a plain text, not the neutral stand-in.
+    if (SymbolIcon::has(symbol))
+        button->setIcon(SymbolIcon::icon(symbol));
+    else
+        button->setText(fallback);
+    button->setToolTip(help);
+    button->setAccessibleName(help);
+    return button;
+}
+
+} // namespace
+
+GitStashView::GitStashView(GitWorkspaceViewModel *viewModel, const std::optional<QString> &initialStashReference,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_viewModel(viewModel)
+    , m_initialStashReference(initialStashReference)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeaderBar());
+    column->addWidget(divider(this));
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(1);
+    split->addWidget(buildListPane());
+    split->addWidget(buildDetailPane());
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({280, 800});
+    column->addWidget(split, 1);
+
+    GitWorkspaceViewModel *vm = m_viewModel;
+    connect(vm, &GitWorkspaceViewModel::snapshotChanged, this, &GitStashView::onSnapshotChanged);
+    connect(vm, &GitWorkspaceViewModel::selectedStashReferenceChanged, this, [this] {
+        updateListSelection();
+        updateDetail();
+        runSelectionTask();
+    });
+    connect(vm, &GitWorkspaceViewModel::selectedStashFilesChanged, this, [this] {
+        m_fileModel->setFiles(m_viewModel->selectedStashFiles());
+        updateFiles();
+    });
+    connect(vm, &GitWorkspaceViewModel::selectedStashFilePathChanged, this, [this] {
+        updateFiles();
+        updateDiff();
+    });
+    for (auto signal : {&GitWorkspaceViewModel::isLoadingStashDetailsChanged,
+                        &GitWorkspaceViewModel::isLoadingStashDiffChanged,
+                        &GitWorkspaceViewModel::selectedStashDiffChanged}) {
+        connect(vm, signal, this, [this] {
+            updateFiles();
+            updateDiff();
+        });
+    }
+    for (auto signal : {&GitWorkspaceViewModel::isLoadingChanged, &GitWorkspaceViewModel::isRunningOperationChanged})
+        connect(vm, signal, this, [this] {
+            updateHeader();
+            updateDetail();
+        });
+
+    // Relative dates ("5 分钟前") move on while the screen stays open.
+    m_clock.setInterval(relativeDateIntervalMs);
+    connect(&m_clock, &QTimer::timeout, m_list->viewport(), qOverload<>(&QWidget::update));
+    m_clock.start();
+
+    m_model->setStashes(vm->snapshot().stashes);
+    m_fileModel->setFiles(vm->selectedStashFiles());
+
+    // Initial selection: the view model's own wins, then the destination's, then the newest.
+    if (!vm->selectedStashReference()) {
+        if (m_initialStashReference)
+            vm->setSelectedStashReference(m_initialStashReference);
+        else if (!vm->snapshot().stashes.isEmpty())
+            vm->setSelectedStashReference(vm->snapshot().stashes.first().reference);
+    }
+    updateHeader();
+    updateListMessage();
+    updateListSelection();
+    updateDetail();
+    updateFiles();
+    updateDiff();
+    runSelectionTask();
+}
+
+GitStashView::~GitStashView() = default;
+
+// ---- Building ---------------------------------------------------------------------------------
+
+QWidget *GitStashView::buildHeaderBar()
+{
+    auto *bar = new QWidget(this);
+    fillBackground(bar, controlBackground(palette()));
+    bar->setFixedHeight(50);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(10);
+
+    auto *titleBox = new QWidget(bar);
+    auto *titleRow = new QHBoxLayout(titleBox);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(5);
+    titleRow->addWidget(symbolLabel(QStringLiteral("archivebox"), palette().color(QPalette::WindowText), 14, titleBox));
+    auto *title = new QLabel(QStringLiteral("贮藏记录"), titleBox);
+    title->setFont(WorkspaceGlyphs::uiFont(13, QFont::DemiBold));
+    titleRow->addWidget(title);
+    row->addWidget(titleBox);
+
+    m_countBadge = badge(7, 2, 10, 0.10, bar);
+    row->addWidget(m_countBadge);
+
+    m_createButton = new QPushButton(QStringLiteral("新建贮藏"), bar);
+    const QColor accent = palette().color(QPalette::Highlight);
+    m_createButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 5px;"
+                                                 " padding: 4px 12px; }"
+                                                 "QPushButton:disabled { background: %3; color: %4; }")
+                                      .arg(accent.name(), palette().color(QPalette::HighlightedText).name(),
+                                           WorkspaceGlyphs::separatorColor(palette()).name(QColor::HexArgb),
+                                           WorkspaceGlyphs::secondaryColor(palette()).name(QColor::HexArgb)));
+    connect(m_createButton, &QPushButton::clicked, this, &GitStashView::requestCreate);
+    row->addWidget(m_createButton);
+    row->addStretch(1);
+
+    m_refreshButton = iconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("↻"),
+                                 QStringLiteral("刷新贮藏记录"), bar);
+    connect(m_refreshButton, &QToolButton::clicked, this,
+            [this] { m_viewModel->refresh(WorkspaceRefreshScope::full); });
+    row->addWidget(m_refreshButton);
+    m_clearButton = iconButton(QStringLiteral("trash"), QStringLiteral("清空"), QStringLiteral("清空全部贮藏"), bar);
+    connect(m_clearButton, &QToolButton::clicked, this, &GitStashView::requestClear);
+    row->addWidget(m_clearButton);
+    return bar;
+}
+
+QWidget *GitStashView::buildListPane()
+{
+    auto *pane = new QWidget(this);
+    pane->setMinimumWidth(220);
+    pane->setMaximumWidth(320);
+    auto *stack = new QStackedWidget(pane);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack);
+
+    m_model = new StashListModel(this);
+    m_delegate = new StashRowDelegate(this);
+    m_list = new QListView(stack);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setMouseTracking(true);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->viewport()->setBackgroundRole(QPalette::Window);
+    connect(m_list, &QListView::customContextMenuRequested, this, &GitStashView::showListMenu);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_syncingSelection || !current.isValid())
+                    return;
+                m_viewModel->setSelectedStashReference(current.data(StashListModel::ReferenceRole).toString());
+            });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GitStashView::updateListSelection);
+    stack->addWidget(m_list);
+
+    m_listMessage = new WorkspaceInlineMessage(QString(), QString(), QStringLiteral("archivebox"), stack);
+    stack->addWidget(m_listMessage);
+    return pane;
+}
+
+QWidget *GitStashView::buildDetailPane()
+{
+    m_detailPages = new QStackedWidget(this);
+    m_detailPages->setMinimumWidth(500);
+    m_detailPages->addWidget(new WorkspaceInlineMessage(
+        QStringLiteral("选择一个贮藏记录"),
+        QStringLiteral("右侧会显示保存时的分支、文件清单与代码差异，并提供恢复或清理操作。"),
+        QStringLiteral("archivebox"), m_detailPages));
+
+    auto *page = new QWidget(m_detailPages);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildSummary());
+    column->addWidget(divider(page));
+    auto *split = new QSplitter(Qt::Horizontal, page);
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(1);
+    split->addWidget(buildFileColumn());
+    split->addWidget(buildDiffColumn());
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({260, 600});
+    column->addWidget(split, 1);
+    m_detailPages->addWidget(page);
+    return m_detailPages;
+}
+
+QWidget *GitStashView::buildSummary()
+{
+    m_summary = new QWidget(this);
+    fillBackground(m_summary, controlBackground(palette()));
+    auto *column = new QVBoxLayout(m_summary);
+    column->setContentsMargins(16, 13, 16, 13);
+    column->setSpacing(10);
+
+    m_summaryTitle = new QLabel(m_summary);
+    m_summaryTitle->setTextFormat(Qt::PlainText);
+    m_summaryTitle->setFont(WorkspaceGlyphs::uiFont(15, QFont::DemiBold));
+    m_summaryTitle->setWordWrap(true);
+    m_summaryTitle->setMaximumHeight(QFontMetrics(m_summaryTitle->font()).lineSpacing() * 2 + 2);
+    column->addWidget(m_summaryTitle);
+
+    auto *meta = new QHBoxLayout;
+    meta->setSpacing(14);
+    meta->addWidget(captionLabel(QStringLiteral("archivebox.fill"), m_referenceText, m_summary));
+    m_branchBox = captionLabel(QStringLiteral("arrow.triangle.branch"), m_branchText, m_summary);
+    meta->addWidget(m_branchBox);
+    meta->addWidget(captionLabel(QStringLiteral("number"), m_hashText, m_summary));
+    meta->addStretch(1);
+    column->addLayout(meta);
+
+    auto *people = new QHBoxLayout;
+    people->setSpacing(14);
+    people->addWidget(captionLabel(QStringLiteral("person"), m_authorText, m_summary));
+    m_dateBox = captionLabel(QStringLiteral("clock"), m_dateText, m_summary);
+    people->addWidget(m_dateBox);
+    people->addStretch(1);
+    column->addLayout(people);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    m_applyButton = new QPushButton(QStringLiteral("应用"), m_summary);
+    m_popButton = new QPushButton(QStringLiteral("弹出"), m_summary);
+    const QColor accent = palette().color(QPalette::Highlight);
+    m_popButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 5px;"
+                                              " padding: 4px 14px; }"
+                                              "QPushButton:disabled { background: %3; color: %4; }")
+                                   .arg(accent.name(), palette().color(QPalette::HighlightedText).name(),
+                                        WorkspaceGlyphs::separatorColor(palette()).name(QColor::HexArgb),
+                                        WorkspaceGlyphs::secondaryColor(palette()).name(QColor::HexArgb)));
+    m_branchButton = new QPushButton(QStringLiteral("创建分支"), m_summary);
+    m_moreButton = iconButton(QStringLiteral("ellipsis.circle"), QStringLiteral("…"), QString(), m_summary);
+    m_moreButton->setAutoRaise(true);
+    m_moreButton->setPopupMode(QToolButton::InstantPopup);
+    auto *moreMenu = new QMenu(m_moreButton);
+    QAction *dropAction = moreMenu->addAction(QStringLiteral("删除这个贮藏"));
+    m_moreButton->setMenu(moreMenu);
+    connect(m_applyButton, &QPushButton::clicked, this, [this] {
+        if (const auto stash = selectedStash())
+            requestRestore(*stash, StashRestoreMode::apply);
+    });
+    connect(m_popButton, &QPushButton::clicked, this, [this] {
+        if (const auto stash = selectedStash())
+            requestRestore(*stash, StashRestoreMode::pop);
+    });
+    connect(m_branchButton, &QPushButton::clicked, this, [this] {
+        if (const auto stash = selectedStash())
+            requestBranch(*stash);
+    });
+    connect(dropAction, &QAction::triggered, this, [this] {
+        if (const auto stash = selectedStash())
+            requestDrop(*stash);
+    });
+    actions->addWidget(m_applyButton);
+    actions->addWidget(m_popButton);
+    actions->addWidget(m_branchButton);
+    actions->addWidget(m_moreButton);
+    actions->addStretch(1);
+    column->addLayout(actions);
+
+    m_warningRow = new QWidget(m_summary);
+    auto *warningRow = new QHBoxLayout(m_warningRow);
+    warningRow->setContentsMargins(0, 0, 0, 0);
+    warningRow->setSpacing(5);
+    const QColor orange(0xE6, 0x7E, 0x22);
+    warningRow->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), orange, 11, m_warningRow));
+    m_warning = new QLabel(m_warningRow);
+    m_warning->setFont(WorkspaceGlyphs::uiFont(11));
+    m_warning->setWordWrap(true);
+    QPalette warningPalette = m_warning->palette();
+    warningPalette.setColor(QPalette::WindowText, orange);
+    m_warning->setPalette(warningPalette);
+    warningRow->addWidget(m_warning, 1);
+    column->addWidget(m_warningRow);
+    return m_summary;
+}
+
+QWidget *GitStashView::buildFileColumn()
+{
+    auto *files = new QWidget(this);
+    files->setMinimumWidth(200);
+    files->setMaximumWidth(360);
+    auto *column = new QVBoxLayout(files);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(files);
+    fillBackground(header, controlBackground(palette()));
+    header->setFixedHeight(36);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(6);
+    auto *title = new QLabel(QStringLiteral("变更文件"), header);
+    title->setFont(WorkspaceGlyphs::uiFont(11, QFont::DemiBold));
+    row->addWidget(title);
+    m_fileCount = new QLabel(header);
+    m_fileCount->setFont(WorkspaceGlyphs::uiFont(10));
+    makeSecondary(m_fileCount);
+    row->addWidget(m_fileCount);
+    row->addStretch(1);
+    m_fileSpinner = new WorkspaceSpinner(12, header);
+    m_fileSpinner->hide();
+    row->addWidget(m_fileSpinner);
+    column->addWidget(header);
+    column->addWidget(divider(files));
+
+    m_filePages = new QStackedWidget(files);
+    m_filePages->addWidget(new WorkspaceInlineMessage(
+        QStringLiteral("这个贮藏没有可显示文件"),
+        QStringLiteral("记录可能只包含子模块、文件模式或 Git 无法解析的对象变化。"),
+        QStringLiteral("doc.text.magnifyingglass"), m_filePages));
+    m_fileModel = new StashFileListModel(this);
+    m_fileList = new QListView(m_filePages);
+    m_fileList->setModel(m_fileModel);
+    m_fileList->setItemDelegate(new StashFileRowDelegate(m_fileList));
+    m_fileList->setFrameShape(QFrame::NoFrame);
+    m_fileList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_fileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_fileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_syncingSelection || !current.isValid())
+                    return;
+                onFileChosen(current.data(StashFileListModel::PathRole).toString());
+            });
+    connect(m_fileModel, &QAbstractItemModel::modelReset, this, &GitStashView::updateFiles);
+    m_filePages->addWidget(m_fileList);
+    column->addWidget(m_filePages, 1);
+    return files;
+}
+
+QWidget *GitStashView::buildDiffColumn()
+{
+    m_diffPages = new QStackedWidget(this);
+    m_diffPages->setMinimumWidth(300);
+    m_diffPages->addWidget(new WorkspaceInlineMessage(
+        QStringLiteral("选择文件查看差异"),
+        QStringLiteral("中间列显示这个贮藏包含的文件；选择后可在这里检查真实补丁。"),
+        QStringLiteral("cursorarrow.click"), m_diffPages));
+
+    auto *page = new QWidget(m_diffPages);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QWidget(page);
+    fillBackground(header, controlBackground(palette()));
+    header->setFixedHeight(36);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(8);
+    row->addWidget(symbolLabel(QStringLiteral("doc.text"), WorkspaceGlyphs::secondaryColor(palette()), 12, header));
+    m_diffPath = new QLabel(header);
+    m_diffPath->setTextFormat(Qt::PlainText);
+    m_diffPath->setFont(WorkspaceGlyphs::monospaceFont(11));
+    m_diffPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_diffPath, 1);
+    m_diffSpinner = new WorkspaceSpinner(12, header);
+    m_diffSpinner->hide();
+    row->addWidget(m_diffSpinner);
+    column->addWidget(header);
+    column->addWidget(divider(page));
+
+    m_diffBody = new QStackedWidget(page);
+    m_diffView = new DiffContentView(m_diffBody);
+    m_diffView->setEmptyMessage(QStringLiteral("没有可显示的文本差异"),
+                                QStringLiteral("文件可能是二进制、只修改了权限，或差异内容为空。"),
+                                QStringLiteral("doc.text.magnifyingglass"));
+    m_diffBody->addWidget(m_diffView);
+    auto *loading = new QWidget(m_diffBody);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    auto *loadingRow = new QHBoxLayout;
+    loadingRow->addStretch(1);
+    loadingRow->addWidget(new WorkspaceSpinner(16, loading));
+    auto *loadingText = new QLabel(QStringLiteral("正在读取贮藏差异…"), loading);
+    makeSecondary(loadingText);
+    loadingRow->addWidget(loadingText);
+    loadingRow->addStretch(1);
+    loadingColumn->addStretch(1);
+    loadingColumn->addLayout(loadingRow);
+    loadingColumn->addStretch(1);
+    m_diffBody->addWidget(loading);
+    column->addWidget(m_diffBody, 1);
+    m_diffPages->addWidget(page);
+    return m_diffPages;
+}
+
+// ---- Texts and search ------------------------------------------------------------------------
+
+QString GitStashView::subtitle() const
+{
+    return QStringLiteral("%1 个记录").arg(m_viewModel->snapshot().stashes.size());
+}
+
+void GitStashView::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    m_model->setSearchText(text);
+    updateListMessage();
+    updateListSelection();
+    emit headerChanged();
+}
+
+void GitStashView::showStash(const QString &reference)
+{
+    m_viewModel->setSelectedStashReference(reference);
+}
+
+std::optional<GitStashInfo> GitStashView::selectedStash() const
+{
+    const std::optional<QString> &reference = m_viewModel->selectedStashReference();
+    if (!reference)
+        return std::nullopt;
+    for (const GitStashInfo &stash : m_viewModel->snapshot().stashes) {
+        if (stash.reference == *reference)
+            return stash;
+    }
+    return std::nullopt;
+}
+
+bool GitStashView::isListMessageShown() const
+{
+    return static_cast<QStackedWidget *>(m_listMessage->parentWidget())->currentWidget() == m_listMessage;
+}
+
+int GitStashView::detailPage() const
+{
+    return m_detailPages->currentIndex();
+}
+
+int GitStashView::filePage() const
+{
+    return m_filePages->currentIndex();
+}
+
+int GitStashView::diffPage() const
+{
+    if (m_diffPages->currentIndex() == 0)
+        return 0;
+    return 1 + m_diffBody->currentIndex();
+}
+
+// ---- Updates ---------------------------------------------------------------------------------
+
+void GitStashView::onSnapshotChanged()
+{
+    m_model->setStashes(m_viewModel->snapshot().stashes);
+    updateHeader();
+    updateListMessage();
+    updateListSelection();
+    updateDetail();
+    emit headerChanged();
+}
+
+void GitStashView::updateHeader()
+{
+    const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
+    const bool running = m_viewModel->isRunningOperation();
+    m_countBadge->setText(QString::number(snapshot.stashes.size()));
+    m_createButton->setEnabled(!snapshot.allChanges().isEmpty() && !running);
+    m_refreshButton->setEnabled(!m_viewModel->isLoading() && !running);
+    m_clearButton->setEnabled(!snapshot.stashes.isEmpty() && !running);
+}
+
+void GitStashView::updateListMessage()
+{
+    auto *stack = static_cast<QStackedWidget *>(m_list->parentWidget());
+    if (m_model->allStashes().isEmpty()) {
+        m_listMessage->setMessage(
+            QStringLiteral("还没有贮藏记录"),
+            QStringLiteral("把暂时不准备提交的工作区变更安全收起，之后可以应用、弹出或创建独立分支。"),
+            QStringLiteral("archivebox"));
+        stack->setCurrentWidget(m_listMessage);
+    } else if (m_model->shownStashes().isEmpty()) {
+        m_listMessage->setMessage(QStringLiteral("没有匹配的贮藏"), QStringLiteral("尝试搜索消息、原始分支或作者。"),
+                                  QStringLiteral("magnifyingglass"));
+        stack->setCurrentWidget(m_listMessage);
+    } else {
+        stack->setCurrentWidget(m_list);
+    }
+}
+
+void GitStashView::updateListSelection()
+{
+    const QSignalBlocker blocker(m_list->selectionModel());
+    m_syncingSelection = true;
+    const std::optional<QString> &reference = m_viewModel->selectedStashReference();
+    const QModelIndex index = reference ? m_model->indexOfReference(*reference) : QModelIndex();
+    if (index.isValid())
+        m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        m_list->selectionModel()->clear();
+    m_list->viewport()->update();
+    m_syncingSelection = false;
+}
+
+void GitStashView::updateDetail()
+{
+    const std::optional<GitStashInfo> stash = selectedStash();
+    m_detailPages->setCurrentIndex(stash ? 1 : 0);
+    if (!stash)
+        return;
+    m_summaryTitle->setText(stash->displaySummary());
+    m_summaryTitle->setToolTip(stash->summary);
+    m_referenceText->setText(stash->reference);
+    m_branchText->setText(stash->originalBranch.value_or(QString()));
+    m_branchBox->setVisible(stash->originalBranch.has_value());
+    m_hashText->setText(stash->shortHash());
+    m_authorText->setText(stash->author);
+    if (stash->date)
+        m_dateText->setText(QLocale().toString(stash->date->toLocalTime(), QLocale::ShortFormat));
+    m_dateBox->setVisible(stash->date.has_value());
+    const qsizetype changes = m_viewModel->snapshot().allChanges().size();
+    m_warning->setText(
+        QStringLiteral("当前工作区还有 %1 个变更；应用前请确认不会覆盖正在编辑的内容。").arg(changes));
+    m_warningRow->setVisible(changes > 0);
+    m_summary->setEnabled(!m_viewModel->isRunningOperation());
+}
+
+void GitStashView::updateFiles()
+{
+    const bool loading = m_viewModel->isLoadingStashDetails();
+    m_fileCount->setText(QString::number(m_viewModel->selectedStashFiles().size()));
+    m_fileSpinner->setVisible(loading);
+    m_filePages->setCurrentIndex(m_viewModel->selectedStashFiles().isEmpty() && !loading ? 0 : 1);
+
+    const QSignalBlocker blocker(m_fileList->selectionModel());
+    m_syncingSelection = true;
+    const std::optional<QString> &path = m_viewModel->selectedStashFilePath();
+    const QModelIndex index = path ? m_fileModel->indexOfPath(*path) : QModelIndex();
+    if (index.isValid())
+        m_fileList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        m_fileList->selectionModel()->clear();
+    m_fileList->viewport()->update();
+    m_syncingSelection = false;
+}
+
+void GitStashView::updateDiff()
+{
+    const std::optional<QString> &path = m_viewModel->selectedStashFilePath();
+    if (!path) {
+        m_diffPages->setCurrentIndex(0);
+        return;
+    }
+    m_diffPages->setCurrentIndex(1);
+    m_diffPath->setText(*path);
+    m_diffPath->setToolTip(*path);
+    m_diffSpinner->setVisible(m_viewModel->isLoadingStashDiff());
+    const std::optional<FileDiff> &diff = m_viewModel->selectedStashDiff();
+    if (diff && hasTextLines(*diff)) {
+        if (!(m_diffView->diff() == *diff))
+            m_diffView->setDiff(*diff);
+        m_diffBody->setCurrentIndex(0);
+    } else if (m_viewModel->isLoadingStashDiff()) {
+        m_diffBody->setCurrentIndex(1);
+    } else {
+        // Binary content, a mode change or an unreadable diff: the view's empty state.
+        m_diffView->setDiff(FileDiff{*path, FileStatus::modified, {}});
+        m_diffBody->setCurrentIndex(0);
+    }
+}
+
+void GitStashView::runSelectionTask()
+{
+    // Keyed on the selected reference: loads when it changes (and once at the start).
+    const std::optional<QString> reference = m_viewModel->selectedStashReference();
+    if (m_loadedReference && *m_loadedReference == reference)
+        return;
+    m_loadedReference = reference;
+    if (reference)
+        m_viewModel->selectStash(*reference);
+}
+
+void GitStashView::onFileChosen(const QString &path)
+{
+    m_viewModel->setSelectedStashFilePath(path);
+    const std::optional<FileDiff> &diff = m_viewModel->selectedStashDiff();
+    if (diff && diff->path == path)
+        return;
+    for (const GitStashFile &file : m_viewModel->selectedStashFiles()) {
+        if (file.path == path) {
+            m_viewModel->selectStashFile(file);
+            return;
+        }
+    }
+}
+
+void GitStashView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_list->viewport()->update();
+}
+
+// ---- Requests, sheets and confirmations ------------------------------------------------------
+
+void GitStashView::showListMenu(const QPoint &position)
+{
+    const QModelIndex index = m_list->indexAt(position);
+    const GitStashInfo *found = m_model->stashAt(index);
+    if (!found)
+        return;
+    const GitStashInfo stash = *found;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction(QStringLiteral("应用…")), &QAction::triggered, this,
+            [this, stash] { requestRestore(stash, StashRestoreMode::apply); });
+    connect(menu->addAction(QStringLiteral("弹出…")), &QAction::triggered, this,
+            [this, stash] { requestRestore(stash, StashRestoreMode::pop); });
+    connect(menu->addAction(QStringLiteral("从贮藏创建分支…")), &QAction::triggered, this,
+            [this, stash] { requestBranch(stash); });
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("删除贮藏")), &QAction::triggered, this,
+            [this, stash] { requestDrop(stash); });
+    menu->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+void GitStashView::requestCreate()
+{
+    if (m_createSheet)
+        return;
+    m_createSheet = new WorkspaceCreateStashSheet(m_viewModel, this);
+    m_createSheet->open();
+}
+
+void GitStashView::requestRestore(const GitStashInfo &stash, StashRestoreMode mode)
+{
+    if (m_restoreSheet)
+        m_restoreSheet->close();
+    m_restoreSheet = new WorkspaceRestoreStashSheet(m_viewModel, StashRestoreRequest{stash, mode}, this);
+    m_restoreSheet->open();
+}
+
+void GitStashView::requestBranch(const GitStashInfo &stash)
+{
+    if (m_branchSheet)
+        m_branchSheet->close();
+    m_branchSheet = new WorkspaceStashBranchSheet(m_viewModel, stash, this);
+    m_branchSheet->open();
+}
+
+void GitStashView::requestDrop(const GitStashInfo &stash)
+{
+    if (m_dropConfirmation)
+        m_dropConfirmation->close();
+    m_pendingDropReference = stash.reference;
+    m_pendingDropStash = stash;
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("确定删除这个贮藏？"),
+                                QStringLiteral("确定删除这个贮藏？"), QMessageBox::NoButton, this);
+    box->setInformativeText(QStringLiteral("删除后无法从 Ravidiv 恢复，请确认其中的变更已经不再需要。"));
+    box->setTextFormat(Qt::PlainText);
+    QPushButton *drop = box->addButton(QStringLiteral("删除 ") + stash.reference, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, box, drop] {
+        if (box->clickedButton() == drop && m_pendingDropReference) {
+            const GitStashInfo target = m_pendingDropStash;
+            GitWorkspaceViewModel *model = m_viewModel;
+            StashIdentityCheck::runChecked(this, model, target,
+                                           [model, target] { return model->dropStash(target.reference); });
+        }
+        m_pendingDropReference.reset();
+    });
+    m_dropConfirmation = box;
+    box->open();
+}
+
+void GitStashView::requestClear()
+{
+    if (m_clearConfirmation)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("确定清空全部贮藏？"),
+                                QStringLiteral("确定清空全部贮藏？"), QMessageBox::NoButton, this);
+    box->setInformativeText(QStringLiteral("这会永久删除当前仓库的全部 %1 个贮藏记录。")
+                                .arg(m_viewModel->snapshot().stashes.size()));
+    box->setTextFormat(Qt::PlainText);
+    QPushButton *clear = box->addButton(QStringLiteral("清空全部贮藏"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, box, clear] {
+        if (box->clickedButton() == clear)
+            m_viewModel->clearStashes();
+    });
+    m_clearConfirmation = box;
+    box->open();
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "Models/GitWorkspaceSnapshot.h"
+#include "Views/Workspace/StashRestoreRequest.h"
+#include "Views/Workspace/WorkspaceCreateStashSheet.h"
+#include "Views/Workspace/WorkspaceRestoreStashSheet.h"
+#include "Views/Workspace/WorkspaceStashBranchSheet.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class DiffContentView;
+class GitWorkspaceViewModel;
+class QLabel;
+class QListView;
+class QMessageBox;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class StashFileListModel;
+class StashListModel;
+class StashRowDelegate;
+class WorkspaceInlineMessage;
+class WorkspaceSpinner;
+
+// The stash manager: the filtered stash list, the selected stash's summary, files and the
+// diff of one file, and every stash operation. The selection lives in the view model; the
+// screen keeps its filter and which sheet or confirmation is open. Results and errors are
+// the view model's notice, shown by the window.
+class GitStashView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    GitStashView(GitWorkspaceViewModel *viewModel, const std::optional<QString> &initialStashReference,
+                 QWidget *parent = nullptr);
+    ~GitStashView() override;
+
+    // Window texts: "贮藏" and "N 个记录" over all stashes.
+    QString title() const { return QStringLiteral("贮藏"); }
+    QString subtitle() const;
+    bool wantsSearch() const { return true; }
+    QString searchPlaceholder() const { return QStringLiteral("搜索贮藏消息、分支或作者"); }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+
+    // Another stash chosen in the sidebar while the screen is shown.
+    void showStash(const QString &reference);
+
+    std::optional<GitStashInfo> selectedStash() const;
+
+    // Requests the context menu and the summary buttons make (the sheets and dialogs open
+    // window-modal and report through the view model).
+    void requestRestore(const GitStashInfo &stash, StashRestoreMode mode);
+    void requestBranch(const GitStashInfo &stash);
+    void requestDrop(const GitStashInfo &stash);
+    void requestClear();
+    void requestCreate();
+
+    // Parts that tests drive and read.
+    QListView *stashList() const { return m_list; }
+    StashListModel *stashModel() const { return m_model; }
+    StashRowDelegate *stashDelegate() const { return m_delegate; }
+    QListView *fileList() const { return m_fileList; }
+    QPushButton *createButton() const { return m_createButton; }
+    QToolButton *refreshButton() const { return m_refreshButton; }
+    QToolButton *clearButton() const { return m_clearButton; }
+    QLabel *countBadge() const { return m_countBadge; }
+    WorkspaceInlineMessage *listMessage() const { return m_listMessage; }
+    bool isListMessageShown() const;
+    // 0 "选择一个贮藏记录", 1 the selected stash.
+    int detailPage() const;
+    QWidget *summarySection() const { return m_summary; }
+    QLabel *summaryTitle() const { return m_summaryTitle; }
+    QLabel *warningLabel() const { return m_warning; }
+    QPushButton *applyButton() const { return m_applyButton; }
+    QPushButton *popButton() const { return m_popButton; }
+    QPushButton *branchButton() const { return m_branchButton; }
+    // 0 "这个贮藏没有可显示文件", 1 the files.
+    int filePage() const;
+    // 0 "选择文件查看差异", 1 the diff (or its empty state), 2 loading.
+    int diffPage() const;
+    DiffContentView *diffView() const { return m_diffView; }
+    // The open sheet or confirmation, if any.
+    QMessageBox *dropConfirmation() const { return m_dropConfirmation; }
+    QMessageBox *clearConfirmation() const { return m_clearConfirmation; }
+    WorkspaceCreateStashSheet *createSheet() const { return m_createSheet; }
+    WorkspaceRestoreStashSheet *restoreSheet() const { return m_restoreSheet; }
+    WorkspaceStashBranchSheet *branchSheet() const { return m_branchSheet; }
+    const std::optional<QString> &pendingDropReference() const { return m_pendingDropReference; }
+
+    // How often relative dates are redrawn.
+    static constexpr int relativeDateIntervalMs = 30000;
+
+signals:
+    void headerChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildHeaderBar();
+    QWidget *buildListPane();
+    QWidget *buildDetailPane();
+    QWidget *buildSummary();
+    QWidget *buildFileColumn();
+    QWidget *buildDiffColumn();
+
+    void onSnapshotChanged();
+    void updateHeader();
+    void updateListMessage();
+    void updateListSelection();
+    void updateDetail();
+    void updateFiles();
+    void updateDiff();
+    void runSelectionTask();
+    void onFileChosen(const QString &path);
+    void showListMenu(const QPoint &position);
+
+    GitWorkspaceViewModel *m_viewModel;
+    std::optional<QString> m_initialStashReference;
+    QString m_searchText;
+    std::optional<QString> m_pendingDropReference;
+    // The stash the drop confirmation was opened for, with its hash.
+    GitStashInfo m_pendingDropStash;
+    // The reference the keyed selection task last ran for; unset = never ran.
+    std::optional<std::optional<QString>> m_loadedReference;
+    bool m_syncingSelection = false;
+    QTimer m_clock;
+
+    QLabel *m_countBadge = nullptr;
+    QPushButton *m_createButton = nullptr;
+    QToolButton *m_refreshButton = nullptr;
+    QToolButton *m_clearButton = nullptr;
+
+    StashListModel *m_model = nullptr;
+    StashRowDelegate *m_delegate = nullptr;
+    QListView *m_list = nullptr;
+    WorkspaceInlineMessage *m_listMessage = nullptr;
+
+    QStackedWidget *m_detailPages = nullptr;
+    QWidget *m_summary = nullptr;
+    QLabel *m_summaryTitle = nullptr;
+    QLabel *m_referenceText = nullptr;
+    QWidget *m_branchBox = nullptr;
+    QLabel *m_branchText = nullptr;
+    QLabel *m_hashText = nullptr;
+    QLabel *m_authorText = nullptr;
+    QWidget *m_dateBox = nullptr;
+    QLabel *m_dateText = nullptr;
+    QPushButton *m_applyButton = nullptr;
+    QPushButton *m_popButton = nullptr;
+    QPushButton *m_branchButton = nullptr;
+    QToolButton *m_moreButton = nullptr;
+    QWidget *m_warningRow = nullptr;
+    QLabel *m_warning = nullptr;
+
+    QLabel *m_fileCount = nullptr;
+    WorkspaceSpinner *m_fileSpinner = nullptr;
+    QStackedWidget *m_filePages = nullptr;
+    StashFileListModel *m_fileModel = nullptr;
+    QListView *m_fileList = nullptr;
+
+    QStackedWidget *m_diffPages = nullptr;
+    QLabel *m_diffPath = nullptr;
+    WorkspaceSpinner *m_diffSpinner = nullptr;
+    QStackedWidget *m_diffBody = nullptr;
+    DiffContentView *m_diffView = nullptr;
+
+    QPointer<QMessageBox> m_dropConfirmation;
+    QPointer<QMessageBox> m_clearConfirmation;
+    QPointer<WorkspaceCreateStashSheet> m_createSheet;
+    QPointer<WorkspaceRestoreStashSheet> m_restoreSheet;
+    QPointer<WorkspaceStashBranchSheet> m_branchSheet;
+};

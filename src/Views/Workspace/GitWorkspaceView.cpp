@@ -1,0 +1,676 @@
+#include "Views/Workspace/GitWorkspaceView.h"
+
+#include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/History/DiffContentView.h"
+#include "Views/Workspace/WorkingTreeChangeListItem.h"
+#include "Views/Workspace/WorkingTreeChangeListModel.h"
+#include "Views/Workspace/WorkingTreeChangeListView.h"
+#include "Views/Workspace/WorkspaceGlyphs.h"
+#include "Views/Workspace/WorkspaceInlineMessage.h"
+#include "Views/Workspace/WorkspaceScreenParts.h"
+#include "Views/Workspace/WorkspaceSpinner.h"
+
+#include "Platform/Gui/SymbolIcon.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace WorkspaceScreenParts;
+
+namespace {
+
+QColor green(const QPalette &palette)
+{
+    return WorkingTreeChangeList::additionsColor(palette);
+}
+
+QColor red(const QPalette &palette)
+{
+    return WorkingTreeChangeList::deletionsColor(palette);
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+// A symbol and a text side by side, as one label of a bar.
+QWidget *symbolText(const QString &symbol, QLabel *text, const QColor &tint, QWidget *parent, int spacing = 4)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    row->addWidget(symbolLabel(symbol, tint, 12, box));
+    text->setParent(box);
+    text->setTextFormat(Qt::PlainText);
+    row->addWidget(text);
+    return box;
+}
+
+bool isCommitShortcut(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & Qt::ControlModifier);
+}
+
+} // namespace
+
+GitWorkspaceView::GitWorkspaceView(GitWorkspaceViewModel *viewModel, QWidget *parent)
+    : QWidget(parent)
+    , m_viewModel(viewModel)
+{
+    m_staged.area = WorkingTreeArea::staged;
+    m_unstaged.area = WorkingTreeArea::unstaged;
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeaderBar());
+    column->addWidget(divider(this));
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(1);
+
+    auto *changes = new QWidget(split);
+    fillBackground(changes, palette().color(QPalette::Window));
+    changes->setMinimumWidth(260);
+    changes->setMaximumWidth(560);
+    auto *changeColumn = new QVBoxLayout(changes);
+    changeColumn->setContentsMargins(0, 0, 0, 0);
+    changeColumn->setSpacing(0);
+    QWidget *staged = buildSection(m_staged, QStringLiteral("已暂存"));
+    staged->setMinimumHeight(120);
+    QWidget *unstaged = buildSection(m_unstaged, QStringLiteral("未暂存"));
+    unstaged->setMinimumHeight(140);
+    changeColumn->addWidget(staged, 1);
+    changeColumn->addWidget(divider(changes));
+    changeColumn->addWidget(unstaged, 1);
+    changeColumn->addWidget(divider(changes));
+    changeColumn->addWidget(buildCommitForm());
+
+    QWidget *diff = buildDiffPane();
+    diff->setParent(split);
+    diff->setMinimumWidth(320);
+    split->addWidget(changes);
+    split->addWidget(diff);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({360, 640});
+    column->addWidget(split, 1);
+
+    // Command-Return anywhere on the screen; the editor gets its own filter below, since a
+    // text editor takes Return for itself.
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, &GitWorkspaceView::commitIfEnabled);
+    auto *enterShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
+    enterShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(enterShortcut, &QShortcut::activated, this, &GitWorkspaceView::commitIfEnabled);
+
+    GitWorkspaceViewModel *vm = m_viewModel;
+    connect(vm, &GitWorkspaceViewModel::snapshotChanged, this, &GitWorkspaceView::onSnapshotChanged);
+    connect(vm, &GitWorkspaceViewModel::repositoryPathChanged, this, &GitWorkspaceView::onRepositoryChanged);
+    connect(vm, &GitWorkspaceViewModel::selectedChangeIDChanged, this, [this] {
+        m_staged.model->setSelectedChangeId(m_viewModel->selectedChangeID());
+        m_unstaged.model->setSelectedChangeId(m_viewModel->selectedChangeID());
+        updateDiffPane();
+        syncDiff();
+    });
+    for (auto signal : {&GitWorkspaceViewModel::selectedDiffChanged, &GitWorkspaceViewModel::isLoadingDiffChanged})
+        connect(vm, signal, this, &GitWorkspaceView::updateDiffPane);
+    connect(vm, &GitWorkspaceViewModel::isLoadingChanged, this, &GitWorkspaceView::updateHeader);
+    connect(vm, &GitWorkspaceViewModel::isRunningOperationChanged, this, [this] {
+        m_staged.model->setDisabled(m_viewModel->isRunningOperation());
+        m_unstaged.model->setDisabled(m_viewModel->isRunningOperation());
+        updateHeader();
+        updateSections();
+        updateCommitForm();
+    });
+    for (auto signal : {&GitWorkspaceViewModel::pushAfterCommitChanged,
+                        &GitWorkspaceViewModel::isGeneratingCommitMessageChanged})
+        connect(vm, signal, this, &GitWorkspaceView::updateCommitForm);
+    connect(vm, &GitWorkspaceViewModel::commitMessageChanged, this, [this] {
+        if (m_editor->toPlainText() != m_viewModel->commitMessage())
+            m_editor->setPlainText(m_viewModel->commitMessage());
+        updateCommitForm();
+    });
+
+    m_editor->setPlainText(vm->commitMessage());
+    m_staged.model->resetChanges(vm->snapshot().stagedChanges);
+    m_unstaged.model->resetChanges(vm->snapshot().unstagedChanges);
+    m_staged.model->setSelectedChangeId(vm->selectedChangeID());
+    m_unstaged.model->setSelectedChangeId(vm->selectedChangeID());
+    m_staged.model->setDisabled(vm->isRunningOperation());
+    m_unstaged.model->setDisabled(vm->isRunningOperation());
+    updateHeader();
+    updateSections();
+    updateCommitForm();
+    updateDiffPane();
+    syncDiff();
+}
+
+GitWorkspaceView::~GitWorkspaceView() = default;
+
+// ---- Building ---------------------------------------------------------------------------------
+
+QWidget *GitWorkspaceView::buildHeaderBar()
+{
+    auto *bar = new QWidget(this);
+    fillBackground(bar, controlBackground(palette()));
+    bar->setFixedHeight(38);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(10);
+
+    const QPalette pal = palette();
+    m_branchText = new QLabel;
+    m_branchText->setFont(WorkspaceGlyphs::uiFont(13, QFont::DemiBold));
+    row->addWidget(symbolText(QStringLiteral("arrow.triangle.branch"), m_branchText,
+                              pal.color(QPalette::WindowText), bar));
+
+    m_aheadLabel = new QLabel;
+    m_aheadLabel->setFont(WorkspaceGlyphs::uiFont(11));
+    setTextColor(m_aheadLabel, green(pal));
+    m_aheadBox = symbolText(QStringLiteral("arrow.up"), m_aheadLabel, green(pal), bar, 2);
+    row->addWidget(m_aheadBox);
+
+    m_behindLabel = new QLabel;
+    m_behindLabel->setFont(WorkspaceGlyphs::uiFont(11));
+    setTextColor(m_behindLabel, red(pal));
+    m_behindBox = symbolText(QStringLiteral("arrow.down"), m_behindLabel, red(pal), bar, 2);
+    row->addWidget(m_behindBox);
+
+    row->addStretch(1);
+
+    m_upstreamText = new QLabel;
+    m_upstreamText->setFont(WorkspaceGlyphs::uiFont(11));
+    makeSecondary(m_upstreamText);
+    m_upstreamBox = symbolText(QStringLiteral("cloud"), m_upstreamText, WorkspaceGlyphs::secondaryColor(pal), bar);
+    m_upstreamBox->setToolTip(QStringLiteral("当前跟踪分支"));
+    row->addWidget(m_upstreamBox);
+
+    m_refreshButton = new QToolButton(bar);
+    m_refreshButton->setAutoRaise(true);
+    if (SymbolIcon::has(QStringLiteral("arrow.clockwise")))
+        m_refreshButton->setIcon(SymbolIcon::icon(QStringLiteral("arrow.clockwise")));
+    else
+        m_refreshButton->setText(QStringLiteral("↻"));
+    m_refreshButton->setToolTip(QStringLiteral("刷新工作区"));
+    m_refreshButton->setAccessibleName(QStringLiteral("刷新工作区"));
+    connect(m_refreshButton, &QToolButton::clicked, this,
+            [this] { m_viewModel->refresh(WorkspaceRefreshScope::full); });
+    row->addWidget(m_refreshButton);
+    return bar;
+}
+
+QWidget *GitWorkspaceView::buildSection(Section &section, const QString &title)
+{
+    auto *box = new QWidget(this);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(box);
+    fillBackground(header, controlBackground(palette()));
+    header->setFixedHeight(34);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(7);
+    auto *titleLabel = new QLabel(title, header);
+    titleLabel->setFont(WorkspaceGlyphs::uiFont(11, QFont::DemiBold));
+    row->addWidget(titleLabel);
+    section.count = badge(6, 1, 10, 0.12, header);
+    row->addWidget(section.count);
+    row->addStretch(1);
+    const bool staged = section.area == WorkingTreeArea::staged;
+    section.action = new QPushButton(staged ? QStringLiteral("全部取消暂存") : QStringLiteral("全部暂存"), header);
+    section.action->setFlat(true);
+    section.action->setFont(WorkspaceGlyphs::uiFont(11));
+    section.action->setCursor(Qt::PointingHandCursor);
+    QPalette actionPalette = section.action->palette();
+    actionPalette.setColor(QPalette::ButtonText, palette().color(QPalette::Highlight));
+    section.action->setPalette(actionPalette);
+    connect(section.action, &QPushButton::clicked, this, [this, staged] {
+        if (staged)
+            m_viewModel->unstageAll();
+        else
+            m_viewModel->stageAll();
+    });
+    row->addWidget(section.action);
+    column->addWidget(header);
+    column->addWidget(divider(box));
+
+    section.body = new QStackedWidget(box);
+    auto *emptyPage = new QWidget(section.body);
+    auto *emptyLayout = new QVBoxLayout(emptyPage);
+    emptyLayout->setContentsMargins(12, 12, 12, 12);
+    section.emptyText = new QLabel(staged ? QStringLiteral("没有已暂存文件") : QStringLiteral("工作区没有未暂存文件"),
+                                   emptyPage);
+    section.emptyText->setFont(WorkspaceGlyphs::uiFont(11));
+    QColor tertiary = palette().color(QPalette::WindowText);
+    tertiary.setAlphaF(0.35);
+    setTextColor(section.emptyText, tertiary);
+    emptyLayout->addWidget(section.emptyText);
+    emptyLayout->addStretch(1);
+    section.body->addWidget(emptyPage);
+
+    section.model = new WorkingTreeChangeListModel(this);
+    section.list = new WorkingTreeChangeListView(section.model, section.body);
+    section.list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    section.list->setOnSelect([this](const WorkingTreeChange &change) { m_viewModel->selectChange(change); });
+    section.list->setOnToggleStaging([this](const WorkingTreeChange &change) { m_viewModel->toggleStaged(change); });
+    section.body->addWidget(section.list);
+    column->addWidget(section.body, 1);
+    return box;
+}
+
+QWidget *GitWorkspaceView::buildCommitForm()
+{
+    auto *form = new QWidget(this);
+    fillBackground(form, controlBackground(palette()));
+    form->setMinimumHeight(148);
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(9);
+
+    m_editor = new QPlainTextEdit(form);
+    m_editor->setMinimumHeight(78);
+    m_editor->setMaximumHeight(108);
+    m_editor->setPlaceholderText(QStringLiteral("填写提交消息"));
+    m_editor->setTabChangesFocus(true);
+    m_editor->document()->setDocumentMargin(4);
+    const QPalette pal = palette();
+    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 7px;"
+                                           " padding: 4px 34px 4px 4px; }")
+                                .arg(pal.color(QPalette::Base).name(),
+                                     WorkspaceGlyphs::separatorColor(pal).name(QColor::HexArgb)));
+    m_editor->installEventFilter(this);
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_editor->toPlainText();
+        if (text != m_viewModel->commitMessage())
+            m_viewModel->setCommitMessage(text);
+        updateCommitForm();
+    });
+    column->addWidget(m_editor);
+
+    m_aiButton = new QToolButton(m_editor);
+    m_aiButton->setFixedSize(26, 26);
+    m_aiButton->setAutoRaise(true);
+    m_aiButton->setToolTip(QStringLiteral("AI 根据当前变更生成提交消息"));
+    m_aiButton->setAccessibleName(QStringLiteral("AI 根据当前变更生成提交消息"));
+    const QColor accent = pal.color(QPalette::Highlight);
+    m_aiButton->setText(QStringLiteral("✦"));
+    QColor fill = accent;
+    fill.setAlphaF(0.10);
+    m_aiButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 6px; }"
+                                             "QToolButton:disabled { color: %3; }")
+                                  .arg(accent.name(), fill.name(QColor::HexArgb),
+                                       WorkspaceGlyphs::secondaryColor(pal).name(QColor::HexArgb)));
+    m_aiSpinner = new WorkspaceSpinner(14, m_aiButton);
+    m_aiSpinner->move(6, 6);
+    m_aiSpinner->hide();
+    connect(m_aiButton, &QToolButton::clicked, this, [this] { m_viewModel->generateCommitMessage(); });
+
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(10);
+    m_pushCheckBox = new QCheckBox(form);
+    m_pushCheckBox->setFont(WorkspaceGlyphs::uiFont(11));
+    connect(m_pushCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked != m_viewModel->pushAfterCommit())
+            m_viewModel->setPushAfterCommit(checked);
+    });
+    bar->addWidget(m_pushCheckBox);
+    bar->addStretch(1);
+    m_commitButton = new QPushButton(form);
+    m_commitButton->setMinimumWidth(112);
+    m_commitButton->setDefault(true);
+    m_commitButton->setToolTip(QStringLiteral("Ctrl+Return"));
+    m_commitSpinner = new WorkspaceSpinner(14, m_commitButton);
+    m_commitSpinner->hide();
+    connect(m_commitButton, &QPushButton::clicked, this, [this] { m_viewModel->commit(); });
+    bar->addWidget(m_commitButton);
+    column->addLayout(bar);
+    return form;
+}
+
+QWidget *GitWorkspaceView::buildDiffPane()
+{
+    m_diffPages = new QStackedWidget(this);
+    m_noSelection = new WorkspaceInlineMessage(
+        QStringLiteral("选择文件查看差异"),
+        QStringLiteral("左侧列出当前工作区的真实变更；选择文件后，这里会显示具体新增与删除。"),
+        QStringLiteral("cursorarrow.click"), m_diffPages);
+    m_diffPages->addWidget(m_noSelection);
+
+    auto *page = new QWidget(m_diffPages);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(page);
+    fillBackground(header, controlBackground(palette()));
+    header->setFixedHeight(38);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(8);
+    m_diffStatusIcon = new QLabel(header);
+    m_diffStatusIcon->setFixedWidth(15);
+    row->addWidget(m_diffStatusIcon);
+    m_diffPath = new QLabel(header);
+    m_diffPath->setTextFormat(Qt::PlainText);
+    m_diffPath->setFont(WorkspaceGlyphs::monospaceFont(11));
+    m_diffPath->setMinimumWidth(40);
+    m_diffPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_diffPath, 1);
+    m_diffAdditions = new QLabel(header);
+    m_diffAdditions->setFont(WorkspaceGlyphs::monospaceFont(10));
+    setTextColor(m_diffAdditions, green(palette()));
+    m_diffDeletions = new QLabel(header);
+    m_diffDeletions->setFont(WorkspaceGlyphs::monospaceFont(10));
+    setTextColor(m_diffDeletions, red(palette()));
+    auto *counts = new QHBoxLayout;
+    counts->setSpacing(6);
+    counts->addWidget(m_diffAdditions);
+    counts->addWidget(m_diffDeletions);
+    row->addLayout(counts);
+    m_diffSpinner = new WorkspaceSpinner(12, header);
+    m_diffSpinner->hide();
+    row->addWidget(m_diffSpinner);
+    column->addWidget(header);
+    column->addWidget(divider(page));
+
+    m_diffBody = new QStackedWidget(page);
+    m_diffView = new DiffContentView(m_diffBody);
+    m_diffView->setEmptyMessage(QStringLiteral("没有可显示的文本差异"),
+                                QStringLiteral("文件可能只发生了权限、路径或二进制内容变化。"),
+                                QStringLiteral("doc.text.magnifyingglass"));
+    m_diffBody->addWidget(m_diffView);
+    auto *loading = new QWidget(m_diffBody);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    auto *loadingRow = new QHBoxLayout;
+    loadingRow->addStretch(1);
+    loadingRow->addWidget(new WorkspaceSpinner(16, loading));
+    auto *loadingText = new QLabel(QStringLiteral("正在读取代码差异…"), loading);
+    makeSecondary(loadingText);
+    loadingRow->addWidget(loadingText);
+    loadingRow->addStretch(1);
+    loadingColumn->addStretch(1);
+    loadingColumn->addLayout(loadingRow);
+    loadingColumn->addStretch(1);
+    m_diffBody->addWidget(loading);
+    column->addWidget(m_diffBody, 1);
+    column->addWidget(divider(page));
+
+    auto *footer = new QWidget(page);
+    footer->setFixedHeight(30);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(10, 0, 10, 0);
+    m_footerArea = new QLabel(footer);
+    m_footerArea->setFont(WorkspaceGlyphs::uiFont(11));
+    makeSecondary(m_footerArea);
+    footerRow->addWidget(m_footerArea);
+    footerRow->addStretch(1);
+    auto *selected = new QLabel(QStringLiteral("已选择 1 个文件"), footer);
+    selected->setFont(WorkspaceGlyphs::uiFont(11));
+    makeSecondary(selected);
+    footerRow->addWidget(selected);
+    column->addWidget(footer);
+    m_diffPages->addWidget(page);
+    return m_diffPages;
+}
+
+// ---- Window texts and search -----------------------------------------------------------------
+
+QString GitWorkspaceView::title() const
+{
+    const std::optional<QString> &path = m_viewModel->repositoryPath();
+    if (!path)
+        return QStringLiteral("Ravidiv");
+    return QFileInfo(QDir::cleanPath(*path)).fileName();
+}
+
+QString GitWorkspaceView::subtitle() const
+{
+    const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
+    const qsizetype count = snapshot.stagedChanges.size() + snapshot.unstagedChanges.size();
+    return snapshot.currentBranch + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" 个变更");
+}
+
+void GitWorkspaceView::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    m_staged.model->setSearchText(text);
+    m_unstaged.model->setSearchText(text);
+    updateSections();
+    emit headerChanged();
+}
+
+// ---- State -----------------------------------------------------------------------------------
+
+std::optional<WorkingTreeChange> GitWorkspaceView::selectedChange() const
+{
+    const std::optional<QString> &id = m_viewModel->selectedChangeID();
+    if (!id)
+        return std::nullopt;
+    for (const WorkingTreeChange &change : m_viewModel->snapshot().allChanges()) {
+        if (change.id() == *id)
+            return change;
+    }
+    return std::nullopt;
+}
+
+bool GitWorkspaceView::canCommit() const
+{
+    return !m_viewModel->snapshot().stagedChanges.isEmpty() && !m_viewModel->commitMessage().trimmed().isEmpty()
+        && !m_viewModel->isRunningOperation();
+}
+
+int GitWorkspaceView::diffPage() const
+{
+    return m_diffPages->currentIndex();
+}
+
+int GitWorkspaceView::diffBodyPage() const
+{
+    return m_diffBody->currentIndex();
+}
+
+void GitWorkspaceView::onSnapshotChanged()
+{
+    const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
+    m_staged.model->setChanges(snapshot.stagedChanges);
+    m_unstaged.model->setChanges(snapshot.unstagedChanges);
+    updateHeader();
+    updateSections();
+    updateCommitForm();
+    updateDiffPane();
+    syncDiff();
+    emit headerChanged();
+}
+
+void GitWorkspaceView::onRepositoryChanged()
+{
+    const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
+    m_staged.model->resetChanges(snapshot.stagedChanges);
+    m_unstaged.model->resetChanges(snapshot.unstagedChanges);
+    updateSections();
+    emit headerChanged();
+}
+
+void GitWorkspaceView::updateHeader()
+{
+    const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
+    m_branchText->setText(snapshot.currentBranch);
+    const BranchTrackingStatus &tracking = snapshot.tracking;
+    m_aheadLabel->setText(QStringLiteral("领先 %1").arg(tracking.ahead));
+    m_aheadBox->setVisible(tracking.ahead >= 1);
+    m_behindLabel->setText(QStringLiteral("落后 %1").arg(tracking.behind));
+    m_behindBox->setVisible(tracking.behind >= 1);
+    m_upstreamText->setText(tracking.upstream.value_or(QString()));
+    m_upstreamBox->setVisible(tracking.upstream.has_value());
+    m_refreshButton->setEnabled(!m_viewModel->isLoading() && !m_viewModel->isRunningOperation());
+}
+
+void GitWorkspaceView::updateSections()
+{
+    updateSection(m_staged, m_viewModel->snapshot().stagedChanges);
+    updateSection(m_unstaged, m_viewModel->snapshot().unstagedChanges);
+}
+
+void GitWorkspaceView::updateSection(Section &section, const QList<WorkingTreeChange> &changes)
+{
+    const qsizetype listed = WorkingTreeChangeList::filteredChanges(changes, m_searchText).size();
+    section.count->setText(QString::number(listed));
+    section.action->setVisible(listed > 0);
+    section.action->setEnabled(!m_viewModel->isRunningOperation());
+    section.body->setCurrentIndex(listed > 0 ? 1 : 0);
+}
+
+void GitWorkspaceView::updateCommitForm()
+{
+    const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
+    const bool running = m_viewModel->isRunningOperation();
+    const bool generating = m_viewModel->isGeneratingCommitMessage();
+    const bool hasChanges = !snapshot.stagedChanges.isEmpty() || !snapshot.unstagedChanges.isEmpty();
+    m_aiButton->setEnabled(hasChanges && !generating && !running);
+    m_aiSpinner->setVisible(generating);
+    if (SymbolIcon::has(QStringLiteral("sparkles")))
+        m_aiButton->setIcon(generating ? QIcon()
+                                       : SymbolIcon::icon(QStringLiteral("sparkles"), palette().color(QPalette::Highlight)));
+    else
+        m_aiButton->setText(generating ? QString() : QStringLiteral("✦"));
+
+    const std::optional<QString> remote = m_viewModel->defaultRemoteName();
+    m_pushCheckBox->setText(remote ? QStringLiteral("提交后推送到 ") + *remote + QLatin1Char('/') + snapshot.currentBranch
+                                   : QStringLiteral("没有可用远端"));
+    m_pushCheckBox->setEnabled(remote.has_value());
+    if (m_pushCheckBox->isChecked() != m_viewModel->pushAfterCommit()) {
+        const QSignalBlocker blocker(m_pushCheckBox);
+        m_pushCheckBox->setChecked(m_viewModel->pushAfterCommit());
+    }
+
+    m_commitButton->setText(running ? QString()
+                                    : QStringLiteral("提交 %1 个文件").arg(snapshot.stagedChanges.size()));
+    m_commitSpinner->setVisible(running);
+    m_commitSpinner->move((m_commitButton->width() - m_commitSpinner->width()) / 2,
+                          (m_commitButton->height() - m_commitSpinner->height()) / 2);
+    m_commitButton->setEnabled(canCommit());
+}
+
+void GitWorkspaceView::updateDiffPane()
+{
+    const std::optional<WorkingTreeChange> change = selectedChange();
+    if (!change) {
+        m_diffPages->setCurrentIndex(0);
+        return;
+    }
+    m_diffPages->setCurrentIndex(1);
+    const QPalette pal = palette();
+    const QString icon = WorkingTreeChangeList::statusIcon(change->status);
+    if (SymbolIcon::has(icon)) {
+        m_diffStatusIcon->setPixmap(SymbolIcon::pixmap(icon, QSize(14, 14),
+                                                       WorkingTreeChangeList::statusColor(change->status, pal),
+                                                       devicePixelRatioF()));
+    } else {
+        m_diffStatusIcon->setText(WorkingTreeChangeList::statusLetter(change->status));
+        setTextColor(m_diffStatusIcon, WorkingTreeChangeList::statusColor(change->status, pal));
+    }
+    m_diffPath->setText(change->path);
+    m_diffPath->setToolTip(change->path);
+    const bool counts = change->additions.has_value() && change->deletions.has_value();
+    if (counts) {
+        const auto pair = WorkingTreeChangeList::lineCountPair(*change->additions, *change->deletions);
+        m_diffAdditions->setText(pair.additions);
+        m_diffDeletions->setText(pair.deletions);
+    }
+    m_diffAdditions->setVisible(counts);
+    m_diffDeletions->setVisible(counts);
+    m_diffSpinner->setVisible(m_viewModel->isLoadingDiff());
+
+    const std::optional<FileDiff> &diff = m_viewModel->selectedDiff();
+    if (diff && hasTextLines(*diff)) {
+        if (!(m_diffView->diff() == *diff))
+            m_diffView->setDiff(*diff);
+        m_diffBody->setCurrentIndex(0);
+    } else if (m_viewModel->isLoadingDiff()) {
+        m_diffBody->setCurrentIndex(1);
+    } else {
+        // No diff, a failed load, or one without text lines (binary, mode only): the view's
+        // empty state says so.
+        m_diffView->setDiff(FileDiff{change->path, change->status, {}});
+        m_diffBody->setCurrentIndex(0);
+    }
+    m_footerArea->setText(change->area == WorkingTreeArea::staged ? QStringLiteral("已暂存")
+                                                                  : QStringLiteral("未暂存"));
+}
+
+void GitWorkspaceView::syncDiff()
+{
+    // Keyed on the selected change: runs again only when that identity changes.
+    const std::optional<WorkingTreeChange> change = selectedChange();
+    const QString key = change ? change->id() : QStringLiteral("-");
+    if (key == m_syncedKey || !isVisible())
+        return;
+    m_syncedKey = key;
+    if (!change)
+        return;
+    const std::optional<FileDiff> &diff = m_viewModel->selectedDiff();
+    if (!diff || diff->path != change->path)
+        m_viewModel->selectChange(*change);
+}
+
+void GitWorkspaceView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_syncedKey.clear();
+    syncDiff();
+    placeAIButton();
+}
+
+void GitWorkspaceView::placeAIButton()
+{
+    m_aiButton->move(m_editor->width() - m_aiButton->width() - 7, 7);
+    m_aiButton->raise();
+}
+
+bool GitWorkspaceView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor) {
+        if (event->type() == QEvent::Resize) {
+            placeAIButton();
+        } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (isCommitShortcut(key)) {
+                if (event->type() == QEvent::KeyPress)
+                    commitIfEnabled();
+                event->accept();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GitWorkspaceView::commitIfEnabled()
+{
+    if (m_commitButton->isEnabled() && canCommit())
+        m_viewModel->commit();
+}

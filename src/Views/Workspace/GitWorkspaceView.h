@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Models/WorkingTreeChange.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class DiffContentView;
+class GitWorkspaceViewModel;
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class WorkingTreeChangeListModel;
+class WorkingTreeChangeListView;
+class WorkspaceInlineMessage;
+class WorkspaceSpinner;
+
+// The commit workbench ("文件状态"): branch header, the staged and unstaged change lists,
+// the commit form and the diff of the selected change. It runs no git itself: every
+// control calls one operation of the window's view model, whose notice the window shows.
+class GitWorkspaceView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GitWorkspaceView(GitWorkspaceViewModel *viewModel, QWidget *parent = nullptr);
+    ~GitWorkspaceView() override;
+
+    // Window texts: the repository folder's name ("Ravidiv" without one) and
+    // "branch · N 个变更" over all changes.
+    QString title() const;
+    QString subtitle() const;
+    bool wantsSearch() const { return true; }
+    QString searchPlaceholder() const { return QStringLiteral("过滤变更文件"); }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+
+    // The change the diff pane follows: the first change of all changes with the selected id.
+    std::optional<WorkingTreeChange> selectedChange() const;
+    // Staged changes, a message that is not blank, no operation running.
+    bool canCommit() const;
+
+    // Parts that tests drive and read.
+    QPushButton *commitButton() const { return m_commitButton; }
+    QToolButton *aiButton() const { return m_aiButton; }
+    QToolButton *refreshButton() const { return m_refreshButton; }
+    QCheckBox *pushCheckBox() const { return m_pushCheckBox; }
+    QPlainTextEdit *messageEditor() const { return m_editor; }
+    QLabel *branchLabel() const { return m_branchText; }
+    QLabel *aheadLabel() const { return m_aheadLabel; }
+    QLabel *behindLabel() const { return m_behindLabel; }
+    QLabel *upstreamLabel() const { return m_upstreamText; }
+    QLabel *stagedEmptyLabel() const { return m_staged.emptyText; }
+    QLabel *unstagedEmptyLabel() const { return m_unstaged.emptyText; }
+    QLabel *stagedCountLabel() const { return m_staged.count; }
+    QLabel *unstagedCountLabel() const { return m_unstaged.count; }
+    QPushButton *stageAllButton() const { return m_unstaged.action; }
+    QPushButton *unstageAllButton() const { return m_staged.action; }
+    WorkingTreeChangeListView *stagedList() const { return m_staged.list; }
+    WorkingTreeChangeListView *unstagedList() const { return m_unstaged.list; }
+    WorkspaceInlineMessage *noSelectionMessage() const { return m_noSelection; }
+    DiffContentView *diffView() const { return m_diffView; }
+    QLabel *diffPathLabel() const { return m_diffPath; }
+    QLabel *diffAreaLabel() const { return m_footerArea; }
+    // What the diff pane shows: 0 no selection, 1 the selected change.
+    int diffPage() const;
+    // What the diff body shows: 0 the diff (or its empty state), 1 loading.
+    int diffBodyPage() const;
+
+signals:
+    // Title, subtitle or search changed: the window reads them again.
+    void headerChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Section {
+        WorkingTreeArea area = WorkingTreeArea::unstaged;
+        QLabel *count = nullptr;
+        QPushButton *action = nullptr;
+        QStackedWidget *body = nullptr;
+        QLabel *emptyText = nullptr;
+        WorkingTreeChangeListModel *model = nullptr;
+        WorkingTreeChangeListView *list = nullptr;
+    };
+
+    QWidget *buildHeaderBar();
+    QWidget *buildSection(Section &section, const QString &title);
+    QWidget *buildCommitForm();
+    QWidget *buildDiffPane();
+
+    void onSnapshotChanged();
+    void onRepositoryChanged();
+    void updateHeader();
+    void updateSections();
+    void updateSection(Section &section, const QList<WorkingTreeChange> &changes);
+    void updateCommitForm();
+    void updateDiffPane();
+    void syncDiff();
+    void commitIfEnabled();
+    void placeAIButton();
+
+    GitWorkspaceViewModel *m_viewModel;
+    QString m_searchText;
+    // The key the diff synchronisation last ran for ("" = none yet, "-" = no selection).
+    QString m_syncedKey;
+
+    QLabel *m_branchText = nullptr;
+    QLabel *m_aheadLabel = nullptr;
+    QLabel *m_behindLabel = nullptr;
+    QWidget *m_aheadBox = nullptr;
+    QWidget *m_behindBox = nullptr;
+    QWidget *m_upstreamBox = nullptr;
+    QLabel *m_upstreamText = nullptr;
+    QToolButton *m_refreshButton = nullptr;
+
+    Section m_staged;
+    Section m_unstaged;
+
+    QPlainTextEdit *m_editor = nullptr;
+    QToolButton *m_aiButton = nullptr;
+    WorkspaceSpinner *m_aiSpinner = nullptr;
+    QCheckBox *m_pushCheckBox = nullptr;
+    QPushButton *m_commitButton = nullptr;
+    WorkspaceSpinner *m_commitSpinner = nullptr;
+
+    QStackedWidget *m_diffPages = nullptr;
+    WorkspaceInlineMessage *m_noSelection = nullptr;
+    QLabel *m_diffStatusIcon = nullptr;
+    QLabel *m_diffPath = nullptr;
+    QLabel *m_diffAdditions = nullptr;
+    QLabel *m_diffDeletions = nullptr;
+    WorkspaceSpinner *m_diffSpinner = nullptr;
+    QStackedWidget *m_diffBody = nullptr;
+    DiffContentView *m_diffView = nullptr;
+    QLabel *m_footerArea = nullptr;
+};

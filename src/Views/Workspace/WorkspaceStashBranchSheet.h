@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Models/GitWorkspaceSnapshot.h"
+#include "Views/Workspace/WorkspaceSheet.h"
+
+class QLineEdit;
+class QLabel;
+
+// Creates a branch from a stash at the stash's base and switches to it; git drops the stash
+// when that succeeds.
+class WorkspaceStashBranchSheet : public WorkspaceSheet
+{
+    Q_OBJECT
+
+public:
+    WorkspaceStashBranchSheet(GitWorkspaceViewModel *viewModel, const GitStashInfo &stash, QWidget *parent = nullptr);
+
+    // "stash/" + the original branch with "/" as "-" (or "recovery") + "-" + the index.
+    static QString defaultBranchName(const GitStashInfo &stash);
+
+    const GitStashInfo &stash() const { return m_stash; }
+    QLineEdit *branchNameField() const { return m_branchName; }
+    QLabel *originalBranchLabel() const { return m_originalBranch; }
+
+protected:
+    bool confirmAllowed() const override;
+    void runConfirm(std::function<void()> finished) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    GitStashInfo m_stash;
+    QLineEdit *m_branchName;
+    QLabel *m_originalBranch;
+};

@@ -1,0 +1,337 @@
+#include "Views/Workspace/GitStashView.h"
+
+#include "Views/History/DiffContentView.h"
+#include "Views/Workspace/StashIdentityCheck.h"
+#include "Views/Workspace/StashListModel.h"
+#include "Views/Workspace/StashRowDelegate.h"
+#include "Views/Workspace/WorkspaceCreateStashSheet.h"
+#include "Views/Workspace/WorkspaceInlineMessage.h"
+#include "Views/Workspace/WorkspaceRestoreStashSheet.h"
+#include "Views/Workspace/WorkspaceScreenParts.h"
+#include "Views/Workspace/WorkspaceStashBranchSheet.h"
+#include "WorkspaceScreenFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QToolButton>
+
+namespace {
+
+class GitStashViewTest : public WorkspaceScreenFixture
+{
+protected:
+    TestRepo repo;
+    void SetUp() override { repo.write("a.txt", "base\n").commitAll("first"); }
+
+    // Makes a stash of a change to a.txt with this message.
+    void stash(const QString &content, const QString &message)
+    {
+        repo.write("a.txt", content.toUtf8());
+        repo.git({"stash", "push", "-m", message});
+    }
+    int stashCount() const
+    {
+        const QString list = repo.git({"stash", "list"}).trimmed();
+        return list.isEmpty() ? 0 : int(list.split('\n').size());
+    }
+    static bool noticeIs(GitWorkspaceViewModel &model, const QString &text)
+    {
+        return waitFor([&] { return model.noticeMessage() == text; });
+    }
+};
+
+TEST_F(GitStashViewTest, WithoutStashesTheScreenSaysSoAndOffersOnlyCreateForChanges)
+{
+    auto model = open(repo);
+    GitStashView view(model.get(), std::nullopt);
+    view.show();
+
+    EXPECT_EQ(view.title(), "贮藏");
+    EXPECT_EQ(view.subtitle(), "0 个记录");
+    EXPECT_TRUE(view.isListMessageShown());
+    EXPECT_EQ(view.listMessage()->title(), "还没有贮藏记录");
+    EXPECT_EQ(view.detailPage(), 0);
+    EXPECT_FALSE(view.clearButton()->isEnabled());
+    EXPECT_FALSE(view.createButton()->isEnabled());
+
+    repo.write("a.txt", "changed\n");
+    ASSERT_TRUE(refresh(*model));
+    EXPECT_TRUE(view.createButton()->isEnabled());
+}
+
+TEST_F(GitStashViewTest, CreateSheetStashesTheChangesAndClosesItself)
+{
+    repo.write("a.txt", "work\n").write("new.txt", "untracked\n");
+    auto model = open(repo);
+    GitStashView view(model.get(), std::nullopt);
+    view.show();
+
+    view.createButton()->click();
+    WorkspaceCreateStashSheet *sheet = view.createSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->windowModality() == Qt::WindowModal);
+    EXPECT_EQ(sheet->workingCopyLabel()->text(), "已暂存 0 · 未暂存 2");
+    EXPECT_EQ(sheet->scopePicker()->currentText(), "包含未跟踪文件");
+    EXPECT_TRUE(sheet->confirmButton()->isEnabled());
+    sheet->messageField()->setText("  half done  ");
+    sheet->confirmButton()->click();
+    ASSERT_TRUE(noticeIs(*model, "当前变更已贮藏"));
+    ASSERT_TRUE(waitFor([&] { return view.createSheet() == nullptr; }));
+    ASSERT_TRUE(settle(*model));
+    ASSERT_EQ(model->snapshot().stashes.size(), 1);
+    EXPECT_EQ(model->snapshot().stashes.first().displaySummary(), "half done");
+    EXPECT_TRUE(model->snapshot().allChanges().isEmpty()) << "the untracked file went with it";
+    ASSERT_TRUE(waitFor([&] { return !model->isLoadingStashDetails() && !model->selectedStashFiles().isEmpty(); }));
+    EXPECT_EQ(view.detailPage(), 1);
+    EXPECT_EQ(view.subtitle(), "1 个记录");
+
+    // A clean tree: nothing to stash, the sheet's button stays off.
+    WorkspaceCreateStashSheet clean(model.get(), &view);
+    EXPECT_EQ(clean.workingCopyLabel()->text(), "已暂存 0 · 未暂存 0");
+    EXPECT_FALSE(clean.confirmButton()->isEnabled());
+}
+
+TEST_F(GitStashViewTest, ApplyAndPopRestoreTheStashThroughTheRestoreSheet)
+{
+    stash("stashed\n", "keep me");
+    auto model = open(repo);
+    GitStashView view(model.get(), std::nullopt);
+    view.resize(1200, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return model->selectedStashDiff().has_value() && !model->isLoadingStashDetails(); }));
+    EXPECT_EQ(view.diffPage(), 1);
+    EXPECT_GT(view.diffView()->rowCount(), 0);
+
+    const GitStashInfo info = model->snapshot().stashes.first();
+    view.requestRestore(info, StashRestoreMode::apply);
+    WorkspaceRestoreStashSheet *apply = view.restoreSheet();
+    ASSERT_NE(apply, nullptr);
+    EXPECT_EQ(apply->request().id(), "apply:stash@{0}");
+    EXPECT_EQ(apply->headingLabel()->text(), "应用贮藏");
+    EXPECT_EQ(apply->confirmButton()->text(), "应用");
+    EXPECT_EQ(apply->infoLabel()->text(), "应用只恢复文件，贮藏记录会继续保留。");
+    EXPECT_FALSE(apply->isWarningShown());
+    apply->confirmButton()->click();
+    ASSERT_TRUE(noticeIs(*model, "stash@{0} 已应用，贮藏记录仍然保留"));
+    ASSERT_TRUE(waitFor([&] { return view.restoreSheet() == nullptr; }));
+    ASSERT_TRUE(settle(*model));
+    EXPECT_EQ(stashCount(), 1);
+    EXPECT_FALSE(view.warningLabel()->isHidden());
+    EXPECT_EQ(view.warningLabel()->text(), "当前工作区还有 1 个变更；应用前请确认不会覆盖正在编辑的内容。");
+
+    repo.git({"checkout", "--", "a.txt"});
+    ASSERT_TRUE(refresh(*model));
+    view.requestRestore(model->snapshot().stashes.first(), StashRestoreMode::pop);
+    WorkspaceRestoreStashSheet *pop = view.restoreSheet();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->headingLabel()->text(), "弹出贮藏");
+    EXPECT_EQ(pop->confirmButton()->text(), "弹出");
+    EXPECT_EQ(pop->infoLabel()->text(), "弹出成功后会删除这条贮藏；如果发生冲突，Git 会保留记录。");
+    pop->confirmButton()->click();
+    ASSERT_TRUE(noticeIs(*model, "stash@{0} 已弹出"));
+    ASSERT_TRUE(settle(*model));
+    EXPECT_EQ(stashCount(), 0);
+    EXPECT_EQ(repo.git({"show", ":a.txt"}), "base\n");
+    EXPECT_FALSE(model->selectedStashReference().has_value());
+    EXPECT_EQ(view.detailPage(), 0);
+    EXPECT_EQ(view.listMessage()->title(), "还没有贮藏记录");
+}
+
+TEST_F(GitStashViewTest, RestoreSheetWarnsAboutChangesWithoutBlocking)
+{
+    stash("stashed\n", "one");
+    repo.write("b.txt", "1\n").write("c.txt", "1\n").write("d.txt", "1\n");
+    auto model = open(repo);
+    WorkspaceRestoreStashSheet sheet(model.get(), {model->snapshot().stashes.first(), StashRestoreMode::apply});
+    EXPECT_TRUE(sheet.isWarningShown());
+    EXPECT_EQ(sheet.warningLabel()->text(), "当前工作区有 3 个变更，建议先提交或再次贮藏，避免内容冲突。");
+    EXPECT_TRUE(sheet.confirmButton()->isEnabled());
+    EXPECT_EQ(sheet.restoreIndexToggle()->text(), "同时恢复已暂存状态（--index）");
+}
+
+TEST_F(GitStashViewTest, DropAsksFirstAndCancelKeepsTheStash)
+{
+    stash("one\n", "first stash");
+    stash("two\n", "second stash");
+    auto model = open(repo);
+    GitStashView view(model.get(), std::nullopt);
+    view.show();
+
+    const GitStashInfo older = model->snapshot().stashes.at(1);
+    view.requestDrop(older);
+    QMessageBox *box = view.dropConfirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "确定删除这个贮藏？");
+    EXPECT_EQ(box->informativeText(), "删除后无法从 Ravidiv 恢复，请确认其中的变更已经不再需要。");
+    EXPECT_EQ(view.pendingDropReference(), QString("stash@{1}"));
+    ASSERT_NE(button(box, "删除 stash@{1}"), nullptr);
+    button(box, "取消")->click();
+    EXPECT_FALSE(view.pendingDropReference().has_value());
+    QTest::qWait(50);
+    EXPECT_EQ(stashCount(), 2);
+
+    view.requestDrop(older);
+    button(view.dropConfirmation(), "删除 stash@{1}")->click();
+    EXPECT_FALSE(view.pendingDropReference().has_value());
+    ASSERT_TRUE(noticeIs(*model, "stash@{1} 已删除"));
+    ASSERT_TRUE(settle(*model));
+    EXPECT_EQ(stashCount(), 1);
+    EXPECT_EQ(model->snapshot().stashes.first().displaySummary(), "second stash");
+}
+
+TEST_F(GitStashViewTest, ActionsRefuseWhenTheReferenceNoLongerNamesTheChosenStash)
+{
+    stash("one\n", "chosen");
+    auto model = open(repo);
+    GitStashView view(model.get(), std::nullopt);
+    view.show();
+    const GitStashInfo chosen = model->snapshot().stashes.first();
+
+    // Someone stashes outside the program: stash@{0} is now another stash.
+    stash("two\n", "newer, made elsewhere");
+    view.requestDrop(chosen);
+    button(view.dropConfirmation(), "删除 stash@{0}")->click();
+    ASSERT_TRUE(noticeIs(*model, StashIdentityCheck::movedNotice("stash@{0}")));
+    ASSERT_TRUE(settle(*model));
+    EXPECT_EQ(stashCount(), 2) << "nothing was dropped";
+    EXPECT_EQ(model->snapshot().stashes.size(), 2) << "the list was reloaded";
+
+    // The same guard stands before pop and branch.
+    model->setNoticeMessage(std::nullopt);
+    repo.git({"stash", "drop", "stash@{1}"});
+    view.requestRestore(chosen, StashRestoreMode::pop);
+    view.restoreSheet()->confirmButton()->click();
+    ASSERT_TRUE(noticeIs(*model, StashIdentityCheck::movedNotice("stash@{0}")));
+    ASSERT_TRUE(waitFor([&] { return view.restoreSheet() == nullptr; }));
+    EXPECT_EQ(stashCount(), 1);
+    EXPECT_EQ(repo.git({"show", ":a.txt"}), "base\n");
+}
+
+TEST_F(GitStashViewTest, ClearAsksWithTheCountAndEmptiesTheList)
+{
+    stash("one\n", "first");
+    stash("two\n", "second");
+    auto model = open(repo);
+    GitStashView view(model.get(), std::nullopt);
+    view.show();
+    ASSERT_TRUE(view.clearButton()->isEnabled());
+
+    view.clearButton()->click();
+    QMessageBox *box = view.clearConfirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "确定清空全部贮藏？");
+    EXPECT_EQ(box->informativeText(), "这会永久删除当前仓库的全部 2 个贮藏记录。");
+    button(box, "清空全部贮藏")->click();
+    ASSERT_TRUE(noticeIs(*model, "全部贮藏记录已清空"));
+    ASSERT_TRUE(settle(*model));
+    EXPECT_EQ(stashCount(), 0);
+    EXPECT_EQ(view.subtitle(), "0 个记录");
+    EXPECT_EQ(view.detailPage(), 0);
+}
+
+TEST_F(GitStashViewTest, BranchSheetProposesANameAndSwitchesToTheNewBranch)
+{
+    struct Case {
+        std::optional<QString> branch;
+        qint64 index;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QString("feature/login"), 2, "stash/feature-login-2"},
+        {QString("release/1.2/hotfix"), 3, "stash/release-1.2-hotfix-3"},
+        {std::nullopt, 0, "stash/recovery-0"},
+        {std::nullopt, 5, "stash/recovery-5"},
+        {QString(""), 1, "stash/-1"},
+    };
+    for (const Case &c : cases) {
+        GitStashInfo info;
+        info.reference = QStringLiteral("stash@{%1}").arg(c.index);
+        info.index = c.index;
+        info.originalBranch = c.branch;
+        EXPECT_EQ(WorkspaceStashBranchSheet::defaultBranchName(info), c.expected);
+    }
+
+    stash("stashed\n", "for a branch");
+    auto model = open(repo);
+    GitStashView view(model.get(), std::nullopt);
+    view.show();
+    view.requestBranch(model->snapshot().stashes.first());
+    WorkspaceStashBranchSheet *sheet = view.branchSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->branchNameField()->text(), "stash/main-0");
+    EXPECT_EQ(sheet->originalBranchLabel()->text(), "main");
+    sheet->branchNameField()->setText("   ");
+    EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    sheet->branchNameField()->setText(" rescue ");
+    ASSERT_TRUE(sheet->confirmButton()->isEnabled());
+    sheet->confirmButton()->click();
+    ASSERT_TRUE(noticeIs(*model, "已从 stash@{0} 创建并切换到  rescue "));
+    ASSERT_TRUE(settle(*model));
+    EXPECT_EQ(repo.currentBranch(), "rescue");
+    EXPECT_EQ(stashCount(), 0);
+}
+
+TEST(StashListFilterTest, SearchesReferenceDisplayedSummaryBranchAndAuthor)
+{
+    auto make = [](int index, const QString &summary, std::optional<QString> branch, const QString &author) {
+        GitStashInfo stash;
+        stash.reference = QStringLiteral("stash@{%1}").arg(index);
+        stash.index = index;
+        stash.summary = summary;
+        stash.originalBranch = branch;
+        stash.author = author;
+        return stash;
+    };
+    const QList<GitStashInfo> stashes{
+        make(0, "WIP on main: 1234567 tidy", QString("main"), "Ann"),
+        make(1, "On feature: half done", QString("feature"), "Bob Main"),
+        make(2, "odd subject", std::nullopt, "Cy"),
+    };
+    struct Case {
+        QString text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"", {"stash@{0}", "stash@{1}", "stash@{2}"}},
+        {"wip", {}},
+        {"stash@{1}", {"stash@{1}"}},
+        {"MAIN", {"stash@{0}", "stash@{1}"}},
+        {"half", {"stash@{1}"}},
+        {" ", {"stash@{0}", "stash@{1}", "stash@{2}"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QStringList found;
+        for (const GitStashInfo &stash : StashListModel::filteredStashes(stashes, c.text))
+            found << stash.reference;
+        EXPECT_EQ(found, c.expected);
+    }
+}
+
+TEST(StashRowTest, MetaLineShowsReferenceBranchAndARelativeDateThatMovesOn)
+{
+    GitStashInfo stash;
+    stash.reference = "stash@{0}";
+    stash.originalBranch = "main";
+    stash.date = QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
+    StashRowDelegate delegate;
+    QDateTime now = *stash.date;
+    delegate.setClock([&now] { return now; });
+    now = now.addSecs(5 * 60);
+    EXPECT_EQ(delegate.metaTexts(stash), (QStringList{"stash@{0}", "main", "5 分钟前"}));
+    now = now.addSecs(3 * 3600);
+    EXPECT_EQ(delegate.metaTexts(stash).last(), "3 小时前");
+    now = now.addDays(3);
+    EXPECT_EQ(delegate.metaTexts(stash).last(), "3 天前");
+
+    GitStashInfo bare;
+    bare.reference = "stash@{4}";
+    EXPECT_EQ(delegate.metaTexts(bare), QStringList{"stash@{4}"});
+}
+
+} // namespace
