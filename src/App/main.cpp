@@ -1,4 +1,5 @@
 #include "App/RavidivApp.h"
+#include "Views/Workspace/WorkspaceDestinations.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     // repository window may open a picker window first).
     QApplication::setQuitOnLastWindowClosed(false);
 
+    registerWorkspaceDestinations();
     RavidivApp app;
     QObject::connect(&app, &RavidivApp::lastProjectWindowClosed, &application, &QCoreApplication::quit);
     app.openProjectWindow();

@@ -64,7 +64,7 @@ QToolButton *iconButton(const QString &symbol, const QString &fallback, const QS
 
 GitStashView::GitStashView(GitWorkspaceViewModel *viewModel, const std::optional<QString> &initialStashReference,
                            QWidget *parent)
-    : QWidget(parent)
+    : ScreenPage(parent)
     , m_viewModel(viewModel)
     , m_initialStashReference(initialStashReference)
 {
@@ -469,6 +469,12 @@ void GitStashView::setSearchText(const QString &text)
 void GitStashView::showStash(const QString &reference)
 {
     m_viewModel->setSelectedStashReference(reference);
+}
+
+void GitStashView::showItem(const SidebarItem &item)
+{
+    if (item.kind() == SidebarItem::Kind::stash)
+        showStash(item.payload());
 }
 
 std::optional<GitStashInfo> GitStashView::selectedStash() const

@@ -6,9 +6,12 @@
 #include "Views/Workspace/WorkspaceRestoreStashSheet.h"
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include "Views/Shell/ScreenPage.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -17,7 +20,6 @@ class DiffContentView;
 class GitWorkspaceViewModel;
 class QLabel;
 class QListView;
-class QMessageBox;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -31,7 +33,7 @@ class WorkspaceSpinner;
 // diff of one file, and every stash operation. The selection lives in the view model; the
 // screen keeps its filter and which sheet or confirmation is open. Results and errors are
 // the view model's notice, shown by the window.
-class GitStashView : public QWidget
+class GitStashView : public ScreenPage
 {
     Q_OBJECT
 
@@ -41,15 +43,16 @@ public:
     ~GitStashView() override;
 
     // Window texts: "贮藏" and "N 个记录" over all stashes.
-    QString title() const { return QStringLiteral("贮藏"); }
-    QString subtitle() const;
-    bool wantsSearch() const { return true; }
-    QString searchPlaceholder() const { return QStringLiteral("搜索贮藏消息、分支或作者"); }
-    QString searchText() const { return m_searchText; }
-    void setSearchText(const QString &text);
+    QString title() const override { return QStringLiteral("贮藏"); }
+    QString subtitle() const override;
+    bool wantsSearch() const override { return true; }
+    QString searchPlaceholder() const override { return QStringLiteral("搜索贮藏消息、分支或作者"); }
+    QString searchText() const override { return m_searchText; }
+    void setSearchText(const QString &text) override;
 
     // Another stash chosen in the sidebar while the screen is shown.
     void showStash(const QString &reference);
+    void showItem(const SidebarItem &item) override;
 
     std::optional<GitStashInfo> selectedStash() const;
 
@@ -95,9 +98,6 @@ public:
 
     // How often relative dates are redrawn.
     static constexpr int relativeDateIntervalMs = 30000;
-
-signals:
-    void headerChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

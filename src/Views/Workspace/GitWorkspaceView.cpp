@@ -71,7 +71,7 @@ bool isCommitShortcut(const QKeyEvent *event)
 } // namespace
 
 GitWorkspaceView::GitWorkspaceView(GitWorkspaceViewModel *viewModel, QWidget *parent)
-    : QWidget(parent)
+    : ScreenPage(parent)
     , m_viewModel(viewModel)
 {
     m_staged.area = WorkingTreeArea::staged;

@@ -3,6 +3,8 @@
 #include "Models/WorkingTreeChange.h"
 
 #include <QString>
+#include "Views/Shell/ScreenPage.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -23,7 +25,7 @@ class WorkspaceSpinner;
 // The commit workbench ("文件状态"): branch header, the staged and unstaged change lists,
 // the commit form and the diff of the selected change. It runs no git itself: every
 // control calls one operation of the window's view model, whose notice the window shows.
-class GitWorkspaceView : public QWidget
+class GitWorkspaceView : public ScreenPage
 {
     Q_OBJECT
 
@@ -33,12 +35,12 @@ public:
 
     // Window texts: the repository folder's name ("Ravidiv" without one) and
     // "branch · N 个变更" over all changes.
-    QString title() const;
-    QString subtitle() const;
-    bool wantsSearch() const { return true; }
-    QString searchPlaceholder() const { return QStringLiteral("过滤变更文件"); }
-    QString searchText() const { return m_searchText; }
-    void setSearchText(const QString &text);
+    QString title() const override;
+    QString subtitle() const override;
+    bool wantsSearch() const override { return true; }
+    QString searchPlaceholder() const override { return QStringLiteral("过滤变更文件"); }
+    QString searchText() const override { return m_searchText; }
+    void setSearchText(const QString &text) override;
 
     // The change the diff pane follows: the first change of all changes with the selected id.
     std::optional<WorkingTreeChange> selectedChange() const;
@@ -71,10 +73,6 @@ public:
     int diffPage() const;
     // What the diff body shows: 0 the diff (or its empty state), 1 loading.
     int diffBodyPage() const;
-
-signals:
-    // Title, subtitle or search changed: the window reads them again.
-    void headerChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
