@@ -53,7 +53,7 @@ public:
     QList<GitReference> references(const QString &hash) const { return m_references.value(hash); }
     void setReferences(QHash<QString, QList<GitReference>> references) { m_references = std::move(references); }
 
-    // The Part-shaped value, every Commit built (for small histories and plain callers).
+    // The plain snapshot value, every Commit built (for small histories and plain callers).
     GitHistorySnapshot snapshot() const;
 
     std::span<const uint32_t> parentOffsets() const { return m_parentOffset; }

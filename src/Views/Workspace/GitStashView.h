@@ -64,7 +64,7 @@ public:
     void requestClear();
     void requestCreate();
 
-    // Parts that tests drive and read.
+    // Child widgets that tests drive and read.
     QListView *stashList() const { return m_list; }
     StashListModel *stashModel() const { return m_model; }
     StashRowDelegate *stashDelegate() const { return m_delegate; }

@@ -47,7 +47,7 @@ public:
     // Staged changes, a message that is not blank, no operation running.
     bool canCommit() const;
 
-    // Parts that tests drive and read.
+    // Child widgets that tests drive and read.
     QPushButton *commitButton() const { return m_commitButton; }
     QToolButton *aiButton() const { return m_aiButton; }
     QToolButton *refreshButton() const { return m_refreshButton; }

@@ -291,7 +291,7 @@ TEST(ContentViewTest, ToolbarRules)
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     sheet->close();
 
-    // No hosting context: the code symbol and the Part's status text.
+    // No hosting context: the code symbol and the no-provider status text.
     EXPECT_EQ(toolbar->hostingSymbol(), "chevron.left.forwardslash.chevron.right");
     EXPECT_EQ(toolbar->hostingStatusText(), "尚未识别代码托管平台");
     EXPECT_FALSE(toolbar->moreButton()->showsBadge());
