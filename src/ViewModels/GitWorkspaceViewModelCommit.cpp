@@ -92,13 +92,17 @@ QFuture<void> GitWorkspaceViewModel::commit()
         GitWorkspaceService::push(*remote, branch, path, progress);
     };
 
-    return futureFromCallback([this, work, committed, successNotice](Done done) {
-        runCaught(work).then(this, [this, committed, successNotice, done](const Outcome<void> &outcome) {
+    // The message is emptied only while the committed repository is still open: after a
+    // switch it is a draft for the other one.
+    const quint64 generation = m_repositoryGeneration.current();
+    return futureFromCallback([this, work, committed, successNotice, generation](Done done) {
+        runCaught(work).then(this, [this, committed, successNotice, generation, done](const Outcome<void> &outcome) {
             if (outcome.succeeded()) {
-                refreshThen(WorkspaceRefreshScope::full, [this, successNotice, done] {
+                refreshThen(WorkspaceRefreshScope::full, [this, successNotice, generation, done] {
                     setNoticeMessage(successNotice);
                     finishOperation();
-                    setCommitMessage(QString());
+                    if (m_repositoryGeneration.isCurrent(generation))
+                        setCommitMessage(QString());
                     done();
                 });
                 return;
@@ -113,10 +117,11 @@ QFuture<void> GitWorkspaceViewModel::commit()
             QString text = errorText(outcome.error);
             if (!text.contains(QStringLiteral("提交已完成")))
                 text = QStringLiteral("提交已完成，但推送失败：") + text;
-            refreshThen(WorkspaceRefreshScope::full, [this, text, done] {
+            refreshThen(WorkspaceRefreshScope::full, [this, text, generation, done] {
                 setNoticeMessage(text);
                 finishOperation();
-                setCommitMessage(QString());
+                if (m_repositoryGeneration.isCurrent(generation))
+                    setCommitMessage(QString());
                 done();
             });
         });

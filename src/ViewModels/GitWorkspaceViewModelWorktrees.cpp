@@ -41,7 +41,11 @@ void excludeWorktreeInsideRepository(const QString &target, const QString &repos
     const QString resolved = FilePaths::resolvingSymlinks(target);
     if (root.isEmpty() || !resolved.startsWith(root + QLatin1Char('/')))
         return;
-    const QString pattern = excludePattern(resolved.mid(root.size() + 1));
+    const QString relative = resolved.mid(root.size() + 1);
+    // One pattern per line: a line break would add a second rule that hides other files.
+    if (relative.contains(u'\n') || relative.contains(u'\r'))
+        throw WorktreeFolderError(resolved, QStringLiteral("目录名称不能包含换行符"));
+    const QString pattern = excludePattern(relative);
 
     QString excludeFile = GitWorkspaceService::runGit({QStringLiteral("rev-parse"), QStringLiteral("--git-path"),
                                                        QStringLiteral("info/exclude")},

@@ -51,8 +51,13 @@ QFuture<void> MergeViewModel::merge()
         runCaught([service = mergeService, source = m_sourceBranch, target = m_targetBranch,
                    strategy = m_selectedStrategy, path] { return service->merge(source, target, strategy, path); })
             .then(this, [this, generation, path, done](const Outcome<MergeResult> &outcome) {
-                if (!m_merges.isCurrent(generation) || !isSameRepository(path))
+                if (!m_merges.isCurrent(generation))
                     return done();
+                if (!isSameRepository(path)) {
+                    // The result belongs to the old repository, but the merge has ended.
+                    setIsMerging(false);
+                    return done();
+                }
                 if (!outcome.succeeded()) {
                     setErrorMessage(describeError(outcome.error));
                     setIsMerging(false);

@@ -454,3 +454,20 @@ TEST_F(GitWorkspaceViewModelOperationsTest, GitFlowStartRefusesABlankName)
     EXPECT_EQ(repo.currentBranch(), "feature/report");
     EXPECT_EQ(repo.git({"rev-parse", "feature/report"}), repo.git({"rev-parse", "develop"}));
 }
+
+TEST_F(GitWorkspaceViewModelOperationsTest, WorktreeNameWithALineBreakAddsNoOtherExcludeRule)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    repo.write("src/new.txt", "new\n");
+    auto model = open(repo.path());
+    model->addWorktreeParent(WorktreeParentPreset::claudeCode);
+    for (const QString &name : {QStringLiteral("x\nsrc"), QStringLiteral("y\r\nsrc")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(awaitFuture(model->addWorktree(name, "main", std::nullopt, std::nullopt)));
+        // The exclude file cannot hold a line break: a second line would hide other files.
+        EXPECT_TRUE(repo.git({"status", "--porcelain", "--untracked-files=all"}).contains("src/new.txt"))
+            << readFile(repo.path() + "/.git/info/exclude").toStdString();
+        EXPECT_FALSE(notice(*model).endsWith("已创建")) << notice(*model).toStdString();
+    }
+}

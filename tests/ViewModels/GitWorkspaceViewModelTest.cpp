@@ -770,3 +770,24 @@ TEST_F(GitWorkspaceViewModelTest, TheSelectedStashFileFollowsAcrossStashesAndDro
     EXPECT_FALSE(model->selectedStashReference().has_value());
     EXPECT_FALSE(model->selectedStashDiff().has_value());
 }
+
+TEST_F(GitWorkspaceViewModelTest, CommitEndingAfterARepositorySwitchKeepsTheNewDraft)
+{
+    TestRepo first;
+    first.commitFile("a.txt", "a\n", "first");
+    first.write("a.txt", "changed\n").add("a.txt");
+    TestRepo second;
+    second.commitFile("b.txt", "b\n", "first");
+    auto model = open(first);
+
+    model->setCommitMessage("for the first");
+    const QFuture<void> committing = model->commit();
+    // The window moves on before the commit returns, and a message is typed there.
+    const QFuture<void> switching = model->setRepository(second.path());
+    model->setCommitMessage("draft for the second");
+    ASSERT_TRUE(awaitFuture(committing));
+    ASSERT_TRUE(awaitFuture(switching));
+
+    EXPECT_EQ(first.git({"log", "-1", "--format=%s"}).trimmed(), "for the first");
+    EXPECT_EQ(model->commitMessage(), QStringLiteral("draft for the second"));
+}

@@ -152,3 +152,22 @@ TEST(MergeViewModelTest, AbortClearsAndFailuresAreShown)
     run(vm.abortMerge());
     EXPECT_EQ(vm.errorMessage(), std::nullopt);
 }
+
+TEST(MergeViewModelTest, RepositoryChangedDuringMergeDoesNotLeaveItRunning)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("a")).checkoutNew(QStringLiteral("feature"));
+    repo.commitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("b")).checkout(QStringLiteral("main"));
+    TestRepo other;
+    other.commitFile(QStringLiteral("c.txt"), "c\n", QStringLiteral("c"));
+    MergeViewModel vm;
+    vm.repositoryPath = repo.path();
+    vm.setSourceBranch(QStringLiteral("feature"));
+    vm.setTargetBranch(QStringLiteral("main"));
+    const QFuture<void> merging = vm.merge();
+    // The screen moves to another repository before the result comes back.
+    vm.repositoryPath = other.path();
+    run(merging);
+    EXPECT_FALSE(vm.mergeResult().has_value());
+    EXPECT_FALSE(vm.isMerging()) << "the merge button would stay disabled";
+}
