@@ -1,4 +1,5 @@
 #include "Views/Shell/HomeStageView.h"
+#include "Platform/Gui/PlainToolTip.h"
 
 #include "App/RavidivAppVersion.h"
 #include "Platform/Gui/SymbolIcon.h"
@@ -86,7 +87,7 @@ void HomeStageView::reloadList()
                                          repository.name + QStringLiteral("    ")
                                              + QDir::toNativeSeparators(repository.path),
                                          m_list);
-        item->setToolTip(repository.path);
+        item->setToolTip(PlainToolTip::text(repository.path));
     }
     const bool empty = m_repositories.repositories().isEmpty();
     m_list->setVisible(!empty);

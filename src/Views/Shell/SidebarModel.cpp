@@ -1,4 +1,5 @@
 #include "Views/Shell/SidebarModel.h"
+#include "Platform/Gui/PlainToolTip.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return row.title;
     case Qt::ToolTipRole:
-        return row.toolTip.isEmpty() ? QVariant() : QVariant(row.toolTip);
+        return row.toolTip.isEmpty() ? QVariant() : QVariant(PlainToolTip::text(row.toolTip));
     case ItemRole:
         return row.item ? QVariant::fromValue(*row.item) : QVariant();
     case StyleRole:

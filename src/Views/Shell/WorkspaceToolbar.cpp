@@ -1,4 +1,5 @@
 #include "Views/Shell/WorkspaceToolbar.h"
+#include "Platform/Gui/PlainToolTip.h"
 
 #include "Platform/Gui/SymbolIcon.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
@@ -182,13 +183,13 @@ void WorkspaceToolbar::setHostingStatus(const QString &systemImage, const QStrin
 {
     m_hostingSymbol = systemImage;
     m_hosting->setIcon(SymbolIcon::icon(systemImage));
-    m_hosting->setToolTip(statusText);
+    m_hosting->setToolTip(PlainToolTip::text(statusText));
     m_hosting->setAccessibleName(statusText);
 }
 
 QString WorkspaceToolbar::hostingStatusText() const
 {
-    return m_hosting->toolTip();
+    return m_hosting->accessibleName();
 }
 
 void WorkspaceToolbar::setUnreadNotifications(int count)

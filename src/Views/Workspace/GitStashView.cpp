@@ -1,4 +1,5 @@
 #include "Views/Workspace/GitStashView.h"
+#include "Platform/Gui/PlainToolTip.h"
 
 #include "Platform/Gui/SymbolIcon.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
@@ -572,7 +573,7 @@ void GitStashView::updateDetail()
     if (!stash)
         return;
     m_summaryTitle->setText(stash->displaySummary());
-    m_summaryTitle->setToolTip(stash->summary);
+    m_summaryTitle->setToolTip(PlainToolTip::text(stash->summary));
     m_referenceText->setText(stash->reference);
     m_branchText->setText(stash->originalBranch.value_or(QString()));
     m_branchBox->setVisible(stash->originalBranch.has_value());
@@ -616,7 +617,7 @@ void GitStashView::updateDiff()
     }
     m_diffPages->setCurrentIndex(1);
     m_diffPath->setText(*path);
-    m_diffPath->setToolTip(*path);
+    m_diffPath->setToolTip(PlainToolTip::text(*path));
     m_diffSpinner->setVisible(m_viewModel->isLoadingStashDiff());
     const std::optional<FileDiff> &diff = m_viewModel->selectedStashDiff();
     if (diff && hasTextLines(*diff)) {

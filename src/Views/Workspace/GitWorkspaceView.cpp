@@ -1,4 +1,5 @@
 #include "Views/Workspace/GitWorkspaceView.h"
+#include "Platform/Gui/PlainToolTip.h"
 
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "Views/History/DiffContentView.h"
@@ -594,7 +595,7 @@ void GitWorkspaceView::updateDiffPane()
         setTextColor(m_diffStatusIcon, WorkingTreeChangeList::statusColor(change->status, pal));
     }
     m_diffPath->setText(change->path);
-    m_diffPath->setToolTip(change->path);
+    m_diffPath->setToolTip(PlainToolTip::text(change->path));
     const bool counts = change->additions.has_value() && change->deletions.has_value();
     if (counts) {
         const auto pair = WorkingTreeChangeList::lineCountPair(*change->additions, *change->deletions);

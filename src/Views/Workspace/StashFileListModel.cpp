@@ -1,4 +1,5 @@
 #include "Views/Workspace/StashFileListModel.h"
+#include "Platform/Gui/PlainToolTip.h"
 
 StashFileListModel::StashFileListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -41,8 +42,9 @@ QVariant StashFileListModel::data(const QModelIndex &index, int role) const
     if (!file)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        return PlainToolTip::text(file->path);
+    case Qt::DisplayRole:
     case PathRole:
         return file->path;
     default:

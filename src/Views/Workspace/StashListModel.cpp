@@ -1,4 +1,5 @@
 #include "Views/Workspace/StashListModel.h"
+#include "Platform/Gui/PlainToolTip.h"
 
 StashListModel::StashListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -86,7 +87,7 @@ QVariant StashListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return stash->displaySummary();
     case Qt::ToolTipRole:
-        return stash->summary;
+        return PlainToolTip::text(stash->summary);
     case ReferenceRole:
         return stash->reference;
     case StashRole:

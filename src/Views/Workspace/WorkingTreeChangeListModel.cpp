@@ -1,4 +1,5 @@
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
+#include "Platform/Gui/PlainToolTip.h"
 
 #include "Views/Workspace/WorkingTreeDirectoryRow.h"
 
@@ -382,8 +383,8 @@ QVariant WorkingTreeChangeListModel::data(const QModelIndex &index, int role) co
         return displayPathAt(index);
     case Qt::ToolTipRole:
         if (group)
-            return WorkingTreeDirectoryRow{*group, isExpanded(group->id()), m_disabled}.helpText();
-        return change ? change->path : QString();
+            return PlainToolTip::text(WorkingTreeDirectoryRow{*group, isExpanded(group->id()), m_disabled}.helpText());
+        return change ? PlainToolTip::text(change->path) : QString();
     case ItemIdRole:
         return group ? group->id() : change ? change->id() : QString();
     case IsDirectoryRole:

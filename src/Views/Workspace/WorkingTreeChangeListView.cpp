@@ -125,9 +125,14 @@ void WorkingTreeChangeListView::contextMenuEvent(QContextMenuEvent *event)
     if (!found)
         return;
     const WorkingTreeChange change = *found;
-    QMenu menu(this);
+    // No nested event loop: a refresh may replace this list while the menu is up.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool staged = change.area == WorkingTreeArea::staged;
-    QAction *toggle = menu.addAction(staged ? QStringLiteral("取消暂存") : QStringLiteral("暂存"));
-    if (menu.exec(event->globalPos()) == toggle && m_onToggleStaging)
-        m_onToggleStaging(change);
+    QAction *toggle = menu->addAction(staged ? QStringLiteral("取消暂存") : QStringLiteral("暂存"));
+    connect(toggle, &QAction::triggered, this, [this, change] {
+        if (m_onToggleStaging)
+            m_onToggleStaging(change);
+    });
+    menu->popup(event->globalPos());
 }

@@ -1,6 +1,7 @@
 #include "Views/Shell/SidebarModel.h"
 
 #include <QSignalSpy>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -217,4 +218,28 @@ TEST(SidebarModelTest, RefreshTouchesOnlyTheRowsThatChanged)
         const bool selectable = model.flags(model.index(row)).testFlag(Qt::ItemIsSelectable);
         EXPECT_EQ(selectable, model.rowList().at(row).item.has_value()) << row;
     }
+}
+
+TEST(SidebarModelTest, BranchToolTipShowsTheNameLiterally)
+{
+    GitWorkspaceSnapshot snapshot = snapshotWith(1, 0, 0, 0);
+    Branch branch;
+    branch.name = QStringLiteral("<b>x</b>");
+    snapshot.localBranches << branch;
+    SidebarModel model;
+    model.setSnapshot(snapshot);
+    bool found = false;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.rowList().at(row).item != SidebarItem::localBranch(branch.name))
+            continue;
+        found = true;
+        const QString tip = model.index(row).data(Qt::ToolTipRole).toString();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        EXPECT_EQ(shown.toPlainText(), QStringLiteral("双击切换到 <b>x</b>"));
+    }
+    EXPECT_TRUE(found);
 }

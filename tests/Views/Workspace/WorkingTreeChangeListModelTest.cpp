@@ -3,6 +3,11 @@
 #include "Views/Workspace/WorkingTreeChangeRow.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -200,4 +205,42 @@ TEST(WorkingTreeChangeListModelTest, RandomRefreshesMatchAFreshBuild)
         }
     }
     EXPECT_EQ(resets.count(), 0);
+}
+
+TEST(WorkingTreeChangeListModelTest, ContextMenuDoesNotBlockAndDiesWithTheView)
+{
+    WorkingTreeChangeListModel model;
+    auto *view = new WorkingTreeChangeListView(&model);
+    model.setChanges(changes({"a.txt"}));
+    view->resize(300, 200);
+    view->show();
+    QList<WorkingTreeChange> toggled;
+    view->setOnToggleStaging([&toggled](const WorkingTreeChange &c) { toggled << c; });
+    const QPoint at = view->visualRect(model.index(0, 0)).center();
+    // A menu that ran its own event loop would stop here; close whatever popup is up.
+    QTimer::singleShot(0, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    const auto openMenu = [&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+        return view->findChild<QMenu *>();
+    };
+    QMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr) << "the menu must still be open when the event returns";
+    menu->actions().first()->trigger();
+    ASSERT_EQ(toggled.size(), 1);
+    EXPECT_EQ(toggled.first().path, "a.txt");
+    QPointer<QMenu> first = menu;
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first) << "a closed menu goes away";
+
+    // The screen can be replaced (a refresh, another repository) while the menu is up.
+    QPointer<QMenu> second = openMenu();
+    ASSERT_TRUE(second);
+    delete view;
+    EXPECT_FALSE(second);
+    EXPECT_EQ(toggled.size(), 1);
 }
