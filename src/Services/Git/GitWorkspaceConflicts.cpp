@@ -32,9 +32,11 @@ void removeConflictFile(const QString &absolutePath, const QString &path)
 }
 
 // The index stages (1 base, 2 current, 3 incoming) recorded for exactly this path.
+// Paths here are file names, never patterns ("--literal-pathspecs"): resolving a file
+// named "*" must not reach every other file.
 QSet<int> unmergedStages(const QString &path, const QString &repositoryPath)
 {
-    const auto raw = GitWorkspaceService::runGitRaw({QStringLiteral("ls-files"), QStringLiteral("--unmerged"), QStringLiteral("-z"),
+    const auto raw = GitWorkspaceService::runGitRaw({QStringLiteral("--literal-pathspecs"), QStringLiteral("ls-files"), QStringLiteral("--unmerged"), QStringLiteral("-z"),
                                                      QStringLiteral("--"), path},
                                                     repositoryPath);
     QSet<int> stages;
@@ -142,7 +144,7 @@ void GitWorkspaceService::resolveConflict(const QString &path, const std::option
     const QString file = validatedConflictPath(path, repositoryPath);
     if (!resolution) {
         removeConflictFile(file, path);
-        runGit({QStringLiteral("rm"), QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), path}, repositoryPath);
+        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), path}, repositoryPath);
         return;
     }
 
@@ -164,7 +166,7 @@ void GitWorkspaceService::resolveConflict(const QString &path, const std::option
         throw WorkspaceFileError(WorkspaceFileError::Action::write, file, out.errorString());
     if (mode)
         QFile::setPermissions(file, *mode);
-    runGit({QStringLiteral("add"), QStringLiteral("--"), path}, repositoryPath);
+    runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), path}, repositoryPath);
 }
 
 void GitWorkspaceService::acceptConflictSide(const QString &path, ConflictSide side, const QString &repositoryPath)
@@ -176,13 +178,13 @@ void GitWorkspaceService::acceptConflictSide(const QString &path, ConflictSide s
     const int stage = side == ConflictSide::current ? 2 : 3;
     if (stages.contains(stage)) {
         // git writes the recorded blob itself: bytes, line endings and mode as stored.
-        runGit({QStringLiteral("checkout"), side == ConflictSide::current ? QStringLiteral("--ours") : QStringLiteral("--theirs"),
+        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("checkout"), side == ConflictSide::current ? QStringLiteral("--ours") : QStringLiteral("--theirs"),
                 QStringLiteral("--"), path},
                repositoryPath);
-        runGit({QStringLiteral("add"), QStringLiteral("--"), path}, repositoryPath);
+        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), path}, repositoryPath);
         return;
     }
     // That side deleted the file.
     removeConflictFile(file, path);
-    runGit({QStringLiteral("rm"), QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), path}, repositoryPath);
+    runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), path}, repositoryPath);
 }

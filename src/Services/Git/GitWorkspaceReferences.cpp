@@ -78,6 +78,8 @@ void GitWorkspaceService::pushTag(const QString &tag, const QString &remote, con
     requireRemote(remote);
     if (tag.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("标签名称不能为空"));
+    // "a:refs/heads/main" would otherwise be a refspec that moves a remote branch.
+    GitNameValidation::requireTagName(tag, repositoryPath);
     runGitStreaming({QStringLiteral("push"), QStringLiteral("--progress"), endOfOptions, remote,
                      QStringLiteral("refs/tags/") + tag},
                     repositoryPath, progress);

@@ -68,16 +68,17 @@ void refuseDetachedHead(const QString &repositoryPath, const QString &message)
 
 void GitWorkspaceService::stage(const QString &path, const QString &repositoryPath)
 {
-    runGit({QStringLiteral("add"), QStringLiteral("--"), path}, repositoryPath);
+    // A file named like a pattern ("*.txt") is that one file, not every match.
+    runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), path}, repositoryPath);
 }
 
 void GitWorkspaceService::unstage(const QString &path, const QString &repositoryPath)
 {
     // restore needs a HEAD; in an unborn repository it fails and reset takes over.
-    const auto restored = runGit({QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral("--"), path},
+    const auto restored = runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral("--"), path},
                                  repositoryPath, {0, 1, 128});
     if (restored.exitCode != 0)
-        runGit({QStringLiteral("reset"), QStringLiteral("HEAD"), QStringLiteral("--"), path}, repositoryPath);
+        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("reset"), QStringLiteral("HEAD"), QStringLiteral("--"), path}, repositoryPath);
 }
 
 void GitWorkspaceService::commit(const QString &message, const QString &repositoryPath)

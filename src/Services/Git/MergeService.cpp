@@ -221,15 +221,16 @@ QList<ConflictHunk> MergeService::parseConflictText(const QString &text, const Q
 
 void MergeService::resolveWithOurs(const QString &filePath, const QString &repositoryPath)
 {
-    // Byte-exact from the index stage; "--" keeps the path a path.
-    GitServiceRunner::run({QStringLiteral("checkout"), QStringLiteral("--ours"), QStringLiteral("--"), filePath}, repositoryPath);
-    GitServiceRunner::run({QStringLiteral("add"), QStringLiteral("--"), filePath}, repositoryPath);
+    // Byte-exact from the index stage; "--" keeps the path a path, and literal pathspecs
+    // keep a file named "*" from matching every file.
+    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("checkout"), QStringLiteral("--ours"), QStringLiteral("--"), filePath}, repositoryPath);
+    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), filePath}, repositoryPath);
 }
 
 void MergeService::resolveWithTheirs(const QString &filePath, const QString &repositoryPath)
 {
-    GitServiceRunner::run({QStringLiteral("checkout"), QStringLiteral("--theirs"), QStringLiteral("--"), filePath}, repositoryPath);
-    GitServiceRunner::run({QStringLiteral("add"), QStringLiteral("--"), filePath}, repositoryPath);
+    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("checkout"), QStringLiteral("--theirs"), QStringLiteral("--"), filePath}, repositoryPath);
+    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), filePath}, repositoryPath);
 }
 
 QString MergeService::continueMerge(const QString &repositoryPath)

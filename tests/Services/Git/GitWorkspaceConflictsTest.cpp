@@ -209,3 +209,31 @@ TEST(GitWorkspaceConflictsTest, FoldersAreNeverRemoved)
     EXPECT_EQ(message, QStringLiteral("冲突路径是文件夹，不会删除：dir"));
     EXPECT_TRUE(QFile::exists(repo.filePath(QStringLiteral("dir/keep.txt"))));
 }
+
+// A conflicted file whose name is a glob ("*") must not reach the other files: the
+// operation touches exactly that path, and an unrelated file's edits survive.
+TEST(GitWorkspaceConflictsTest, GlobLikeNamesAreTakenLiterally)
+{
+    enum class Step { takeCurrent, takeIncoming, deleteFile, writeText };
+    const Step steps[] = {Step::takeCurrent, Step::takeIncoming, Step::deleteFile, Step::writeText};
+    for (const Step step : steps) {
+        SCOPED_TRACE(static_cast<int>(step));
+        TestRepo repo;
+        repo.commitFile(QStringLiteral("keep.txt"), "kept\n", QStringLiteral("keep"));
+        makeConflict(repo, QStringLiteral("*"), "ours\n", "theirs\n");
+        repo.write(QStringLiteral("keep.txt"), "unsaved edit\n");
+
+        const QString star = QStringLiteral("*");
+        switch (step) {
+        case Step::takeCurrent: GitWorkspaceService::acceptConflictSide(star, GitWorkspaceService::ConflictSide::current, repo.path()); break;
+        case Step::takeIncoming: GitWorkspaceService::acceptConflictSide(star, GitWorkspaceService::ConflictSide::incoming, repo.path()); break;
+        case Step::deleteFile: GitWorkspaceService::resolveConflict(star, std::nullopt, repo.path()); break;
+        case Step::writeText: GitWorkspaceService::resolveConflict(star, QStringLiteral("done\n"), repo.path()); break;
+        }
+        EXPECT_EQ(readBytes(repo.filePath(QStringLiteral("keep.txt"))), QByteArray("unsaved edit\n"));
+        EXPECT_EQ(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("--"),
+                            QStringLiteral("keep.txt")}),
+                  QStringLiteral(" M keep.txt\n"));
+        EXPECT_TRUE(unmerged(repo).isEmpty());
+    }
+}

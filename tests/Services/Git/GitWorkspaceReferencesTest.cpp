@@ -68,6 +68,23 @@ TEST(GitWorkspaceReferencesTest, PushOneTagAndAllTags)
     EXPECT_EQ(setup.origin->git({QStringLiteral("tag")}), QStringLiteral("v1\nv2\n"));
 }
 
+// A tag name is one name, never a refspec: "v1:refs/heads/main" must not move the
+// remote's main branch.
+TEST(GitWorkspaceReferencesTest, PushTagRefusesRefspecLikeNames)
+{
+    RemoteSetup setup;
+    const QString originMain = setup.origin->git({QStringLiteral("rev-parse"), QStringLiteral("main")});
+    setup.local.commitFile(QStringLiteral("next.txt"), "next\n", QStringLiteral("next")).tag(QStringLiteral("v1"));
+    for (const QString &name : {QStringLiteral("v1:refs/heads/main"), QStringLiteral("v1:refs/heads/other")}) {
+        SCOPED_TRACE(str(name));
+        EXPECT_EQ(refusal([&] { GitWorkspaceService::pushTag(name, QStringLiteral("origin"), setup.local.path(), {}); }),
+                  QStringLiteral("无效的标签名称：") + name);
+    }
+    EXPECT_EQ(setup.origin->git({QStringLiteral("rev-parse"), QStringLiteral("main")}), originMain);
+    EXPECT_EQ(setup.origin->git({QStringLiteral("branch")}), QStringLiteral("* main\n"));
+    EXPECT_EQ(setup.origin->git({QStringLiteral("tag")}), QString());
+}
+
 TEST(GitWorkspaceReferencesTest, StashPushArguments)
 {
     struct Row { GitStashContentScope scope; bool keepIndex; QString message; QStringList expected; };

@@ -252,3 +252,17 @@ TEST(GitWorkspaceStagingTest, CleanGeneratedCommitMessage)
         EXPECT_EQ(GitWorkspaceService::cleanGeneratedCommitMessage(row.reply), row.expected);
     }
 }
+
+// A file named like a glob stages and unstages only itself.
+TEST(GitWorkspaceStagingTest, GlobLikePathsAreTakenLiterally)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a.txt"), "1\n", QStringLiteral("one"));
+    repo.write(QStringLiteral("a.txt"), "2\n").write(QStringLiteral("*.txt"), "star\n");
+
+    GitWorkspaceService::stage(QStringLiteral("*.txt"), repo.path());
+    EXPECT_EQ(status(repo), QStringLiteral("A  *.txt\n M a.txt\n"));
+    GitWorkspaceService::stage(QStringLiteral("a.txt"), repo.path());
+    GitWorkspaceService::unstage(QStringLiteral("*.txt"), repo.path());
+    EXPECT_EQ(status(repo), QStringLiteral("M  a.txt\n?? *.txt\n"));
+}

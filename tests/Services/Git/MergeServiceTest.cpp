@@ -278,3 +278,33 @@ TEST(MergeServiceTest, ConflictHunksRefuseUnreadableAndOutsideFiles)
         EXPECT_EQ(failureOf([&] { service.parseConflictHunks(path, repo.path()); }), QStringLiteral("Git 命令执行失败: 无法读取文件: ") + path);
     }
 }
+
+// A conflicted file named "*" is resolved alone: edits made to another file while the
+// merge is stopped survive taking a side and stay unstaged.
+TEST(MergeServiceTest, GlobLikeConflictNamesAreTakenLiterally)
+{
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours);
+        TestRepo repo;
+        repo.commitFile(QStringLiteral("keep.txt"), "kept\n", QStringLiteral("keep"));
+        repo.commitFile(QStringLiteral("*"), "base\n", QStringLiteral("base"));
+        repo.checkoutNew(QStringLiteral("feature"));
+        repo.commitFile(QStringLiteral("*"), "theirs\n", QStringLiteral("theirs"));
+        repo.checkout(QStringLiteral("main"));
+        repo.commitFile(QStringLiteral("*"), "ours\n", QStringLiteral("ours"));
+        MergeService service;
+        ASSERT_TRUE(service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::mergeCommit, repo.path())
+                        .hasConflicts);
+        repo.write(QStringLiteral("keep.txt"), "unsaved edit\n");
+
+        if (ours)
+            service.resolveWithOurs(QStringLiteral("*"), repo.path());
+        else
+            service.resolveWithTheirs(QStringLiteral("*"), repo.path());
+        EXPECT_EQ(readFile(repo.filePath(QStringLiteral("keep.txt"))), QStringLiteral("unsaved edit\n"));
+        EXPECT_EQ(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("--"),
+                            QStringLiteral("keep.txt")}),
+                  QStringLiteral(" M keep.txt\n"));
+        EXPECT_EQ(readFile(repo.filePath(QStringLiteral("*"))), ours ? QStringLiteral("ours\n") : QStringLiteral("theirs\n"));
+    }
+}
