@@ -27,6 +27,8 @@ Process::Request gitRequest(const QStringList &arguments, const QString &reposit
     // status refresh the index (that write would wake the file-event monitor again).
     request.environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
     request.environment.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
+    // Paths given here name one file each; "*.txt" must not match every text file.
+    request.environment.insert(QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("1"));
     return request;
 }
 

@@ -20,7 +20,8 @@ QStringList diffOptions()
 
 FileDiff GitWorkspaceService::fileDiff(const WorkingTreeChange &change, const QString &repositoryPath)
 {
-    QStringList args{QStringLiteral("diff")};
+    // A file named "*.txt" names itself, not every text file.
+    QStringList args{QStringLiteral("--literal-pathspecs"), QStringLiteral("diff")};
     QSet<int> accepted{0};
     if (change.area == WorkingTreeArea::staged) {
         args << QStringLiteral("--cached") << diffOptions() << QStringLiteral("--") << change.path;
@@ -71,7 +72,7 @@ FileDiff GitWorkspaceService::stashFileDiff(const QString &stash, const GitStash
     if (stash.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("贮藏引用不能为空"));
     GitNameValidation::refuseOptionLike(stash, QStringLiteral("贮藏引用"));
-    QStringList args{QStringLiteral("diff")};
+    QStringList args{QStringLiteral("--literal-pathspecs"), QStringLiteral("diff")};
     args << diffOptions() << QStringLiteral("--end-of-options") << stash + QStringLiteral("^1") << stash
          << QStringLiteral("--");
     if (file.oldPath && *file.oldPath != file.path)
@@ -86,7 +87,7 @@ FileDiff GitWorkspaceService::stashFileDiff(const QString &stash, const GitStash
                                           QStringLiteral("--end-of-options"), untracked},
                                          repositoryPath, {0, 128});
         if (hasUntracked.exitCode == 0) {
-            QStringList untrackedArgs{QStringLiteral("diff")};
+            QStringList untrackedArgs{QStringLiteral("--literal-pathspecs"), QStringLiteral("diff")};
             untrackedArgs << diffOptions() << QStringLiteral("--end-of-options") << emptyTree << untracked
                           << QStringLiteral("--") << file.path;
             output = runGitRaw(untrackedArgs, repositoryPath).output;

@@ -379,3 +379,22 @@ TEST(CommitServiceTest, PlainStatusLeavesTheIndexUntouched)
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
 }
+
+// A file named like a pattern shows its own diff in a commit, not the diffs of every file it matches.
+TEST(CommitServiceTest, GlobLikeNamesShowOnlyTheirOwnCommitDiff)
+{
+    TestRepo repo;
+    repo.write(QStringLiteral("*"), "star\n").write(QStringLiteral("b.txt"), "b\n").commitAll(QStringLiteral("base"));
+    repo.write(QStringLiteral("*"), "star 2\n").write(QStringLiteral("b.txt"), "b 2\n").commitAll(QStringLiteral("both"));
+
+    ChangedFile file;
+    file.path = QStringLiteral("*");
+    file.status = FileStatus::modified;
+    const FileDiff diff = CommitService::getCommitDiff(repo.head(), file, repo.path());
+    QStringList changed;
+    for (const DiffLine &line : diff.lines) {
+        if (line.type == DiffLineType::added || line.type == DiffLineType::removed)
+            changed << line.content;
+    }
+    EXPECT_EQ(changed, (QStringList{QStringLiteral("star"), QStringLiteral("star 2")}));
+}

@@ -118,3 +118,25 @@ TEST(GitWorkspaceDiffsTest, StashFileDiffOfARenamePassesBothPaths)
     EXPECT_EQ(refusal([&] { GitWorkspaceService::stashFileDiff(QStringLiteral("--output=/tmp/x"), renamed, missingRepository()); }),
               QStringLiteral("贮藏引用不能以“-”开头：--output=/tmp/x"));
 }
+
+// A file named like a pattern shows its own diff, not the diffs of every file it matches.
+TEST(GitWorkspaceDiffsTest, GlobLikeNamesShowOnlyTheirOwnDiff)
+{
+    TestRepo repo;
+    repo.write(QStringLiteral("*.txt"), "star\n").write(QStringLiteral("a.txt"), "a\n").commitAll(QStringLiteral("base"));
+    repo.write(QStringLiteral("*.txt"), "star 2\n").write(QStringLiteral("a.txt"), "a 2\n");
+
+    const FileDiff unstaged = GitWorkspaceService::fileDiff(change(QStringLiteral("*.txt"), FileStatus::modified, WorkingTreeArea::unstaged), repo.path());
+    EXPECT_EQ(contentLines(unstaged), (QStringList{QStringLiteral("-star"), QStringLiteral("+star 2")}));
+
+    repo.git({QStringLiteral("add"), QStringLiteral("-A")});
+    const FileDiff staged = GitWorkspaceService::fileDiff(change(QStringLiteral("*.txt"), FileStatus::modified, WorkingTreeArea::staged), repo.path());
+    EXPECT_EQ(contentLines(staged), (QStringList{QStringLiteral("-star"), QStringLiteral("+star 2")}));
+
+    repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q")});
+    GitStashFile file;
+    file.path = QStringLiteral("*.txt");
+    file.status = FileStatus::modified;
+    const FileDiff stashed = GitWorkspaceService::stashFileDiff(QStringLiteral("stash@{0}"), file, repo.path());
+    EXPECT_EQ(contentLines(stashed), (QStringList{QStringLiteral("-star"), QStringLiteral("+star 2")}));
+}
