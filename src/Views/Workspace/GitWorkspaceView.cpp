@@ -560,8 +560,10 @@ void GitWorkspaceView::updateCommitForm()
         m_aiButton->setText(generating ? QString() : QStringLiteral("✦"));
 
     const std::optional<QString> remote = m_viewModel->defaultRemoteName();
-    m_pushCheckBox->setText(remote ? QStringLiteral("提交后推送到 ") + *remote + QLatin1Char('/') + snapshot.currentBranch
-                                   : QStringLiteral("没有可用远端"));
+    // "&" in a remote or branch name is text, not a keyboard accelerator.
+    const QString target = remote ? QString(*remote + QLatin1Char('/') + snapshot.currentBranch).replace(QLatin1Char('&'), QStringLiteral("&&"))
+                                  : QString();
+    m_pushCheckBox->setText(remote ? QStringLiteral("提交后推送到 ") + target : QStringLiteral("没有可用远端"));
     m_pushCheckBox->setEnabled(remote.has_value());
     if (m_pushCheckBox->isChecked() != m_viewModel->pushAfterCommit()) {
         const QSignalBlocker blocker(m_pushCheckBox);

@@ -220,3 +220,14 @@ TEST_F(GitWorkspaceViewTest, SearchFiltersSectionsButNotTheCounts)
 }
 
 } // namespace
+
+TEST_F(GitWorkspaceViewTest, AmpersandInTheBranchIsShownAsText)
+{
+    auto remote = TestRepo::bare();
+    repo.addRemote("origin", remote->path()).checkoutNew("r&d");
+    auto model = open(repo);
+    GitWorkspaceView view(model.get());
+    view.show();
+    // Qt reads a single "&" as an accelerator mark and hides it; the doubled form shows one.
+    EXPECT_EQ(view.pushCheckBox()->text(), "提交后推送到 origin/r&&d");
+}
