@@ -431,19 +431,7 @@ QWidget *GitStashView::buildDiffColumn()
                                 QStringLiteral("文件可能是二进制、只修改了权限，或差异内容为空。"),
                                 QStringLiteral("doc.text.magnifyingglass"));
     m_diffBody->addWidget(m_diffView);
-    auto *loading = new QWidget(m_diffBody);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    auto *loadingRow = new QHBoxLayout;
-    loadingRow->addStretch(1);
-    loadingRow->addWidget(new WorkspaceSpinner(16, loading));
-    auto *loadingText = new QLabel(QStringLiteral("正在读取贮藏差异…"), loading);
-    makeSecondary(loadingText);
-    loadingRow->addWidget(loadingText);
-    loadingRow->addStretch(1);
-    loadingColumn->addStretch(1);
-    loadingColumn->addLayout(loadingRow);
-    loadingColumn->addStretch(1);
-    m_diffBody->addWidget(loading);
+    m_diffBody->addWidget(loadingPage(QStringLiteral("正在读取贮藏差异…"), m_diffBody));
     column->addWidget(m_diffBody, 1);
     m_diffPages->addWidget(page);
     return m_diffPages;

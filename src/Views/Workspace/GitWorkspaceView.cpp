@@ -402,19 +402,7 @@ QWidget *GitWorkspaceView::buildDiffPane()
                                 QStringLiteral("文件可能只发生了权限、路径或二进制内容变化。"),
                                 QStringLiteral("doc.text.magnifyingglass"));
     m_diffBody->addWidget(m_diffView);
-    auto *loading = new QWidget(m_diffBody);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    auto *loadingRow = new QHBoxLayout;
-    loadingRow->addStretch(1);
-    loadingRow->addWidget(new WorkspaceSpinner(16, loading));
-    auto *loadingText = new QLabel(QStringLiteral("正在读取代码差异…"), loading);
-    makeSecondary(loadingText);
-    loadingRow->addWidget(loadingText);
-    loadingRow->addStretch(1);
-    loadingColumn->addStretch(1);
-    loadingColumn->addLayout(loadingRow);
-    loadingColumn->addStretch(1);
-    m_diffBody->addWidget(loading);
+    m_diffBody->addWidget(loadingPage(QStringLiteral("正在读取代码差异…"), m_diffBody));
     column->addWidget(m_diffBody, 1);
     column->addWidget(divider(page));
 

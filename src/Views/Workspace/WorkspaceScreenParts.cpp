@@ -3,10 +3,12 @@
 #include "Models/GitRecords.h"
 #include "Platform/Gui/SymbolIcon.h"
 #include "Views/Workspace/WorkspaceGlyphs.h"
+#include "Views/Workspace/WorkspaceSpinner.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
@@ -86,6 +88,23 @@ void makeSecondary(QLabel *label)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, WorkspaceGlyphs::secondaryColor(palette));
     label->setPalette(palette);
+}
+
+QWidget *loadingPage(const QString &text, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(new WorkspaceSpinner(16, page));
+    auto *label = new QLabel(text, page);
+    makeSecondary(label);
+    row->addWidget(label);
+    row->addStretch(1);
+    column->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    return page;
 }
 
 QString relativeDate(const QDateTime &date, const QDateTime &now)

@@ -33,6 +33,9 @@ QFrame *divider(QWidget *parent = nullptr);
 // Plain text with secondary colour.
 void makeSecondary(QLabel *label);
 
+// A centred spinner with a secondary text: what a diff pane shows while its diff loads.
+QWidget *loadingPage(const QString &text, QWidget *parent = nullptr);
+
 // "3 分钟前", "2 小时前", "昨天"…: the time between `date` and `now`.
 QString relativeDate(const QDateTime &date, const QDateTime &now);
 
