@@ -1,26 +1,12 @@
 #include "Services/Git/BranchService.h"
 
 #include "Services/Git/GitError.h"
+#include "Support/GitFailure.h"
 #include "Support/TestRepo.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const GitError &e) {
-        return e.message();
-    }
-    ADD_FAILURE() << "expected a GitError";
-    return {};
-}
-
-} // namespace
 
 TEST(BranchServiceTest, ListsLocalWithTipsThenRemote)
 {
@@ -102,7 +88,7 @@ TEST(BranchServiceTest, CreateSwitchAndDelete)
     EXPECT_EQ(repo.currentBranch(), QStringLiteral("main"));
 
     // Not merged: "-d" fails with git's whole standard error, "-D" deletes.
-    const QString refused = failureOf([&] { service.deleteBranch(QStringLiteral("topic"), false, repo.path()); });
+    const QString refused = gitFailureMessage([&] { service.deleteBranch(QStringLiteral("topic"), false, repo.path()); });
     EXPECT_TRUE(refused.contains(QStringLiteral("topic")));
     EXPECT_TRUE(refused.endsWith(QLatin1Char('\n')));
     service.deleteBranch(QStringLiteral("topic"), true, repo.path());

@@ -1,5 +1,7 @@
 #include "Services/Git/GitWorkspaceService.h"
 
+#include "Support/WorkingTreeChanges.h"
+
 #include "WorkspaceOperationsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +25,6 @@ QStringList contentLines(const FileDiff &diff)
     return out;
 }
 
-WorkingTreeChange change(const QString &path, FileStatus status, WorkingTreeArea area)
-{
-    WorkingTreeChange c;
-    c.path = path;
-    c.status = status;
-    c.area = area;
-    return c;
-}
-
 } // namespace
 
 TEST(GitWorkspaceDiffsTest, DiffOfEachKindOfChange)
@@ -43,12 +36,12 @@ TEST(GitWorkspaceDiffsTest, DiffOfEachKindOfChange)
 
     struct Row { const char *name; WorkingTreeChange change; QStringList expected; };
     const Row rows[] = {
-        {"staged", change(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::staged),
+        {"staged", makeChange(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::staged),
          {QStringLiteral("-one"), QStringLiteral("+two")}},
-        {"unstaged", change(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
+        {"unstaged", makeChange(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
          {QStringLiteral("-two"), QStringLiteral("+three")}},
         // git exits with 1 for a file compared with /dev/null; that is the normal result.
-        {"untracked", change(QStringLiteral("new file.txt"), FileStatus::untracked, WorkingTreeArea::unstaged),
+        {"untracked", makeChange(QStringLiteral("new file.txt"), FileStatus::untracked, WorkingTreeArea::unstaged),
          {QStringLiteral("+fresh")}},
     };
     for (const Row &row : rows) {
@@ -126,11 +119,11 @@ TEST(GitWorkspaceDiffsTest, GlobLikeNamesShowOnlyTheirOwnDiff)
     repo.write(QStringLiteral("*.txt"), "star\n").write(QStringLiteral("a.txt"), "a\n").commitAll(QStringLiteral("base"));
     repo.write(QStringLiteral("*.txt"), "star 2\n").write(QStringLiteral("a.txt"), "a 2\n");
 
-    const FileDiff unstaged = GitWorkspaceService::fileDiff(change(QStringLiteral("*.txt"), FileStatus::modified, WorkingTreeArea::unstaged), repo.path());
+    const FileDiff unstaged = GitWorkspaceService::fileDiff(makeChange(QStringLiteral("*.txt"), FileStatus::modified, WorkingTreeArea::unstaged), repo.path());
     EXPECT_EQ(contentLines(unstaged), (QStringList{QStringLiteral("-star"), QStringLiteral("+star 2")}));
 
     repo.git({QStringLiteral("add"), QStringLiteral("-A")});
-    const FileDiff staged = GitWorkspaceService::fileDiff(change(QStringLiteral("*.txt"), FileStatus::modified, WorkingTreeArea::staged), repo.path());
+    const FileDiff staged = GitWorkspaceService::fileDiff(makeChange(QStringLiteral("*.txt"), FileStatus::modified, WorkingTreeArea::staged), repo.path());
     EXPECT_EQ(contentLines(staged), (QStringList{QStringLiteral("-star"), QStringLiteral("+star 2")}));
 
     repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q")});

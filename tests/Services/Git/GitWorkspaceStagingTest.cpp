@@ -1,5 +1,7 @@
 #include "Services/Git/GitWorkspaceService.h"
 
+#include "Support/WorkingTreeChanges.h"
+
 #include "WorkspaceOperationsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +13,6 @@ namespace {
 QString status(const TestRepo &repo)
 {
     return repo.git({QStringLiteral("status"), QStringLiteral("--porcelain=v1")});
-}
-
-WorkingTreeChange change(const QString &path, FileStatus fileStatus, WorkingTreeArea area)
-{
-    WorkingTreeChange c;
-    c.path = path;
-    c.status = fileStatus;
-    c.area = area;
-    return c;
 }
 
 } // namespace
@@ -185,8 +178,8 @@ TEST(GitWorkspaceStagingTest, CommitMessageContextScopes)
 
     GitWorkspaceSnapshot snapshot;
     snapshot.currentBranch = QStringLiteral("main");
-    snapshot.unstagedChanges = {change(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
-                                change(QStringLiteral("new.txt"), FileStatus::untracked, WorkingTreeArea::unstaged)};
+    snapshot.unstagedChanges = {makeChange(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
+                                makeChange(QStringLiteral("new.txt"), FileStatus::untracked, WorkingTreeArea::unstaged)};
     const QString unstaged = GitWorkspaceService::commitMessageContext(snapshot, repo.path());
     EXPECT_TRUE(unstaged.startsWith(QStringLiteral("当前分支：main\n使用范围：未暂存变更\n文件：\n- modified: a.txt\n- untracked: new.txt\n\n差异：\n")))
         << str(unstaged);
@@ -195,7 +188,7 @@ TEST(GitWorkspaceStagingTest, CommitMessageContextScopes)
 
     // Staged changes win; unstaged and untracked files are left out entirely.
     repo.add(QStringLiteral("a.txt"));
-    snapshot.stagedChanges = {change(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::staged)};
+    snapshot.stagedChanges = {makeChange(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::staged)};
     const QString staged = GitWorkspaceService::commitMessageContext(snapshot, repo.path());
     EXPECT_TRUE(staged.startsWith(QStringLiteral("当前分支：main\n使用范围：已暂存变更\n文件：\n- modified: a.txt\n\n差异：\n")));
     EXPECT_FALSE(staged.contains(QStringLiteral("fresh line")));
@@ -220,8 +213,8 @@ TEST(GitWorkspaceStagingTest, CommitMessageContextCapsDiffAt24000Characters)
 
         GitWorkspaceSnapshot snapshot;
         snapshot.currentBranch = QStringLiteral("main");
-        snapshot.unstagedChanges = {change(QStringLiteral("big.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
-                                    change(QStringLiteral("u1.txt"), FileStatus::untracked, WorkingTreeArea::unstaged)};
+        snapshot.unstagedChanges = {makeChange(QStringLiteral("big.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
+                                    makeChange(QStringLiteral("u1.txt"), FileStatus::untracked, WorkingTreeArea::unstaged)};
         const QString context = GitWorkspaceService::commitMessageContext(snapshot, repo.path());
         const QString marker = QStringLiteral("\n\n差异：\n");
         const QString diff = context.mid(context.indexOf(marker) + marker.size());

@@ -1,6 +1,7 @@
 #include "Services/Git/MergeService.h"
 
 #include "Services/Git/GitError.h"
+#include "Support/GitFailure.h"
 #include "Support/TestRepo.h"
 
 #include <QDir>
@@ -10,17 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const GitError &e) {
-        return e.localizedDescription();
-    }
-    ADD_FAILURE() << "expected a GitError";
-    return {};
-}
 
 // main: base, then "main side"; feature: base, then "feature side" on another file.
 void makeDiverged(TestRepo &repo)
@@ -73,12 +63,12 @@ TEST(MergeServiceTest, FastForwardOnly)
     MergeService service;
     // Diverged: the divergence text, and nothing merged.
     const QString before = repo.head();
-    EXPECT_EQ(failureOf([&] { service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::fastForwardOnly, repo.path()); }),
+    EXPECT_EQ(gitFailureText([&] { service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::fastForwardOnly, repo.path()); }),
               QStringLiteral("Git 命令执行失败: 无法快进合并，分支已分叉"));
     EXPECT_EQ(repo.head(), before);
 
     // A missing branch is git's own error, not a divergence.
-    const QString missing = failureOf([&] {
+    const QString missing = gitFailureText([&] {
         service.merge(QStringLiteral("no-such-branch"), QStringLiteral("main"), MergeStrategy::fastForwardOnly, repo.path());
     });
     EXPECT_FALSE(missing.contains(QStringLiteral("分叉")));
@@ -182,7 +172,7 @@ TEST(MergeServiceTest, FailuresThatAreNotConflictsPassGitsErrorOn)
     MergeService service;
     for (const MergeStrategy strategy : {MergeStrategy::mergeCommit, MergeStrategy::squash, MergeStrategy::rebase}) {
         SCOPED_TRACE(int(strategy));
-        const QString text = failureOf([&] { service.merge(QStringLiteral("no-such-branch"), QStringLiteral("main"), strategy, repo.path()); });
+        const QString text = gitFailureText([&] { service.merge(QStringLiteral("no-such-branch"), QStringLiteral("main"), strategy, repo.path()); });
         EXPECT_TRUE(text.contains(QStringLiteral("no-such-branch"))) << text.toStdString();
     }
     // A target that does not exist is refused by git before anything changes.
@@ -198,7 +188,7 @@ TEST(MergeServiceTest, DirtyTreeIsRefusedBeforeSwitching)
     repo.write(QStringLiteral("untracked.txt"), "x\n");
     MergeService service;
     for (const MergeStrategy strategy : {MergeStrategy::mergeCommit, MergeStrategy::rebase}) {
-        EXPECT_EQ(failureOf([&] { service.merge(QStringLiteral("feature"), QStringLiteral("main"), strategy, repo.path()); }),
+        EXPECT_EQ(gitFailureText([&] { service.merge(QStringLiteral("feature"), QStringLiteral("main"), strategy, repo.path()); }),
                   QStringLiteral("Git 命令执行失败: 工作区不干净，请先提交或暂存更改"));
         EXPECT_EQ(repo.currentBranch(), QStringLiteral("feature"));
     }
@@ -275,7 +265,7 @@ TEST(MergeServiceTest, ConflictHunksRefuseUnreadableAndOutsideFiles)
     EXPECT_EQ(service.parseConflictHunks(QStringLiteral("ok.txt"), repo.path()).size(), 1);
     for (const QString &path : {QStringLiteral("binary.dat"), QStringLiteral("missing.txt"), QStringLiteral("../x.txt"), QStringLiteral("link.txt")}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(failureOf([&] { service.parseConflictHunks(path, repo.path()); }), QStringLiteral("Git 命令执行失败: 无法读取文件: ") + path);
+        EXPECT_EQ(gitFailureText([&] { service.parseConflictHunks(path, repo.path()); }), QStringLiteral("Git 命令执行失败: 无法读取文件: ") + path);
     }
 }
 

@@ -1,26 +1,12 @@
 #include "Services/Git/RevertService.h"
 
 #include "Services/Git/GitError.h"
+#include "Support/GitFailure.h"
 #include "Support/TestRepo.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const GitError &e) {
-        return e.localizedDescription();
-    }
-    ADD_FAILURE() << "expected a GitError";
-    return {};
-}
-
-} // namespace
 
 TEST(RevertServiceTest, CleanRevertGivesTheNewCommit)
 {
@@ -60,12 +46,12 @@ TEST(RevertServiceTest, RefusalsAndFailuresAreErrors)
     const QString head = repo.head();
     RevertService service;
     // An unknown commit is git's error, not a conflict.
-    const QString unknown = failureOf([&] { service.revertCommit(QStringLiteral("0123456789abcdef"), repo.path()); });
+    const QString unknown = gitFailureText([&] { service.revertCommit(QStringLiteral("0123456789abcdef"), repo.path()); });
     EXPECT_TRUE(unknown.contains(QStringLiteral("0123456789abcdef"))) << unknown.toStdString();
     EXPECT_FALSE(unknown.contains(QStringLiteral("冲突")));
     EXPECT_THROW(service.revertCommit(QStringLiteral("--abort"), repo.path()), GitError);
 
     repo.write(QStringLiteral("untracked.txt"), "x\n");
-    EXPECT_EQ(failureOf([&] { service.revertCommit(head, repo.path()); }), QStringLiteral("Git 命令执行失败: 工作区不干净，请先提交或暂存更改"));
+    EXPECT_EQ(gitFailureText([&] { service.revertCommit(head, repo.path()); }), QStringLiteral("Git 命令执行失败: 工作区不干净，请先提交或暂存更改"));
     EXPECT_EQ(repo.head(), head);
 }

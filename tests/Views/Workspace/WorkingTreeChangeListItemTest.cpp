@@ -1,27 +1,16 @@
 #include "Views/Workspace/WorkingTreeChangeListItem.h"
 
+#include "Support/WorkingTreeChanges.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-WorkingTreeChange change(const QString &path, FileStatus status = FileStatus::modified,
-                         WorkingTreeArea area = WorkingTreeArea::unstaged,
-                         std::optional<qint64> additions = std::nullopt, std::optional<qint64> deletions = std::nullopt)
-{
-    WorkingTreeChange value;
-    value.path = path;
-    value.status = status;
-    value.area = area;
-    value.additions = additions;
-    value.deletions = deletions;
-    return value;
-}
 
 QList<WorkingTreeChange> changes(const QStringList &paths)
 {
     QList<WorkingTreeChange> list;
     for (const QString &path : paths)
-        list.append(change(path));
+        list.append(makeChange(path));
     return list;
 }
 
@@ -76,9 +65,9 @@ TEST(WorkingTreeChangeListItemTest, GroupsByTopLevelFolderAndOrdersByFileName)
 
 TEST(WorkingTreeChangeListItemTest, IdentitiesBadgeAndGrowingFolder)
 {
-    QList<WorkingTreeChange> list = {change("src/b.c", FileStatus::modified, WorkingTreeArea::staged),
-                                     change("README.md", FileStatus::added, WorkingTreeArea::staged),
-                                     change("src/a.c", FileStatus::deleted, WorkingTreeArea::staged)};
+    QList<WorkingTreeChange> list = {makeChange("src/b.c", FileStatus::modified, WorkingTreeArea::staged),
+                                     makeChange("README.md", FileStatus::added, WorkingTreeArea::staged),
+                                     makeChange("src/a.c", FileStatus::deleted, WorkingTreeArea::staged)};
     const auto items = WorkingTreeChangeList::changeListItems(list);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].id(), "staged:README.md");
@@ -87,20 +76,20 @@ TEST(WorkingTreeChangeListItemTest, IdentitiesBadgeAndGrowingFolder)
     EXPECT_EQ(items[1].group().changes.size(), 2); // the count badge
 
     // One change under lib: a file item; a second one turns it into the folder "lib".
-    list.append(change("lib/one.c", FileStatus::modified, WorkingTreeArea::staged));
+    list.append(makeChange("lib/one.c", FileStatus::modified, WorkingTreeArea::staged));
     EXPECT_EQ(WorkingTreeChangeList::changeListItems(list)[0].id(), "staged:lib/one.c");
-    list.append(change("lib/two.c", FileStatus::modified, WorkingTreeArea::staged));
+    list.append(makeChange("lib/two.c", FileStatus::modified, WorkingTreeArea::staged));
     EXPECT_EQ(WorkingTreeChangeList::changeListItems(list)[0].id(), "staged:directory:lib");
 }
 
 TEST(WorkingTreeChangeListItemTest, FilterMatchesPathOrStatusCaseInsensitively)
 {
-    WorkingTreeChange renamed = change("src/new_name.c", FileStatus::renamed);
+    WorkingTreeChange renamed = makeChange("src/new_name.c", FileStatus::renamed);
     renamed.oldPath = "src/legacy.c";
     const QList<WorkingTreeChange> list = {
-        change("src/Address.c", FileStatus::modified), change("notes.txt", FileStatus::added),
-        change("my file.txt", FileStatus::untracked), change("tmp/x", FileStatus::untracked), renamed,
-        change("lib/main.c", FileStatus::deleted)};
+        makeChange("src/Address.c", FileStatus::modified), makeChange("notes.txt", FileStatus::added),
+        makeChange("my file.txt", FileStatus::untracked), makeChange("tmp/x", FileStatus::untracked), renamed,
+        makeChange("lib/main.c", FileStatus::deleted)};
     struct Case {
         const char *name;
         QString text;
@@ -126,12 +115,12 @@ TEST(WorkingTreeChangeListItemTest, FilterMatchesPathOrStatusCaseInsensitively)
 
 TEST(WorkingTreeChangeListItemTest, DisplayPathTotalsAndLineCounts)
 {
-    EXPECT_EQ(WorkingTreeChangeList::displayPath(change("Sources/App/main.c"), "Sources"), "App/main.c");
-    EXPECT_EQ(WorkingTreeChangeList::displayPath(change("SourcesX/main.c"), "Sources"), "SourcesX/main.c");
+    EXPECT_EQ(WorkingTreeChangeList::displayPath(makeChange("Sources/App/main.c"), "Sources"), "App/main.c");
+    EXPECT_EQ(WorkingTreeChangeList::displayPath(makeChange("SourcesX/main.c"), "Sources"), "SourcesX/main.c");
 
     WorkingTreeChangeDirectoryGroup group{WorkingTreeArea::unstaged, "src",
-                                          {change("src/a", FileStatus::modified, WorkingTreeArea::unstaged, 3, 1),
-                                           change("src/b", FileStatus::modified, WorkingTreeArea::unstaged, 4, 2)}};
+                                          {makeChange("src/a", FileStatus::modified, WorkingTreeArea::unstaged, 3, 1),
+                                           makeChange("src/b", FileStatus::modified, WorkingTreeArea::unstaged, 4, 2)}};
     EXPECT_EQ(group.id(), "unstaged:directory:src");
     EXPECT_EQ(group.additions(), 7);
     EXPECT_EQ(group.deletions(), 3);

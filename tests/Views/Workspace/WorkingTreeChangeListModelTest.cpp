@@ -1,4 +1,6 @@
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
+
+#include "Support/WorkingTreeChanges.h"
 #include "Views/Workspace/WorkingTreeChangeListView.h"
 #include "Views/Workspace/WorkingTreeChangeRow.h"
 
@@ -19,13 +21,7 @@ namespace {
 WorkingTreeChange change(const QString &path, FileStatus status = FileStatus::modified,
                          WorkingTreeArea area = WorkingTreeArea::unstaged)
 {
-    WorkingTreeChange value;
-    value.path = path;
-    value.status = status;
-    value.area = area;
-    value.additions = 1;
-    value.deletions = 0;
-    return value;
+    return makeChange(path, status, area, 1, 0);
 }
 
 QList<WorkingTreeChange> changes(const QStringList &paths)
