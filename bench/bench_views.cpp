@@ -2,6 +2,7 @@
 // 50,000-line diff page by page (the longest single paint is the stall that matters).
 // With --demo it opens a small window with a change list and a diff instead.
 #include "Views/History/DiffContentView.h"
+#include "Views/Shell/ThemeManager.h"
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 #include "Views/Workspace/WorkingTreeChangeListView.h"
 #include "Views/Workspace/WorkspaceInlineMessage.h"
@@ -251,15 +252,8 @@ int main(int argc, char **argv)
     if (argc > 1 && QByteArray(argv[1]) == "--demo") {
         QApplication::setStyle(QStringLiteral("Fusion"));
         if (argc > 2 && QByteArray(argv[2]) == "--dark") {
-            QPalette dark;
-            dark.setColor(QPalette::Window, QColor(40, 40, 42));
-            dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-            dark.setColor(QPalette::Base, QColor(30, 30, 32));
-            dark.setColor(QPalette::Text, QColor(230, 230, 230));
-            dark.setColor(QPalette::Highlight, QColor(10, 132, 255));
-            dark.setColor(QPalette::HighlightedText, Qt::white);
-            dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-            QApplication::setPalette(dark);
+            // The program's own dark appearance, so the demo shows what users see.
+            QApplication::setPalette(*ThemeManager::appearance(ThemeManager::AppTheme::dark));
         }
         return runDemo();
     }
