@@ -94,7 +94,7 @@ std::vector<QList<GitGraphLayout::Segment>> GitGraphLayout::segments(int first, 
     return out;
 }
 
-GitGraphLayout::Row GitGraphLayout::row(int index) const
+GitGraphLayout::Row GitGraphLayout::rowHead(int index) const
 {
     Row row;
     if (m_store) {
@@ -108,6 +108,12 @@ GitGraphLayout::Row GitGraphLayout::row(int index) const
     row.nodeColorIndex = nodeColorIndex(index);
     row.laneCount = laneCount(index);
     row.isTip = isTip(index);
+    return row;
+}
+
+GitGraphLayout::Row GitGraphLayout::row(int index) const
+{
+    Row row = rowHead(index);
     row.segments = segments(index);
     return row;
 }
@@ -118,18 +124,7 @@ QList<GitGraphLayout::Row> GitGraphLayout::rows() const
     out.reserve(rowCount());
     const auto all = segments(0, rowCount());
     for (int i = 0; i < rowCount(); ++i) {
-        Row row;
-        if (m_store) {
-            row.commit = m_store->commit(i);
-            row.references = m_store->references(row.commit.hash);
-        } else if (m_commits) {
-            row.commit = m_commits->at(i);
-            row.references = m_references.value(row.commit.hash);
-        }
-        row.nodeLane = nodeLane(i);
-        row.nodeColorIndex = nodeColorIndex(i);
-        row.laneCount = laneCount(i);
-        row.isTip = isTip(i);
+        Row row = rowHead(i);
         row.segments = all[size_t(i)];
         out.append(std::move(row));
     }

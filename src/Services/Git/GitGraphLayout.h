@@ -71,6 +71,8 @@ public:
     size_t memoryUsage() const;
 
 private:
+    // A row with everything but its segments, which callers build one row or a band at a time.
+    Row rowHead(int index) const;
     friend class GitGraphLayoutEngine;
 
     static constexpr uint32_t kTipFlag = 0x80000000u;
