@@ -150,6 +150,23 @@ TEST(ForcePushViewModelTest, BranchNameIsCheckedBeforeThePush)
     EXPECT_EQ(setup.remoteTip(QStringLiteral("topic")), setup.local.git({QStringLiteral("rev-parse"), QStringLiteral("origin/topic")}).trimmed());
 }
 
+// "+main" is a branch of its own; git would read the bare name as a forced push of main.
+TEST(ForcePushViewModelTest, APlusBranchIsPushedAsItselfNotAsAForcedMain)
+{
+    RewoundRemote setup;
+    const QString before = setup.remoteTip(QStringLiteral("main"));
+    setup.local.git({QStringLiteral("branch"), QStringLiteral("+main"), setup.firstMain});
+
+    ForcePushViewModel vm;
+    vm.repositoryPath = setup.local.path();
+    vm.setBranchName(QStringLiteral("+main"));
+    vm.setConfirmationText(QStringLiteral("+main"));
+    push(vm);
+    EXPECT_EQ(vm.errorMessage(), std::nullopt);
+    EXPECT_EQ(setup.remoteTip(QStringLiteral("main")), before);
+    EXPECT_EQ(setup.remoteTip(QStringLiteral("+main")), setup.firstMain);
+}
+
 TEST(ForcePushViewModelTest, ARemoteThatAsksForCredentialsFailsInsteadOfWaiting)
 {
     LoopbackHttpServer server;

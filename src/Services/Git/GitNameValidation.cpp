@@ -27,3 +27,9 @@ void GitNameValidation::requireTagName(const QString &name, const QString &repos
     if (r.exitCode != 0)
         throw GitError::gitCommandFailed(QStringLiteral("无效的") + label + QStringLiteral("：") + name);
 }
+
+QString GitNameValidation::tagRefspec(const QString &name)
+{
+    const QString ref = QStringLiteral("refs/tags/") + name;
+    return ref + u':' + ref;
+}

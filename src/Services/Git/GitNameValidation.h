@@ -20,4 +20,11 @@ public:
                                   const QString &label = QStringLiteral("分支名称"));
     // Not option-like and accepted by `git check-ref-format refs/tags/<name>`.
     static void requireTagName(const QString &name, const QString &repositoryPath);
+
+    // A name handed to push, pull or fetch is a refspec to git: "+main" alone would be a
+    // forced update of "main", "a:b" a push to another branch. The full form names exactly
+    // the one ref on both sides; a force comes only from an option the user chose.
+    static QString branchRef(const QString &name) { return QStringLiteral("refs/heads/") + name; }
+    static QString branchRefspec(const QString &name) { return branchRef(name) + u':' + branchRef(name); }
+    static QString tagRefspec(const QString &name);
 };

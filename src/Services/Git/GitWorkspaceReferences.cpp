@@ -81,7 +81,7 @@ void GitWorkspaceService::pushTag(const QString &tag, const QString &remote, con
     // "a:refs/heads/main" would otherwise be a refspec that moves a remote branch.
     GitNameValidation::requireTagName(tag, repositoryPath);
     runGitStreaming({QStringLiteral("push"), QStringLiteral("--progress"), endOfOptions, remote,
-                     QStringLiteral("refs/tags/") + tag},
+                     GitNameValidation::tagRefspec(tag)},
                     repositoryPath, progress);
 }
 

@@ -112,13 +112,14 @@ QStringList GitWorkspaceService::pullArguments(GitPullStrategy strategy, const Q
     case GitPullStrategy::rebase: flag = QStringLiteral("--rebase"); break;
     case GitPullStrategy::merge: flag = QStringLiteral("--no-rebase"); break;
     }
-    return {QStringLiteral("pull"), QStringLiteral("--progress"), flag, QStringLiteral("--end-of-options"), remote, branch};
+    return {QStringLiteral("pull"), QStringLiteral("--progress"), flag, QStringLiteral("--end-of-options"), remote,
+            GitNameValidation::branchRef(branch)};
 }
 
 QStringList GitWorkspaceService::pushArguments(const QString &remote, const QString &branch)
 {
     return {QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--set-upstream"),
-            QStringLiteral("--end-of-options"), remote, branch};
+            QStringLiteral("--end-of-options"), remote, GitNameValidation::branchRefspec(branch)};
 }
 
 void GitWorkspaceService::fetch(const std::optional<QString> &remote, const QString &repositoryPath,

@@ -2,6 +2,7 @@
 
 #include "Models/FilePaths.h"
 #include "Platform/Async.h"
+#include "Services/Git/GitNameValidation.h"
 #include "Services/Git/GitServiceRunner.h"
 
 #include <QFileInfo>
@@ -44,7 +45,7 @@ void RemoteService::push(const QString &repositoryPath, const std::optional<QStr
     args << QStringLiteral("--end-of-options") << remote;
     if (branch) {
         GitServiceRunner::refuseOptionLike(*branch, kBranchNoun);
-        args << *branch;
+        args << GitNameValidation::branchRefspec(*branch);
     }
     runRemote(args, repositoryPath, QStringLiteral("推送失败"));
 }
@@ -55,7 +56,7 @@ void RemoteService::pull(const QString &repositoryPath, const QString &remote, c
     QStringList args{QStringLiteral("pull"), QStringLiteral("--end-of-options"), remote};
     if (branch) {
         GitServiceRunner::refuseOptionLike(*branch, kBranchNoun);
-        args << *branch;
+        args << GitNameValidation::branchRef(*branch);
     }
     // A repository already stopped on a conflict makes git refuse the pull: that is
     // git's error, not a conflict of this pull.

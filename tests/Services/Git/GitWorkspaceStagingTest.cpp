@@ -53,6 +53,7 @@ TEST(GitWorkspaceStagingTest, CommitTrimsMessageAndRefusesEmptyOne)
     EXPECT_EQ(refusal([&] { future.waitForFinished(); }), QStringLiteral("提交消息不能为空"));
 }
 
+// The branch is always a full ref: a bare name is a refspec that "+" would force.
 TEST(GitWorkspaceStagingTest, RemoteArgumentArrays)
 {
     struct Row { GitPullStrategy strategy; const char *flag; };
@@ -61,7 +62,7 @@ TEST(GitWorkspaceStagingTest, RemoteArgumentArrays)
         SCOPED_TRACE(row.flag);
         EXPECT_EQ(GitWorkspaceService::pullArguments(row.strategy, QStringLiteral("origin"), QStringLiteral("main")),
                   (QStringList{QStringLiteral("pull"), QStringLiteral("--progress"), QString::fromLatin1(row.flag),
-                               QStringLiteral("--end-of-options"), QStringLiteral("origin"), QStringLiteral("main")}));
+                               QStringLiteral("--end-of-options"), QStringLiteral("origin"), QStringLiteral("refs/heads/main")}));
     }
 
     const QStringList fetchAll{QStringLiteral("fetch"), QStringLiteral("--prune"), QStringLiteral("--progress"), QStringLiteral("--all")};
@@ -73,7 +74,8 @@ TEST(GitWorkspaceStagingTest, RemoteArgumentArrays)
                            QStringLiteral("--end-of-options"), QStringLiteral("  ")}));
     EXPECT_EQ(GitWorkspaceService::pushArguments(QStringLiteral("origin"), QStringLiteral("feature/x")),
               (QStringList{QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--set-upstream"),
-                           QStringLiteral("--end-of-options"), QStringLiteral("origin"), QStringLiteral("feature/x")}));
+                           QStringLiteral("--end-of-options"), QStringLiteral("origin"),
+                           QStringLiteral("refs/heads/feature/x:refs/heads/feature/x")}));
 }
 
 TEST(GitWorkspaceStagingTest, FetchAndPushWithProgress)
