@@ -1,5 +1,6 @@
 #include "App/ProjectWindowContext.h"
 
+#include "Platform/Published.h"
 #include "Services/Git/GitManager.h"
 #include "Utilities/KeychainManager.h"
 #include "Utilities/UserDefaultsManager.h"
@@ -26,10 +27,7 @@ ProjectWindowContext::~ProjectWindowContext()
 
 void ProjectWindowContext::setProjectOpen(bool isProjectOpen)
 {
-    if (m_isProjectOpen == isProjectOpen)
-        return;
-    m_isProjectOpen = isProjectOpen;
-    emit projectOpenChanged(isProjectOpen);
+    publish(this, m_isProjectOpen, isProjectOpen, &ProjectWindowContext::projectOpenChanged);
 }
 
 void ProjectWindowContext::openProjectWindow()

@@ -5,7 +5,8 @@
 #include "Services/Git/GitWorkspaceService.h"
 #include "Services/Git/RemoteService.h"
 #include "Platform/AppError.h"
-#include "ViewModels/Outcome.h"
+#include "Platform/Published.h"
+#include "Platform/Outcome.h"
 
 const QString ForcePushViewModel::confirmationWord = QStringLiteral("FORCE");
 
@@ -36,50 +37,32 @@ ForcePushViewModel::~ForcePushViewModel() = default;
 
 void ForcePushViewModel::setBranchName(const QString &value)
 {
-    if (m_branchName == value)
-        return;
-    m_branchName = value;
-    emit branchNameChanged();
+    publish(this, m_branchName, value, &ForcePushViewModel::branchNameChanged);
 }
 
 void ForcePushViewModel::setConfirmationText(const QString &value)
 {
-    if (m_confirmationText == value)
-        return;
-    m_confirmationText = value;
-    emit confirmationTextChanged();
+    publish(this, m_confirmationText, value, &ForcePushViewModel::confirmationTextChanged);
 }
 
 void ForcePushViewModel::setErrorMessage(const std::optional<QString> &value)
 {
-    if (m_errorMessage == value)
-        return;
-    m_errorMessage = value;
-    emit errorMessageChanged();
+    publish(this, m_errorMessage, value, &ForcePushViewModel::errorMessageChanged);
 }
 
 void ForcePushViewModel::setShowWarning(bool value)
 {
-    if (m_showWarning == value)
-        return;
-    m_showWarning = value;
-    emit showWarningChanged();
+    publish(this, m_showWarning, value, &ForcePushViewModel::showWarningChanged);
 }
 
 void ForcePushViewModel::setCanForcePush(bool value)
 {
-    if (m_canForcePush == value)
-        return;
-    m_canForcePush = value;
-    emit canForcePushChanged();
+    publish(this, m_canForcePush, value, &ForcePushViewModel::canForcePushChanged);
 }
 
 void ForcePushViewModel::setIsPushing(bool value)
 {
-    if (m_isPushing == value)
-        return;
-    m_isPushing = value;
-    emit isPushingChanged();
+    publish(this, m_isPushing, value, &ForcePushViewModel::isPushingChanged);
 }
 
 void ForcePushViewModel::validate()

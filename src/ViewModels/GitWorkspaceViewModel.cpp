@@ -3,6 +3,7 @@
 #include "Models/EnumCoding.h"
 #include "Models/Repository.h"
 #include "Platform/AppError.h"
+#include "Platform/Published.h"
 #include "Platform/UserDefaults.h"
 #include "Services/AI/AIServiceFactory.h"
 #include "Services/AI/AIServiceProtocol.h"
@@ -10,7 +11,7 @@
 #include "Services/Git/RepositoryFileEventMonitor.h"
 #include "Utilities/UserDefaultsManager.h"
 #include "ViewModels/GitWorkspaceViewModelSupport.h"
-#include "ViewModels/Outcome.h"
+#include "Platform/Outcome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,115 +47,104 @@ GitWorkspaceViewModel::~GitWorkspaceViewModel() = default;
 
 // ---- Setters --------------------------------------------------------------------------------
 
-#define RAVIDIV_ASSIGN(field, value, signal) \
-    do {                                     \
-        if (field == value)                  \
-            return;                          \
-        field = value;                       \
-        emit signal();                       \
-    } while (false)
-
 void GitWorkspaceViewModel::setSnapshot(const GitWorkspaceSnapshot &snapshot)
 {
-    m_snapshot = snapshot;
-    emit snapshotChanged();
+    publishAlways(this, m_snapshot, snapshot, &GitWorkspaceViewModel::snapshotChanged);
 }
 void GitWorkspaceViewModel::setRepositoryPath(const std::optional<QString> &path)
 {
-    RAVIDIV_ASSIGN(m_repositoryPath, path, repositoryPathChanged);
+    publish(this, m_repositoryPath, path, &GitWorkspaceViewModel::repositoryPathChanged);
 }
 void GitWorkspaceViewModel::setSelectedChangeID(const std::optional<QString> &id)
 {
-    RAVIDIV_ASSIGN(m_selectedChangeID, id, selectedChangeIDChanged);
+    publish(this, m_selectedChangeID, id, &GitWorkspaceViewModel::selectedChangeIDChanged);
 }
 void GitWorkspaceViewModel::setSelectedDiff(const std::optional<FileDiff> &diff)
 {
-    RAVIDIV_ASSIGN(m_selectedDiff, diff, selectedDiffChanged);
+    publish(this, m_selectedDiff, diff, &GitWorkspaceViewModel::selectedDiffChanged);
 }
 void GitWorkspaceViewModel::setSelectedStashReference(const std::optional<QString> &reference)
 {
-    RAVIDIV_ASSIGN(m_selectedStashReference, reference, selectedStashReferenceChanged);
+    publish(this, m_selectedStashReference, reference, &GitWorkspaceViewModel::selectedStashReferenceChanged);
 }
 void GitWorkspaceViewModel::setSelectedStashFiles(const QList<GitStashFile> &files)
 {
-    RAVIDIV_ASSIGN(m_selectedStashFiles, files, selectedStashFilesChanged);
+    publish(this, m_selectedStashFiles, files, &GitWorkspaceViewModel::selectedStashFilesChanged);
 }
 void GitWorkspaceViewModel::setSelectedStashFilePath(const std::optional<QString> &path)
 {
-    RAVIDIV_ASSIGN(m_selectedStashFilePath, path, selectedStashFilePathChanged);
+    publish(this, m_selectedStashFilePath, path, &GitWorkspaceViewModel::selectedStashFilePathChanged);
 }
 void GitWorkspaceViewModel::setSelectedStashDiff(const std::optional<FileDiff> &diff)
 {
-    RAVIDIV_ASSIGN(m_selectedStashDiff, diff, selectedStashDiffChanged);
+    publish(this, m_selectedStashDiff, diff, &GitWorkspaceViewModel::selectedStashDiffChanged);
 }
 void GitWorkspaceViewModel::setCommitMessage(const QString &message)
 {
-    RAVIDIV_ASSIGN(m_commitMessage, message, commitMessageChanged);
+    publish(this, m_commitMessage, message, &GitWorkspaceViewModel::commitMessageChanged);
 }
 void GitWorkspaceViewModel::setPushAfterCommit(bool push)
 {
-    RAVIDIV_ASSIGN(m_pushAfterCommit, push, pushAfterCommitChanged);
+    publish(this, m_pushAfterCommit, push, &GitWorkspaceViewModel::pushAfterCommitChanged);
 }
 void GitWorkspaceViewModel::setIsLoading(bool loading)
 {
-    RAVIDIV_ASSIGN(m_isLoading, loading, isLoadingChanged);
+    publish(this, m_isLoading, loading, &GitWorkspaceViewModel::isLoadingChanged);
 }
 void GitWorkspaceViewModel::setIsLoadingDiff(bool loading)
 {
-    RAVIDIV_ASSIGN(m_isLoadingDiff, loading, isLoadingDiffChanged);
+    publish(this, m_isLoadingDiff, loading, &GitWorkspaceViewModel::isLoadingDiffChanged);
 }
 void GitWorkspaceViewModel::setIsLoadingStashDetails(bool loading)
 {
-    RAVIDIV_ASSIGN(m_isLoadingStashDetails, loading, isLoadingStashDetailsChanged);
+    publish(this, m_isLoadingStashDetails, loading, &GitWorkspaceViewModel::isLoadingStashDetailsChanged);
 }
 void GitWorkspaceViewModel::setIsLoadingStashDiff(bool loading)
 {
-    RAVIDIV_ASSIGN(m_isLoadingStashDiff, loading, isLoadingStashDiffChanged);
+    publish(this, m_isLoadingStashDiff, loading, &GitWorkspaceViewModel::isLoadingStashDiffChanged);
 }
 void GitWorkspaceViewModel::setIsRunningOperation(bool running)
 {
-    RAVIDIV_ASSIGN(m_isRunningOperation, running, isRunningOperationChanged);
+    publish(this, m_isRunningOperation, running, &GitWorkspaceViewModel::isRunningOperationChanged);
 }
 void GitWorkspaceViewModel::setOperationProgress(const std::optional<WorkspaceOperationProgress> &progress)
 {
-    RAVIDIV_ASSIGN(m_operationProgress, progress, operationProgressChanged);
+    publish(this, m_operationProgress, progress, &GitWorkspaceViewModel::operationProgressChanged);
 }
 void GitWorkspaceViewModel::setIsGeneratingCommitMessage(bool generating)
 {
-    RAVIDIV_ASSIGN(m_isGeneratingCommitMessage, generating, isGeneratingCommitMessageChanged);
+    publish(this, m_isGeneratingCommitMessage, generating, &GitWorkspaceViewModel::isGeneratingCommitMessageChanged);
 }
 void GitWorkspaceViewModel::setNoticeMessage(const std::optional<QString> &message)
 {
-    // Every assignment is announced: the same text twice is shown twice.
-    m_noticeMessage = message;
-    emit noticeMessageChanged();
+    // The same text twice is shown twice.
+    publishAlways(this, m_noticeMessage, message, &GitWorkspaceViewModel::noticeMessageChanged);
 }
 void GitWorkspaceViewModel::setWorktreeParentDirectory(const QString &directory)
 {
-    RAVIDIV_ASSIGN(m_worktreeParentDirectory, directory, worktreeParentDirectoryChanged);
+    publish(this, m_worktreeParentDirectory, directory, &GitWorkspaceViewModel::worktreeParentDirectoryChanged);
 }
 void GitWorkspaceViewModel::setPullStrategyValue(GitPullStrategy strategy)
 {
-    RAVIDIV_ASSIGN(m_pullStrategy, strategy, pullStrategyChanged);
+    publish(this, m_pullStrategy, strategy, &GitWorkspaceViewModel::pullStrategyChanged);
 }
 void GitWorkspaceViewModel::setWorktreeParentEntries(const QList<WorktreeParentEntry> &entries)
 {
-    RAVIDIV_ASSIGN(m_worktreeParentEntries, entries, worktreeParentEntriesChanged);
+    publish(this, m_worktreeParentEntries, entries, &GitWorkspaceViewModel::worktreeParentEntriesChanged);
 }
 void GitWorkspaceViewModel::setActiveWorktreeParentID(const QString &id)
 {
-    RAVIDIV_ASSIGN(m_activeWorktreeParentID, id, activeWorktreeParentIDChanged);
+    publish(this, m_activeWorktreeParentID, id, &GitWorkspaceViewModel::activeWorktreeParentIDChanged);
 }
 void GitWorkspaceViewModel::setPendingBranchSwitch(const std::optional<BranchSwitchPreflight> &preflight)
 {
-    RAVIDIV_ASSIGN(m_pendingBranchSwitch, preflight, pendingBranchSwitchChanged);
+    publish(this, m_pendingBranchSwitch, preflight, &GitWorkspaceViewModel::pendingBranchSwitchChanged);
 }
 void GitWorkspaceViewModel::setSelectedConflict(const std::optional<GitConflictContent> &conflict)
 {
-    RAVIDIV_ASSIGN(m_selectedConflict, conflict, selectedConflictChanged);
+    publish(this, m_selectedConflict, conflict, &GitWorkspaceViewModel::selectedConflictChanged);
 }
 
-#undef RAVIDIV_ASSIGN
 
 // ---- Derived values -------------------------------------------------------------------------
 

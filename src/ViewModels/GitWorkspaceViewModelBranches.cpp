@@ -3,7 +3,7 @@
 
 #include "Services/Git/GitWorkspaceService.h"
 #include "ViewModels/GitWorkspaceViewModelSupport.h"
-#include "ViewModels/Outcome.h"
+#include "Platform/Outcome.h"
 
 QFuture<void> GitWorkspaceViewModel::createBranch(const QString &name, const QString &startPoint)
 {

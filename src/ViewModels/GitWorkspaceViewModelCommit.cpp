@@ -7,7 +7,7 @@
 #include "Services/Git/GitWorkspaceService.h"
 #include "Utilities/UserDefaultsManager.h"
 #include "ViewModels/GitWorkspaceViewModelSupport.h"
-#include "ViewModels/Outcome.h"
+#include "Platform/Outcome.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "Services/Git/GitError.h"
 #include "Services/Git/GitWorkspaceService.h"
 #include "ViewModels/GitWorkspaceViewModelSupport.h"
-#include "ViewModels/Outcome.h"
+#include "Platform/Outcome.h"
 
 #include <QFile>
 #include <QFileInfo>

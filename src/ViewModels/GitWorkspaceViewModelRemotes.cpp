@@ -2,7 +2,7 @@
 #include "ViewModels/GitWorkspaceViewModel.h"
 
 #include "Services/Git/GitWorkspaceService.h"
-#include "ViewModels/Outcome.h"
+#include "Platform/Outcome.h"
 
 namespace {
 const QString noRemoteNotice = QStringLiteral("当前仓库没有可用远端");

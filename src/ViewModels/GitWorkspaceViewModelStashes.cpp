@@ -4,7 +4,7 @@
 
 #include "Services/Git/GitWorkspaceService.h"
 #include "ViewModels/GitWorkspaceViewModelSupport.h"
-#include "ViewModels/Outcome.h"
+#include "Platform/Outcome.h"
 
 QFuture<void> GitWorkspaceViewModel::createTag(const QString &name, const QString &message)
 {

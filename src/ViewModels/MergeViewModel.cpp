@@ -1,30 +1,24 @@
 #include "ViewModels/MergeViewModel.h"
 
 #include "Platform/AppError.h"
-#include "ViewModels/Outcome.h"
+#include "Platform/Published.h"
+#include "Platform/Outcome.h"
 
 MergeViewModel::MergeViewModel(QObject *parent) : QObject(parent), mergeService(MergeService::shared()) {}
 
 MergeViewModel::~MergeViewModel() = default;
 
-#define RAVIDIV_SETTER(name, member, signal)                                                                           \
-    if (member == name)                                                                                                \
-        return;                                                                                                        \
-    member = name;                                                                                                     \
-    emit signal();
+void MergeViewModel::setSourceBranch(const QString &value) { publish(this, m_sourceBranch, value, &MergeViewModel::sourceBranchChanged); }
+void MergeViewModel::setTargetBranch(const QString &value) { publish(this, m_targetBranch, value, &MergeViewModel::targetBranchChanged); }
+void MergeViewModel::setSelectedStrategy(MergeStrategy value) { publish(this, m_selectedStrategy, value, &MergeViewModel::selectedStrategyChanged); }
+void MergeViewModel::setErrorMessage(const std::optional<QString> &value) { publish(this, m_errorMessage, value, &MergeViewModel::errorMessageChanged); }
+void MergeViewModel::setIsMerging(bool value) { publish(this, m_isMerging, value, &MergeViewModel::isMergingChanged); }
+void MergeViewModel::setMergeResult(const std::optional<MergeResult> &value) { publish(this, m_mergeResult, value, &MergeViewModel::mergeResultChanged); }
+void MergeViewModel::setConflictFiles(const QStringList &value) { publish(this, m_conflictFiles, value, &MergeViewModel::conflictFilesChanged); }
+void MergeViewModel::setConflictHunks(const QList<ConflictHunk> &value) { publish(this, m_conflictHunks, value, &MergeViewModel::conflictHunksChanged); }
+void MergeViewModel::setCanMerge(bool value) { publish(this, m_canMerge, value, &MergeViewModel::canMergeChanged); }
+void MergeViewModel::setIsProtectedBranch(bool value) { publish(this, m_isProtectedBranch, value, &MergeViewModel::isProtectedBranchChanged); }
 
-void MergeViewModel::setSourceBranch(const QString &value) { RAVIDIV_SETTER(value, m_sourceBranch, sourceBranchChanged) }
-void MergeViewModel::setTargetBranch(const QString &value) { RAVIDIV_SETTER(value, m_targetBranch, targetBranchChanged) }
-void MergeViewModel::setSelectedStrategy(MergeStrategy value) { RAVIDIV_SETTER(value, m_selectedStrategy, selectedStrategyChanged) }
-void MergeViewModel::setErrorMessage(const std::optional<QString> &value) { RAVIDIV_SETTER(value, m_errorMessage, errorMessageChanged) }
-void MergeViewModel::setIsMerging(bool value) { RAVIDIV_SETTER(value, m_isMerging, isMergingChanged) }
-void MergeViewModel::setMergeResult(const std::optional<MergeResult> &value) { RAVIDIV_SETTER(value, m_mergeResult, mergeResultChanged) }
-void MergeViewModel::setConflictFiles(const QStringList &value) { RAVIDIV_SETTER(value, m_conflictFiles, conflictFilesChanged) }
-void MergeViewModel::setConflictHunks(const QList<ConflictHunk> &value) { RAVIDIV_SETTER(value, m_conflictHunks, conflictHunksChanged) }
-void MergeViewModel::setCanMerge(bool value) { RAVIDIV_SETTER(value, m_canMerge, canMergeChanged) }
-void MergeViewModel::setIsProtectedBranch(bool value) { RAVIDIV_SETTER(value, m_isProtectedBranch, isProtectedBranchChanged) }
-
-#undef RAVIDIV_SETTER
 
 void MergeViewModel::updateCanMerge()
 {

@@ -1,28 +1,15 @@
 #include "ViewModels/RepositoryViewModel.h"
 
+#include "Platform/Published.h"
 #include "Services/Git/GitError.h"
 #include "Services/Git/GitManager.h"
 #include "Utilities/UserDefaultsManager.h"
-#include "ViewModels/Outcome.h"
+#include "Platform/Outcome.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-
-namespace {
-// The record of a finished future, or what it failed with.
-Outcome<Repository> outcomeOf(QFuture<Repository> future)
-{
-    Outcome<Repository> outcome;
-    try {
-        outcome.value.emplace(future.result());
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    return outcome;
-}
-}
 
 RepositoryViewModel::Gateway RepositoryViewModel::gateway(GitManager &manager)
 {
@@ -50,30 +37,22 @@ RepositoryViewModel::RepositoryViewModel(UserDefaultsManager &store, Gateway gat
 
 void RepositoryViewModel::setErrorMessage(const std::optional<QString> &message)
 {
-    if (m_errorMessage == message)
-        return;
-    m_errorMessage = message;
-    emit errorMessageChanged();
+    publish(this, m_errorMessage, message, &RepositoryViewModel::errorMessageChanged);
 }
 
 void RepositoryViewModel::setRepositories(const QList<Repository> &repositories)
 {
-    m_repositories = repositories;
-    emit repositoriesChanged();
+    publishAlways(this, m_repositories, repositories, &RepositoryViewModel::repositoriesChanged);
 }
 
 void RepositoryViewModel::setCurrentRepository(const std::optional<Repository> &repository)
 {
-    m_currentRepository = repository;
-    emit currentRepositoryChanged();
+    publishAlways(this, m_currentRepository, repository, &RepositoryViewModel::currentRepositoryChanged);
 }
 
 void RepositoryViewModel::setLoading(bool loading)
 {
-    if (m_isLoading == loading)
-        return;
-    m_isLoading = loading;
-    emit isLoadingChanged();
+    publish(this, m_isLoading, loading, &RepositoryViewModel::isLoadingChanged);
 }
 
 void RepositoryViewModel::storeRepositories()

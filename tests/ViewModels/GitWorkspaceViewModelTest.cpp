@@ -23,20 +23,6 @@
 
 namespace {
 
-// Spins the event loop until `condition` holds; false after the limit.
-template<typename Condition>
-bool waitUntil(Condition condition, int limitMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 bool hasChange(const QList<WorkingTreeChange> &changes, const QString &path)
 {
     return std::any_of(changes.begin(), changes.end(), [&](const WorkingTreeChange &c) { return c.path == path; });

@@ -1,6 +1,7 @@
 #include "Services/Git/GitManager.h"
 
 #include "Platform/AppError.h"
+#include "Platform/Published.h"
 #include "Services/Git/BranchService.h"
 #include "Services/Git/CommitService.h"
 #include "Services/Git/GitError.h"
@@ -56,24 +57,17 @@ GitManager::~GitManager() = default;
 
 void GitManager::setCurrentRepository(const std::optional<Repository> &repository)
 {
-    m_currentRepository = repository;
-    emit currentRepositoryChanged();
+    publishAlways(this, m_currentRepository, repository, &GitManager::currentRepositoryChanged);
 }
 
 void GitManager::setIsLoading(bool loading)
 {
-    if (m_isLoading == loading)
-        return;
-    m_isLoading = loading;
-    emit isLoadingChanged();
+    publish(this, m_isLoading, loading, &GitManager::isLoadingChanged);
 }
 
 void GitManager::setErrorMessage(const std::optional<QString> &message)
 {
-    if (m_errorMessage == message)
-        return;
-    m_errorMessage = message;
-    emit errorMessageChanged();
+    publish(this, m_errorMessage, message, &GitManager::errorMessageChanged);
 }
 
 std::optional<QString> GitManager::currentPath() const

@@ -54,6 +54,22 @@ QFuture<Outcome<OutcomeDetail::ResultOf<F>>> runCaught(F &&function)
     });
 }
 
+// The value of a finished future, or what it failed with.
+template<typename T>
+Outcome<T> outcomeOf(QFuture<T> future)
+{
+    Outcome<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>)
+            future.waitForFinished();
+        else
+            outcome.value.emplace(future.result());
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
 // A future finished by a callback: `start` gets a `done` function to call once. A callback
 // that is never called (its owner went away) leaves the future cancelled, not hanging.
 template<typename T = void, typename Start>

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// Runs the GUI event loop until the future is finished (continuations on the GUI thread
+// included); fails the test after a generous limit instead of hanging.
+template<typename T>
+inline bool awaitFuture(const QFuture<T> &future, int limitMs = 60000)
+{
+    if (future.isFinished())
+        return true;
+    QFutureWatcher<T> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+    EXPECT_TRUE(future.isFinished()) << "the future did not finish in time";
+    return future.isFinished();
+}
+
+// Spins the event loop until `condition` holds; false after the limit.
+template<typename Condition>
+inline bool waitUntil(Condition condition, int limitMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
