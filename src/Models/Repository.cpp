@@ -1,11 +1,11 @@
 #include "Models/Repository.h"
 
 #include "Models/FilePaths.h"
+#include "Models/JsonCoding.h"
 #include "Models/StoredJson.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -90,64 +90,17 @@ QJsonObject remoteToJson(const GitRemote &remote)
     return object;
 }
 
-bool isMissing(const QJsonValue &value)
+GitRemote readRemote(const JsonValueReader &value)
 {
-    return value.isUndefined() || value.isNull();
+    const JsonObjectReader in = value.object();
+    return GitRemote(in["name"].string(), remoteURLWithoutCredentials(in["fetchURL"].string()),
+                     remoteURLWithoutCredentials(in["pushURL"].string()));
 }
 
 // Code-point order, which differs from UTF-16 order only around surrogates.
 bool codePointLess(const QString &left, const QString &right)
 {
     return left.toUcs4() < right.toUcs4();
-}
-
-struct Reader {
-    const QJsonObject &object;
-    QString error;
-
-    std::optional<QString> required(const char *key)
-    {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (!value.isString()) {
-            fail(key);
-            return std::nullopt;
-        }
-        return value.toString();
-    }
-
-    // Ok with nothing when absent or null; fails for another type.
-    bool optional(const char *key, std::optional<QString> &out)
-    {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (isMissing(value))
-            return true;
-        if (!value.isString()) {
-            fail(key);
-            return false;
-        }
-        out = value.toString();
-        return true;
-    }
-
-    void fail(const char *key)
-    {
-        if (error.isEmpty())
-            error = QStringLiteral("存储的仓库记录缺少或无法读取字段 \"%1\"").arg(QLatin1String(key));
-    }
-};
-
-std::optional<GitRemote> remoteFromJson(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const QJsonValue name = object.value(QLatin1String("name"));
-    const QJsonValue fetchURL = object.value(QLatin1String("fetchURL"));
-    const QJsonValue pushURL = object.value(QLatin1String("pushURL"));
-    if (!name.isString() || !fetchURL.isString() || !pushURL.isString())
-        return std::nullopt;
-    return GitRemote(name.toString(), remoteURLWithoutCredentials(fetchURL.toString()),
-                     remoteURLWithoutCredentials(pushURL.toString()));
 }
 
 } // namespace
@@ -178,110 +131,51 @@ QJsonObject Repository::toJson() const
     if (upstreamRemoteName)
         object.insert(QStringLiteral("upstreamRemoteName"), *upstreamRemoteName);
     object.insert(QStringLiteral("remoteURLs"), QJsonArray::fromStringList(urls));
-    object.insert(QStringLiteral("lastAccessed"), StoredJson::secondsSinceReferenceDate(lastAccessed));
+    object.insert(QStringLiteral("lastAccessed"), JsonCoding::storedDate(lastAccessed));
     return object;
+}
+
+Repository Repository::read(const JsonValueReader &value)
+{
+    const JsonObjectReader in = value.object();
+    Repository repository;
+    repository.id = in["id"].uuid();
+    repository.path = in["path"].string();
+    repository.name = in["name"].string();
+    repository.currentBranch = in.optional("currentBranch", &JsonValueReader::string);
+    repository.upstreamRemoteName = in.optional("upstreamRemoteName", &JsonValueReader::string);
+    repository.lastAccessed = in["lastAccessed"].storedDate();
+
+    if (const auto remotes = in.optional("remotes", [](const JsonValueReader &list) { return list.list(readRemote); })) {
+        repository.remotes = *remotes;
+        return repository;
+    }
+    // The older form kept only URLs: the first becomes "origin", the k-th later one "remote-k".
+    const QList<QString> urls =
+        in.optional("remoteURLs", [](const JsonValueReader &list) { return list.list(&JsonValueReader::string); })
+            .value_or(QList<QString>());
+    for (qsizetype position = 0; position < urls.size(); ++position) {
+        const QString remoteName = position == 0 ? QStringLiteral("origin") : QStringLiteral("remote-%1").arg(position);
+        repository.remotes.append(GitRemote(remoteName, remoteURLWithoutCredentials(urls.at(position))));
+    }
+    return repository;
 }
 
 std::optional<Repository> Repository::fromJson(const QJsonObject &object, QString *error)
 {
-    Reader reader { object, {} };
-    auto failed = [&]() -> std::optional<Repository> {
-        if (error)
-            *error = reader.error;
-        return std::nullopt;
-    };
-
-    Repository repository;
-    const std::optional<QString> idText = reader.required("id");
-    if (!idText)
-        return failed();
-    const std::optional<QUuid> id = StoredJson::uuidFromText(*idText);
-    if (!id) {
-        reader.fail("id");
-        return failed();
-    }
-    repository.id = *id;
-
-    const std::optional<QString> path = reader.required("path");
-    const std::optional<QString> name = path ? reader.required("name") : std::nullopt;
-    if (!path || !name)
-        return failed();
-    repository.path = *path;
-    repository.name = *name;
-    if (!reader.optional("currentBranch", repository.currentBranch)
-        || !reader.optional("upstreamRemoteName", repository.upstreamRemoteName))
-        return failed();
-
-    const QJsonValue lastAccessed = object.value(QLatin1String("lastAccessed"));
-    if (!lastAccessed.isDouble()) {
-        reader.fail("lastAccessed");
-        return failed();
-    }
-    repository.lastAccessed = StoredJson::dateFromSecondsSinceReferenceDate(lastAccessed.toDouble());
-
-    const QJsonValue remotes = object.value(QLatin1String("remotes"));
-    if (!isMissing(remotes)) {
-        if (!remotes.isArray()) {
-            reader.fail("remotes");
-            return failed();
-        }
-        for (const QJsonValue &element : remotes.toArray()) {
-            const std::optional<GitRemote> remote = remoteFromJson(element);
-            if (!remote) {
-                reader.fail("remotes");
-                return failed();
-            }
-            repository.remotes.append(*remote);
-        }
-        return repository;
-    }
-
-    // The older form kept only URLs: the first becomes "origin", the k-th later one "remote-k".
-    const QJsonValue urls = object.value(QLatin1String("remoteURLs"));
-    if (isMissing(urls))
-        return repository;
-    if (!urls.isArray()) {
-        reader.fail("remoteURLs");
-        return failed();
-    }
-    const QJsonArray urlArray = urls.toArray();
-    for (qsizetype position = 0; position < urlArray.size(); ++position) {
-        const QJsonValue url = urlArray.at(position);
-        if (!url.isString()) {
-            reader.fail("remoteURLs");
-            return failed();
-        }
-        const QString remoteName = position == 0 ? QStringLiteral("origin") : QStringLiteral("remote-%1").arg(position);
-        repository.remotes.append(GitRemote(remoteName, remoteURLWithoutCredentials(url.toString())));
-    }
+    QString reason;
+    std::optional<Repository> repository = JsonCoding::tryRead([&] { return read(JsonValueReader(object)); }, &reason);
+    if (!repository && error)
+        *error = QStringLiteral("存储的仓库记录无法读取：") + reason;
     return repository;
 }
 
 QByteArray Repository::encodeList(const QList<Repository> &repositories)
 {
-    QJsonArray array;
-    for (const Repository &repository : repositories)
-        array.append(repository.toJson());
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return JsonCoding::compact(JsonCoding::array(repositories, &Repository::toJson));
 }
 
 QList<Repository> Repository::decodeList(const QByteArray &data, int *skippedCount)
 {
-    QList<Repository> repositories;
-    int skipped = 0;
-    const QJsonDocument document = QJsonDocument::fromJson(data);
-    if (document.isArray()) {
-        for (const QJsonValue &element : document.array()) {
-            std::optional<Repository> repository;
-            if (element.isObject())
-                repository = fromJson(element.toObject());
-            if (repository)
-                repositories.append(std::move(*repository));
-            else
-                ++skipped;
-        }
-    }
-    if (skippedCount)
-        *skippedCount = skipped;
-    return repositories;
+    return JsonCoding::decodeLenientList(data, read, skippedCount).value_or(QList<Repository>());
 }

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class JsonValueReader;
+
 struct GitRemote {
     QString name {};
     QString fetchURL {};
@@ -36,9 +38,6 @@ struct Repository {
     std::optional<QString> upstreamRemoteName {};
     QDateTime lastAccessed {};
 
-    // Settings key of the remembered list.
-    static constexpr const char *recentRepositoriesKey = "recentRepositories";
-
     QString normalizedPath() const;
     bool isSameRepository(const Repository &other) const;
 
@@ -54,6 +53,8 @@ struct Repository {
     QJsonObject toJson() const;
     // Nothing when the object is unreadable; `error` then names the first problem.
     static std::optional<Repository> fromJson(const QJsonObject &object, QString *error = nullptr);
+    // The same, throwing JsonDecodingError with the key path.
+    static Repository read(const JsonValueReader &value);
 
     // The remembered list as compact JSON array text.
     static QByteArray encodeList(const QList<Repository> &repositories);

@@ -15,10 +15,23 @@ double secondsSinceReferenceDate(const QDateTime &date)
     return double(date.toMSecsSinceEpoch()) / 1000.0 - referenceDateOffset;
 }
 
-QDateTime dateFromSecondsSinceReferenceDate(double seconds)
+std::optional<QDateTime> storedDate(double seconds)
 {
     const double msecs = std::round((seconds + referenceDateOffset) * 1000.0);
-    return QDateTime::fromMSecsSinceEpoch(qint64(msecs), Qt::UTC);
+    // Converting a double outside the 64-bit range is undefined, so the range is checked
+    // on the double first (the bound stays below 2^63, which a double holds exactly).
+    constexpr double limit = 9.2e18;
+    if (!std::isfinite(msecs) || msecs < -limit || msecs > limit)
+        return std::nullopt;
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(qint64(msecs), Qt::UTC);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QDateTime dateFromSecondsSinceReferenceDate(double seconds)
+{
+    return storedDate(seconds).value_or(QDateTime());
 }
 
 QString uuidText(const QUuid &id)

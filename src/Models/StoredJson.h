@@ -11,6 +11,9 @@
 namespace StoredJson {
 
 double secondsSinceReferenceDate(const QDateTime &date);
+// Nothing for a number no date can hold (out of the millisecond range, or not finite).
+std::optional<QDateTime> storedDate(double seconds);
+// The same, with an invalid date for a number no date can hold.
 QDateTime dateFromSecondsSinceReferenceDate(double seconds);
 
 QString uuidText(const QUuid &id);

@@ -1,20 +1,8 @@
 #include "Models/UserConfig.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "Models/JsonCoding.h"
 
-std::optional<AIServiceType> aiServiceTypeFromRawValue(const QString &raw)
-{
-    if (raw == QLatin1String("openai"))
-        return AIServiceType::openAI;
-    if (raw == QLatin1String("claude"))
-        return AIServiceType::claude;
-    if (raw == QLatin1String("qwen"))
-        return AIServiceType::qwen;
-    if (raw == QLatin1String("custom"))
-        return AIServiceType::custom;
-    return std::nullopt;
-}
+#include <QJsonObject>
 
 QString rawValue(AIServiceType type)
 {
@@ -25,17 +13,6 @@ QString rawValue(AIServiceType type)
     case AIServiceType::custom: return QStringLiteral("custom");
     }
     return QStringLiteral("openai");
-}
-
-std::optional<AppTheme> appThemeFromRawValue(const QString &raw)
-{
-    if (raw == QLatin1String("light"))
-        return AppTheme::light;
-    if (raw == QLatin1String("dark"))
-        return AppTheme::dark;
-    if (raw == QLatin1String("system"))
-        return AppTheme::system;
-    return std::nullopt;
 }
 
 QString rawValue(AppTheme theme)
@@ -60,68 +37,46 @@ QString UserConfigDecodingError::localizedDescription() const
 
 QByteArray UserConfig::toJson() const
 {
+    return JsonCoding::compact(toJsonObject());
+}
+
+QJsonObject UserConfig::toJsonObject() const
+{
     QJsonObject object;
     object.insert(QStringLiteral("aiServiceType"), rawValue(aiServiceType));
-    if (customAPIKey)
-        object.insert(QStringLiteral("customAPIKey"), *customAPIKey);
-    if (customAPIBaseURL)
-        object.insert(QStringLiteral("customAPIBaseURL"), *customAPIBaseURL);
+    JsonCoding::insertOptional(object, "customAPIKey", customAPIKey);
+    JsonCoding::insertOptional(object, "customAPIBaseURL", customAPIBaseURL);
     object.insert(QStringLiteral("defaultModel"), defaultModel);
     object.insert(QStringLiteral("theme"), rawValue(theme));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return object;
 }
 
-namespace {
-
-QString requiredString(const QJsonObject &object, const QString &name)
+UserConfig UserConfig::read(const JsonValueReader &value)
 {
-    const QJsonValue value = object.value(name);
-    if (value.isUndefined())
-        throw UserConfigDecodingError(QStringLiteral("缺少字段 %1").arg(name));
-    if (!value.isString())
-        throw UserConfigDecodingError(QStringLiteral("字段 %1 不是文本").arg(name));
-    return value.toString();
-}
-
-std::optional<QString> optionalString(const QJsonObject &object, const QString &name)
-{
-    const QJsonValue value = object.value(name);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString())
-        throw UserConfigDecodingError(QStringLiteral("字段 %1 不是文本").arg(name));
-    return value.toString();
-}
-
-} // namespace
-
-UserConfig UserConfig::fromJson(const QByteArray &json)
-{
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        throw UserConfigDecodingError(parseError.errorString());
-    if (!document.isObject())
-        throw UserConfigDecodingError(QStringLiteral("设置不是 JSON 对象"));
-    const QJsonObject object = document.object();
-
+    const JsonObjectReader in = value.object();
     UserConfig config;
-    const QString service = requiredString(object, QStringLiteral("aiServiceType"));
+    const JsonValueReader serviceValue = in["aiServiceType"];
+    const QString service = serviceValue.string();
     // Older builds wrote "official" for the OpenAI service.
     if (service == QLatin1String("official")) {
         config.aiServiceType = AIServiceType::openAI;
     } else if (const auto type = aiServiceTypeFromRawValue(service)) {
         config.aiServiceType = *type;
     } else {
-        throw UserConfigDecodingError(QStringLiteral("未知 AI 服务类型：") + service);
+        serviceValue.fail(JsonDecodingError::Kind::invalidValue, QStringLiteral("未知 AI 服务类型：") + service);
     }
-    config.customAPIKey = optionalString(object, QStringLiteral("customAPIKey"));
-    config.customAPIBaseURL = optionalString(object, QStringLiteral("customAPIBaseURL"));
-    config.defaultModel = requiredString(object, QStringLiteral("defaultModel"));
-    const QString theme = requiredString(object, QStringLiteral("theme"));
-    const auto parsedTheme = appThemeFromRawValue(theme);
-    if (!parsedTheme)
-        throw UserConfigDecodingError(QStringLiteral("未知主题：") + theme);
-    config.theme = *parsedTheme;
+    config.customAPIKey = in.optional("customAPIKey", &JsonValueReader::string);
+    config.customAPIBaseURL = in.optional("customAPIBaseURL", &JsonValueReader::string);
+    config.defaultModel = in["defaultModel"].string();
+    config.theme = in["theme"].enumeration<AppTheme>();
     return config;
+}
+
+UserConfig UserConfig::fromJson(const QByteArray &json)
+{
+    try {
+        return JsonCoding::decode(json, read);
+    } catch (const JsonDecodingError &error) {
+        throw UserConfigDecodingError(error.localizedDescription());
+    }
 }

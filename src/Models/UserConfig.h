@@ -1,25 +1,45 @@
 #pragma once
 
+#include "Models/EnumCoding.h"
 #include "Platform/AppError.h"
 #include "Utilities/Constants.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
+
+class JsonValueReader;
 
 // Which chat service the factory builds. claude and qwen are valid stored values that
 // have no service.
 enum class AIServiceType { openAI, claude, qwen, custom };
 
-// The raw-value initializer: only the four raw values ("official" is a JSON-only alias).
-std::optional<AIServiceType> aiServiceTypeFromRawValue(const QString &raw);
 QString rawValue(AIServiceType type);
+template <>
+inline QList<AIServiceType> allCases<AIServiceType>()
+{
+    return { AIServiceType::openAI, AIServiceType::claude, AIServiceType::qwen, AIServiceType::custom };
+}
+// The raw-value initializer: only the four raw values ("official" is a JSON-only alias).
+inline std::optional<AIServiceType> aiServiceTypeFromRawValue(const QString &raw)
+{
+    return fromRawValue<AIServiceType>(raw);
+}
 
 enum class AppTheme { light, dark, system };
 
-std::optional<AppTheme> appThemeFromRawValue(const QString &raw);
 QString rawValue(AppTheme theme);
+template <>
+inline QList<AppTheme> allCases<AppTheme>()
+{
+    return { AppTheme::light, AppTheme::dark, AppTheme::system };
+}
+inline std::optional<AppTheme> appThemeFromRawValue(const QString &raw)
+{
+    return fromRawValue<AppTheme>(raw);
+}
 
 // The keyring account that holds the key of a configuration of this type.
 QString keychainAccount(AIServiceType type);
@@ -48,8 +68,11 @@ struct UserConfig
 
     // Compact JSON; the optional texts are left out when absent (never written as null).
     QByteArray toJson() const;
+    QJsonObject toJsonObject() const;
     // Strict: the three required members must be present and valid. Throws UserConfigDecodingError.
     static UserConfig fromJson(const QByteArray &json);
+    // The same over a parsed value, throwing JsonDecodingError.
+    static UserConfig read(const JsonValueReader &value);
 
     friend bool operator==(const UserConfig &, const UserConfig &) = default;
 };

@@ -1,10 +1,9 @@
 #include "Models/WorkspaceOperations.h"
 
 #include "Models/FilePaths.h"
+#include "Models/JsonCoding.h"
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 QString rawValue(GitPullStrategy strategy)
@@ -183,44 +182,29 @@ QList<WorktreeParentEntry> WorktreeParentEntry::initialEntries(const std::option
     return entries;
 }
 
+QJsonObject WorktreeParentEntry::toJson() const
+{
+    return QJsonObject { { QStringLiteral("preset"), rawValue(preset) }, { QStringLiteral("customPath"), customPath } };
+}
+
+WorktreeParentEntry WorktreeParentEntry::read(const JsonValueReader &value)
+{
+    const JsonObjectReader in = value.object();
+    WorktreeParentEntry entry;
+    entry.preset = in["preset"].enumeration<WorktreeParentPreset>();
+    entry.customPath = in["customPath"].string();
+    return entry;
+}
+
 QByteArray WorktreeParentEntry::encodeList(const QList<WorktreeParentEntry> &entries)
 {
-    QJsonArray array;
-    for (const WorktreeParentEntry &entry : entries) {
-        QJsonObject object;
-        object.insert(QStringLiteral("preset"), rawValue(entry.preset));
-        object.insert(QStringLiteral("customPath"), entry.customPath);
-        array.append(object);
-    }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return JsonCoding::compact(JsonCoding::array(entries, &WorktreeParentEntry::toJson));
 }
 
 std::optional<QList<WorktreeParentEntry>> WorktreeParentEntry::decodeList(const QByteArray &data, int *skipped)
 {
-    if (skipped)
-        *skipped = 0;
-    const QJsonDocument document = QJsonDocument::fromJson(data);
-    if (!document.isArray())
-        return std::nullopt;
-    QList<WorktreeParentEntry> entries;
-    for (const QJsonValue &element : document.array()) {
-        const QJsonObject object = element.toObject();
-        const QJsonValue presetText = object.value(QLatin1String("preset"));
-        const QJsonValue customPath = object.value(QLatin1String("customPath"));
-        const std::optional<WorktreeParentPreset> preset =
-            presetText.isString() ? fromRawValue<WorktreeParentPreset>(presetText.toString()) : std::nullopt;
-        // One unreadable element (a newer preset, a damaged value) must not cost the others.
-        if (!element.isObject() || !preset || !customPath.isString()) {
-            if (skipped)
-                ++*skipped;
-            continue;
-        }
-        WorktreeParentEntry entry;
-        entry.preset = *preset;
-        entry.customPath = customPath.toString();
-        entries.append(entry);
-    }
-    return entries;
+    // One unreadable element (a newer preset, a damaged value) must not cost the others.
+    return JsonCoding::decodeLenientList(data, read, skipped);
 }
 
 QString rawValue(GitFlowBranchKind kind)

@@ -3,10 +3,13 @@
 #include "Models/EnumCoding.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+class JsonValueReader;
 
 // How a pull integrates the remote branch. Stored as its raw value.
 enum class GitPullStrategy { fastForwardOnly, rebase, merge };
@@ -21,8 +24,6 @@ inline QList<GitPullStrategy> allCases<GitPullStrategy>()
     return { GitPullStrategy::fastForwardOnly, GitPullStrategy::rebase, GitPullStrategy::merge };
 }
 
-// Settings key of the chosen strategy's raw value; an unknown text reads as fastForwardOnly.
-inline constexpr const char *pullStrategySettingsKey = "ravidiv.pullStrategy";
 
 enum class GitOperationKind { merge, rebase, cherryPick, revert };
 
@@ -103,9 +104,6 @@ struct WorktreeParentEntry {
     // The folder of a custom entry (absolute, dot segments removed); empty for the others.
     QString customPath {};
 
-    static constexpr const char *settingsKey = "ravidiv.worktreeParentEntries";
-    static constexpr const char *activeEntrySettingsKey = "ravidiv.worktreeActiveParentEntry";
-
     WorktreeParentEntry() = default;
     // Keeps the path only for a custom entry, standardized.
     explicit WorktreeParentEntry(WorktreeParentPreset preset, const QString &customPath = QString());
@@ -121,6 +119,9 @@ struct WorktreeParentEntry {
                                                      const std::optional<QString> &legacyDirectory);
 
     // Stored form: a compact JSON array of {"preset", "customPath"} objects.
+    QJsonObject toJson() const;
+    // The path is taken as stored, without standardizing it.
+    static WorktreeParentEntry read(const JsonValueReader &value);
     static QByteArray encodeList(const QList<WorktreeParentEntry> &entries);
     // Nothing when the text is not a JSON array. Unreadable elements are skipped (counted in
     // `skipped`) and the others kept; the path is taken as stored, without standardizing it.

@@ -7,11 +7,6 @@ namespace Constants {
 
 inline const QString defaultModel = QStringLiteral("gpt-4o-mini");
 
-namespace UserDefaults {
-inline const QString userConfig = QStringLiteral("userConfig");
-inline const QString recentRepositories = QStringLiteral("recentRepositories");
-} // namespace UserDefaults
-
 // Account names of the keyring items (service "com.ravidiv.app").
 namespace Keychain {
 inline const QString openAIAPIKey = QStringLiteral("openai_api_key");

@@ -1,4 +1,5 @@
 #include "Utilities/KeyboardShortcutManager.h"
+#include "Utilities/SettingsKeys.h"
 
 #include "Platform/UserDefaults.h"
 
@@ -74,12 +75,12 @@ void KeyboardShortcutManager::saveCustomShortcuts()
                                 {QStringLiteral("key"), entry.key},
                                 {QStringLiteral("modifiers"), modifiers}});
     }
-    m_defaults.setValue(storageKey, list);
+    m_defaults.setValue(SettingsKeys::customShortcuts, list);
 }
 
 void KeyboardShortcutManager::loadCustomShortcuts()
 {
-    const QVariant stored = m_defaults.value(storageKey);
+    const QVariant stored = m_defaults.value(SettingsKeys::customShortcuts);
     if (stored.typeId() != QMetaType::QVariantList)
         return;
     const QVariantList list = stored.toList();

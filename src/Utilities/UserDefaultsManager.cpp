@@ -4,11 +4,11 @@
 
 #include "Platform/Async.h"
 #include "Platform/UserDefaults.h"
-#include "Utilities/Constants.h"
+#include "Utilities/SettingsKeys.h"
 #include "Utilities/KeychainManager.h"
 
 UserDefaultsManager::UserDefaultsManager(UserDefaults &defaults, KeychainManager &keychain)
-    : m_defaults(defaults), m_keychain(keychain)
+    : m_store(defaults), m_keychain(keychain)
 {
 }
 
@@ -25,19 +25,12 @@ UserDefaults &defaultUserDefaults()
 
 std::optional<UserConfig> UserDefaultsManager::storedConfig() const
 {
-    const std::optional<QByteArray> data = m_defaults.data(Constants::UserDefaults::userConfig);
-    if (!data)
-        return std::nullopt;
-    try {
-        return UserConfig::fromJson(*data);
-    } catch (const UserConfigDecodingError &) {
-        return std::nullopt;
-    }
+    return m_store.value(SettingsKeys::userConfig, UserConfig::read);
 }
 
 void UserDefaultsManager::write(const UserConfig &config)
 {
-    m_defaults.setData(Constants::UserDefaults::userConfig, config.toJson());
+    m_store.setValue(SettingsKeys::userConfig, config.toJsonObject());
 }
 
 UserConfig UserDefaultsManager::loadUserConfig()
@@ -91,10 +84,8 @@ QList<Repository> UserDefaultsManager::deduplicatedRepositories(const QList<Repo
 
 QList<Repository> UserDefaultsManager::loadRecentRepositories()
 {
-    const std::optional<QByteArray> data = m_defaults.data(QStringLiteral("recentRepositories"));
-    if (!data)
-        return {};
-    const QList<Repository> stored = Repository::decodeList(*data);
+    const QList<Repository> stored =
+        m_store.list(SettingsKeys::recentRepositories, Repository::read).value_or(QList<Repository>());
     const QList<Repository> cleaned = deduplicatedRepositories(stored);
     if (cleaned.size() != stored.size())
         saveRecentRepositories(cleaned);
@@ -103,5 +94,6 @@ QList<Repository> UserDefaultsManager::loadRecentRepositories()
 
 void UserDefaultsManager::saveRecentRepositories(const QList<Repository> &repositories)
 {
-    m_defaults.setData(QStringLiteral("recentRepositories"), Repository::encodeList(deduplicatedRepositories(repositories)));
+    m_store.setValue(SettingsKeys::recentRepositories,
+                     JsonCoding::array(deduplicatedRepositories(repositories), &Repository::toJson));
 }

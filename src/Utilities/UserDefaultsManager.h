@@ -2,6 +2,7 @@
 
 #include "Models/Repository.h"
 #include "Models/UserConfig.h"
+#include "Utilities/JsonSettingStore.h"
 
 #include <QFuture>
 
@@ -38,7 +39,7 @@ private:
     std::optional<UserConfig> storedConfig() const;
     void write(const UserConfig &config);
 
-    UserDefaults &m_defaults;
+    JsonSettingStore m_store;
     KeychainManager &m_keychain;
 };
 

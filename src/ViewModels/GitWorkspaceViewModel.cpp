@@ -9,6 +9,8 @@
 #include "Services/AI/AIServiceProtocol.h"
 #include "Services/Git/GitWorkspaceService.h"
 #include "Services/Git/RepositoryFileEventMonitor.h"
+#include "Utilities/JsonSettingStore.h"
+#include "Utilities/SettingsKeys.h"
 #include "Utilities/UserDefaultsManager.h"
 #include "ViewModels/GitWorkspaceViewModelSupport.h"
 #include "Platform/Outcome.h"
@@ -213,21 +215,19 @@ QFuture<void> GitWorkspaceViewModel::setRepository(const QString &path)
 
 void GitWorkspaceViewModel::readSettings()
 {
-    const QString storedStrategy = m_defaults.string(QString::fromLatin1(pullStrategyKey)).value_or(QString());
+    const QString storedStrategy = m_defaults.string(SettingsKeys::pullStrategy).value_or(QString());
     setPullStrategyValue(fromRawValue<GitPullStrategy>(storedStrategy).value_or(GitPullStrategy::fastForwardOnly));
 
-    QList<WorktreeParentEntry> entries;
-    if (const auto data = m_defaults.data(QString::fromLatin1(worktreeEntriesKey))) {
-        if (const auto decoded = WorktreeParentEntry::decodeList(*data))
-            entries = *decoded;
-    }
+    QList<WorktreeParentEntry> entries = JsonSettingStore(m_defaults)
+                                             .list(SettingsKeys::worktreeParentEntries, WorktreeParentEntry::read)
+                                             .value_or(QList<WorktreeParentEntry>());
     if (entries.isEmpty()) {
-        entries = WorktreeParentEntry::initialEntries(m_defaults.string(QString::fromLatin1(worktreePresetKey)),
-                                                      m_defaults.string(QString::fromLatin1(worktreeParentKey)));
+        entries = WorktreeParentEntry::initialEntries(m_defaults.string(SettingsKeys::worktreeParentPreset),
+                                                      m_defaults.string(SettingsKeys::worktreeParentDirectory));
     }
     setWorktreeParentEntries(entries);
     const QString storedActive =
-        m_defaults.string(QString::fromLatin1(worktreeActiveEntryKey)).value_or(QString());
+        m_defaults.string(SettingsKeys::worktreeActiveParentEntry).value_or(QString());
     QString active = entries.last().id();
     for (const WorktreeParentEntry &entry : std::as_const(entries)) {
         if (entry.id() == storedActive) {
@@ -242,8 +242,9 @@ void GitWorkspaceViewModel::readSettings()
 
 void GitWorkspaceViewModel::saveWorktreeParentEntries()
 {
-    m_defaults.setData(QString::fromLatin1(worktreeEntriesKey), WorktreeParentEntry::encodeList(m_worktreeParentEntries));
-    m_defaults.setString(QString::fromLatin1(worktreeActiveEntryKey), m_activeWorktreeParentID);
+    JsonSettingStore(m_defaults)
+        .setValue(SettingsKeys::worktreeParentEntries, JsonCoding::array(m_worktreeParentEntries, &WorktreeParentEntry::toJson));
+    m_defaults.setString(SettingsKeys::worktreeActiveParentEntry, m_activeWorktreeParentID);
 }
 
 void GitWorkspaceViewModel::applyActiveWorktreeParent()
@@ -257,7 +258,7 @@ void GitWorkspaceViewModel::applyActiveWorktreeParent()
 void GitWorkspaceViewModel::setPullStrategy(GitPullStrategy strategy)
 {
     setPullStrategyValue(strategy);
-    m_defaults.setString(QString::fromLatin1(pullStrategyKey), rawValue(strategy));
+    m_defaults.setString(SettingsKeys::pullStrategy, rawValue(strategy));
 }
 
 RepositoryFileEventMonitor &GitWorkspaceViewModel::fileEventMonitor()

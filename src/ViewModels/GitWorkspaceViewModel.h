@@ -54,12 +54,6 @@ public:
     GitWorkspaceViewModel(UserDefaults &defaults, Dependencies dependencies, QObject *parent = nullptr);
     ~GitWorkspaceViewModel() override;
 
-    static constexpr const char *worktreeParentKey = "ravidiv.worktreeParentDirectory";
-    static constexpr const char *worktreePresetKey = "ravidiv.worktreeParentPreset";
-    static constexpr const char *worktreeEntriesKey = "ravidiv.worktreeParentEntries";
-    static constexpr const char *worktreeActiveEntryKey = "ravidiv.worktreeActiveParentEntry";
-    static constexpr const char *pullStrategyKey = "ravidiv.pullStrategy";
-
     // ---- Published state ------------------------------------------------------------------
     const GitWorkspaceSnapshot &snapshot() const { return m_snapshot; }
     const std::optional<QString> &repositoryPath() const { return m_repositoryPath; }

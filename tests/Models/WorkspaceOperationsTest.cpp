@@ -1,4 +1,5 @@
 #include "Models/WorkspaceOperations.h"
+#include "Utilities/SettingsKeys.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -17,7 +18,7 @@ TEST(GitPullStrategyTest, RawValuesAndTexts)
     }
     EXPECT_EQ(title(GitPullStrategy::fastForwardOnly), "仅快进");
     EXPECT_EQ(systemImage(GitPullStrategy::rebase), "arrow.triangle.swap");
-    EXPECT_EQ(QString(pullStrategySettingsKey), "ravidiv.pullStrategy");
+    EXPECT_EQ(SettingsKeys::pullStrategy, "ravidiv.pullStrategy");
 }
 
 TEST(GitOperationTest, SkipAndConflicts)

@@ -8,6 +8,7 @@
 #include "Utilities/KeychainManager.h"
 #include "Utilities/UserDefaultsManager.h"
 #include "ViewModelTestSupport.h"
+#include "Utilities/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ protected:
     QStringList storedIds()
     {
         QStringList out;
-        const auto data = defaults.defaults().data(GitWorkspaceViewModel::worktreeEntriesKey);
+        const auto data = defaults.defaults().data(SettingsKeys::worktreeParentEntries);
         if (!data)
             return {"<absent>"};
         for (const WorktreeParentEntry &entry : WorktreeParentEntry::decodeList(*data).value_or(QList<WorktreeParentEntry>{}))
@@ -73,18 +74,18 @@ TEST_F(GitWorkspaceViewModelOperationsTest, ParentEntriesAreRebuiltFromOlderKeys
 {
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
-    defaults.defaults().setString(GitWorkspaceViewModel::worktreePresetKey, "custom");
-    defaults.defaults().setString(GitWorkspaceViewModel::worktreeParentKey, "/srv/trees/");
+    defaults.defaults().setString(SettingsKeys::worktreeParentPreset, "custom");
+    defaults.defaults().setString(SettingsKeys::worktreeParentDirectory, "/srv/trees/");
 
     auto model = open(repo.path());
     EXPECT_EQ(ids(*model), (QStringList{"sibling", "custom:/srv/trees"}));
     EXPECT_EQ(model->activeWorktreeParentID(), "custom:/srv/trees") << "no stored active id: the last entry";
     EXPECT_EQ(model->worktreeParentDirectory(), "/srv/trees");
     EXPECT_EQ(storedIds(), (QStringList{"sibling", "custom:/srv/trees"}));
-    EXPECT_EQ(defaults.defaults().string(GitWorkspaceViewModel::worktreeActiveEntryKey), "custom:/srv/trees");
+    EXPECT_EQ(defaults.defaults().string(SettingsKeys::worktreeActiveParentEntry), "custom:/srv/trees");
 
     // The list now comes from the new key: changing the older ones changes nothing.
-    defaults.defaults().setString(GitWorkspaceViewModel::worktreePresetKey, "codex");
+    defaults.defaults().setString(SettingsKeys::worktreeParentPreset, "codex");
     auto again = open(repo.path());
     EXPECT_EQ(ids(*again), (QStringList{"sibling", "custom:/srv/trees"}));
 }
@@ -93,12 +94,12 @@ TEST_F(GitWorkspaceViewModelOperationsTest, OneUnreadableStoredEntryKeepsTheOthe
 {
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
-    defaults.defaults().setData(GitWorkspaceViewModel::worktreeEntriesKey,
+    defaults.defaults().setData(SettingsKeys::worktreeParentEntries,
                                 R"([{"preset":"codex","customPath":""},{"preset":"later","customPath":""},)"
                                 R"({"preset":"claudeCode","customPath":""}])");
-    defaults.defaults().setString(GitWorkspaceViewModel::worktreeActiveEntryKey, "codex");
-    defaults.defaults().setString(GitWorkspaceViewModel::worktreePresetKey, "custom");
-    defaults.defaults().setString(GitWorkspaceViewModel::worktreeParentKey, "/old");
+    defaults.defaults().setString(SettingsKeys::worktreeActiveParentEntry, "codex");
+    defaults.defaults().setString(SettingsKeys::worktreeParentPreset, "custom");
+    defaults.defaults().setString(SettingsKeys::worktreeParentDirectory, "/old");
 
     auto model = open(repo.path());
     EXPECT_EQ(ids(*model), (QStringList{"codex", "claudeCode"})) << "not replaced by the older settings";
@@ -138,7 +139,7 @@ TEST_F(GitWorkspaceViewModelOperationsTest, ParentListChanges)
     EXPECT_EQ(model->activeWorktreeParentID(), "sibling") << "the first remaining entry";
     EXPECT_EQ(model->worktreeParentDirectory(), QFileInfo(repo.path()).path() + "/Worktrees");
     EXPECT_EQ(storedIds(), (QStringList{"sibling", "claudeCode"}));
-    EXPECT_EQ(defaults.defaults().string(GitWorkspaceViewModel::worktreeActiveEntryKey), "sibling");
+    EXPECT_EQ(defaults.defaults().string(SettingsKeys::worktreeActiveParentEntry), "sibling");
 }
 
 // ---- Worktree commands -----------------------------------------------------------------------

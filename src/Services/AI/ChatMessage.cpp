@@ -1,5 +1,7 @@
 #include "Services/AI/ChatMessage.h"
 
+#include "Models/JsonCoding.h"
+
 QJsonObject ChatMessage::toJsonObject() const
 {
     return QJsonObject{{QStringLiteral("role"), role}, {QStringLiteral("content"), content}};
@@ -7,9 +9,8 @@ QJsonObject ChatMessage::toJsonObject() const
 
 std::optional<ChatMessage> ChatMessage::fromJsonObject(const QJsonObject &object)
 {
-    const QJsonValue role = object.value(QStringLiteral("role"));
-    const QJsonValue content = object.value(QStringLiteral("content"));
-    if (!role.isString() || !content.isString())
-        return std::nullopt;
-    return ChatMessage{role.toString(), content.toString()};
+    return JsonCoding::tryRead([&] {
+        const JsonObjectReader in(object);
+        return ChatMessage{in["role"].string(), in["content"].string()};
+    });
 }

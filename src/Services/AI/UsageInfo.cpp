@@ -1,5 +1,7 @@
 #include "Services/AI/UsageInfo.h"
 
+#include "Models/JsonCoding.h"
+
 QJsonObject UsageInfo::toJsonObject() const
 {
     return QJsonObject{{QStringLiteral("promptTokens"), promptTokens},
@@ -7,16 +9,13 @@ QJsonObject UsageInfo::toJsonObject() const
                        {QStringLiteral("totalTokens"), totalTokens}};
 }
 
+UsageInfo UsageInfo::read(const JsonValueReader &value)
+{
+    const JsonObjectReader in = value.object();
+    return UsageInfo{in["promptTokens"].integer(), in["completionTokens"].integer(), in["totalTokens"].integer()};
+}
+
 std::optional<UsageInfo> UsageInfo::fromJsonObject(const QJsonObject &object)
 {
-    UsageInfo usage;
-    const QJsonValue prompt = object.value(QStringLiteral("promptTokens"));
-    const QJsonValue completion = object.value(QStringLiteral("completionTokens"));
-    const QJsonValue total = object.value(QStringLiteral("totalTokens"));
-    if (!prompt.isDouble() || !completion.isDouble() || !total.isDouble())
-        return std::nullopt;
-    usage.promptTokens = prompt.toInteger();
-    usage.completionTokens = completion.toInteger();
-    usage.totalTokens = total.toInteger();
-    return usage;
+    return JsonCoding::tryRead([&] { return read(JsonValueReader(object)); });
 }

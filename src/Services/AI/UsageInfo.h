@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class JsonValueReader;
+
 // Token counts reported by the service.
 struct UsageInfo
 {
@@ -14,6 +16,7 @@ struct UsageInfo
 
     QJsonObject toJsonObject() const;
     static std::optional<UsageInfo> fromJsonObject(const QJsonObject &object);
+    static UsageInfo read(const JsonValueReader &value);
 
     friend bool operator==(const UsageInfo &, const UsageInfo &) = default;
 };

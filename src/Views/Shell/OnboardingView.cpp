@@ -1,4 +1,5 @@
 #include "Views/Shell/OnboardingView.h"
+#include "Utilities/SettingsKeys.h"
 
 #include "Platform/UserDefaults.h"
 #include "Views/Shell/OnboardingPageDots.h"
@@ -87,6 +88,6 @@ void OnboardingView::updateControls()
 
 void OnboardingView::completeOnboarding()
 {
-    m_defaults.setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    m_defaults.setValue(SettingsKeys::hasCompletedOnboarding, true);
     accept();
 }

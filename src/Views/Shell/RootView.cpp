@@ -1,4 +1,5 @@
 #include "Views/Shell/RootView.h"
+#include "Utilities/SettingsKeys.h"
 
 #include "App/ProjectWindowContext.h"
 #include "Platform/UserDefaults.h"
@@ -33,7 +34,7 @@ void RootView::showEvent(QShowEvent *event)
 
 void RootView::checkOnboarding()
 {
-    if (m_context.defaults().value(QStringLiteral("hasCompletedOnboarding")).toBool())
+    if (m_context.defaults().value(SettingsKeys::hasCompletedOnboarding).toBool())
         return;
     if (m_showOnboarding || !isVisible())
         return;

@@ -1,4 +1,5 @@
 #include "Views/Shell/ThemeManager.h"
+#include "Utilities/SettingsKeys.h"
 
 #include "Platform/UserDefaults.h"
 
@@ -129,7 +130,7 @@ void ThemeManager::applyAppearance(AppTheme theme)
 
 void ThemeManager::loadTheme()
 {
-    const std::optional<QString> stored = m_defaults.string(appThemeKey);
+    const std::optional<QString> stored = m_defaults.string(SettingsKeys::appTheme);
     if (!stored)
         return;
     const std::optional<AppTheme> theme = fromRawValue(*stored);
@@ -157,5 +158,5 @@ void ThemeManager::setAccentColor(const QColor &color)
 
 void ThemeManager::saveTheme()
 {
-    m_defaults.setString(appThemeKey, rawValue(m_currentTheme));
+    m_defaults.setString(SettingsKeys::appTheme, rawValue(m_currentTheme));
 }

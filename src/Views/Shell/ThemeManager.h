@@ -36,8 +36,6 @@ public:
     void loadTheme();
     void saveTheme();
 
-    static inline const QString appThemeKey = QStringLiteral("appTheme");
-
 signals:
     void currentThemeChanged(ThemeManager::AppTheme theme);
     void accentColorChanged(const QColor &color);

@@ -1,4 +1,5 @@
 #include "Views/Shell/TipsManager.h"
+#include "Utilities/SettingsKeys.h"
 
 #include "Platform/UserDefaults.h"
 
@@ -32,7 +33,7 @@ TipsManager::TipsManager(UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_tips(FeatureTip::builtInTips())
 {
     // Only a list made wholly of texts counts; anything else is ignored as a whole.
-    const QVariant stored = m_defaults.value(dismissedTipsKey);
+    const QVariant stored = m_defaults.value(SettingsKeys::dismissedTips);
     if (stored.typeId() == QMetaType::QStringList) {
         const QStringList ids = stored.toStringList();
         m_dismissedTips = QSet<QString>(ids.begin(), ids.end());
@@ -90,5 +91,5 @@ void TipsManager::storeDismissed()
     QVariantList ids;
     for (const QString &id : std::as_const(m_dismissedTips))
         ids.append(id);
-    m_defaults.setValue(dismissedTipsKey, ids);
+    m_defaults.setValue(SettingsKeys::dismissedTips, ids);
 }

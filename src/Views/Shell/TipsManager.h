@@ -36,7 +36,6 @@ public:
     void dismissCurrentTip();
     void resetTips();
 
-    static inline const QString dismissedTipsKey = QStringLiteral("dismissedTips");
 
 signals:
     void currentTipChanged();

@@ -1,6 +1,7 @@
 #include "Support/TempUserDefaults.h"
 #include "Views/Shell/ThemeManager.h"
 #include "Views/Shell/ThemeSettingsView.h"
+#include "Utilities/SettingsKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,7 +27,7 @@ protected:
 TEST_F(ThemeManagerTest, StoredDarkIsAppliedWhenTheManagerIsCreated)
 {
     TempUserDefaults defaults;
-    defaults.defaults().setString(ThemeManager::appThemeKey, QStringLiteral("深色"));
+    defaults.defaults().setString(SettingsKeys::appTheme, QStringLiteral("深色"));
     ThemeManager theme(defaults.defaults());
     EXPECT_EQ(theme.currentTheme(), ThemeManager::AppTheme::dark);
     EXPECT_LT(window().lightness(), 100);
@@ -38,12 +39,12 @@ TEST_F(ThemeManagerTest, UnknownStoredValuesLeaveSystemAndChangeNothing)
     for (const char *stored : {"dark", "Dark", "", "深色 "}) {
         SCOPED_TRACE(stored);
         TempUserDefaults defaults;
-        defaults.defaults().setString(ThemeManager::appThemeKey, QString::fromUtf8(stored));
+        defaults.defaults().setString(SettingsKeys::appTheme, QString::fromUtf8(stored));
         const QColor before = window();
         ThemeManager theme(defaults.defaults());
         EXPECT_EQ(theme.currentTheme(), ThemeManager::AppTheme::system);
         EXPECT_EQ(window(), before);
-        EXPECT_EQ(*defaults.defaults().string(ThemeManager::appThemeKey), QString::fromUtf8(stored));
+        EXPECT_EQ(*defaults.defaults().string(SettingsKeys::appTheme), QString::fromUtf8(stored));
     }
 }
 
@@ -61,18 +62,18 @@ TEST_F(ThemeManagerTest, PickerAppliesAndStoresAndSystemGoesBackToThePlatform)
 
     picker->setCurrentIndex(1);
     emit picker->activated(1);
-    EXPECT_EQ(*defaults.defaults().string(ThemeManager::appThemeKey), QStringLiteral("深色"));
+    EXPECT_EQ(*defaults.defaults().string(SettingsKeys::appTheme), QStringLiteral("深色"));
     EXPECT_LT(window().lightness(), 100);
 
     picker->setCurrentIndex(0);
     emit picker->activated(0);
-    EXPECT_EQ(*defaults.defaults().string(ThemeManager::appThemeKey), QStringLiteral("浅色"));
+    EXPECT_EQ(*defaults.defaults().string(SettingsKeys::appTheme), QStringLiteral("浅色"));
     EXPECT_GT(window().lightness(), 180);
 
     theme.setTheme(ThemeManager::AppTheme::dark);
     picker->setCurrentIndex(2);
     emit picker->activated(2);
-    EXPECT_EQ(*defaults.defaults().string(ThemeManager::appThemeKey), QStringLiteral("跟随系统"));
+    EXPECT_EQ(*defaults.defaults().string(SettingsKeys::appTheme), QStringLiteral("跟随系统"));
     EXPECT_EQ(window(), platformWindow);
 }
 
@@ -83,13 +84,13 @@ TEST_F(ThemeManagerTest, AccentSwatchMovesTheRingAndStoresTheThemeButNotTheColou
     ThemeSettingsView view(theme);
     ASSERT_EQ(view.swatches().size(), 6);
     EXPECT_TRUE(view.swatches().at(0)->property("selectedSwatch").toBool());
-    EXPECT_FALSE(defaults.defaults().contains(ThemeManager::appThemeKey));
+    EXPECT_FALSE(defaults.defaults().contains(SettingsKeys::appTheme));
 
     view.swatches().at(1)->click();
     EXPECT_EQ(theme.accentColor(), ThemeSettingsView::swatchColors().at(1));
     EXPECT_TRUE(view.swatches().at(1)->property("selectedSwatch").toBool());
     EXPECT_FALSE(view.swatches().at(0)->property("selectedSwatch").toBool());
-    EXPECT_EQ(*defaults.defaults().string(ThemeManager::appThemeKey), QStringLiteral("跟随系统"));
+    EXPECT_EQ(*defaults.defaults().string(SettingsKeys::appTheme), QStringLiteral("跟随系统"));
 
     ThemeManager next(defaults.defaults());
     EXPECT_EQ(next.accentColor(), ThemeSettingsView::swatchColors().at(0));

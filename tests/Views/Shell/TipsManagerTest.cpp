@@ -1,6 +1,7 @@
 #include "Support/TempUserDefaults.h"
 #include "Views/Shell/FeatureTipView.h"
 #include "Views/Shell/TipsManager.h"
+#include "Utilities/SettingsKeys.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -11,7 +12,7 @@ namespace {
 QStringList storedIds(UserDefaults &defaults)
 {
     QStringList ids;
-    for (const QVariant &v : defaults.value(TipsManager::dismissedTipsKey).toList())
+    for (const QVariant &v : defaults.value(SettingsKeys::dismissedTips).toList())
         ids.append(v.toString());
     ids.sort();
     return ids;
@@ -52,7 +53,7 @@ TEST(TipsManagerTest, AllDismissedThenReset)
 
     tips.resetTips();
     EXPECT_FALSE(tips.currentTip());
-    EXPECT_TRUE(defaults.defaults().contains(TipsManager::dismissedTipsKey));
+    EXPECT_TRUE(defaults.defaults().contains(SettingsKeys::dismissedTips));
     EXPECT_TRUE(storedIds(defaults).isEmpty());
     tips.showNextTip();
     EXPECT_EQ(tips.currentTip()->title, QStringLiteral("使用 Git Flow"));
@@ -63,7 +64,7 @@ TEST(TipsManagerTest, DismissingWithoutACurrentTipWritesNothing)
     TempUserDefaults defaults;
     TipsManager tips(defaults.defaults());
     tips.dismissCurrentTip();
-    EXPECT_FALSE(defaults.defaults().contains(TipsManager::dismissedTipsKey));
+    EXPECT_FALSE(defaults.defaults().contains(SettingsKeys::dismissedTips));
 }
 
 TEST(TipsManagerTest, StoredValuesThatAreNotAllTextsAreIgnoredWhole)
@@ -84,7 +85,7 @@ TEST(TipsManagerTest, StoredValuesThatAreNotAllTextsAreIgnoredWhole)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempUserDefaults defaults;
-        defaults.defaults().setValue(TipsManager::dismissedTipsKey, c.stored);
+        defaults.defaults().setValue(SettingsKeys::dismissedTips, c.stored);
         TipsManager tips(defaults.defaults());
         EXPECT_EQ(tips.dismissedTips(), c.expected);
     }
