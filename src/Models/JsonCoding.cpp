@@ -48,6 +48,12 @@ void JsonValueReader::failType() const
     fail(isAbsent() ? JsonDecodingError::Kind::missingKey : JsonDecodingError::Kind::typeMismatch);
 }
 
+void JsonValueReader::expectType(bool matches) const
+{
+    if (!matches)
+        failType();
+}
+
 QString JsonValueReader::unknownValueText(const QString &raw) const
 {
     return QStringLiteral("字段 ") + path() + QStringLiteral(" 的值无法识别：") + raw;
@@ -55,29 +61,25 @@ QString JsonValueReader::unknownValueText(const QString &raw) const
 
 QString JsonValueReader::string() const
 {
-    if (!m_value.isString())
-        failType();
+    expectType(m_value.isString());
     return m_value.toString();
 }
 
 bool JsonValueReader::boolean() const
 {
-    if (!m_value.isBool())
-        failType();
+    expectType(m_value.isBool());
     return m_value.toBool();
 }
 
 double JsonValueReader::number() const
 {
-    if (!m_value.isDouble())
-        failType();
+    expectType(m_value.isDouble());
     return m_value.toDouble();
 }
 
 qint64 JsonValueReader::integer() const
 {
-    if (!m_value.isDouble())
-        failType();
+    expectType(m_value.isDouble());
     // toInteger answers its default for a fraction or a number out of range; two different
     // defaults tell that apart from a stored value that happens to equal one of them.
     const qint64 low = m_value.toInteger(std::numeric_limits<qint64>::min());

@@ -133,6 +133,7 @@ private:
     QJsonArray arrayValue() const;
     // Fails as missing when absent, as a type mismatch otherwise.
     [[noreturn]] void failType() const;
+    void expectType(bool matches) const;
     QString unknownValueText(const QString &raw) const;
 
     QJsonValue m_value;
