@@ -126,4 +126,13 @@ QString appending(const QString &base, const QString &component)
     return head.endsWith(u'/') ? head + tail : head + u'/' + tail;
 }
 
+bool hasGitFolderComponent(const QString &path)
+{
+    for (const QStringView part : QStringView(path).split(u'/')) {
+        if (part.compare(u".git", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace FilePaths

@@ -27,4 +27,8 @@ QString deletingLastPathComponent(const QString &path);
 // Joins with exactly one "/" between the parts.
 QString appending(const QString &base, const QString &component);
 
+// Whether a component of the path is ".git" in any letter case: the git folder of the
+// repository or of a nested one, which no file operation of the program may touch.
+bool hasGitFolderComponent(const QString &path);
+
 } // namespace FilePaths

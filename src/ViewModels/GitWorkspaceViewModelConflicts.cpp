@@ -1,44 +1,10 @@
 // Conflicts of an operation in progress, and continuing, skipping or aborting it.
 #include "ViewModels/GitWorkspaceViewModel.h"
 
-#include "Platform/Process.h"
 #include "Services/Git/GitError.h"
 #include "Services/Git/GitWorkspaceService.h"
 #include "ViewModels/GitWorkspaceViewModelSupport.h"
 #include "Platform/Outcome.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-namespace {
-
-bool isText(const QByteArray &bytes)
-{
-    return !bytes.contains('\0') && Process::decodeStrict(bytes).has_value();
-}
-
-// Writing an edited text over a binary or undecodable file would destroy it: such a file
-// is resolved only by taking one side, which git copies byte for byte.
-void requireTextConflict(const QString &path, const QString &repositoryPath)
-{
-    const QString file = GitWorkspaceService::validatedConflictPath(path, repositoryPath);
-    bool text = true;
-    for (const QString &stage : {QStringLiteral(":2:"), QStringLiteral(":3:")}) {
-        const auto side = GitWorkspaceService::runGitRaw({QStringLiteral("show"), stage + path}, repositoryPath, {0, 128});
-        if (side.exitCode == 0)
-            text = text && isText(side.output);
-    }
-    const QFileInfo info(file);
-    if (info.isFile() && !info.isSymLink()) {
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly))
-            text = text && isText(f.readAll());
-    }
-    if (!text)
-        throw GitError::gitCommandFailed(QStringLiteral("二进制或非 UTF-8 文件不能按文本编辑，请采用当前或传入一侧的版本"));
-}
-
-} // namespace
 
 QFuture<void> GitWorkspaceViewModel::loadConflict(const QString &path)
 {
@@ -64,7 +30,6 @@ QFuture<void> GitWorkspaceViewModel::resolveConflict(const QString &path, const 
     return futureFromCallback([this, path, result](Done done) {
         runOperation({std::nullopt, QStringLiteral("冲突文件已标记为解决")},
                      [path, result](const QString &repositoryPath, const ProgressHandler &) {
-                         requireTextConflict(path, repositoryPath);
                          GitWorkspaceService::resolveConflict(path, result, repositoryPath);
                      },
                      [this, done](bool succeeded) {

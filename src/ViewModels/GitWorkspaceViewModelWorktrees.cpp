@@ -190,6 +190,11 @@ QFuture<void> GitWorkspaceViewModel::addWorktree(const QString &directoryName, c
             std::filesystem::create_directories(parent.toStdString(), error);
             if (error)
                 throw WorktreeFolderError(parent, QString::fromLocal8Bit(error.message()));
+            // The name was checked as text; a folder on the way may be a link that leads
+            // out of the parent, which only the file system can tell.
+            const QString realParent = FilePaths::resolvingSymlinks(parent);
+            if (!FilePaths::resolvingSymlinks(target).startsWith(realParent + QLatin1Char('/')))
+                throw WorktreeFolderError(target, QStringLiteral("Worktree 必须创建在指定父级目录内"));
             excludeWorktreeInsideRepository(target, path);
             GitWorkspaceService::addWorktree(target, newBranchName, sourceBranch, path);
         });

@@ -172,6 +172,36 @@ TEST_F(GitWorkspaceViewModelOperationsTest, WorktreeMustStayInsideItsParentFolde
     EXPECT_TRUE(listed) << "the snapshot was reloaded";
 }
 
+// A folder inside the parent that is a link to somewhere else does not take the worktree
+// out of its parent; a parent that is itself a link is still that parent.
+TEST_F(GitWorkspaceViewModelOperationsTest, WorktreeContainmentFollowsLinks)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    QTemporaryDir parentDir;
+    QTemporaryDir outside;
+    const QString parent = QDir(parentDir.path()).canonicalPath() + "/trees";
+    ASSERT_TRUE(QDir().mkpath(parent));
+    ASSERT_TRUE(QFile::link(outside.path(), parent + "/escape"));
+    auto model = open(repo.path());
+
+    for (const char *name : {"escape", "escape/wt", "escape/deeper/wt"}) {
+        SCOPED_TRACE(name);
+        model->setNoticeMessage(std::nullopt);
+        ASSERT_TRUE(awaitFuture(model->addWorktree(name, "main", QString("wt-%1").arg(qHash(QString(name))), parent)));
+        EXPECT_TRUE(notice(*model).contains("Worktree 必须创建在指定父级目录内")) << notice(*model).toStdString();
+    }
+    EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_EQ(repo.git({"worktree", "list", "--porcelain"}).count("worktree "), 1);
+
+    QTemporaryDir links;
+    const QString linkedParent = links.path() + "/trees-link";
+    ASSERT_TRUE(QFile::link(parent, linkedParent));
+    ASSERT_TRUE(awaitFuture(model->addWorktree("inside", "main", "wt-inside", linkedParent)));
+    EXPECT_EQ(notice(*model), "Worktree inside 已创建");
+    EXPECT_TRUE(QFileInfo::exists(parent + "/inside/a.txt"));
+}
+
 TEST_F(GitWorkspaceViewModelOperationsTest, WorktreeInsideTheRepositoryIsNeverUntracked)
 {
     TestRepo repo;

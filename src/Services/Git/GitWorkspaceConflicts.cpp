@@ -55,6 +55,39 @@ QSet<int> unmergedStages(const QString &path, const QString &repositoryPath)
     return stages;
 }
 
+// Only a path git lists as unmerged right now is read or written as a conflict: anything
+// else (a file named "-D", a path resolved a moment ago) is refused before it is touched.
+void requireUnmerged(const QString &path, const QString &repositoryPath)
+{
+    if (unmergedStages(path, repositoryPath).isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("文件没有未解决的冲突：") + path);
+}
+
+bool isText(const QByteArray &bytes)
+{
+    return !bytes.contains('\0') && Process::decodeStrict(bytes).has_value();
+}
+
+// Writing an edited text over a binary or undecodable file would destroy it: such a file
+// is resolved only by taking one side, which git copies byte for byte.
+void requireTextConflict(const QString &file, const QString &path, const QString &repositoryPath)
+{
+    bool text = true;
+    for (const QString &stage : {QStringLiteral(":2:"), QStringLiteral(":3:")}) {
+        const auto side = GitWorkspaceService::runGitRaw({QStringLiteral("show"), stage + path}, repositoryPath, {0, 128});
+        if (side.exitCode == 0)
+            text = text && isText(side.output);
+    }
+    const QFileInfo info(file);
+    if (info.isFile() && !info.isSymLink()) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            text = text && isText(f.readAll());
+    }
+    if (!text)
+        throw GitError::gitCommandFailed(QStringLiteral("二进制或非 UTF-8 文件不能按文本编辑，请采用当前或传入一侧的版本"));
+}
+
 } // namespace
 
 QStringList GitWorkspaceService::operationControlArguments(GitOperationKind kind, ControlAction action)
@@ -100,18 +133,22 @@ void GitWorkspaceService::abortOperation(GitOperationKind kind, const QString &r
 QString GitWorkspaceService::validatedConflictPath(const QString &path, const QString &repositoryPath)
 {
     const QString root = FilePaths::resolvingSymlinks(repositoryPath);
-    if (path.isEmpty() || root.isEmpty())
+    if (path.isEmpty() || root.isEmpty() || FilePaths::hasGitFolderComponent(path))
         throw GitError::gitCommandFailed(outsideRepository);
     const QString file = FilePaths::standardized(root + QLatin1Char('/') + path);
     if (!isInside(file, root))
         throw GitError::gitCommandFailed(outsideRepository);
+    // Also after ".." is taken away: the git folder of this or of a nested repository
+    // is never read or written as a conflict.
     const QString relative = file.mid(root.size() + 1);
-    if (relative == QLatin1String(".git") || relative.startsWith(QLatin1String(".git/")))
+    if (FilePaths::hasGitFolderComponent(relative))
         throw GitError::gitCommandFailed(outsideRepository);
     // The folders on the way may be symbolic links; where they really lead must stay
     // inside. The last component is handled as itself, never followed.
     const QString folder = FilePaths::resolvingSymlinks(FilePaths::deletingLastPathComponent(file));
     if (folder != root && !isInside(folder, root))
+        throw GitError::gitCommandFailed(outsideRepository);
+    if (folder != root && FilePaths::hasGitFolderComponent(folder.mid(root.size() + 1)))
         throw GitError::gitCommandFailed(outsideRepository);
     return folder + QLatin1Char('/') + FilePaths::lastPathComponent(file);
 }
@@ -119,6 +156,7 @@ QString GitWorkspaceService::validatedConflictPath(const QString &path, const QS
 GitConflictContent GitWorkspaceService::conflictContent(const QString &path, const QString &repositoryPath)
 {
     const QString file = validatedConflictPath(path, repositoryPath);
+    requireUnmerged(path, repositoryPath);
     GitConflictContent content;
     content.path = path;
     // A stage that is not valid UTF-8 (a binary file) is not offered as text.
@@ -142,6 +180,7 @@ void GitWorkspaceService::resolveConflict(const QString &path, const std::option
                                           const QString &repositoryPath)
 {
     const QString file = validatedConflictPath(path, repositoryPath);
+    requireUnmerged(path, repositoryPath);
     if (!resolution) {
         removeConflictFile(file, path);
         runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), path}, repositoryPath);
@@ -151,6 +190,7 @@ void GitWorkspaceService::resolveConflict(const QString &path, const std::option
     const QFileInfo info(file);
     if (info.isDir() && !info.isSymLink())
         throw GitError::gitCommandFailed(QStringLiteral("冲突路径是文件夹，不能写入：") + path);
+    requireTextConflict(file, path, repositoryPath);
     // A link is replaced by the file, never written through.
     std::optional<QFile::Permissions> mode;
     if (info.isSymLink())

@@ -202,10 +202,12 @@ public:
     static void skipOperation(GitOperationKind kind, const QString &repositoryPath);
     static void abortOperation(GitOperationKind kind, const QString &repositoryPath);
 
-    // Conflicts
+    // Conflicts. Each acts only on a path git lists as unmerged at the time of the call
+    // (refused with "文件没有未解决的冲突：<path>") and never inside a ".git" folder.
     static GitConflictContent conflictContent(const QString &path, const QString &repositoryPath);
-    // With a text: written (UTF-8, atomically, file mode kept) and added. Without: the file
-    // is deleted (never a folder) and the path removed from the index.
+    // With a text: written (UTF-8, atomically, file mode kept) and added; refused when a
+    // side or the file is binary or not UTF-8. Without: the file is deleted (never a
+    // folder) and the path removed from the index.
     static void resolveConflict(const QString &path, const std::optional<QString> &resolution,
                                 const QString &repositoryPath);
     // Takes one side byte for byte from the index (git checkout --ours/--theirs); a side
@@ -213,7 +215,8 @@ public:
     enum class ConflictSide { current, incoming };
     static void acceptConflictSide(const QString &path, ConflictSide side, const QString &repositoryPath);
     // The absolute path of a conflicted file, symbolic links resolved; refused with
-    // "冲突文件路径不在当前仓库内" unless it lies inside the repository (not in .git).
+    // "冲突文件路径不在当前仓库内" unless it lies inside the repository and no component
+    // is ".git" in any letter case (the repository's own or a nested one's).
     static QString validatedConflictPath(const QString &path, const QString &repositoryPath);
 
     // Git Flow (plain branches and local configuration; no external tool)

@@ -52,15 +52,29 @@ void switchTo(const QString &branch, const QString &repositoryPath)
 }
 
 // The file of a repository-relative path, refused when it leads outside the repository.
+// The git folder of the repository or of a nested one is never read as a conflict.
 QString fileInside(const QString &filePath, const QString &repositoryPath)
 {
-    if (filePath.isEmpty() || QDir::isAbsolutePath(filePath))
+    if (filePath.isEmpty() || QDir::isAbsolutePath(filePath) || FilePaths::hasGitFolderComponent(filePath))
         return {};
     const QString root = QFileInfo(repositoryPath).canonicalFilePath();
     const QString resolved = QFileInfo(QDir(repositoryPath).filePath(filePath)).canonicalFilePath();
-    if (root.isEmpty() || resolved.isEmpty() || !resolved.startsWith(root + QLatin1Char('/')))
+    if (root.isEmpty() || resolved.isEmpty() || !resolved.startsWith(root + QLatin1Char('/'))
+        || FilePaths::hasGitFolderComponent(resolved.mid(root.size() + 1)))
         return {};
     return resolved;
+}
+
+// Taking a side of a path that is not in conflict would overwrite its unsaved edits with
+// the index: only a path git lists as unmerged right now is resolved.
+void takeSide(const QString &filePath, const QString &side, const QString &repositoryPath)
+{
+    if (FilePaths::hasGitFolderComponent(filePath) || !GitServiceRunner::unmergedPaths(repositoryPath).contains(filePath))
+        throw GitError::gitCommandFailed(QStringLiteral("文件没有未解决的冲突：") + filePath);
+    // Byte-exact from the index stage; "--" keeps the path a path, and literal pathspecs
+    // keep a file named "*" from matching every file.
+    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("checkout"), side, QStringLiteral("--"), filePath}, repositoryPath);
+    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), filePath}, repositoryPath);
 }
 
 } // namespace
@@ -221,16 +235,12 @@ QList<ConflictHunk> MergeService::parseConflictText(const QString &text, const Q
 
 void MergeService::resolveWithOurs(const QString &filePath, const QString &repositoryPath)
 {
-    // Byte-exact from the index stage; "--" keeps the path a path, and literal pathspecs
-    // keep a file named "*" from matching every file.
-    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("checkout"), QStringLiteral("--ours"), QStringLiteral("--"), filePath}, repositoryPath);
-    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), filePath}, repositoryPath);
+    takeSide(filePath, QStringLiteral("--ours"), repositoryPath);
 }
 
 void MergeService::resolveWithTheirs(const QString &filePath, const QString &repositoryPath)
 {
-    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("checkout"), QStringLiteral("--theirs"), QStringLiteral("--"), filePath}, repositoryPath);
-    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), filePath}, repositoryPath);
+    takeSide(filePath, QStringLiteral("--theirs"), repositoryPath);
 }
 
 QString MergeService::continueMerge(const QString &repositoryPath)

@@ -58,6 +58,7 @@ public:
     virtual std::pair<bool, bool> operationInProgress(const QString &repositoryPath);
     virtual QStringList conflictFiles(const QString &repositoryPath);
     virtual QList<ConflictHunk> parseConflictHunks(const QString &filePath, const QString &repositoryPath);
+    // Each takes one side byte for byte; refused for a path git does not list as unmerged.
     virtual void resolveWithOurs(const QString &filePath, const QString &repositoryPath);
     virtual void resolveWithTheirs(const QString &filePath, const QString &repositoryPath);
     // Commits the staged resolution and gives the new HEAD's full hash.

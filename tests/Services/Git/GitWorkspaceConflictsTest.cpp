@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,22 @@ void makeConflict(TestRepo &repo, const QString &file, const QByteArray &ours, c
     else
         repo.write(file, ours);
     repo.commitAll(QStringLiteral("ours")).merge(QStringLiteral("theirs"));
+}
+
+// Each way the service reads or resolves a conflict, and what it refused with.
+enum class Attempt { read, writeText, remove, takeIncoming };
+const Attempt allAttempts[] = {Attempt::read, Attempt::writeText, Attempt::remove, Attempt::takeIncoming};
+
+QString refusalOf(Attempt attempt, const QString &path, const TestRepo &repo)
+{
+    return refusal([&] {
+        switch (attempt) {
+        case Attempt::read: GitWorkspaceService::conflictContent(path, repo.path()); break;
+        case Attempt::writeText: GitWorkspaceService::resolveConflict(path, QStringLiteral("#!/bin/sh\necho written\n"), repo.path()); break;
+        case Attempt::remove: GitWorkspaceService::resolveConflict(path, std::nullopt, repo.path()); break;
+        case Attempt::takeIncoming: GitWorkspaceService::acceptConflictSide(path, GitWorkspaceService::ConflictSide::incoming, repo.path()); break;
+        }
+    });
 }
 
 QString unmerged(const TestRepo &repo)
@@ -203,7 +220,10 @@ TEST(GitWorkspaceConflictsTest, ConflictPathsStayInsideTheRepository)
 
 TEST(GitWorkspaceConflictsTest, FoldersAreNeverRemoved)
 {
+    // A conflicted path where a folder now stands.
     TestRepo repo;
+    makeConflict(repo, QStringLiteral("dir"), QByteArray(), "theirs edit\n");
+    repo.remove(QStringLiteral("dir"));
     repo.write(QStringLiteral("dir/keep.txt"), "keep\n");
     const QString message = refusal([&] { GitWorkspaceService::resolveConflict(QStringLiteral("dir"), std::nullopt, repo.path()); });
     EXPECT_EQ(message, QStringLiteral("冲突路径是文件夹，不会删除：dir"));
@@ -235,5 +255,80 @@ TEST(GitWorkspaceConflictsTest, GlobLikeNamesAreTakenLiterally)
                             QStringLiteral("keep.txt")}),
                   QStringLiteral(" M keep.txt\n"));
         EXPECT_TRUE(unmerged(repo).isEmpty());
+    }
+}
+
+// A repository nested in the working tree has a git folder of its own; its configuration
+// and hooks are never read or written as a conflict, whatever the letter case.
+TEST(GitWorkspaceConflictsTest, NestedGitFoldersAreNeverReadOrWritten)
+{
+    TestRepo repo;
+    makeConflict(repo, QStringLiteral("c.txt"), "ours\n", "theirs\n");
+    QDir().mkpath(repo.filePath(QStringLiteral("nested")));
+    repo.write(QStringLiteral("nested/x"), "x\n");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repo.filePath(QStringLiteral("nested"))}), 0);
+    const QString config = repo.filePath(QStringLiteral("nested/.git/config"));
+    const QByteArray configBytes = readBytes(config);
+    const QString hook = repo.filePath(QStringLiteral("nested/.git/hooks/post-checkout"));
+
+    const QString outsideText = QStringLiteral("冲突文件路径不在当前仓库内");
+    for (const char *path : {"nested/.git/config", "nested/.GIT/config", "nested/.Git/hooks/post-checkout",
+                             "nested/.git/hooks/post-checkout", ".git/hooks/post-checkout", "nested/sub/../.git/config"}) {
+        for (const Attempt attempt : allAttempts) {
+            SCOPED_TRACE(std::string(path) + " attempt " + std::to_string(int(attempt)));
+            EXPECT_EQ(refusalOf(attempt, QString::fromUtf8(path), repo), outsideText);
+        }
+    }
+    EXPECT_EQ(readBytes(config), configBytes);
+    EXPECT_FALSE(QFile::exists(hook));
+    EXPECT_FALSE(QFile::exists(repo.filePath(QStringLiteral(".git/hooks/post-checkout"))));
+    EXPECT_EQ(unmerged(repo), QStringLiteral("c.txt\n"));
+}
+
+// Resolving writes and stages: only a path git lists as unmerged right now may be touched.
+// A new file named "-D" and a tracked file with unsaved edits stay exactly as they are.
+TEST(GitWorkspaceConflictsTest, OnlyPathsInConflictAreReadOrResolved)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("edited.txt"), "committed\n", QStringLiteral("edited"));
+    makeConflict(repo, QStringLiteral("c.txt"), "ours\n", "theirs\n");
+    repo.write(QStringLiteral("edited.txt"), "unsaved edit\n");
+    for (const char *path : {"-D", "edited.txt", "new.txt"}) {
+        for (const Attempt attempt : allAttempts) {
+            SCOPED_TRACE(std::string(path) + " attempt " + std::to_string(int(attempt)));
+            EXPECT_EQ(refusalOf(attempt, QString::fromUtf8(path), repo), QStringLiteral("文件没有未解决的冲突：") + QString::fromUtf8(path));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(repo.filePath(QStringLiteral("-D"))));
+    EXPECT_FALSE(QFile::exists(repo.filePath(QStringLiteral("new.txt"))));
+    EXPECT_EQ(readBytes(repo.filePath(QStringLiteral("edited.txt"))), QByteArray("unsaved edit\n"));
+    EXPECT_EQ(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain=v1")}),
+              QStringLiteral("UU c.txt\n M edited.txt\n"));
+
+    // Resolved a moment ago: no longer a conflict either.
+    GitWorkspaceService::resolveConflict(QStringLiteral("c.txt"), QStringLiteral("done\n"), repo.path());
+    EXPECT_EQ(refusal([&] { GitWorkspaceService::resolveConflict(QStringLiteral("c.txt"), QStringLiteral("again\n"), repo.path()); }),
+              QStringLiteral("文件没有未解决的冲突：c.txt"));
+    EXPECT_EQ(readBytes(repo.filePath(QStringLiteral("c.txt"))), QByteArray("done\n"));
+}
+
+// The service itself keeps an edited text off a file that is not UTF-8 text; taking a
+// side still works.
+TEST(GitWorkspaceConflictsTest, TextResolutionOfABinaryFileIsRefused)
+{
+    const QByteArray binary("\x89PNG\r\n\x1a\n\x00\x01", 10);
+    const QByteArray latin1("caf\xe9\n");
+    struct Row { const char *name; QByteArray ours; QByteArray theirs; };
+    for (const Row &row : {Row{"binary incoming", "ours\n", binary}, Row{"latin-1 current", latin1, "theirs\n"}}) {
+        SCOPED_TRACE(row.name);
+        TestRepo repo;
+        makeConflict(repo, QStringLiteral("f.dat"), row.ours, row.theirs);
+        const QByteArray before = readBytes(repo.filePath(QStringLiteral("f.dat")));
+        EXPECT_EQ(refusal([&] { GitWorkspaceService::resolveConflict(QStringLiteral("f.dat"), QStringLiteral("text\n"), repo.path()); }),
+                  QStringLiteral("二进制或非 UTF-8 文件不能按文本编辑，请采用当前或传入一侧的版本"));
+        EXPECT_EQ(readBytes(repo.filePath(QStringLiteral("f.dat"))), before);
+        EXPECT_EQ(unmerged(repo), QStringLiteral("f.dat\n"));
+        GitWorkspaceService::acceptConflictSide(QStringLiteral("f.dat"), GitWorkspaceService::ConflictSide::incoming, repo.path());
+        EXPECT_EQ(readBytes(repo.filePath(QStringLiteral("f.dat"))), row.theirs);
     }
 }

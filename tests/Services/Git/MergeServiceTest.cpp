@@ -298,3 +298,34 @@ TEST(MergeServiceTest, GlobLikeConflictNamesAreTakenLiterally)
         EXPECT_EQ(readFile(repo.filePath(QStringLiteral("*"))), ours ? QStringLiteral("ours\n") : QStringLiteral("theirs\n"));
     }
 }
+
+// Taking a side writes the index's version over the file: only a path git lists as
+// unmerged is taken, and a nested repository's git folder is never read.
+TEST(MergeServiceTest, SidesAreTakenOnlyForConflictsAndNestedGitFoldersAreNotRead)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("edited.txt"), "committed\n", QStringLiteral("edited"));
+    makeConflicting(repo);
+    MergeService service;
+    ASSERT_TRUE(service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::mergeCommit, repo.path()).hasConflicts);
+    repo.write(QStringLiteral("edited.txt"), "unsaved edit\n");
+    QDir().mkpath(repo.filePath(QStringLiteral("nested")));
+    repo.write(QStringLiteral("nested/x"), "x\n");
+    repo.git({QStringLiteral("init"), QStringLiteral("-q"), repo.filePath(QStringLiteral("nested"))});
+    repo.write(QStringLiteral("nested/.git/description"), "<<<<<<< a\nsecret\n=======\ny\n>>>>>>> b\n");
+
+    for (const QString &path : {QStringLiteral("edited.txt"), QStringLiteral("-D"), QStringLiteral("nested/.git/description")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(gitFailureText([&] { service.resolveWithOurs(path, repo.path()); }),
+                  QStringLiteral("Git 命令执行失败: 文件没有未解决的冲突：") + path);
+        EXPECT_EQ(gitFailureText([&] { service.resolveWithTheirs(path, repo.path()); }),
+                  QStringLiteral("Git 命令执行失败: 文件没有未解决的冲突：") + path);
+    }
+    EXPECT_EQ(readFile(repo.filePath(QStringLiteral("edited.txt"))), QStringLiteral("unsaved edit\n"));
+    EXPECT_FALSE(QFile::exists(repo.filePath(QStringLiteral("-D"))));
+    for (const QString &path : {QStringLiteral("nested/.git/description"), QStringLiteral("nested/.GIT/description")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(gitFailureText([&] { service.parseConflictHunks(path, repo.path()); }), QStringLiteral("Git 命令执行失败: 无法读取文件: ") + path);
+    }
+    EXPECT_EQ(service.conflictFiles(repo.path()), QStringList{QStringLiteral("conflict.txt")});
+}
