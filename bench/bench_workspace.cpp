@@ -5,6 +5,7 @@
 // start the same git commands straight from Process::runAll, all at once: that is the
 // physical limit a load can reach. Printed at the end: load / driver ratios (goal <= 1.15).
 
+#include "BenchSupport.h"
 #include "Platform/Process.h"
 #include "Services/Git/GitWorkspaceService.h"
 
@@ -24,6 +25,10 @@
 
 namespace {
 
+using BenchSupport::median;
+using BenchSupport::millisecondsOf;
+using BenchSupport::writeFileOrDie;
+
 const QString kRepo = QStringLiteral("/tmp/ravidiv-bench-workspace-v2");
 constexpr int kFolders = 2000;
 constexpr int kFilesPerFolder = 25;
@@ -34,27 +39,7 @@ constexpr int kTags = 500;
 
 QString runOrDie(const QStringList &args)
 {
-    Process::Request req = GitWorkspaceService::gitRequest(args, kRepo);
-    req.environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
-    req.environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), QStringLiteral("/dev/null"));
-    req.environment.insert(QStringLiteral("GIT_AUTHOR_DATE"), QStringLiteral("1700000000 +0000"));
-    req.environment.insert(QStringLiteral("GIT_COMMITTER_DATE"), QStringLiteral("1700000000 +0000"));
-    const Process::Result r = Process::run(req);
-    if (!r.succeeded()) {
-        std::fprintf(stderr, "git %s failed: %s\n", qPrintable(args.join(u' ')), r.standardError.constData());
-        std::exit(1);
-    }
-    return QString::fromUtf8(r.standardOutput).trimmed();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    file.write(content);
+    return BenchSupport::runGitOrDie(kRepo, args);
 }
 
 QByteArray fileContent(int folder, int file)
@@ -67,27 +52,20 @@ QByteArray fileContent(int folder, int file)
 
 void buildRepository()
 {
-    const QString marker = kRepo + QStringLiteral("/.git/ravidiv-bench-ready");
-    if (QFileInfo::exists(marker))
+    if (!BenchSupport::startRepository(kRepo))
         return;
-    std::fprintf(stderr, "building %s (once)...\n", qPrintable(kRepo));
-    QDir(kRepo).removeRecursively();
-    QDir().mkpath(kRepo);
-    runOrDie({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
-    runOrDie({QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Bench")});
-    runOrDie({QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("bench@example.com")});
 
     for (int d = 0; d < kFolders; ++d) {
         const QString folder = kRepo + QStringLiteral("/dir%1").arg(d, 4, 10, QLatin1Char('0'));
         QDir().mkpath(folder);
         for (int f = 0; f < kFilesPerFolder; ++f)
-            writeFile(folder + QStringLiteral("/file%1.txt").arg(f), fileContent(d, f));
+            writeFileOrDie(folder + QStringLiteral("/file%1.txt").arg(f), fileContent(d, f));
     }
     runOrDie({QStringLiteral("add"), QStringLiteral("-A")});
     runOrDie({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("initial")});
     QStringList commits{runOrDie({QStringLiteral("rev-parse"), QStringLiteral("HEAD")})};
     for (int i = 0; i < 4; ++i) {
-        writeFile(kRepo + QStringLiteral("/dir0000/chain.txt"), QByteArray::number(i));
+        writeFileOrDie(kRepo + QStringLiteral("/dir0000/chain.txt"), QByteArray::number(i));
         runOrDie({QStringLiteral("add"), QStringLiteral("dir0000/chain.txt")});
         runOrDie({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("chain %1").arg(i)});
         commits << runOrDie({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
@@ -111,7 +89,7 @@ void buildRepository()
     std::sort(refs.begin(), refs.end(), [](const QString &a, const QString &b) { return a.section(u' ', 1) < b.section(u' ', 1); });
     for (const QString &ref : refs)
         packed += ref.toUtf8() + '\n';
-    writeFile(kRepo + QStringLiteral("/.git/packed-refs"), packed);
+    writeFileOrDie(kRepo + QStringLiteral("/.git/packed-refs"), packed);
     runOrDie({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), QStringLiteral("/nonexistent/origin.git")});
     runOrDie({QStringLiteral("config"), QStringLiteral("branch.main.remote"), QStringLiteral("origin")});
     runOrDie({QStringLiteral("config"), QStringLiteral("branch.main.merge"), QStringLiteral("refs/heads/main")});
@@ -122,14 +100,14 @@ void buildRepository()
             if ((d * kFilesPerFolder + f) % kModifiedEvery != 0)
                 continue;
             const QString path = kRepo + QStringLiteral("/dir%1/file%2.txt").arg(d, 4, 10, QLatin1Char('0')).arg(f);
-            writeFile(path, fileContent(d, f) + "changed\n");
+            writeFileOrDie(path, fileContent(d, f) + "changed\n");
             ++modified;
         }
     }
     for (int u = 0; u < kUntracked; ++u)
-        writeFile(kRepo + QStringLiteral("/dir%1/untracked.txt").arg(u * 2, 4, 10, QLatin1Char('0')), "new\n");
+        writeFileOrDie(kRepo + QStringLiteral("/dir%1/untracked.txt").arg(u * 2, 4, 10, QLatin1Char('0')), "new\n");
     std::fprintf(stderr, "modified %d, untracked %d\n", modified, kUntracked);
-    writeFile(marker, "1\n");
+    BenchSupport::markReady(kRepo);
 }
 
 const QStringList kStatus{QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"), QStringLiteral("--untracked-files=all")};
@@ -183,20 +161,6 @@ std::vector<Process::Request> requests(const std::vector<QStringList> &commands)
     for (const QStringList &args : commands)
         out.push_back(GitWorkspaceService::gitRequest(args, kRepo));
     return out;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double millisecondsOf(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // The load and the driver alternate inside one loop, so a busy machine slows both alike;
@@ -264,37 +228,17 @@ BENCHMARK(BM_SnapshotCommandsSequential)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_SnapshotCommandsConcurrent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
 BENCHMARK(BM_DiffNumstatAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
 
-// Keeps each benchmark's time and counters for the summary.
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
-            times[name] = run.GetAdjustedRealTime();
-            for (const auto &[key, counter] : run.counters)
-                counters[name + "." + key] = counter.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> counters;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     buildRepository();
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    BenchSupport::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto counter = [&reporter](const std::string &key) { return reporter.counters.count(key) ? reporter.counters[key] : 0.0; };
-    auto time = [&reporter](const std::string &key) { return reporter.times.count(key) ? reporter.times[key] : 0.0; };
+    auto counter = [&reporter](const std::string &key) { return reporter.counter(key); };
+    auto time = [&reporter](const std::string &name) { return reporter.time(name); };
     std::printf("\nmedians (goal: a load / its own commands started together <= 1.15)\n");
     for (const char *name : {"BM_FullSnapshotVsDriver", "BM_WorkingTreeRefreshVsDriver"}) {
         const std::string n = name;

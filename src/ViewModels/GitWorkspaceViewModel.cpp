@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
@@ -112,6 +113,10 @@ void GitWorkspaceViewModel::setIsRunningOperation(bool running)
 void GitWorkspaceViewModel::setOperationProgress(const std::optional<WorkspaceOperationProgress> &progress)
 {
     publish(this, m_operationProgress, progress, &GitWorkspaceViewModel::operationProgressChanged);
+}
+void GitWorkspaceViewModel::setStagingProgress(const std::optional<QString> &progress)
+{
+    publish(this, m_stagingProgress, progress, &GitWorkspaceViewModel::stagingProgressChanged);
 }
 void GitWorkspaceViewModel::setIsGeneratingCommitMessage(bool generating)
 {
@@ -465,6 +470,7 @@ void GitWorkspaceViewModel::finishOperation()
 {
     setIsRunningOperation(false);
     setOperationProgress(std::nullopt);
+    setStagingProgress(std::nullopt);
     ++m_referenceRevision;
     emit referenceRevisionChanged();
 }
@@ -479,6 +485,24 @@ GitWorkspaceViewModel::ProgressHandler GitWorkspaceViewModel::progressReporter(c
             [self, title, line] {
                 if (self)
                     self->reportOperationProgress(title, line);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+std::function<void(qsizetype)> GitWorkspaceViewModel::stagingCounter(const QString &verb, qsizetype total)
+{
+    QPointer<GitWorkspaceViewModel> self(this);
+    return [self, verb, total](qsizetype done) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, verb, total, done] {
+                if (!self || !self->m_isRunningOperation)
+                    return;
+                // Grouped digits whatever the locale: "1,200 / 3,000".
+                const QLocale digits(QLocale::English, QLocale::UnitedStates);
+                self->setStagingProgress(verb + u' ' + digits.toString(done) + QStringLiteral(" / ")
+                                         + digits.toString(total));
             },
             Qt::QueuedConnection);
     };

@@ -71,6 +71,8 @@ public:
     bool isLoadingStashDiff() const { return m_isLoadingStashDiff; }
     bool isRunningOperation() const { return m_isRunningOperation; }
     const std::optional<WorkspaceOperationProgress> &operationProgress() const { return m_operationProgress; }
+    // While stage all or unstage all runs: "正在暂存 1,200 / 3,000" (none otherwise).
+    const std::optional<QString> &stagingProgress() const { return m_stagingProgress; }
     int referenceRevision() const { return m_referenceRevision; }
     bool isGeneratingCommitMessage() const { return m_isGeneratingCommitMessage; }
     const std::optional<QString> &noticeMessage() const { return m_noticeMessage; }
@@ -165,6 +167,7 @@ signals:
     void isLoadingStashDiffChanged();
     void isRunningOperationChanged();
     void operationProgressChanged();
+    void stagingProgressChanged();
     void referenceRevisionChanged();
     void isGeneratingCommitMessageChanged();
     void noticeMessageChanged();
@@ -201,6 +204,7 @@ private:
     void setIsLoadingStashDiff(bool loading);
     void setIsRunningOperation(bool running);
     void setOperationProgress(const std::optional<WorkspaceOperationProgress> &progress);
+    void setStagingProgress(const std::optional<QString> &progress);
     void setIsGeneratingCommitMessage(bool generating);
     void setWorktreeParentDirectory(const QString &directory);
     void setPullStrategyValue(GitPullStrategy strategy);
@@ -227,6 +231,8 @@ private:
     QFuture<void> runOperationFuture(const OperationSpec &spec, OperationBody body);
     void finishOperation();
     ProgressHandler progressReporter(const QString &title);
+    // Posts "<verb> <done> / <total>" to stagingProgress from the pool.
+    std::function<void(qsizetype done)> stagingCounter(const QString &verb, qsizetype total);
     void reportOperationProgress(const QString &title, const QString &line);
     QFuture<void> remoteOperation(bool needsBranch, const QString &detachedNotice, const QString &titlePrefix,
                                   const QString &successNotice,
@@ -258,6 +264,7 @@ private:
     bool m_isLoadingStashDiff = false;
     bool m_isRunningOperation = false;
     std::optional<WorkspaceOperationProgress> m_operationProgress;
+    std::optional<QString> m_stagingProgress;
     int m_referenceRevision = 0;
     bool m_isGeneratingCommitMessage = false;
     std::optional<QString> m_noticeMessage;

@@ -37,9 +37,10 @@ QFuture<void> GitWorkspaceViewModel::stageAll()
     QStringList files;
     for (const WorkingTreeChange &change : m_snapshot.unstagedChanges)
         files << change.path;
-    return runOperationFuture({}, [files](const QString &path, const ProgressHandler &) {
-        for (const QString &file : files)
-            GitWorkspaceService::stage(file, path); // the first failure stops the rest
+    const auto counter = stagingCounter(QStringLiteral("正在暂存"), files.size());
+    return runOperationFuture({}, [files, counter](const QString &path, const ProgressHandler &) {
+        counter(0);
+        GitWorkspaceService::stagePaths(files, path, counter); // the first failure stops the rest
     });
 }
 
@@ -48,9 +49,10 @@ QFuture<void> GitWorkspaceViewModel::unstageAll()
     QStringList files;
     for (const WorkingTreeChange &change : m_snapshot.stagedChanges)
         files << change.path;
-    return runOperationFuture({}, [files](const QString &path, const ProgressHandler &) {
-        for (const QString &file : files)
-            GitWorkspaceService::unstage(file, path);
+    const auto counter = stagingCounter(QStringLiteral("正在取消暂存"), files.size());
+    return runOperationFuture({}, [files, counter](const QString &path, const ProgressHandler &) {
+        counter(0);
+        GitWorkspaceService::unstagePaths(files, path, counter);
     });
 }
 

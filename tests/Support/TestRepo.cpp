@@ -51,7 +51,8 @@ std::unique_ptr<TestRepo> TestRepo::bare()
 
 QString TestRepo::filePath(const QString &relative) const
 {
-    return QDir(m_path).filePath(relative);
+    // Joined by hand: QDir takes a name starting with ":" for a resource path and keeps it whole.
+    return m_path + u'/' + relative;
 }
 
 QStringList TestRepo::environment()

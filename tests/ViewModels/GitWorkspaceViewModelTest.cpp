@@ -3,6 +3,7 @@
 #include "Services/AI/AIServiceFactory.h"
 #include "Services/AI/AIServiceProtocol.h"
 #include "Services/Git/GitWorkspaceService.h"
+#include "Support/GitTrace.h"
 #include "Support/InMemoryKeychain.h"
 #include "Support/LoopbackHttpServer.h"
 #include "Support/TempUserDefaults.h"
@@ -679,6 +680,63 @@ TEST_F(GitWorkspaceViewModelTest, StagingMovesTheSelectionAndARequestDuringAnOpe
     EXPECT_EQ(model->referenceRevision(), revision + 1);
     EXPECT_EQ(model->snapshot().stagedChanges.size(), 2);
     EXPECT_TRUE(model->snapshot().unstagedChanges.isEmpty());
+}
+
+TEST_F(GitWorkspaceViewModelTest, StageAllStopsAtTheFirstChangeThatFails)
+{
+    const QStringList files{"a.txt", "b.txt", "c.txt"};
+    for (int failing = 0; failing < files.size(); ++failing) {
+        SCOPED_TRACE(failing);
+        TestRepo repo;
+        repo.commitFile("base.txt", "base\n", "base");
+        for (const QString &file : files)
+            repo.write(file, "new\n");
+        auto model = open(repo);
+        ASSERT_EQ(model->snapshot().unstagedChanges.size(), 3);
+        // Listed, then gone before it is staged: git refuses it.
+        repo.remove(files.at(failing));
+
+        ASSERT_TRUE(awaitFuture(model->stageAll()));
+        ASSERT_TRUE(model->noticeMessage().has_value());
+        EXPECT_TRUE(model->noticeMessage()->startsWith(QStringLiteral("Git 命令执行失败: ")));
+        EXPECT_TRUE(model->noticeMessage()->contains(files.at(failing)));
+        EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}).split(u'\n', Qt::SkipEmptyParts), files.mid(0, failing));
+        // No refresh after a failure: the list is the one read before.
+        EXPECT_EQ(model->snapshot().unstagedChanges.size(), 3);
+        EXPECT_TRUE(model->snapshot().stagedChanges.isEmpty());
+        EXPECT_FALSE(model->isRunningOperation());
+        EXPECT_FALSE(model->stagingProgress().has_value());
+    }
+}
+
+TEST_F(GitWorkspaceViewModelTest, StageAllAndUnstageAllOfThousandsCountAloudInAFewGitRuns)
+{
+    TestRepo repo;
+    repo.commitFile("base.txt", "base\n", "base");
+    for (int i = 0; i < 3000; ++i)
+        repo.write(QStringLiteral("src%1/file%2.txt").arg(i / 150).arg(i), "x\n");
+    auto model = open(repo);
+    ASSERT_EQ(model->snapshot().unstagedChanges.size(), 3000);
+
+    struct Row { const char *subcommand; const char *verb; };
+    for (const Row &row : {Row{"add", "正在暂存"}, Row{"restore", "正在取消暂存"}}) {
+        SCOPED_TRACE(row.subcommand);
+        const bool staging = QByteArray(row.subcommand) == "add";
+        QStringList texts;
+        auto connection = QObject::connect(model.get(), &GitWorkspaceViewModel::stagingProgressChanged, model.get(),
+                                           [&] { texts << model->stagingProgress().value_or(QStringLiteral("none")); });
+        GitTrace trace;
+        ASSERT_TRUE(awaitFuture(staging ? model->stageAll() : model->unstageAll()));
+        QObject::disconnect(connection);
+
+        EXPECT_EQ(trace.count(QString::fromLatin1(row.subcommand)), 3);
+        const QString verb = QString::fromUtf8(row.verb);
+        EXPECT_EQ(texts, (QStringList{verb + " 0 / 3,000", verb + " 1,000 / 3,000", verb + " 2,000 / 3,000",
+                                      verb + " 3,000 / 3,000", "none"}));
+        EXPECT_EQ(model->noticeMessage(), std::nullopt);
+        EXPECT_EQ(model->snapshot().stagedChanges.size(), staging ? 3000 : 0);
+        EXPECT_EQ(model->snapshot().unstagedChanges.size(), staging ? 0 : 3000);
+    }
 }
 
 TEST_F(GitWorkspaceViewModelTest, RemoteOperationsShowTheirBannerAndNotice)

@@ -116,6 +116,15 @@ public:
     static QFuture<FileDiff> fileDiffAsync(const WorkingTreeChange &change, const QString &repositoryPath);
     static void stage(const QString &path, const QString &repositoryPath);
     static void unstage(const QString &path, const QString &repositoryPath);
+    // Many paths at the cost of a few git runs: the paths go to git in batches (NUL-separated
+    // and literal), and only a batch that fails is narrowed down. The result is that of one
+    // call per path in list order: the paths before the failing one stay done, the rest are
+    // not tried, and that path's failure is thrown. `progress` hears the count done so far.
+    using CountHandler = std::function<void(qsizetype done)>;
+    static void stagePaths(const QStringList &paths, const QString &repositoryPath, const CountHandler &progress = {});
+    static void unstagePaths(const QStringList &paths, const QString &repositoryPath,
+                             const CountHandler &progress = {});
+    static constexpr qsizetype pathBatchSize = 1000;
     static void commit(const QString &message, const QString &repositoryPath);
     static QFuture<void> commitAsync(const QString &message, const QString &repositoryPath);
     // An absent or empty remote fetches every remote.

@@ -4,7 +4,11 @@
 #include "Platform/Async.h"
 #include "Services/Git/GitNameValidation.h"
 
+#include <QDir>
+#include <QTemporaryFile>
 #include <QTextBoundaryFinder>
+
+#include <memory>
 
 namespace {
 
@@ -64,7 +68,100 @@ void refuseDetachedHead(const QString &repositoryPath, const QString &message)
         throw GitError::gitCommandFailed(message);
 }
 
+// The file git reads a batch's paths from: each path ends in a NUL, so no name is split or
+// read as an option. None when no temporary file can be written.
+std::unique_ptr<QTemporaryFile> pathspecFile(const QStringList &paths)
+{
+    auto file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("ravidiv-paths-XXXXXX")));
+    if (!file->open())
+        return nullptr;
+    QByteArray bytes;
+    for (const QString &path : paths) {
+        bytes += path.toUtf8();
+        bytes += '\0';
+    }
+    if (file->write(bytes) != bytes.size() || !file->flush())
+        return nullptr;
+    return file;
+}
+
+QStringList pathspecArguments(const QTemporaryFile &file)
+{
+    return {QStringLiteral("--pathspec-from-file=") + file.fileName(), QStringLiteral("--pathspec-file-nul")};
+}
+
+// Applies `one` to a single path and `many` to a longer run of paths, batch by batch. git
+// leaves the index untouched when a batch fails, so that batch is halved until the first
+// failing path is found: the paths before it end up done and the ones after it untried.
+void applyInBatches(const QStringList &paths, const std::function<void(const QString &)> &one,
+                    const std::function<void(const QStringList &)> &many,
+                    const GitWorkspaceService::CountHandler &progress)
+{
+    qsizetype done = 0;
+    std::function<void(qsizetype, qsizetype)> apply = [&](qsizetype from, qsizetype count) {
+        if (count == 1) {
+            one(paths.at(from));
+        } else {
+            try {
+                many(paths.mid(from, count));
+            } catch (const GitError &) {
+                const qsizetype half = count / 2;
+                apply(from, half);
+                apply(from + half, count - half);
+                return;
+            }
+        }
+        done += count;
+        if (progress)
+            progress(done);
+    };
+    for (qsizetype from = 0; from < paths.size(); from += GitWorkspaceService::pathBatchSize)
+        apply(from, qMin(GitWorkspaceService::pathBatchSize, paths.size() - from));
+}
+
+// Runs `run` with the batch in a pathspec file, or path by path when no file can be written.
+void withPathspecFile(const QStringList &batch, const std::function<void(const QString &)> &one,
+                      const std::function<void(const QStringList &pathspec)> &run)
+{
+    const auto file = pathspecFile(batch);
+    if (!file) {
+        for (const QString &path : batch)
+            one(path);
+        return;
+    }
+    run(pathspecArguments(*file));
+}
+
 } // namespace
+
+void GitWorkspaceService::stagePaths(const QStringList &paths, const QString &repositoryPath,
+                                     const CountHandler &progress)
+{
+    const auto one = [&repositoryPath](const QString &path) { stage(path, repositoryPath); };
+    applyInBatches(paths, one, [&](const QStringList &batch) {
+        withPathspecFile(batch, one, [&](const QStringList &pathspec) {
+            runGit(QStringList{QStringLiteral("--literal-pathspecs"), QStringLiteral("add")} + pathspec, repositoryPath);
+        });
+    }, progress);
+}
+
+void GitWorkspaceService::unstagePaths(const QStringList &paths, const QString &repositoryPath,
+                                       const CountHandler &progress)
+{
+    const auto one = [&repositoryPath](const QString &path) { unstage(path, repositoryPath); };
+    applyInBatches(paths, one, [&](const QStringList &batch) {
+        withPathspecFile(batch, one, [&](const QStringList &pathspec) {
+            // As for one path: restore needs a HEAD, reset takes over without one.
+            const auto restored = runGit(QStringList{QStringLiteral("--literal-pathspecs"), QStringLiteral("restore"),
+                                                     QStringLiteral("--staged")} + pathspec,
+                                         repositoryPath, {0, 1, 128});
+            if (restored.exitCode != 0)
+                runGit(QStringList{QStringLiteral("--literal-pathspecs"), QStringLiteral("reset")} + pathspec
+                           + QStringList{QStringLiteral("HEAD"), QStringLiteral("--")},
+                       repositoryPath);
+        });
+    }, progress);
+}
 
 void GitWorkspaceService::stage(const QString &path, const QString &repositoryPath)
 {

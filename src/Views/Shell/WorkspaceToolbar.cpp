@@ -147,6 +147,11 @@ WorkspaceToolbar::WorkspaceToolbar(GitWorkspaceViewModel &workspace, const Desti
     addWidget(m_more);
 
     addWidget(spacer(this, 6));
+    m_activityText = new QLabel(this);
+    m_activityText->setObjectName(QStringLiteral("activityText"));
+    m_activityText->setTextFormat(Qt::PlainText);
+    m_activityText->setForegroundRole(QPalette::PlaceholderText);
+    m_activityTextAction = addWidget(m_activityText);
     m_spinner = new ActivitySpinner(this);
     m_spinner->setObjectName(QStringLiteral("activitySpinner"));
     m_spinnerAction = addWidget(m_spinner);
@@ -162,6 +167,7 @@ WorkspaceToolbar::WorkspaceToolbar(GitWorkspaceViewModel &workspace, const Desti
     connect(&m_workspace, &GitWorkspaceViewModel::isLoadingChanged, this, &WorkspaceToolbar::updateState);
     connect(&m_workspace, &GitWorkspaceViewModel::isRunningOperationChanged, this, &WorkspaceToolbar::updateState);
     connect(&m_workspace, &GitWorkspaceViewModel::snapshotChanged, this, &WorkspaceToolbar::updateState);
+    connect(&m_workspace, &GitWorkspaceViewModel::stagingProgressChanged, this, &WorkspaceToolbar::updateState);
     updateState();
     updateHeader();
 }
@@ -177,6 +183,9 @@ void WorkspaceToolbar::updateState()
     m_createBranch->setEnabled(m_factory.hasSheet(Sheet::createBranch));
     m_createTag->setEnabled(m_factory.hasSheet(Sheet::createTag));
     m_spinnerAction->setVisible(m_workspace.isLoading() || m_workspace.isRunningOperation());
+    const QString activity = m_workspace.stagingProgress().value_or(QString());
+    m_activityText->setText(activity);
+    m_activityTextAction->setVisible(!activity.isEmpty());
 }
 
 void WorkspaceToolbar::setHostingStatus(const QString &systemImage, const QString &statusText)

@@ -44,6 +44,8 @@ public:
     WorkspaceToolbarLabel *moreButton() const { return m_more; }
     QToolButton *hostingButton() const { return m_hosting; }
     ActivitySpinner *spinner() const { return m_spinner; }
+    // Beside the spinner while stage all or unstage all counts its way through the list.
+    QLabel *activityText() const { return m_activityText; }
     QLineEdit *searchField() const { return m_search; }
     QLabel *titleLabel() const { return m_title; }
     QLabel *subtitleLabel() const { return m_subtitle; }
@@ -84,6 +86,8 @@ private:
     WorkspaceToolbarLabel *m_sync;
     WorkspaceToolbarLabel *m_branch;
     WorkspaceToolbarLabel *m_more;
+    QLabel *m_activityText;
+    QAction *m_activityTextAction;
     ActivitySpinner *m_spinner;
     QAction *m_spinnerAction;
     QToolButton *m_hosting;

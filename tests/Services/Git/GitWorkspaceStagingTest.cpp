@@ -1,5 +1,6 @@
 #include "Services/Git/GitWorkspaceService.h"
 
+#include "Support/GitTrace.h"
 #include "Support/WorkingTreeChanges.h"
 
 #include "WorkspaceOperationsTestSupport.h"
@@ -13,6 +14,68 @@ namespace {
 QString status(const TestRepo &repo)
 {
     return repo.git({QStringLiteral("status"), QStringLiteral("--porcelain=v1")});
+}
+
+// Calls `one` per path in order and stops at the first failure: the result many-path staging
+// must give. Returns the failure's message, or an empty text.
+QString onePerPath(const QStringList &paths, const std::function<void(const QString &)> &one)
+{
+    try {
+        for (const QString &path : paths)
+            one(path);
+    } catch (const GitError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+QString manyAtOnce(const std::function<void()> &many)
+{
+    try {
+        many();
+    } catch (const GitError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+// Names git could read as patterns, options or magic, beside plain ones.
+const QStringList oddNames{QStringLiteral("*"), QStringLiteral(":(glob)g.txt"), QStringLiteral("-n"),
+                           QStringLiteral("sp ace.txt"), QStringLiteral("中文.txt"), QStringLiteral("line\nbreak.txt"),
+                           QStringLiteral("dir/inner.txt")};
+
+// A repository with one change of each kind besides the odd names; `born` gives it a commit.
+void fillChanges(TestRepo &repo, bool born)
+{
+    if (born) {
+        repo.write(QStringLiteral("a.txt"), "1\n").write(QStringLiteral("gone.txt"), "g\n").commitAll(QStringLiteral("base"));
+        repo.write(QStringLiteral("a.txt"), "2\n").remove(QStringLiteral("gone.txt"));
+    }
+    repo.write(QStringLiteral("new.txt"), "n\n").write(QStringLiteral("g.txt"), "glob target\n");
+    for (const QString &name : oddNames)
+        repo.write(name, name.toUtf8() + '\n');
+}
+
+QStringList changedPaths(bool born)
+{
+    QStringList paths{QStringLiteral("new.txt")};
+    if (born)
+        paths = QStringList{QStringLiteral("a.txt"), QStringLiteral("gone.txt")} + paths;
+    return paths + oddNames;
+}
+
+void writeFiles(TestRepo &repo, int count)
+{
+    for (int i = 0; i < count; ++i)
+        repo.write(QStringLiteral("d%1/f%2.txt").arg(i / 100, 2, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0')), "x\n");
+}
+
+QStringList fileNames(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("d%1/f%2.txt").arg(i / 100, 2, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'));
+    return names;
 }
 
 } // namespace
@@ -260,4 +323,99 @@ TEST(GitWorkspaceStagingTest, GlobLikePathsAreTakenLiterally)
     GitWorkspaceService::stage(QStringLiteral("a.txt"), repo.path());
     GitWorkspaceService::unstage(QStringLiteral("*.txt"), repo.path());
     EXPECT_EQ(status(repo), QStringLiteral("M  a.txt\n?? *.txt\n"));
+}
+
+TEST(GitWorkspaceStagingTest, ManyPathsGiveTheResultOfOneCallPerPath)
+{
+    // A listed path that is gone by the time it is staged fails in git, wherever it stands.
+    const QString vanished = QStringLiteral("vanished.txt");
+    struct Row { const char *name; bool born; bool unstaging; int vanishedAt; };
+    for (const Row &row : {Row{"stage, nothing fails", true, false, -1}, Row{"stage, unborn", false, false, -1},
+                           Row{"stage, second fails", true, false, 1}, Row{"stage, first fails", true, false, 0},
+                           Row{"stage, last fails", false, false, 8}, Row{"unstage", true, true, -1},
+                           Row{"unstage, unborn", false, true, -1}, Row{"unstage, a path not in the index", true, true, 2}}) {
+        SCOPED_TRACE(row.name);
+        TestRepo single, batched;
+        for (TestRepo *repo : {&single, &batched}) {
+            fillChanges(*repo, row.born);
+            if (row.unstaging)
+                repo->git({QStringLiteral("add"), QStringLiteral("-A")});
+        }
+        QStringList paths = changedPaths(row.born);
+        if (row.vanishedAt >= 0)
+            paths.insert(row.vanishedAt, vanished);
+        const QString before = status(single);
+
+        QString expectedError;
+        QString error;
+        if (row.unstaging) {
+            expectedError = onePerPath(paths, [&](const QString &p) { GitWorkspaceService::unstage(p, single.path()); });
+            error = manyAtOnce([&] { GitWorkspaceService::unstagePaths(paths, batched.path()); });
+        } else {
+            expectedError = onePerPath(paths, [&](const QString &p) { GitWorkspaceService::stage(p, single.path()); });
+            error = manyAtOnce([&] { GitWorkspaceService::stagePaths(paths, batched.path()); });
+        }
+        EXPECT_EQ(status(batched), status(single));
+        EXPECT_EQ(error, expectedError);
+        EXPECT_EQ(error.contains(vanished), row.vanishedAt >= 0 && !row.unstaging);
+        if (row.vanishedAt != 0)
+            EXPECT_NE(status(batched), before) << "nothing was done";
+    }
+}
+
+TEST(GitWorkspaceStagingTest, ThousandsOfPathsTakeAFewGitRuns)
+{
+    const int count = 2500;
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("base.txt"), "b\n", QStringLiteral("base"));
+    writeFiles(repo, count);
+    const QStringList paths = fileNames(count);
+
+    QList<qsizetype> counts;
+    {
+        GitTrace trace;
+        GitWorkspaceService::stagePaths(paths, repo.path(), [&](qsizetype done) { counts << done; });
+        EXPECT_EQ(trace.count(QStringLiteral("add")), 3);
+    }
+    EXPECT_EQ(counts, (QList<qsizetype>{1000, 2000, 2500}));
+    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}).split(u'\n', Qt::SkipEmptyParts),
+              paths);
+
+    counts.clear();
+    {
+        GitTrace trace;
+        GitWorkspaceService::unstagePaths(paths, repo.path(), [&](qsizetype done) { counts << done; });
+        EXPECT_EQ(trace.count(QStringLiteral("restore")), 3);
+        EXPECT_EQ(trace.count(QStringLiteral("reset")), 0);
+    }
+    EXPECT_EQ(counts, (QList<qsizetype>{1000, 2000, 2500}));
+    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}), QString());
+
+    // A failing path in the second batch: the batch before it and its own paths before it
+    // are staged, the rest are not tried; finding it takes a handful of runs, not hundreds.
+    QStringList failing = paths;
+    failing.insert(1700, QStringLiteral("vanished.txt"));
+    counts.clear();
+    GitTrace trace;
+    EXPECT_TRUE(manyAtOnce([&] { GitWorkspaceService::stagePaths(failing, repo.path(), [&](qsizetype done) { counts << done; }); })
+                    .contains(QStringLiteral("vanished.txt")));
+    EXPECT_LE(trace.count(QStringLiteral("add")), 2 + 2 * 10);
+    EXPECT_EQ(counts.value(0), 1000);
+    EXPECT_EQ(counts.last(), 1700);
+    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}).split(u'\n', Qt::SkipEmptyParts),
+              paths.mid(0, 1700));
+}
+
+TEST(GitWorkspaceStagingTest, ABatchThatCannotRunAtAllReportsItsFailureAndStagesNothing)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("base.txt"), "b\n", QStringLiteral("base"));
+    writeFiles(repo, 1200);
+    // Another git holds the index: every run fails, however small.
+    repo.write(QStringLiteral(".git/index.lock"), "");
+    GitTrace trace;
+    EXPECT_TRUE(manyAtOnce([&] { GitWorkspaceService::stagePaths(fileNames(1200), repo.path()); }).contains(QStringLiteral("index.lock")));
+    EXPECT_LE(trace.count(QStringLiteral("add")), 2 + 10);
+    repo.remove(QStringLiteral(".git/index.lock"));
+    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}), QString());
 }

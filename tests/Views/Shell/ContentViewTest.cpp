@@ -324,6 +324,30 @@ TEST(ContentViewTest, ToolbarRules)
     EXPECT_EQ(content->selectedView(), SidebarItem(Kind::notifications));
 }
 
+TEST(ContentViewTest, StageAllCountsBesideTheToolbarSpinner)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    for (int i = 0; i < 1500; ++i)
+        repo.write(QStringLiteral("new/file%1.txt").arg(i), "x\n");
+    MainWindowHarness window;
+    ASSERT_TRUE(window.open(repo.path()));
+    WorkspaceToolbar *toolbar = window.content()->toolbar();
+    EXPECT_FALSE(toolbar->activityText()->isVisibleTo(toolbar));
+
+    QStringList shown;
+    bool visible = false;
+    QObject::connect(&window.workspace(), &GitWorkspaceViewModel::stagingProgressChanged, toolbar, [&] {
+        shown << toolbar->activityText()->text();
+        // The toolbar lays its items out on the next pass.
+        visible = visible || QTest::qWaitFor([&] { return toolbar->activityText()->isVisibleTo(toolbar); }, 1000);
+    });
+    ASSERT_TRUE(awaitFuture(window.workspace().stageAll()));
+    EXPECT_EQ(shown, (QStringList{"正在暂存 0 / 1,500", "正在暂存 1,000 / 1,500", "正在暂存 1,500 / 1,500", ""}));
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toolbar->activityText()->isVisibleTo(toolbar); }, 1000));
+}
+
 TEST(ContentViewTest, EveryNoticeIsShownOnceInTurn)
 {
     TestRepo repo;
