@@ -1,5 +1,6 @@
 #include "Utilities/StringUtils.h"
 
+#include <QLocale>
 #include <QTextBoundaryFinder>
 
 namespace StringUtils {
@@ -28,6 +29,17 @@ QString leadingCharacters(const QString &text, qsizetype count)
         ++taken;
     }
     return text.left(finder.position());
+}
+
+QCollator standardCollator()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
 }
 
 } // namespace StringUtils

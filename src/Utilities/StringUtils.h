@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QString>
 
 namespace StringUtils {
@@ -12,5 +13,8 @@ bool isBlank(const QString &text);
 // The first `count` user-perceived characters (an emoji sequence or a letter with
 // combining marks counts once); the whole text when it is shorter. `count` >= 0.
 QString leadingCharacters(const QString &text, qsizetype count);
+// The order a file browser sorts names in: the user's locale, letter case ignored, digit
+// runs by value. The C locale has no collation of its own, so it borrows English rules.
+QCollator standardCollator();
 
 } // namespace StringUtils

@@ -1,10 +1,10 @@
 #include "Views/Workspace/WorkingTreeChangeListItem.h"
 
 #include "Utilities/AppColor.h"
+#include "Utilities/StringUtils.h"
 
 #include <QCollator>
 #include <QHash>
-#include <QLocale>
 #include <QPalette>
 
 #include <algorithm>
@@ -28,19 +28,6 @@ std::optional<qint64> total(const QList<WorkingTreeChange> &changes, Field field
         sum += *count;
     }
     return sum;
-}
-
-// File-name order: digit runs by value, letter case ignored. The C locale has no collation
-// of its own, so it borrows English rules rather than falling back to code points.
-QCollator fileNameCollator()
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
 }
 
 // Stable sort by keys computed once per element.
@@ -124,7 +111,7 @@ QList<WorkingTreeChangeListItem> changeListItems(const QList<WorkingTreeChange> 
         }
         bucket->append(change);
     }
-    const QCollator collator = fileNameCollator();
+    const QCollator collator = StringUtils::standardCollator();
     for (const QString &folder : folderOrder) {
         QList<WorkingTreeChange> bucket = buckets.take(folder);
         if (bucket.size() == 1) {
