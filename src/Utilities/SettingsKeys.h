@@ -29,4 +29,11 @@ inline const QString worktreeActiveParentEntry = QStringLiteral("ravidiv.worktre
 inline const QString worktreeParentPreset = QStringLiteral("ravidiv.worktreeParentPreset");
 inline const QString worktreeParentDirectory = QStringLiteral("ravidiv.worktreeParentDirectory");
 
+// Widths of the history table's columns in points (a number; 0 or less counts as unset).
+inline const QString historyGraphWidth = QStringLiteral("history.column.graphWidth");
+inline const QString historyDescriptionWidth = QStringLiteral("history.column.descriptionWidth");
+inline const QString historyAuthorWidth = QStringLiteral("history.column.authorWidth");
+inline const QString historyDateWidth = QStringLiteral("history.column.dateWidth");
+inline const QString historyHashWidth = QStringLiteral("history.column.hashWidth");
+
 } // namespace SettingsKeys

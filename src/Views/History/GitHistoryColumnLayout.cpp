@@ -1,6 +1,7 @@
 #include "Views/History/GitHistoryColumnLayout.h"
 
 #include "Platform/UserDefaults.h"
+#include "Utilities/SettingsKeys.h"
 
 #include <algorithm>
 
@@ -49,11 +50,11 @@ QString GitHistoryColumnLayout::title(Column column)
 QString GitHistoryColumnLayout::settingsKey(Column column)
 {
     switch (column) {
-    case graph: return QStringLiteral("history.column.graphWidth");
-    case description: return QStringLiteral("history.column.descriptionWidth");
-    case author: return QStringLiteral("history.column.authorWidth");
-    case date: return QStringLiteral("history.column.dateWidth");
-    case hash: return QStringLiteral("history.column.hashWidth");
+    case graph: return SettingsKeys::historyGraphWidth;
+    case description: return SettingsKeys::historyDescriptionWidth;
+    case author: return SettingsKeys::historyAuthorWidth;
+    case date: return SettingsKeys::historyDateWidth;
+    case hash: return SettingsKeys::historyHashWidth;
     }
     return {};
 }

@@ -282,8 +282,9 @@ TEST(GitHistoryTableRowTest, AtMostThreeBadgesThenTheOverflowCount)
         // The description starts 7 in; badges and the message are 5 apart.
         const double firstLeft = c.count == 0 ? layout.messageLeft : layout.badges.first().left();
         EXPECT_DOUBLE_EQ(firstLeft, 107);
-        if (layout.overflow)
+        if (layout.overflow) {
             EXPECT_DOUBLE_EQ(layout.overflow->left(), layout.badges.last().right() + 5);
+        }
     }
 }
 
