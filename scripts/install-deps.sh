@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-noto-cjk
   gh
   dbus dbus-x11 gnome-keyring
-  xvfb xauth
+  xvfb xauth openbox
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

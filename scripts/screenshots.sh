@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Writes PNGs of the main screens, light and dark, over a generated repository: under Xvfb
+# with openbox, a throw-away home and a Chinese locale.
+#   scripts/screenshots.sh [output folder] [shot name...]      (default: build/screenshots)
+# The pictures are listed in tests/Screenshots/ScreenShots.cpp; a new screen adds itself there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-build/screenshots}")
+shift || true
+[ -f build/build.ninja ] || bash scripts/build.sh
+cmake --build build --target ravidiv_screenshots >/dev/null
+tool=$PWD/build/tests/ravidiv_screenshots
+
+work=$(mktemp -d)
+xvfb="" wm=""
+cleanup() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 TZ=UTC
+export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
+export GIT_AUTHOR_NAME="Lin Wei" GIT_AUTHOR_EMAIL=lin@example.com
+export GIT_COMMITTER_NAME="Lin Wei" GIT_COMMITTER_EMAIL=lin@example.com
+mkdir -p "$HOME"
+
+# The repository: a pushed history, one local commit, staged and unstaged changes, two
+# stashes, a few branches and tags. Fixed dates keep the pictures the same run to run.
+repo=$work/ravidiv-demo
+remote=$work/remote.git
+tick=0
+at() { tick=$((tick + 1)); printf '2024-03-01T10:%02d:00Z' "$tick"; }
+g() { local d; d=$(at); GIT_AUTHOR_DATE=$d GIT_COMMITTER_DATE=$d git -C "$repo" "$@"; }
+put() { mkdir -p "$(dirname "$repo/$1")"; printf '%b' "$2" >"$repo/$1"; }
+
+git init -q -b main "$repo"
+git init -q --bare -b main "$remote"
+put README.md '# Demo\n\nA small project.\n'
+put Sources/App/main.c '#include <stdio.h>\n\nint main(void)\n{\n    return 0;\n}\n'
+put Sources/App/util.c 'int twice(int x) { return 2 * x; }\n'
+put docs/guide.md 'Guide\n'
+g add -A && g commit -q -m "初始提交"
+g remote add origin "$remote"
+g push -q -u origin main
+for b in feature/登录页面 fix/crash-on-open release/1.2; do g branch "$b"; done
+for t in v1.0.0 v1.1.0; do g tag "$t"; done
+put notes.txt 'remember\n'
+g add -A && g commit -q -m "记录待办"
+put Sources/App/main.c '#include <stdio.h>\n\nint main(void)\n{\n    printf("hello\\n");\n    return 0;\n}\n'
+g add Sources/App/main.c
+put Sources/App/util.c 'int twice(int x) { return x + x; }\nint thrice(int x) { return 3 * x; }\n'
+put docs/guide.md 'Guide\n\nMore words.\n'
+put Sources/Lib/new.c 'void f(void) {}\n'
+put README.md '# Demo\n\nA small project, stashed.\n'
+g stash push -q -m "README wording" -- README.md
+put docs/guide.md 'Guide\n\nMore words.\nEven more.\n'
+g stash push -q -m "guide draft" -- docs/guide.md
+put docs/guide.md 'Guide\n\nMore words.\n'
+
+# A display with a window manager.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+sleep 0.5
+
+QT_QPA_PLATFORM=xcb "$tool" "$repo" "$out" "$@"

@@ -1,0 +1,106 @@
+// The pictures scripts/screenshots.sh takes, in order. A new screen adds a row here: open
+// its destination (or sheet) on the generated repository, wait for it, save it.
+#include "ScreenshotSession.h"
+
+#include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/Shell/ContentView.h"
+#include "Views/Shell/ProjectWindowFrame.h"
+#include "Views/Workspace/GitStashView.h"
+#include "Views/Workspace/GitWorkspaceView.h"
+#include "Views/Workspace/WorkspaceCreateStashSheet.h"
+#include "Views/Workspace/WorkspaceRestoreStashSheet.h"
+#include "Views/Workspace/WorkspaceStashBranchSheet.h"
+
+#include <QDialog>
+#include <QMessageBox>
+
+namespace {
+
+template<typename Screen>
+Screen *showDestination(ScreenshotSession &session, const QString &repository, const SidebarItem &item)
+{
+    if (!session.workspace().repositoryPath() && !session.open(repository))
+        return nullptr;
+    session.content()->setSelectedView(item);
+    session.settle();
+    return qobject_cast<Screen *>(session.content()->currentScreen());
+}
+
+// Saves the sheet the screen just opened, then closes it.
+bool saveSheet(ScreenshotSession &session, QDialog *sheet, const QString &name)
+{
+    if (!sheet)
+        return false;
+    session.settle();
+    const bool saved = session.save(sheet, name);
+    sheet->reject();
+    session.settle();
+    return saved;
+}
+
+GitStashInfo stashAt(ScreenshotSession &session, int index)
+{
+    return session.workspace().snapshot().stashes.value(index);
+}
+
+} // namespace
+
+QList<ScreenShot> screenShots()
+{
+    return {
+        {QStringLiteral("home"),
+         [](ScreenshotSession &session, const QString &) {
+             session.settle();
+             return session.save(session.window(), QStringLiteral("home"));
+         }},
+        {QStringLiteral("workbench"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<GitWorkspaceView>(session, repository, SidebarItem::Kind::fileStatus);
+             if (!view)
+                 return false;
+             GitWorkspaceViewModel &model = session.workspace();
+             model.setCommitMessage(QStringLiteral("打印问候语"));
+             if (!model.snapshot().stagedChanges.isEmpty())
+                 model.selectChange(model.snapshot().stagedChanges.first());
+             session.settle();
+             return session.save(view, QStringLiteral("workbench"));
+         }},
+        {QStringLiteral("stashes"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<GitStashView>(session, repository, SidebarItem::Kind::stashes);
+             return view && session.save(view, QStringLiteral("stashes"));
+         }},
+        {QStringLiteral("stash-create-sheet"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<GitStashView>(session, repository, SidebarItem::Kind::stashes);
+             if (!view)
+                 return false;
+             view->requestCreate();
+             return saveSheet(session, view->createSheet(), QStringLiteral("stash-create-sheet"));
+         }},
+        {QStringLiteral("stash-restore-sheet"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<GitStashView>(session, repository, SidebarItem::Kind::stashes);
+             if (!view)
+                 return false;
+             view->requestRestore(stashAt(session, 0), StashRestoreMode::pop);
+             return saveSheet(session, view->restoreSheet(), QStringLiteral("stash-restore-sheet"));
+         }},
+        {QStringLiteral("stash-branch-sheet"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<GitStashView>(session, repository, SidebarItem::Kind::stashes);
+             if (!view)
+                 return false;
+             view->requestBranch(stashAt(session, 1));
+             return saveSheet(session, view->branchSheet(), QStringLiteral("stash-branch-sheet"));
+         }},
+        {QStringLiteral("stash-drop-confirmation"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<GitStashView>(session, repository, SidebarItem::Kind::stashes);
+             if (!view)
+                 return false;
+             view->requestDrop(stashAt(session, 0));
+             return saveSheet(session, view->dropConfirmation(), QStringLiteral("stash-drop-confirmation"));
+         }},
+    };
+}
