@@ -5,7 +5,7 @@
 #include "Views/Shell/ThemeManager.h"
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 #include "Views/Workspace/WorkingTreeChangeListView.h"
-#include "Views/Workspace/WorkspaceInlineMessage.h"
+#include "Views/Common/EmptyStateView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -209,7 +209,7 @@ int runDemo()
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(list, 3);
-    leftLayout->addWidget(new WorkspaceInlineMessage(QStringLiteral("没有已暂存的变更"),
+    leftLayout->addWidget(new EmptyStateView(QStringLiteral("没有已暂存的变更"),
                                                      QStringLiteral("勾选左侧文件即可暂存，暂存后的文件会出现在这里。"),
                                                      QStringLiteral("tray")), 1);
     splitter->addWidget(left);

@@ -77,6 +77,53 @@ const AppColor &ColorPalette::surfaceNeutral()
     return color;
 }
 
+namespace {
+
+// A system tint from its 8-bit components, dark value first.
+AppColor tint(int darkRed, int darkGreen, int darkBlue, int lightRed, int lightGreen, int lightBlue)
+{
+    return AppColor::adaptive({darkRed / 255.0, darkGreen / 255.0, darkBlue / 255.0},
+                              {lightRed / 255.0, lightGreen / 255.0, lightBlue / 255.0});
+}
+
+} // namespace
+
+const AppColor &ColorPalette::systemBlue()
+{
+    static const AppColor color = tint(10, 132, 255, 0, 110, 230);
+    return color;
+}
+
+const AppColor &ColorPalette::systemPurple()
+{
+    static const AppColor color = tint(175, 82, 222, 175, 82, 222);
+    return color;
+}
+
+const AppColor &ColorPalette::systemPink()
+{
+    static const AppColor color = tint(255, 55, 95, 255, 45, 85);
+    return color;
+}
+
+const AppColor &ColorPalette::systemOrange()
+{
+    static const AppColor color = tint(255, 159, 10, 232, 130, 0);
+    return color;
+}
+
+const AppColor &ColorPalette::systemGreen()
+{
+    static const AppColor color = tint(48, 209, 88, 36, 160, 70);
+    return color;
+}
+
+const AppColor &ColorPalette::systemRed()
+{
+    static const AppColor color = tint(255, 69, 58, 220, 50, 40);
+    return color;
+}
+
 const QList<AppColor> &ColorPalette::avatarPalette()
 {
     static const QList<AppColor> colors = {

@@ -30,6 +30,15 @@ public:
     static const AppColor &surfaceWarm();
     static const AppColor &surfaceNeutral();
 
+    // The desktop's system tints the screens name by hue ("orange", "green", "purple"…):
+    // status symbols, line counts, warnings, the accent choices. A lighter variant on dark.
+    static const AppColor &systemBlue();
+    static const AppColor &systemPurple();
+    static const AppColor &systemPink();
+    static const AppColor &systemOrange();
+    static const AppColor &systemGreen();
+    static const AppColor &systemRed();
+
     // Repository avatars: 6 entries; callers index by their name hash modulo 6.
     static const QList<AppColor> &avatarPalette();
     // Commit-graph lanes: 8 entries.

@@ -1,8 +1,9 @@
 #include "Views/History/DiffContentView.h"
 
 #include "Utilities/ColorPalette.h"
-#include "Views/Workspace/WorkspaceGlyphs.h"
-#include "Views/Workspace/WorkspaceInlineMessage.h"
+#include "Views/Common/EmptyStateView.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -81,10 +82,10 @@ qsizetype estimateColumns(const QString &text)
 
 DiffContentView::DiffContentView(QWidget *parent)
     : QAbstractScrollArea(parent)
-    , m_numberFont(WorkspaceGlyphs::monospaceFont(11))
-    , m_textFont(WorkspaceGlyphs::monospaceFont(12))
-    , m_prefixFont(WorkspaceGlyphs::monospaceFont(12, QFont::DemiBold))
-    , m_emptyMessage(new WorkspaceInlineMessage(QStringLiteral("没有可显示的文本差异"),
+    , m_numberFont(Fonts::monospace(11))
+    , m_textFont(Fonts::monospace(12))
+    , m_prefixFont(Fonts::monospace(12, QFont::DemiBold))
+    , m_emptyMessage(new EmptyStateView(QStringLiteral("没有可显示的文本差异"),
                                                 QStringLiteral("文件可能只发生了权限、路径或二进制内容变化。"),
                                                 QStringLiteral("doc.text.magnifyingglass"), viewport()))
 {
@@ -205,7 +206,7 @@ void DiffContentView::paintEvent(QPaintEvent *event)
     const int blockWidth = qMax(m_contentWidth, viewport()->width() - left);
 
     const QColor primary = palette.color(QPalette::Text);
-    const QColor secondary = WorkspaceGlyphs::secondaryColor(palette);
+    const QColor secondary = ViewPalette::secondaryText(palette);
     QColor gutterShade = palette.color(QPalette::Text);
     gutterShade.setAlphaF(0.045);
     const QColor cool = ColorPalette::surfaceCool().resolve(palette);

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class WorkspaceInlineMessage;
+class EmptyStateView;
 
 // One file diff as rows of old and new line numbers, a sign and the text, tinted by line
 // type, scrolling both ways without wrapping. Only the rows in view are painted, from row
@@ -36,7 +36,7 @@ public:
 
     // Shown in place of the rows while the diff has none.
     void setEmptyMessage(const QString &title, const QString &detail, const QString &systemImage);
-    WorkspaceInlineMessage *emptyMessage() const { return m_emptyMessage; }
+    EmptyStateView *emptyMessage() const { return m_emptyMessage; }
 
     // The prepared texts of a row, as painted.
     int rowCount() const { return int(m_rows.size()); }
@@ -78,5 +78,5 @@ private:
     QFont m_textFont;
     QFont m_prefixFont;
     qreal m_charWidth = 7;
-    WorkspaceInlineMessage *m_emptyMessage;
+    EmptyStateView *m_emptyMessage;
 };

@@ -3,7 +3,7 @@
 
 #include "Platform/Gui/SymbolIcon.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
-#include "Views/Shell/ActivitySpinner.h"
+#include "Views/Common/Spinner.h"
 #include "Views/Shell/ScreenPage.h"
 #include "Views/Shell/WorkspaceToolbarLabel.h"
 
@@ -152,7 +152,7 @@ WorkspaceToolbar::WorkspaceToolbar(GitWorkspaceViewModel &workspace, const Desti
     m_activityText->setTextFormat(Qt::PlainText);
     m_activityText->setForegroundRole(QPalette::PlaceholderText);
     m_activityTextAction = addWidget(m_activityText);
-    m_spinner = new ActivitySpinner(this);
+    m_spinner = new Spinner(16, this);
     m_spinner->setObjectName(QStringLiteral("activitySpinner"));
     m_spinnerAction = addWidget(m_spinner);
 

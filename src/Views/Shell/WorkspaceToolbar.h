@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QToolBar>
 
-class ActivitySpinner;
+class Spinner;
 class GitWorkspaceViewModel;
 class QLabel;
 class QLineEdit;
@@ -43,7 +43,7 @@ public:
     WorkspaceToolbarLabel *branchButton() const { return m_branch; }
     WorkspaceToolbarLabel *moreButton() const { return m_more; }
     QToolButton *hostingButton() const { return m_hosting; }
-    ActivitySpinner *spinner() const { return m_spinner; }
+    Spinner *spinner() const { return m_spinner; }
     // Beside the spinner while stage all or unstage all counts its way through the list.
     QLabel *activityText() const { return m_activityText; }
     QLineEdit *searchField() const { return m_search; }
@@ -88,7 +88,7 @@ private:
     WorkspaceToolbarLabel *m_more;
     QLabel *m_activityText;
     QAction *m_activityTextAction;
-    ActivitySpinner *m_spinner;
+    Spinner *m_spinner;
     QAction *m_spinnerAction;
     QToolButton *m_hosting;
     QString m_hostingSymbol;

@@ -1,8 +1,21 @@
 #include "Views/Workspace/GitStashView.h"
-#include "Platform/Gui/PlainToolTip.h"
 
-#include "Platform/Gui/SymbolIcon.h"
+#include "Platform/Gui/PlainToolTip.h"
+#include "Utilities/ColorPalette.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/Common/AccentButton.h"
+#include "Views/Common/AlertBox.h"
+#include "Views/Common/CapsuleLabel.h"
+#include "Views/Common/ControlSurface.h"
+#include "Views/Common/DiffPane.h"
+#include "Views/Common/Divider.h"
+#include "Views/Common/EmptyStateView.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/IconButton.h"
+#include "Views/Common/ScreenHeaderBar.h"
+#include "Views/Common/Spinner.h"
+#include "Views/Common/SymbolLabel.h"
+#include "Views/Common/ViewPalette.h"
 #include "Views/History/DiffContentView.h"
 #include "Views/Workspace/StashFileListModel.h"
 #include "Views/Workspace/StashFileRowDelegate.h"
@@ -10,11 +23,7 @@
 #include "Views/Workspace/StashListModel.h"
 #include "Views/Workspace/StashRowDelegate.h"
 #include "Views/Workspace/WorkspaceCreateStashSheet.h"
-#include "Views/Workspace/WorkspaceGlyphs.h"
-#include "Views/Workspace/WorkspaceInlineMessage.h"
 #include "Views/Workspace/WorkspaceRestoreStashSheet.h"
-#include "Views/Workspace/WorkspaceScreenParts.h"
-#include "Views/Workspace/WorkspaceSpinner.h"
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 
 #include <QHBoxLayout>
@@ -29,36 +38,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace WorkspaceScreenParts;
-
 namespace {
 
 // A symbol and a caption text, as one label of the summary rows.
 QWidget *captionLabel(const QString &symbol, QLabel *&text, QWidget *parent)
 {
-    auto *box = new QWidget(parent);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addWidget(symbolLabel(symbol, WorkspaceGlyphs::secondaryColor(parent->palette()), 11, box));
-    text = new QLabel(box);
-    text->setFont(WorkspaceGlyphs::uiFont(11));
-    makeSecondary(text);
-    row->addWidget(text);
-    return box;
-}
-
-QToolButton *iconButton(const QString &symbol, const QString &fallback, const QString &help, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    // A glyph that is not bundled shows a plain text, not the neutral stand-in.
-    if (SymbolIcon::has(symbol))
-        button->setIcon(SymbolIcon::icon(symbol));
-    else
-        button->setText(fallback);
-    button->setToolTip(help);
-    button->setAccessibleName(help);
-    return button;
+    text = new QLabel;
+    text->setFont(Fonts::ui(11));
+    ViewPalette::makeSecondary(text);
+    return symbolText(symbol, text, ViewPalette::secondaryText, 11, 4, parent);
 }
 
 } // namespace
@@ -73,7 +61,7 @@ GitStashView::GitStashView(GitWorkspaceViewModel *viewModel, const std::optional
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildHeaderBar());
-    column->addWidget(divider(this));
+    column->addWidget(new Divider(this));
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
@@ -144,46 +132,27 @@ GitStashView::~GitStashView() = default;
 
 QWidget *GitStashView::buildHeaderBar()
 {
-    auto *bar = new QWidget(this);
-    fillBackground(bar, controlBackground(palette()));
-    bar->setFixedHeight(50);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(14, 0, 14, 0);
-    row->setSpacing(10);
+    auto *bar = new ScreenHeaderBar(50, 14, 10, this);
+    auto *title = new QLabel(QStringLiteral("贮藏记录"));
+    title->setFont(Fonts::ui(13, QFont::DemiBold));
+    bar->addSymbolText(QStringLiteral("archivebox"), title, ViewPalette::text, 14, 5);
 
-    auto *titleBox = new QWidget(bar);
-    auto *titleRow = new QHBoxLayout(titleBox);
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(5);
-    titleRow->addWidget(symbolLabel(QStringLiteral("archivebox"), palette().color(QPalette::WindowText), 14, titleBox));
-    auto *title = new QLabel(QStringLiteral("贮藏记录"), titleBox);
-    title->setFont(WorkspaceGlyphs::uiFont(13, QFont::DemiBold));
-    titleRow->addWidget(title);
-    row->addWidget(titleBox);
+    m_countBadge = CapsuleLabel::count(7, 2, 10, 0.10, bar);
+    bar->addWidget(m_countBadge);
 
-    m_countBadge = badge(7, 2, 10, 0.10, bar);
-    row->addWidget(m_countBadge);
-
-    m_createButton = new QPushButton(QStringLiteral("新建贮藏"), bar);
-    const QColor accent = palette().color(QPalette::Highlight);
-    m_createButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 5px;"
-                                                 " padding: 4px 12px; }"
-                                                 "QPushButton:disabled { background: %3; color: %4; }")
-                                      .arg(accent.name(), palette().color(QPalette::HighlightedText).name(),
-                                           WorkspaceGlyphs::separatorColor(palette()).name(QColor::HexArgb),
-                                           WorkspaceGlyphs::secondaryColor(palette()).name(QColor::HexArgb)));
+    m_createButton = new AccentButton(QStringLiteral("新建贮藏"), 4, 12, bar);
     connect(m_createButton, &QPushButton::clicked, this, &GitStashView::requestCreate);
-    row->addWidget(m_createButton);
-    row->addStretch(1);
+    bar->addWidget(m_createButton);
+    bar->addStretch(1);
 
-    m_refreshButton = iconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("↻"),
-                                 QStringLiteral("刷新贮藏记录"), bar);
+    m_refreshButton = new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("↻"),
+                                     QStringLiteral("刷新贮藏记录"), bar);
     connect(m_refreshButton, &QToolButton::clicked, this,
             [this] { m_viewModel->refresh(WorkspaceRefreshScope::full); });
-    row->addWidget(m_refreshButton);
-    m_clearButton = iconButton(QStringLiteral("trash"), QStringLiteral("清空"), QStringLiteral("清空全部贮藏"), bar);
+    bar->addWidget(m_refreshButton);
+    m_clearButton = new IconButton(QStringLiteral("trash"), QStringLiteral("清空"), QStringLiteral("清空全部贮藏"), bar);
     connect(m_clearButton, &QToolButton::clicked, this, &GitStashView::requestClear);
-    row->addWidget(m_clearButton);
+    bar->addWidget(m_clearButton);
     return bar;
 }
 
@@ -198,7 +167,7 @@ QWidget *GitStashView::buildListPane()
     layout->addWidget(stack);
 
     m_model = new StashListModel(this);
-    m_delegate = new StashRowDelegate(this);
+    m_delegate = new StashRowDelegate(m_model, this);
     m_list = new QListView(stack);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
@@ -213,12 +182,12 @@ QWidget *GitStashView::buildListPane()
             [this](const QModelIndex &current) {
                 if (m_syncingSelection || !current.isValid())
                     return;
-                m_viewModel->setSelectedStashReference(current.data(StashListModel::ReferenceRole).toString());
+                if (const GitStashInfo *stash = m_model->stashAt(current))
+                    m_viewModel->setSelectedStashReference(stash->reference);
             });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &GitStashView::updateListSelection);
     stack->addWidget(m_list);
 
-    m_listMessage = new WorkspaceInlineMessage(QString(), QString(), QStringLiteral("archivebox"), stack);
+    m_listMessage = new EmptyStateView(QString(), QString(), QStringLiteral("archivebox"), stack);
     stack->addWidget(m_listMessage);
     return pane;
 }
@@ -227,7 +196,7 @@ QWidget *GitStashView::buildDetailPane()
 {
     m_detailPages = new QStackedWidget(this);
     m_detailPages->setMinimumWidth(500);
-    m_detailPages->addWidget(new WorkspaceInlineMessage(
+    m_detailPages->addWidget(new EmptyStateView(
         QStringLiteral("选择一个贮藏记录"),
         QStringLiteral("右侧会显示保存时的分支、文件清单与代码差异，并提供恢复或清理操作。"),
         QStringLiteral("archivebox"), m_detailPages));
@@ -237,7 +206,7 @@ QWidget *GitStashView::buildDetailPane()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildSummary());
-    column->addWidget(divider(page));
+    column->addWidget(new Divider(page));
     auto *split = new QSplitter(Qt::Horizontal, page);
     split->setChildrenCollapsible(false);
     split->setHandleWidth(1);
@@ -253,15 +222,14 @@ QWidget *GitStashView::buildDetailPane()
 
 QWidget *GitStashView::buildSummary()
 {
-    m_summary = new QWidget(this);
-    fillBackground(m_summary, controlBackground(palette()));
+    m_summary = new ControlSurface(this);
     auto *column = new QVBoxLayout(m_summary);
     column->setContentsMargins(16, 13, 16, 13);
     column->setSpacing(10);
 
     m_summaryTitle = new QLabel(m_summary);
     m_summaryTitle->setTextFormat(Qt::PlainText);
-    m_summaryTitle->setFont(WorkspaceGlyphs::uiFont(15, QFont::DemiBold));
+    m_summaryTitle->setFont(Fonts::ui(15, QFont::DemiBold));
     m_summaryTitle->setWordWrap(true);
     m_summaryTitle->setMaximumHeight(QFontMetrics(m_summaryTitle->font()).lineSpacing() * 2 + 2);
     column->addWidget(m_summaryTitle);
@@ -286,16 +254,9 @@ QWidget *GitStashView::buildSummary()
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
     m_applyButton = new QPushButton(QStringLiteral("应用"), m_summary);
-    m_popButton = new QPushButton(QStringLiteral("弹出"), m_summary);
-    const QColor accent = palette().color(QPalette::Highlight);
-    m_popButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 5px;"
-                                              " padding: 4px 14px; }"
-                                              "QPushButton:disabled { background: %3; color: %4; }")
-                                   .arg(accent.name(), palette().color(QPalette::HighlightedText).name(),
-                                        WorkspaceGlyphs::separatorColor(palette()).name(QColor::HexArgb),
-                                        WorkspaceGlyphs::secondaryColor(palette()).name(QColor::HexArgb)));
+    m_popButton = new AccentButton(QStringLiteral("弹出"), 4, 14, m_summary);
     m_branchButton = new QPushButton(QStringLiteral("创建分支"), m_summary);
-    m_moreButton = iconButton(QStringLiteral("ellipsis.circle"), QStringLiteral("…"), QString(), m_summary);
+    m_moreButton = new IconButton(QStringLiteral("ellipsis.circle"), QStringLiteral("…"), QString(), m_summary);
     m_moreButton->setAutoRaise(true);
     m_moreButton->setPopupMode(QToolButton::InstantPopup);
     auto *moreMenu = new QMenu(m_moreButton);
@@ -328,14 +289,12 @@ QWidget *GitStashView::buildSummary()
     auto *warningRow = new QHBoxLayout(m_warningRow);
     warningRow->setContentsMargins(0, 0, 0, 0);
     warningRow->setSpacing(5);
-    const QColor orange(0xE6, 0x7E, 0x22);
-    warningRow->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), orange, 11, m_warningRow));
+    const auto orange = [](const QPalette &palette) { return ColorPalette::systemOrange().resolve(palette); };
+    warningRow->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), orange, 11, m_warningRow));
     m_warning = new QLabel(m_warningRow);
-    m_warning->setFont(WorkspaceGlyphs::uiFont(11));
+    m_warning->setFont(Fonts::ui(11));
     m_warning->setWordWrap(true);
-    QPalette warningPalette = m_warning->palette();
-    warningPalette.setColor(QPalette::WindowText, orange);
-    m_warning->setPalette(warningPalette);
+    ViewPalette::setTextColor(m_warning, orange(m_warning->palette()));
     warningRow->addWidget(m_warning, 1);
     column->addWidget(m_warningRow);
     return m_summary;
@@ -350,35 +309,30 @@ QWidget *GitStashView::buildFileColumn()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new QWidget(files);
-    fillBackground(header, controlBackground(palette()));
-    header->setFixedHeight(36);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(6);
+    auto *header = new ScreenHeaderBar(36, 10, 6, files);
     auto *title = new QLabel(QStringLiteral("变更文件"), header);
-    title->setFont(WorkspaceGlyphs::uiFont(11, QFont::DemiBold));
-    row->addWidget(title);
+    title->setFont(Fonts::ui(11, QFont::DemiBold));
+    header->addWidget(title);
     m_fileCount = new QLabel(header);
-    m_fileCount->setFont(WorkspaceGlyphs::uiFont(10));
-    makeSecondary(m_fileCount);
-    row->addWidget(m_fileCount);
-    row->addStretch(1);
-    m_fileSpinner = new WorkspaceSpinner(12, header);
+    m_fileCount->setFont(Fonts::ui(10));
+    ViewPalette::makeSecondary(m_fileCount);
+    header->addWidget(m_fileCount);
+    header->addStretch(1);
+    m_fileSpinner = new Spinner(12, header);
     m_fileSpinner->hide();
-    row->addWidget(m_fileSpinner);
+    header->addWidget(m_fileSpinner);
     column->addWidget(header);
-    column->addWidget(divider(files));
+    column->addWidget(new Divider(files));
 
     m_filePages = new QStackedWidget(files);
-    m_filePages->addWidget(new WorkspaceInlineMessage(
+    m_filePages->addWidget(new EmptyStateView(
         QStringLiteral("这个贮藏没有可显示文件"),
         QStringLiteral("记录可能只包含子模块、文件模式或 Git 无法解析的对象变化。"),
         QStringLiteral("doc.text.magnifyingglass"), m_filePages));
     m_fileModel = new StashFileListModel(this);
     m_fileList = new QListView(m_filePages);
     m_fileList->setModel(m_fileModel);
-    m_fileList->setItemDelegate(new StashFileRowDelegate(m_fileList));
+    m_fileList->setItemDelegate(new StashFileRowDelegate(m_fileModel, m_fileList));
     m_fileList->setFrameShape(QFrame::NoFrame);
     m_fileList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_fileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -386,9 +340,9 @@ QWidget *GitStashView::buildFileColumn()
             [this](const QModelIndex &current) {
                 if (m_syncingSelection || !current.isValid())
                     return;
-                onFileChosen(current.data(StashFileListModel::PathRole).toString());
+                if (const GitStashFile *file = m_fileModel->fileAt(current))
+                    onFileChosen(file->path);
             });
-    connect(m_fileModel, &QAbstractItemModel::modelReset, this, &GitStashView::updateFiles);
     m_filePages->addWidget(m_fileList);
     column->addWidget(m_filePages, 1);
     return files;
@@ -398,42 +352,17 @@ QWidget *GitStashView::buildDiffColumn()
 {
     m_diffPages = new QStackedWidget(this);
     m_diffPages->setMinimumWidth(300);
-    m_diffPages->addWidget(new WorkspaceInlineMessage(
+    m_diffPages->addWidget(new EmptyStateView(
         QStringLiteral("选择文件查看差异"),
         QStringLiteral("中间列显示这个贮藏包含的文件；选择后可在这里检查真实补丁。"),
         QStringLiteral("cursorarrow.click"), m_diffPages));
 
-    auto *page = new QWidget(m_diffPages);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *header = new QWidget(page);
-    fillBackground(header, controlBackground(palette()));
-    header->setFixedHeight(36);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(8);
-    row->addWidget(symbolLabel(QStringLiteral("doc.text"), WorkspaceGlyphs::secondaryColor(palette()), 12, header));
-    m_diffPath = new QLabel(header);
-    m_diffPath->setTextFormat(Qt::PlainText);
-    m_diffPath->setFont(WorkspaceGlyphs::monospaceFont(11));
-    m_diffPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_diffPath, 1);
-    m_diffSpinner = new WorkspaceSpinner(12, header);
-    m_diffSpinner->hide();
-    row->addWidget(m_diffSpinner);
-    column->addWidget(header);
-    column->addWidget(divider(page));
-
-    m_diffBody = new QStackedWidget(page);
-    m_diffView = new DiffContentView(m_diffBody);
-    m_diffView->setEmptyMessage(QStringLiteral("没有可显示的文本差异"),
+    m_diffPane = new DiffPane(36, QStringLiteral("正在读取贮藏差异…"), m_diffPages);
+    m_diffPane->setEmptyMessage(QStringLiteral("没有可显示的文本差异"),
                                 QStringLiteral("文件可能是二进制、只修改了权限，或差异内容为空。"),
                                 QStringLiteral("doc.text.magnifyingglass"));
-    m_diffBody->addWidget(m_diffView);
-    m_diffBody->addWidget(loadingPage(QStringLiteral("正在读取贮藏差异…"), m_diffBody));
-    column->addWidget(m_diffBody, 1);
-    m_diffPages->addWidget(page);
+    m_diffPane->setLeading(new SymbolLabel(QStringLiteral("doc.text"), ViewPalette::secondaryText, 12));
+    m_diffPages->addWidget(m_diffPane);
     return m_diffPages;
 }
 
@@ -449,7 +378,9 @@ void GitStashView::setSearchText(const QString &text)
     if (text == m_searchText)
         return;
     m_searchText = text;
+    m_syncingSelection = true;
     m_model->setSearchText(text);
+    m_syncingSelection = false;
     updateListMessage();
     updateListSelection();
     emit headerChanged();
@@ -497,14 +428,22 @@ int GitStashView::diffPage() const
 {
     if (m_diffPages->currentIndex() == 0)
         return 0;
-    return 1 + m_diffBody->currentIndex();
+    return m_diffPane->page() == DiffPane::Page::loading ? 2 : 1;
+}
+
+DiffContentView *GitStashView::diffView() const
+{
+    return m_diffPane->contentView();
 }
 
 // ---- Updates ---------------------------------------------------------------------------------
 
 void GitStashView::onSnapshotChanged()
 {
+    // Rows that leave move the list's current index; the selection is the view model's.
+    m_syncingSelection = true;
     m_model->setStashes(m_viewModel->snapshot().stashes);
+    m_syncingSelection = false;
     updateHeader();
     updateListMessage();
     updateListSelection();
@@ -531,7 +470,7 @@ void GitStashView::updateListMessage()
             QStringLiteral("把暂时不准备提交的工作区变更安全收起，之后可以应用、弹出或创建独立分支。"),
             QStringLiteral("archivebox"));
         stack->setCurrentWidget(m_listMessage);
-    } else if (m_model->shownStashes().isEmpty()) {
+    } else if (m_model->isFilteredEmpty()) {
         m_listMessage->setMessage(QStringLiteral("没有匹配的贮藏"), QStringLiteral("尝试搜索消息、原始分支或作者。"),
                                   QStringLiteral("magnifyingglass"));
         stack->setCurrentWidget(m_listMessage);
@@ -545,7 +484,7 @@ void GitStashView::updateListSelection()
     const QSignalBlocker blocker(m_list->selectionModel());
     m_syncingSelection = true;
     const std::optional<QString> &reference = m_viewModel->selectedStashReference();
-    const QModelIndex index = reference ? m_model->indexOfReference(*reference) : QModelIndex();
+    const QModelIndex index = reference ? m_model->indexOfKey(*reference) : QModelIndex();
     if (index.isValid())
         m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     else
@@ -587,7 +526,7 @@ void GitStashView::updateFiles()
     const QSignalBlocker blocker(m_fileList->selectionModel());
     m_syncingSelection = true;
     const std::optional<QString> &path = m_viewModel->selectedStashFilePath();
-    const QModelIndex index = path ? m_fileModel->indexOfPath(*path) : QModelIndex();
+    const QModelIndex index = path ? m_fileModel->indexOfKey(*path) : QModelIndex();
     if (index.isValid())
         m_fileList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     else
@@ -604,21 +543,10 @@ void GitStashView::updateDiff()
         return;
     }
     m_diffPages->setCurrentIndex(1);
-    m_diffPath->setText(*path);
-    m_diffPath->setToolTip(PlainToolTip::text(*path));
-    m_diffSpinner->setVisible(m_viewModel->isLoadingStashDiff());
-    const std::optional<FileDiff> &diff = m_viewModel->selectedStashDiff();
-    if (diff && hasTextLines(*diff)) {
-        if (!(m_diffView->diff() == *diff))
-            m_diffView->setDiff(*diff);
-        m_diffBody->setCurrentIndex(0);
-    } else if (m_viewModel->isLoadingStashDiff()) {
-        m_diffBody->setCurrentIndex(1);
-    } else {
-        // Binary content, a mode change or an unreadable diff: the view's empty state.
-        m_diffView->setDiff(FileDiff{*path, FileStatus::modified, {}});
-        m_diffBody->setCurrentIndex(0);
-    }
+    m_diffPane->setPath(*path);
+    // Binary content, a mode change or an unreadable diff: the view's empty state.
+    m_diffPane->showDiff(m_viewModel->selectedStashDiff(), m_viewModel->isLoadingStashDiff(), *path,
+                         FileStatus::modified);
 }
 
 void GitStashView::runSelectionTask()
@@ -704,49 +632,29 @@ void GitStashView::requestDrop(const GitStashInfo &stash)
     if (m_dropConfirmation)
         m_dropConfirmation->close();
     m_pendingDropReference = stash.reference;
-    m_pendingDropStash = stash;
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("确定删除这个贮藏？"),
-                                QStringLiteral("确定删除这个贮藏？"), QMessageBox::NoButton, this);
-    box->setInformativeText(QStringLiteral("删除后无法从 Ravidiv 恢复，请确认其中的变更已经不再需要。"));
-    box->setTextFormat(Qt::PlainText);
-    QPushButton *drop = box->addButton(QStringLiteral("删除 ") + stash.reference, QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, box, drop] {
-        if (box->clickedButton() == drop && m_pendingDropReference) {
-            const GitStashInfo target = m_pendingDropStash;
-            GitWorkspaceViewModel *model = m_viewModel;
-            StashIdentityCheck::runChecked(this, model, target,
-                                           [model, target] { return model->dropStash(target.reference); });
-        }
-        m_pendingDropReference.reset();
-    });
-    m_dropConfirmation = box;
-    box->open();
+    const GitStashInfo target = stash;
+    m_dropConfirmation = AlertBox::confirmDestructive(
+        this, QStringLiteral("确定删除这个贮藏？"),
+        QStringLiteral("删除后无法从 Ravidiv 恢复，请确认其中的变更已经不再需要。"),
+        QStringLiteral("删除 ") + stash.reference, this, [this, target](bool confirmed) {
+            if (confirmed && m_pendingDropReference) {
+                GitWorkspaceViewModel *model = m_viewModel;
+                StashIdentityCheck::runChecked(this, model, target,
+                                               [model, target] { return model->dropStash(target.reference); });
+            }
+            m_pendingDropReference.reset();
+        });
 }
 
 void GitStashView::requestClear()
 {
     if (m_clearConfirmation)
         return;
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("确定清空全部贮藏？"),
-                                QStringLiteral("确定清空全部贮藏？"), QMessageBox::NoButton, this);
-    box->setInformativeText(QStringLiteral("这会永久删除当前仓库的全部 %1 个贮藏记录。")
-                                .arg(m_viewModel->snapshot().stashes.size()));
-    box->setTextFormat(Qt::PlainText);
-    QPushButton *clear = box->addButton(QStringLiteral("清空全部贮藏"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, box, clear] {
-        if (box->clickedButton() == clear)
-            m_viewModel->clearStashes();
-    });
-    m_clearConfirmation = box;
-    box->open();
+    m_clearConfirmation = AlertBox::confirmDestructive(
+        this, QStringLiteral("确定清空全部贮藏？"),
+        QStringLiteral("这会永久删除当前仓库的全部 %1 个贮藏记录。").arg(m_viewModel->snapshot().stashes.size()),
+        QStringLiteral("清空全部贮藏"), this, [this](bool confirmed) {
+            if (confirmed)
+                m_viewModel->clearStashes();
+        });
 }

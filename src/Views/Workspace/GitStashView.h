@@ -6,17 +6,21 @@
 #include "Views/Workspace/WorkspaceRestoreStashSheet.h"
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 
+#include "Views/Common/AccentButton.h"
+#include "Views/Common/IconButton.h"
+#include "Views/Shell/ScreenPage.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include "Views/Shell/ScreenPage.h"
-
 #include <QWidget>
 
 #include <optional>
 
 class DiffContentView;
+class DiffPane;
+class EmptyStateView;
 class GitWorkspaceViewModel;
 class QLabel;
 class QListView;
@@ -26,8 +30,7 @@ class QToolButton;
 class StashFileListModel;
 class StashListModel;
 class StashRowDelegate;
-class WorkspaceInlineMessage;
-class WorkspaceSpinner;
+class Spinner;
 
 // The stash manager: the filtered stash list, the selected stash's summary, files and the
 // diff of one file, and every stash operation. The selection lives in the view model; the
@@ -73,7 +76,7 @@ public:
     QToolButton *refreshButton() const { return m_refreshButton; }
     QToolButton *clearButton() const { return m_clearButton; }
     QLabel *countBadge() const { return m_countBadge; }
-    WorkspaceInlineMessage *listMessage() const { return m_listMessage; }
+    EmptyStateView *listMessage() const { return m_listMessage; }
     bool isListMessageShown() const;
     // 0 "选择一个贮藏记录", 1 the selected stash.
     int detailPage() const;
@@ -87,7 +90,8 @@ public:
     int filePage() const;
     // 0 "选择文件查看差异", 1 the diff (or its empty state), 2 loading.
     int diffPage() const;
-    DiffContentView *diffView() const { return m_diffView; }
+    DiffContentView *diffView() const;
+    DiffPane *diffPane() const { return m_diffPane; }
     // The open sheet or confirmation, if any.
     QMessageBox *dropConfirmation() const { return m_dropConfirmation; }
     QMessageBox *clearConfirmation() const { return m_clearConfirmation; }
@@ -125,22 +129,20 @@ private:
     std::optional<QString> m_initialStashReference;
     QString m_searchText;
     std::optional<QString> m_pendingDropReference;
-    // The stash the drop confirmation was opened for, with its hash.
-    GitStashInfo m_pendingDropStash;
     // The reference the keyed selection task last ran for; unset = never ran.
     std::optional<std::optional<QString>> m_loadedReference;
     bool m_syncingSelection = false;
     QTimer m_clock;
 
     QLabel *m_countBadge = nullptr;
-    QPushButton *m_createButton = nullptr;
-    QToolButton *m_refreshButton = nullptr;
-    QToolButton *m_clearButton = nullptr;
+    AccentButton *m_createButton = nullptr;
+    IconButton *m_refreshButton = nullptr;
+    IconButton *m_clearButton = nullptr;
 
     StashListModel *m_model = nullptr;
     StashRowDelegate *m_delegate = nullptr;
     QListView *m_list = nullptr;
-    WorkspaceInlineMessage *m_listMessage = nullptr;
+    EmptyStateView *m_listMessage = nullptr;
 
     QStackedWidget *m_detailPages = nullptr;
     QWidget *m_summary = nullptr;
@@ -153,23 +155,20 @@ private:
     QWidget *m_dateBox = nullptr;
     QLabel *m_dateText = nullptr;
     QPushButton *m_applyButton = nullptr;
-    QPushButton *m_popButton = nullptr;
+    AccentButton *m_popButton = nullptr;
     QPushButton *m_branchButton = nullptr;
-    QToolButton *m_moreButton = nullptr;
+    IconButton *m_moreButton = nullptr;
     QWidget *m_warningRow = nullptr;
     QLabel *m_warning = nullptr;
 
     QLabel *m_fileCount = nullptr;
-    WorkspaceSpinner *m_fileSpinner = nullptr;
+    Spinner *m_fileSpinner = nullptr;
     QStackedWidget *m_filePages = nullptr;
     StashFileListModel *m_fileModel = nullptr;
     QListView *m_fileList = nullptr;
 
     QStackedWidget *m_diffPages = nullptr;
-    QLabel *m_diffPath = nullptr;
-    WorkspaceSpinner *m_diffSpinner = nullptr;
-    QStackedWidget *m_diffBody = nullptr;
-    DiffContentView *m_diffView = nullptr;
+    DiffPane *m_diffPane = nullptr;
 
     QPointer<QMessageBox> m_dropConfirmation;
     QPointer<QMessageBox> m_clearConfirmation;

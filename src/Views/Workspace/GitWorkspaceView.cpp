@@ -1,17 +1,24 @@
 #include "Views/Workspace/GitWorkspaceView.h"
-#include "Platform/Gui/PlainToolTip.h"
 
+#include "Platform/Gui/SymbolIcon.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/Common/ControlSurface.h"
+#include "Views/Common/DiffPane.h"
+#include "Views/Common/Divider.h"
+#include "Views/Common/EmptyStateView.h"
+#include "Views/Common/FileStatusStyle.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/IconButton.h"
+#include "Views/Common/CapsuleLabel.h"
+#include "Views/Common/ScreenHeaderBar.h"
+#include "Views/Common/SectionHeader.h"
+#include "Views/Common/Spinner.h"
+#include "Views/Common/TextEditorField.h"
+#include "Views/Common/ViewPalette.h"
 #include "Views/History/DiffContentView.h"
 #include "Views/Workspace/WorkingTreeChangeListItem.h"
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 #include "Views/Workspace/WorkingTreeChangeListView.h"
-#include "Views/Workspace/WorkspaceGlyphs.h"
-#include "Views/Workspace/WorkspaceInlineMessage.h"
-#include "Views/Workspace/WorkspaceScreenParts.h"
-#include "Views/Workspace/WorkspaceSpinner.h"
-
-#include "Platform/Gui/SymbolIcon.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -28,40 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace WorkspaceScreenParts;
-
 namespace {
-
-QColor green(const QPalette &palette)
-{
-    return WorkingTreeChangeList::additionsColor(palette);
-}
-
-QColor red(const QPalette &palette)
-{
-    return WorkingTreeChangeList::deletionsColor(palette);
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-// A symbol and a text side by side, as one label of a bar.
-QWidget *symbolText(const QString &symbol, QLabel *text, const QColor &tint, QWidget *parent, int spacing = 4)
-{
-    auto *box = new QWidget(parent);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    row->addWidget(symbolLabel(symbol, tint, 12, box));
-    text->setParent(box);
-    text->setTextFormat(Qt::PlainText);
-    row->addWidget(text);
-    return box;
-}
 
 bool isCommitShortcut(const QKeyEvent *event)
 {
@@ -82,14 +56,14 @@ GitWorkspaceView::GitWorkspaceView(GitWorkspaceViewModel *viewModel, QWidget *pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildHeaderBar());
-    column->addWidget(divider(this));
+    column->addWidget(new Divider(this));
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
     split->setHandleWidth(1);
 
     auto *changes = new QWidget(split);
-    fillBackground(changes, palette().color(QPalette::Window));
+    ViewPalette::useWindowBackground(changes);
     changes->setMinimumWidth(260);
     changes->setMaximumWidth(560);
     auto *changeColumn = new QVBoxLayout(changes);
@@ -100,9 +74,9 @@ GitWorkspaceView::GitWorkspaceView(GitWorkspaceViewModel *viewModel, QWidget *pa
     QWidget *unstaged = buildSection(m_unstaged, QStringLiteral("未暂存"));
     unstaged->setMinimumHeight(140);
     changeColumn->addWidget(staged, 1);
-    changeColumn->addWidget(divider(changes));
+    changeColumn->addWidget(new Divider(changes));
     changeColumn->addWidget(unstaged, 1);
-    changeColumn->addWidget(divider(changes));
+    changeColumn->addWidget(new Divider(changes));
     changeColumn->addWidget(buildCommitForm());
 
     QWidget *diff = buildDiffPane();
@@ -172,51 +146,35 @@ GitWorkspaceView::~GitWorkspaceView() = default;
 
 QWidget *GitWorkspaceView::buildHeaderBar()
 {
-    auto *bar = new QWidget(this);
-    fillBackground(bar, controlBackground(palette()));
-    bar->setFixedHeight(38);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(10);
-
-    const QPalette pal = palette();
+    auto *bar = new ScreenHeaderBar(38, 12, 10, this);
     m_branchText = new QLabel;
-    m_branchText->setFont(WorkspaceGlyphs::uiFont(13, QFont::DemiBold));
-    row->addWidget(symbolText(QStringLiteral("arrow.triangle.branch"), m_branchText,
-                              pal.color(QPalette::WindowText), bar));
+    m_branchText->setFont(Fonts::ui(13, QFont::DemiBold));
+    bar->addSymbolText(QStringLiteral("arrow.triangle.branch"), m_branchText, ViewPalette::text);
 
     m_aheadLabel = new QLabel;
-    m_aheadLabel->setFont(WorkspaceGlyphs::uiFont(11));
-    setTextColor(m_aheadLabel, green(pal));
-    m_aheadBox = symbolText(QStringLiteral("arrow.up"), m_aheadLabel, green(pal), bar, 2);
-    row->addWidget(m_aheadBox);
+    m_aheadLabel->setFont(Fonts::ui(11));
+    ViewPalette::setTextColor(m_aheadLabel, FileStatusStyle::additionsTint(palette()));
+    m_aheadBox = bar->addSymbolText(QStringLiteral("arrow.up"), m_aheadLabel, FileStatusStyle::additionsTint, 12, 2);
 
     m_behindLabel = new QLabel;
-    m_behindLabel->setFont(WorkspaceGlyphs::uiFont(11));
-    setTextColor(m_behindLabel, red(pal));
-    m_behindBox = symbolText(QStringLiteral("arrow.down"), m_behindLabel, red(pal), bar, 2);
-    row->addWidget(m_behindBox);
+    m_behindLabel->setFont(Fonts::ui(11));
+    ViewPalette::setTextColor(m_behindLabel, FileStatusStyle::deletionsTint(palette()));
+    m_behindBox = bar->addSymbolText(QStringLiteral("arrow.down"), m_behindLabel, FileStatusStyle::deletionsTint, 12, 2);
 
-    row->addStretch(1);
+    bar->addStretch(1);
 
     m_upstreamText = new QLabel;
-    m_upstreamText->setFont(WorkspaceGlyphs::uiFont(11));
-    makeSecondary(m_upstreamText);
-    m_upstreamBox = symbolText(QStringLiteral("cloud"), m_upstreamText, WorkspaceGlyphs::secondaryColor(pal), bar);
+    m_upstreamText->setFont(Fonts::ui(11));
+    ViewPalette::makeSecondary(m_upstreamText);
+    m_upstreamBox = bar->addSymbolText(QStringLiteral("cloud"), m_upstreamText, ViewPalette::secondaryText);
     m_upstreamBox->setToolTip(QStringLiteral("当前跟踪分支"));
-    row->addWidget(m_upstreamBox);
 
-    m_refreshButton = new QToolButton(bar);
+    m_refreshButton = new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("↻"),
+                                     QStringLiteral("刷新工作区"), bar);
     m_refreshButton->setAutoRaise(true);
-    if (SymbolIcon::has(QStringLiteral("arrow.clockwise")))
-        m_refreshButton->setIcon(SymbolIcon::icon(QStringLiteral("arrow.clockwise")));
-    else
-        m_refreshButton->setText(QStringLiteral("↻"));
-    m_refreshButton->setToolTip(QStringLiteral("刷新工作区"));
-    m_refreshButton->setAccessibleName(QStringLiteral("刷新工作区"));
     connect(m_refreshButton, &QToolButton::clicked, this,
             [this] { m_viewModel->refresh(WorkspaceRefreshScope::full); });
-    row->addWidget(m_refreshButton);
+    bar->addWidget(m_refreshButton);
     return bar;
 }
 
@@ -227,25 +185,14 @@ QWidget *GitWorkspaceView::buildSection(Section &section, const QString &title)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new QWidget(box);
-    fillBackground(header, controlBackground(palette()));
-    header->setFixedHeight(34);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(7);
-    auto *titleLabel = new QLabel(title, header);
-    titleLabel->setFont(WorkspaceGlyphs::uiFont(11, QFont::DemiBold));
-    row->addWidget(titleLabel);
-    section.count = badge(6, 1, 10, 0.12, header);
-    row->addWidget(section.count);
-    row->addStretch(1);
+    section.header = new SectionHeader(title, box);
     const bool staged = section.area == WorkingTreeArea::staged;
-    section.action = new QPushButton(staged ? QStringLiteral("全部取消暂存") : QStringLiteral("全部暂存"), header);
+    section.action = new QPushButton(staged ? QStringLiteral("全部取消暂存") : QStringLiteral("全部暂存"), section.header);
     section.action->setFlat(true);
-    section.action->setFont(WorkspaceGlyphs::uiFont(11));
+    section.action->setFont(Fonts::ui(11));
     section.action->setCursor(Qt::PointingHandCursor);
     QPalette actionPalette = section.action->palette();
-    actionPalette.setColor(QPalette::ButtonText, palette().color(QPalette::Highlight));
+    actionPalette.setColor(QPalette::ButtonText, ViewPalette::accent(palette()));
     section.action->setPalette(actionPalette);
     connect(section.action, &QPushButton::clicked, this, [this, staged] {
         if (staged)
@@ -253,9 +200,9 @@ QWidget *GitWorkspaceView::buildSection(Section &section, const QString &title)
         else
             m_viewModel->stageAll();
     });
-    row->addWidget(section.action);
-    column->addWidget(header);
-    column->addWidget(divider(box));
+    section.header->addTrailing(section.action);
+    column->addWidget(section.header);
+    column->addWidget(new Divider(box));
 
     section.body = new QStackedWidget(box);
     auto *emptyPage = new QWidget(section.body);
@@ -263,10 +210,8 @@ QWidget *GitWorkspaceView::buildSection(Section &section, const QString &title)
     emptyLayout->setContentsMargins(12, 12, 12, 12);
     section.emptyText = new QLabel(staged ? QStringLiteral("没有已暂存文件") : QStringLiteral("工作区没有未暂存文件"),
                                    emptyPage);
-    section.emptyText->setFont(WorkspaceGlyphs::uiFont(11));
-    QColor tertiary = palette().color(QPalette::WindowText);
-    tertiary.setAlphaF(0.35);
-    setTextColor(section.emptyText, tertiary);
+    section.emptyText->setFont(Fonts::ui(11));
+    ViewPalette::setTextColor(section.emptyText, ViewPalette::tertiaryText(palette()));
     emptyLayout->addWidget(section.emptyText);
     emptyLayout->addStretch(1);
     section.body->addWidget(emptyPage);
@@ -283,24 +228,20 @@ QWidget *GitWorkspaceView::buildSection(Section &section, const QString &title)
 
 QWidget *GitWorkspaceView::buildCommitForm()
 {
-    auto *form = new QWidget(this);
-    fillBackground(form, controlBackground(palette()));
+    auto *form = new ControlSurface(this);
     form->setMinimumHeight(148);
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(9);
 
-    m_editor = new QPlainTextEdit(form);
-    m_editor->setMinimumHeight(78);
-    m_editor->setMaximumHeight(108);
+    // Room on the right for the AI button over the field's corner.
+    m_editorField = new TextEditorField(34, form);
+    m_editorField->setMinimumHeight(78);
+    m_editorField->setMaximumHeight(108);
+    m_editor = m_editorField->editor();
     m_editor->setPlaceholderText(QStringLiteral("填写提交消息"));
     m_editor->setTabChangesFocus(true);
     m_editor->document()->setDocumentMargin(4);
-    const QPalette pal = palette();
-    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 7px;"
-                                           " padding: 4px 34px 4px 4px; }")
-                                .arg(pal.color(QPalette::Base).name(),
-                                     WorkspaceGlyphs::separatorColor(pal).name(QColor::HexArgb)));
     m_editor->installEventFilter(this);
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_editor->toPlainText();
@@ -308,30 +249,22 @@ QWidget *GitWorkspaceView::buildCommitForm()
             m_viewModel->setCommitMessage(text);
         updateCommitForm();
     });
-    column->addWidget(m_editor);
+    column->addWidget(m_editorField);
 
-    m_aiButton = new QToolButton(m_editor);
+    m_aiButton = new IconButton(QStringLiteral("sparkles"), QStringLiteral("✦"),
+                                QStringLiteral("AI 根据当前变更生成提交消息"), m_editorField);
     m_aiButton->setFixedSize(26, 26);
-    m_aiButton->setAutoRaise(true);
-    m_aiButton->setToolTip(QStringLiteral("AI 根据当前变更生成提交消息"));
-    m_aiButton->setAccessibleName(QStringLiteral("AI 根据当前变更生成提交消息"));
-    const QColor accent = pal.color(QPalette::Highlight);
-    m_aiButton->setText(QStringLiteral("✦"));
-    QColor fill = accent;
-    fill.setAlphaF(0.10);
-    m_aiButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 6px; }"
-                                             "QToolButton:disabled { color: %3; }")
-                                  .arg(accent.name(), fill.name(QColor::HexArgb),
-                                       WorkspaceGlyphs::secondaryColor(pal).name(QColor::HexArgb)));
-    m_aiSpinner = new WorkspaceSpinner(14, m_aiButton);
+    m_aiButton->setAccentLook(true);
+    m_aiSpinner = new Spinner(14, m_aiButton);
     m_aiSpinner->move(6, 6);
     m_aiSpinner->hide();
+    m_editorField->placeOverlay(m_aiButton, 7);
     connect(m_aiButton, &QToolButton::clicked, this, [this] { m_viewModel->generateCommitMessage(); });
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(10);
     m_pushCheckBox = new QCheckBox(form);
-    m_pushCheckBox->setFont(WorkspaceGlyphs::uiFont(11));
+    m_pushCheckBox->setFont(Fonts::ui(11));
     connect(m_pushCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
         if (checked != m_viewModel->pushAfterCommit())
             m_viewModel->setPushAfterCommit(checked);
@@ -342,7 +275,7 @@ QWidget *GitWorkspaceView::buildCommitForm()
     m_commitButton->setMinimumWidth(112);
     m_commitButton->setDefault(true);
     m_commitButton->setToolTip(QStringLiteral("Ctrl+Return"));
-    m_commitSpinner = new WorkspaceSpinner(14, m_commitButton);
+    m_commitSpinner = new Spinner(14, m_commitButton);
     m_commitSpinner->hide();
     connect(m_commitButton, &QPushButton::clicked, this, [this] { m_viewModel->commit(); });
     bar->addWidget(m_commitButton);
@@ -353,74 +286,35 @@ QWidget *GitWorkspaceView::buildCommitForm()
 QWidget *GitWorkspaceView::buildDiffPane()
 {
     m_diffPages = new QStackedWidget(this);
-    m_noSelection = new WorkspaceInlineMessage(
+    m_noSelection = new EmptyStateView(
         QStringLiteral("选择文件查看差异"),
         QStringLiteral("左侧列出当前工作区的真实变更；选择文件后，这里会显示具体新增与删除。"),
         QStringLiteral("cursorarrow.click"), m_diffPages);
     m_diffPages->addWidget(m_noSelection);
 
-    auto *page = new QWidget(m_diffPages);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *header = new QWidget(page);
-    fillBackground(header, controlBackground(palette()));
-    header->setFixedHeight(38);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(8);
-    m_diffStatusIcon = new QLabel(header);
-    m_diffStatusIcon->setFixedWidth(15);
-    row->addWidget(m_diffStatusIcon);
-    m_diffPath = new QLabel(header);
-    m_diffPath->setTextFormat(Qt::PlainText);
-    m_diffPath->setFont(WorkspaceGlyphs::monospaceFont(11));
-    m_diffPath->setMinimumWidth(40);
-    m_diffPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_diffPath, 1);
-    m_diffAdditions = new QLabel(header);
-    m_diffAdditions->setFont(WorkspaceGlyphs::monospaceFont(10));
-    setTextColor(m_diffAdditions, green(palette()));
-    m_diffDeletions = new QLabel(header);
-    m_diffDeletions->setFont(WorkspaceGlyphs::monospaceFont(10));
-    setTextColor(m_diffDeletions, red(palette()));
-    auto *counts = new QHBoxLayout;
-    counts->setSpacing(6);
-    counts->addWidget(m_diffAdditions);
-    counts->addWidget(m_diffDeletions);
-    row->addLayout(counts);
-    m_diffSpinner = new WorkspaceSpinner(12, header);
-    m_diffSpinner->hide();
-    row->addWidget(m_diffSpinner);
-    column->addWidget(header);
-    column->addWidget(divider(page));
-
-    m_diffBody = new QStackedWidget(page);
-    m_diffView = new DiffContentView(m_diffBody);
-    m_diffView->setEmptyMessage(QStringLiteral("没有可显示的文本差异"),
+    m_diffPane = new DiffPane(38, QStringLiteral("正在读取代码差异…"), m_diffPages);
+    m_diffPane->setEmptyMessage(QStringLiteral("没有可显示的文本差异"),
                                 QStringLiteral("文件可能只发生了权限、路径或二进制内容变化。"),
                                 QStringLiteral("doc.text.magnifyingglass"));
-    m_diffBody->addWidget(m_diffView);
-    m_diffBody->addWidget(loadingPage(QStringLiteral("正在读取代码差异…"), m_diffBody));
-    column->addWidget(m_diffBody, 1);
-    column->addWidget(divider(page));
+    m_diffStatusIcon = new QLabel;
+    m_diffStatusIcon->setFixedWidth(15);
+    m_diffPane->setLeading(m_diffStatusIcon);
 
-    auto *footer = new QWidget(page);
+    auto *footer = new QWidget;
     footer->setFixedHeight(30);
     auto *footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(10, 0, 10, 0);
     m_footerArea = new QLabel(footer);
-    m_footerArea->setFont(WorkspaceGlyphs::uiFont(11));
-    makeSecondary(m_footerArea);
+    m_footerArea->setFont(Fonts::ui(11));
+    ViewPalette::makeSecondary(m_footerArea);
     footerRow->addWidget(m_footerArea);
     footerRow->addStretch(1);
     auto *selected = new QLabel(QStringLiteral("已选择 1 个文件"), footer);
-    selected->setFont(WorkspaceGlyphs::uiFont(11));
-    makeSecondary(selected);
+    selected->setFont(Fonts::ui(11));
+    ViewPalette::makeSecondary(selected);
     footerRow->addWidget(selected);
-    column->addWidget(footer);
-    m_diffPages->addWidget(page);
+    m_diffPane->setFooter(footer);
+    m_diffPages->addWidget(m_diffPane);
     return m_diffPages;
 }
 
@@ -477,9 +371,19 @@ int GitWorkspaceView::diffPage() const
     return m_diffPages->currentIndex();
 }
 
+DiffContentView *GitWorkspaceView::diffView() const
+{
+    return m_diffPane->contentView();
+}
+
+QLabel *GitWorkspaceView::diffPathLabel() const
+{
+    return m_diffPane->pathLabel();
+}
+
 int GitWorkspaceView::diffBodyPage() const
 {
-    return m_diffBody->currentIndex();
+    return m_diffPane->page() == DiffPane::Page::loading ? 1 : 0;
 }
 
 void GitWorkspaceView::onSnapshotChanged()
@@ -527,7 +431,7 @@ void GitWorkspaceView::updateSections()
 void GitWorkspaceView::updateSection(Section &section, const QList<WorkingTreeChange> &changes)
 {
     const qsizetype listed = WorkingTreeChangeList::filteredChanges(changes, m_searchText).size();
-    section.count->setText(QString::number(listed));
+    section.header->setCount(listed);
     section.action->setVisible(listed > 0);
     section.action->setEnabled(!m_viewModel->isRunningOperation());
     section.body->setCurrentIndex(listed > 0 ? 1 : 0);
@@ -541,11 +445,7 @@ void GitWorkspaceView::updateCommitForm()
     const bool hasChanges = !snapshot.stagedChanges.isEmpty() || !snapshot.unstagedChanges.isEmpty();
     m_aiButton->setEnabled(hasChanges && !generating && !running);
     m_aiSpinner->setVisible(generating);
-    if (SymbolIcon::has(QStringLiteral("sparkles")))
-        m_aiButton->setIcon(generating ? QIcon()
-                                       : SymbolIcon::icon(QStringLiteral("sparkles"), palette().color(QPalette::Highlight)));
-    else
-        m_aiButton->setText(generating ? QString() : QStringLiteral("✦"));
+    m_aiButton->setContentHidden(generating);
 
     const std::optional<QString> remote = m_viewModel->defaultRemoteName();
     // "&" in a remote or branch name is text, not a keyboard accelerator.
@@ -575,40 +475,17 @@ void GitWorkspaceView::updateDiffPane()
     }
     m_diffPages->setCurrentIndex(1);
     const QPalette pal = palette();
-    const QString icon = WorkingTreeChangeList::statusIcon(change->status);
+    const QString icon = FileStatusStyle::symbol(change->status);
     if (SymbolIcon::has(icon)) {
-        m_diffStatusIcon->setPixmap(SymbolIcon::pixmap(icon, QSize(14, 14),
-                                                       WorkingTreeChangeList::statusColor(change->status, pal),
+        m_diffStatusIcon->setPixmap(SymbolIcon::pixmap(icon, QSize(14, 14), FileStatusStyle::tint(change->status, pal),
                                                        devicePixelRatioF()));
     } else {
-        m_diffStatusIcon->setText(WorkingTreeChangeList::statusLetter(change->status));
-        setTextColor(m_diffStatusIcon, WorkingTreeChangeList::statusColor(change->status, pal));
+        m_diffStatusIcon->setText(FileStatusStyle::letter(change->status));
+        ViewPalette::setTextColor(m_diffStatusIcon, FileStatusStyle::tint(change->status, pal));
     }
-    m_diffPath->setText(change->path);
-    m_diffPath->setToolTip(PlainToolTip::text(change->path));
-    const bool counts = change->additions.has_value() && change->deletions.has_value();
-    if (counts) {
-        const auto pair = WorkingTreeChangeList::lineCountPair(*change->additions, *change->deletions);
-        m_diffAdditions->setText(pair.additions);
-        m_diffDeletions->setText(pair.deletions);
-    }
-    m_diffAdditions->setVisible(counts);
-    m_diffDeletions->setVisible(counts);
-    m_diffSpinner->setVisible(m_viewModel->isLoadingDiff());
-
-    const std::optional<FileDiff> &diff = m_viewModel->selectedDiff();
-    if (diff && hasTextLines(*diff)) {
-        if (!(m_diffView->diff() == *diff))
-            m_diffView->setDiff(*diff);
-        m_diffBody->setCurrentIndex(0);
-    } else if (m_viewModel->isLoadingDiff()) {
-        m_diffBody->setCurrentIndex(1);
-    } else {
-        // No diff, a failed load, or one without text lines (binary, mode only): the view's
-        // empty state says so.
-        m_diffView->setDiff(FileDiff{change->path, change->status, {}});
-        m_diffBody->setCurrentIndex(0);
-    }
+    m_diffPane->setPath(change->path);
+    m_diffPane->setLineCounts(change->additions, change->deletions);
+    m_diffPane->showDiff(m_viewModel->selectedDiff(), m_viewModel->isLoadingDiff(), change->path, change->status);
     m_footerArea->setText(change->area == WorkingTreeArea::staged ? QStringLiteral("已暂存")
                                                                   : QStringLiteral("未暂存"));
 }
@@ -633,21 +510,12 @@ void GitWorkspaceView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     m_syncedKey.clear();
     syncDiff();
-    placeAIButton();
-}
-
-void GitWorkspaceView::placeAIButton()
-{
-    m_aiButton->move(m_editor->width() - m_aiButton->width() - 7, 7);
-    m_aiButton->raise();
 }
 
 bool GitWorkspaceView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editor) {
-        if (event->type() == QEvent::Resize) {
-            placeAIButton();
-        } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             if (isCommitShortcut(key)) {
                 if (event->type() == QEvent::KeyPress)
@@ -664,4 +532,14 @@ void GitWorkspaceView::commitIfEnabled()
 {
     if (m_commitButton->isEnabled() && canCommit())
         m_viewModel->commit();
+}
+
+QLabel *GitWorkspaceView::stagedCountLabel() const
+{
+    return m_staged.header->countBadge();
+}
+
+QLabel *GitWorkspaceView::unstagedCountLabel() const
+{
+    return m_unstaged.header->countBadge();
 }

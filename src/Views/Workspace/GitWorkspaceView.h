@@ -3,6 +3,7 @@
 #include "Models/WorkingTreeChange.h"
 
 #include <QString>
+#include "Views/Common/IconButton.h"
 #include "Views/Shell/ScreenPage.h"
 
 #include <QWidget>
@@ -10,6 +11,8 @@
 #include <optional>
 
 class DiffContentView;
+class DiffPane;
+class EmptyStateView;
 class GitWorkspaceViewModel;
 class QCheckBox;
 class QLabel;
@@ -17,10 +20,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class SectionHeader;
+class Spinner;
+class TextEditorField;
 class WorkingTreeChangeListModel;
 class WorkingTreeChangeListView;
-class WorkspaceInlineMessage;
-class WorkspaceSpinner;
 
 // The commit workbench ("文件状态"): branch header, the staged and unstaged change lists,
 // the commit form and the diff of the selected change. It runs no git itself: every
@@ -59,15 +63,16 @@ public:
     QLabel *upstreamLabel() const { return m_upstreamText; }
     QLabel *stagedEmptyLabel() const { return m_staged.emptyText; }
     QLabel *unstagedEmptyLabel() const { return m_unstaged.emptyText; }
-    QLabel *stagedCountLabel() const { return m_staged.count; }
-    QLabel *unstagedCountLabel() const { return m_unstaged.count; }
+    QLabel *stagedCountLabel() const;
+    QLabel *unstagedCountLabel() const;
     QPushButton *stageAllButton() const { return m_unstaged.action; }
     QPushButton *unstageAllButton() const { return m_staged.action; }
     WorkingTreeChangeListView *stagedList() const { return m_staged.list; }
     WorkingTreeChangeListView *unstagedList() const { return m_unstaged.list; }
-    WorkspaceInlineMessage *noSelectionMessage() const { return m_noSelection; }
-    DiffContentView *diffView() const { return m_diffView; }
-    QLabel *diffPathLabel() const { return m_diffPath; }
+    EmptyStateView *noSelectionMessage() const { return m_noSelection; }
+    DiffPane *diffPane() const { return m_diffPane; }
+    DiffContentView *diffView() const;
+    QLabel *diffPathLabel() const;
     QLabel *diffAreaLabel() const { return m_footerArea; }
     // What the diff pane shows: 0 no selection, 1 the selected change.
     int diffPage() const;
@@ -81,7 +86,7 @@ protected:
 private:
     struct Section {
         WorkingTreeArea area = WorkingTreeArea::unstaged;
-        QLabel *count = nullptr;
+        SectionHeader *header = nullptr;
         QPushButton *action = nullptr;
         QStackedWidget *body = nullptr;
         QLabel *emptyText = nullptr;
@@ -103,7 +108,6 @@ private:
     void updateDiffPane();
     void syncDiff();
     void commitIfEnabled();
-    void placeAIButton();
 
     GitWorkspaceViewModel *m_viewModel;
     QString m_searchText;
@@ -117,26 +121,22 @@ private:
     QWidget *m_behindBox = nullptr;
     QWidget *m_upstreamBox = nullptr;
     QLabel *m_upstreamText = nullptr;
-    QToolButton *m_refreshButton = nullptr;
+    IconButton *m_refreshButton = nullptr;
 
     Section m_staged;
     Section m_unstaged;
 
+    TextEditorField *m_editorField = nullptr;
     QPlainTextEdit *m_editor = nullptr;
-    QToolButton *m_aiButton = nullptr;
-    WorkspaceSpinner *m_aiSpinner = nullptr;
+    IconButton *m_aiButton = nullptr;
+    Spinner *m_aiSpinner = nullptr;
     QCheckBox *m_pushCheckBox = nullptr;
     QPushButton *m_commitButton = nullptr;
-    WorkspaceSpinner *m_commitSpinner = nullptr;
+    Spinner *m_commitSpinner = nullptr;
 
     QStackedWidget *m_diffPages = nullptr;
-    WorkspaceInlineMessage *m_noSelection = nullptr;
+    EmptyStateView *m_noSelection = nullptr;
+    DiffPane *m_diffPane = nullptr;
     QLabel *m_diffStatusIcon = nullptr;
-    QLabel *m_diffPath = nullptr;
-    QLabel *m_diffAdditions = nullptr;
-    QLabel *m_diffDeletions = nullptr;
-    WorkspaceSpinner *m_diffSpinner = nullptr;
-    QStackedWidget *m_diffBody = nullptr;
-    DiffContentView *m_diffView = nullptr;
     QLabel *m_footerArea = nullptr;
 };

@@ -1,52 +1,40 @@
 #include "Views/Workspace/StashFileListModel.h"
+
 #include "Platform/Gui/PlainToolTip.h"
 
+StashFileRow StashFileRow::make(const GitStashFile &file)
+{
+    const bool moved = file.oldPath && *file.oldPath != file.path;
+    return {file, moved ? QStringLiteral("原路径：") + *file.oldPath : QString()};
+}
+
 StashFileListModel::StashFileListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel<StashFileRow>(parent)
 {
 }
 
 void StashFileListModel::setFiles(const QList<GitStashFile> &files)
 {
-    if (files == m_files)
-        return;
-    beginResetModel();
-    m_files = files;
-    endResetModel();
+    QList<StashFileRow> rows;
+    rows.reserve(files.size());
+    for (const GitStashFile &file : files)
+        rows.append(StashFileRow::make(file));
+    setRows(std::move(rows));
 }
 
 const GitStashFile *StashFileListModel::fileAt(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.row() >= m_files.size())
-        return nullptr;
-    return &m_files[index.row()];
+    const StashFileRow *row = rowAt(index);
+    return row ? &row->file : nullptr;
 }
 
-QModelIndex StashFileListModel::indexOfPath(const QString &path) const
+QVariant StashFileListModel::rowData(const StashFileRow &row, int role) const
 {
-    for (qsizetype i = 0; i < m_files.size(); ++i) {
-        if (m_files[i].path == path)
-            return index(int(i));
-    }
-    return {};
-}
-
-int StashFileListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_files.size());
-}
-
-QVariant StashFileListModel::data(const QModelIndex &index, int role) const
-{
-    const GitStashFile *file = fileAt(index);
-    if (!file)
-        return {};
     switch (role) {
     case Qt::ToolTipRole:
-        return PlainToolTip::text(file->path);
+        return PlainToolTip::text(row.file.path);
     case Qt::DisplayRole:
-    case PathRole:
-        return file->path;
+        return row.file.path;
     default:
         return {};
     }

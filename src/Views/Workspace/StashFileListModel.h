@@ -1,27 +1,30 @@
 #pragma once
 
 #include "Models/GitWorkspaceSnapshot.h"
+#include "Views/Common/KeyedListModel.h"
 
-#include <QAbstractListModel>
+// One file of a stash, as its delegate paints it.
+struct StashFileRow {
+    GitStashFile file;
+    // "原路径：old" under a moved file; empty otherwise.
+    QString oldPathText;
 
-// The files of the selected stash, identified by path.
-class StashFileListModel : public QAbstractListModel
+    static StashFileRow make(const GitStashFile &file);
+    QString key() const { return file.path; }
+    bool operator==(const StashFileRow &) const = default;
+};
+
+// The files of the selected stash, keyed by path.
+class StashFileListModel : public KeyedListModel<StashFileRow>
 {
     Q_OBJECT
 
 public:
-    enum Role { PathRole = Qt::UserRole + 1 };
-
     explicit StashFileListModel(QObject *parent = nullptr);
 
     void setFiles(const QList<GitStashFile> &files);
-    const QList<GitStashFile> &files() const { return m_files; }
     const GitStashFile *fileAt(const QModelIndex &index) const;
-    QModelIndex indexOfPath(const QString &path) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<GitStashFile> m_files;
+protected:
+    QVariant rowData(const StashFileRow &row, int role) const override;
 };

@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "Views/Common/RowDelegate.h"
+#include "Views/Workspace/StashFileListModel.h"
 
 // A stash file row: status symbol, the path (the old path below when it moved), and the
 // line-count pair when both counts are known.
-class StashFileRowDelegate : public QStyledItemDelegate
+class StashFileRowDelegate : public RowDelegate<StashFileListModel>
 {
     Q_OBJECT
 
 public:
-    explicit StashFileRowDelegate(QObject *parent = nullptr);
+    explicit StashFileRowDelegate(const StashFileListModel *model, QObject *parent = nullptr);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+protected:
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const StashFileRow &row) const override;
+    int rowHeight(const QStyleOptionViewItem &option, const StashFileRow &row) const override;
 };

@@ -1,12 +1,12 @@
 #include "Views/Workspace/StashRowDelegate.h"
 
-#include "Views/Workspace/StashListModel.h"
-#include "Views/Workspace/WorkspaceGlyphs.h"
-#include "Views/Workspace/WorkspaceScreenParts.h"
+#include "Utilities/ColorPalette.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/RelativeDate.h"
+#include "Views/Common/RowGlyphs.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QPainter>
-#include <QPainterPath>
-#include <QTextLayout>
 
 namespace {
 
@@ -15,36 +15,10 @@ constexpr int kHorizontalInset = 8;
 constexpr int kSymbolWidth = 18;
 constexpr int kSpacing = 9;
 
-QColor purple()
-{
-    return QColor(0xAF, 0x52, 0xDE);
-}
-
-// Lays the text out in at most `maxLines` lines of `width`, eliding the last one.
-QStringList wrapped(const QString &text, const QFont &font, qreal width, int maxLines)
-{
-    QStringList lines;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines << QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
-            break;
-        }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
-}
-
 } // namespace
 
-StashRowDelegate::StashRowDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
+StashRowDelegate::StashRowDelegate(const StashListModel *model, QObject *parent)
+    : RowDelegate<StashListModel>(model, parent)
     , m_clock([] { return QDateTime::currentDateTime(); })
 {
 }
@@ -55,70 +29,58 @@ QStringList StashRowDelegate::metaTexts(const GitStashInfo &stash) const
     if (stash.originalBranch)
         texts << *stash.originalBranch;
     if (stash.date)
-        texts << WorkspaceScreenParts::relativeDate(*stash.date, m_clock());
+        texts << RelativeDate::text(*stash.date, m_clock());
     return texts;
 }
 
-QSize StashRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+int StashRowDelegate::rowHeight(const QStyleOptionViewItem &option, const StashRow &row) const
 {
-    const GitStashInfo stash = index.data(StashListModel::StashRole).value<GitStashInfo>();
-    const QFont summaryFont = WorkspaceGlyphs::uiFont(13, QFont::Medium);
+    const QFont summaryFont = Fonts::ui(13, QFont::Medium);
     const qreal width = qMax(80, option.rect.width() - 2 * kHorizontalInset - kSymbolWidth - kSpacing - 50);
-    const int lines = qMax<int>(1, int(wrapped(stash.displaySummary(), summaryFont, width, 2).size()));
+    const int lines = qMax<int>(1, int(RowGlyphs::wrapText(row.summary, summaryFont, width, 2).size()));
     const int height = kVerticalInset * 2 + lines * QFontMetrics(summaryFont).lineSpacing() + 3
-        + QFontMetrics(WorkspaceGlyphs::uiFont(10)).lineSpacing();
-    return {option.rect.width(), qMax(44, height)};
+        + QFontMetrics(Fonts::ui(10)).lineSpacing();
+    return qMax(44, height);
 }
 
-void StashRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void StashRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const StashRow &row) const
 {
-    const GitStashInfo stash = index.data(StashListModel::StashRole).value<GitStashInfo>();
     const QPalette &palette = option.palette;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
     const bool selected = option.state & QStyle::State_Selected;
-    if (selected) {
-        QColor fill = palette.color(QPalette::Highlight);
-        fill.setAlphaF(0.18);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(option.rect).adjusted(4, 1, -4, -1), 6, 6);
-        painter->fillPath(path, fill);
-    } else if (option.state & QStyle::State_MouseOver) {
-        QColor fill = palette.color(QPalette::WindowText);
-        fill.setAlphaF(0.05);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(option.rect).adjusted(4, 1, -4, -1), 6, 6);
-        painter->fillPath(path, fill);
-    }
+    const QRectF highlight = QRectF(option.rect).adjusted(4, 1, -4, -1);
+    if (selected)
+        RowGlyphs::paintRowHighlight(painter, highlight, RowGlyphs::selectionFill(palette), 6);
+    else if (option.state & QStyle::State_MouseOver)
+        RowGlyphs::paintRowHighlight(painter, highlight, RowGlyphs::hoverFill(palette), 6);
 
     const QRect content = option.rect.adjusted(kHorizontalInset, kVerticalInset, -kHorizontalInset, -kVerticalInset);
-    const QFont summaryFont = WorkspaceGlyphs::uiFont(13, QFont::Medium);
+    const QFont summaryFont = Fonts::ui(13, QFont::Medium);
     const QFontMetrics summaryMetrics(summaryFont);
+    const QColor purple = ColorPalette::systemPurple().resolve(palette);
 
     // Symbol at the top, beside the first line.
     const QRectF symbol(content.left(), content.top() + (summaryMetrics.height() - 14) / 2.0, kSymbolWidth, 14);
-    if (!WorkspaceGlyphs::paintSymbol(painter, symbol.adjusted(2, 0, -2, 0), QStringLiteral("archivebox.fill"),
-                                      purple())) {
+    if (!RowGlyphs::paintSymbol(painter, symbol.adjusted(2, 0, -2, 0), QStringLiteral("archivebox.fill"), purple)) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(purple());
+        painter->setBrush(purple);
         painter->drawRoundedRect(symbol.adjusted(3, 2, -3, -1), 2, 2);
     }
 
     // Index badge on the right, at the top.
-    const QFont badgeFont = WorkspaceGlyphs::monospaceFont(10, QFont::Medium);
-    const QString badge = QStringLiteral("#%1").arg(stash.index);
+    const QFont badgeFont = Fonts::monospace(10, QFont::Medium);
+    const QString &badge = row.badge;
     const QFontMetrics badgeMetrics(badgeFont);
     const int badgeWidth = badgeMetrics.horizontalAdvance(badge) + 10;
     const int badgeHeight = badgeMetrics.height() + 4;
     const QRect badgeRect(content.right() - badgeWidth, content.top() + 1, badgeWidth, badgeHeight);
-    QColor badgeFill = palette.color(QPalette::WindowText);
-    badgeFill.setAlphaF(0.09);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(badgeFill);
+    painter->setBrush(ViewPalette::withAlpha(ViewPalette::text(palette), 0.09));
     painter->drawRoundedRect(badgeRect, badgeHeight / 2.0, badgeHeight / 2.0);
     painter->setFont(badgeFont);
-    painter->setPen(WorkspaceGlyphs::secondaryColor(palette));
+    painter->setPen(ViewPalette::secondaryText(palette));
     painter->drawText(badgeRect, Qt::AlignCenter, badge);
 
     const int textLeft = content.left() + kSymbolWidth + kSpacing;
@@ -126,20 +88,20 @@ void StashRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setFont(summaryFont);
     painter->setPen(palette.color(QPalette::WindowText));
     int y = content.top();
-    for (const QString &line : wrapped(stash.displaySummary(), summaryFont, textWidth, 2)) {
+    for (const QString &line : RowGlyphs::wrapText(row.summary, summaryFont, textWidth, 2)) {
         painter->drawText(QRect(textLeft, y, textWidth, summaryMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           line);
         y += summaryMetrics.lineSpacing();
     }
     y += 3;
 
-    const QFont metaFont = WorkspaceGlyphs::uiFont(10);
+    const QFont metaFont = Fonts::ui(10);
     const QFontMetrics metaMetrics(metaFont);
     painter->setFont(metaFont);
-    painter->setPen(WorkspaceGlyphs::secondaryColor(palette));
+    painter->setPen(ViewPalette::secondaryText(palette));
     int x = textLeft;
     const int right = content.right();
-    for (const QString &text : metaTexts(stash)) {
+    for (const QString &text : metaTexts(row.stash)) {
         if (x >= right)
             break;
         const QString shown = metaMetrics.elidedText(text, Qt::ElideMiddle, right - x);

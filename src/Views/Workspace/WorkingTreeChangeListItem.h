@@ -2,7 +2,6 @@
 
 #include "Models/WorkingTreeChange.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -50,7 +49,8 @@ private:
     std::variant<WorkingTreeChangeDirectoryGroup, WorkingTreeChange> m_value;
 };
 
-// The pure rules of a change list: filter, grouping and order, display paths, status glyphs.
+// The pure rules of a change list: filter, grouping and order, display paths. (Status
+// symbols and the line-count pair are FileStatusStyle's.)
 namespace WorkingTreeChangeList {
 
 // The changes whose path (or else status raw value) contains the text, case-insensitively,
@@ -63,20 +63,5 @@ QList<WorkingTreeChangeListItem> changeListItems(const QList<WorkingTreeChange> 
 
 // The path shown for a change inside a folder: the path without "folder/".
 QString displayPath(const WorkingTreeChange &change, const QString &directoryPath);
-
-// The symbol name of a file status ("pencil.circle.fill" …) and its tint.
-QString statusIcon(FileStatus status);
-QColor statusColor(FileStatus status, const QPalette &palette);
-// A one-letter stand-in for the status symbol while no glyph is bundled.
-QString statusLetter(FileStatus status);
-
-// "+N" and "−M" (U+2212), plain decimal integers; green and red.
-struct LineCountPair {
-    QString additions;
-    QString deletions;
-};
-LineCountPair lineCountPair(qint64 additions, qint64 deletions);
-QColor additionsColor(const QPalette &palette);
-QColor deletionsColor(const QPalette &palette);
 
 } // namespace WorkingTreeChangeList

@@ -1,6 +1,7 @@
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 #include "Platform/Gui/PlainToolTip.h"
 
+#include "Views/Common/KeyedRowSync.h"
 #include "Views/Workspace/WorkingTreeDirectoryRow.h"
 
 #include <QHash>
@@ -11,56 +12,6 @@ struct WorkingTreeChangeListModel::Node {
     WorkingTreeChange change;                             // set for a change row
     int row = 0;
 };
-
-namespace {
-
-// Brings a list of rows to the ids of a fresh list with removals, moves and insertions,
-// then lets the caller update rows whose id stayed. Ops: size(), idAt(i), remove(first,
-// last), insert(at, freshFirst, freshLast), move(from, to), update(at, fresh).
-template <typename Ops>
-void syncRows(Ops &ops, const QList<QString> &freshIds)
-{
-    const QSet<QString> fresh(freshIds.cbegin(), freshIds.cend());
-    for (int last = ops.size() - 1; last >= 0;) {
-        if (fresh.contains(ops.idAt(last))) {
-            --last;
-            continue;
-        }
-        int first = last;
-        while (first > 0 && !fresh.contains(ops.idAt(first - 1)))
-            --first;
-        ops.remove(first, last);
-        last = first - 1;
-    }
-    QSet<QString> kept;
-    for (int i = 0; i < ops.size(); ++i)
-        kept.insert(ops.idAt(i));
-
-    int i = 0;
-    while (i < freshIds.size()) {
-        if (i < ops.size() && ops.idAt(i) == freshIds[i]) {
-            ops.update(i, i);
-            ++i;
-            continue;
-        }
-        if (kept.contains(freshIds[i])) {
-            int from = i + 1;
-            while (ops.idAt(from) != freshIds[i])
-                ++from;
-            ops.move(from, i);
-            ops.update(i, i);
-            ++i;
-            continue;
-        }
-        int end = i;
-        while (end < freshIds.size() && !kept.contains(freshIds[end]))
-            ++end;
-        ops.insert(i, i, end - 1);
-        i = end;
-    }
-}
-
-} // namespace
 
 WorkingTreeChangeListModel::WorkingTreeChangeListModel(QObject *parent)
     : QAbstractItemModel(parent)
@@ -186,7 +137,7 @@ void WorkingTreeChangeListModel::syncTopLevel(std::vector<std::unique_ptr<Node>>
             model.emitRowChanged(model.createIndex(at, 0, nullptr));
         }
     } ops{*this, fresh};
-    syncRows(ops, freshIds);
+    syncKeyedRows(ops, freshIds);
 }
 
 void WorkingTreeChangeListModel::syncChildren(Node &node, const QList<WorkingTreeChange> &fresh)
@@ -231,7 +182,7 @@ void WorkingTreeChangeListModel::syncChildren(Node &node, const QList<WorkingTre
             model.emitRowChanged(model.createIndex(at, 0, &node));
         }
     } ops{*this, node, fresh};
-    syncRows(ops, freshIds);
+    syncKeyedRows(ops, freshIds);
 }
 
 void WorkingTreeChangeListModel::emitRowChanged(const QModelIndex &index)

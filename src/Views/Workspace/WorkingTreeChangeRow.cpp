@@ -1,12 +1,14 @@
 #include "Views/Workspace/WorkingTreeChangeRow.h"
 
-#include "Views/Workspace/WorkspaceGlyphs.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/RowGlyphs.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QtMath>
 
-using namespace WorkspaceGlyphs;
+using namespace RowGlyphs;
 
 namespace {
 constexpr int inset = 10;
@@ -29,7 +31,7 @@ void WorkingTreeChangeRow::paint(QPainter *painter, const QRect &rowRect, const 
         selection.setAlphaF(0.17);
         painter->fillRect(rowRect, selection);
     }
-    painter->fillRect(QRect(rowRect.left(), rowRect.bottom(), rowRect.width(), 1), separatorColor(palette));
+    painter->fillRect(QRect(rowRect.left(), rowRect.bottom(), rowRect.width(), 1), ViewPalette::separator(palette));
 
     const QRect box = stagingBoxRect(rowRect);
     paintStagingBox(painter, box, change.area == WorkingTreeArea::staged, !isDisabled, palette);
@@ -47,7 +49,7 @@ void WorkingTreeChangeRow::paint(QPainter *painter, const QRect &rowRect, const 
 
     const int textLeft = status.right() + 1 + spacing;
     const int textWidth = qMax(0, right - textLeft);
-    const QFont pathFont = monospaceFont(11);
+    const QFont pathFont = Fonts::monospace(11);
     const QFontMetrics pathMetrics(pathFont);
     const QString path = displayPath.value_or(change.path);
     const bool showsOldPath = change.oldPath && *change.oldPath != change.path;
@@ -59,13 +61,13 @@ void WorkingTreeChangeRow::paint(QPainter *painter, const QRect &rowRect, const 
         painter->drawText(QRect(textLeft, rowRect.top(), textWidth, rowRect.height()),
                           Qt::AlignVCenter | Qt::AlignLeft, elided);
     } else {
-        const QFont oldFont = uiFont(10);
+        const QFont oldFont = Fonts::ui(10);
         const QFontMetrics oldMetrics(oldFont);
         const int blockHeight = pathMetrics.height() + 2 + oldMetrics.height();
         const int top = rowRect.top() + (rowRect.height() - blockHeight) / 2;
         painter->drawText(QRect(textLeft, top, textWidth, pathMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft, elided);
         painter->setFont(oldFont);
-        painter->setPen(secondaryColor(palette));
+        painter->setPen(ViewPalette::secondaryText(palette));
         const QString oldText = oldMetrics.elidedText(QStringLiteral("原路径：") + *change.oldPath, Qt::ElideMiddle, textWidth);
         painter->drawText(QRect(textLeft, top + pathMetrics.height() + 2, textWidth, oldMetrics.height()),
                           Qt::AlignVCenter | Qt::AlignLeft, oldText);

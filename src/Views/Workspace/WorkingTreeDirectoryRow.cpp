@@ -1,13 +1,15 @@
 #include "Views/Workspace/WorkingTreeDirectoryRow.h"
 
 #include "Utilities/ColorPalette.h"
-#include "Views/Workspace/WorkspaceGlyphs.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/RowGlyphs.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QtMath>
 
-using namespace WorkspaceGlyphs;
+using namespace RowGlyphs;
 
 QString WorkingTreeDirectoryRow::helpText() const
 {
@@ -22,11 +24,11 @@ void WorkingTreeDirectoryRow::paint(QPainter *painter, const QRect &rowRect, con
     QColor background = ColorPalette::controlBackground().resolve(palette);
     background.setAlphaF(0.45);
     painter->fillRect(rowRect, background);
-    painter->fillRect(QRect(rowRect.left(), rowRect.bottom(), rowRect.width(), 1), separatorColor(palette));
+    painter->fillRect(QRect(rowRect.left(), rowRect.bottom(), rowRect.width(), 1), ViewPalette::separator(palette));
     if (isDisabled)
         painter->setOpacity(0.5);
 
-    const QColor secondary = secondaryColor(palette);
+    const QColor secondary = ViewPalette::secondaryText(palette);
     const QRect chevron(rowRect.left() + inset, rowRect.top(), 12, rowRect.height());
     paintChevron(painter, chevron, isExpanded, secondary);
     const QRect folder(chevron.right() + 1 + spacing, rowRect.top(), 15, rowRect.height());
@@ -43,13 +45,13 @@ void WorkingTreeDirectoryRow::paint(QPainter *painter, const QRect &rowRect, con
     }
 
     const QString count = QString::number(group.changes.size());
-    const QFont badgeFont = uiFont(10);
+    const QFont badgeFont = Fonts::ui(10);
     const QFontMetrics badgeMetrics(badgeFont);
     const int badgeWidth = badgeMetrics.horizontalAdvance(count) + 10;
     const int badgeHeight = badgeMetrics.height() + 2;
 
     const int nameLeft = folder.right() + 1 + spacing;
-    const QFont nameFont = monospaceFont(11, QFont::Medium);
+    const QFont nameFont = Fonts::monospace(11, QFont::Medium);
     const QFontMetrics nameMetrics(nameFont);
     const int nameRoom = qMax(0, right - nameLeft - spacing - badgeWidth);
     const QString name = nameMetrics.elidedText(group.directoryPath, Qt::ElideMiddle, nameRoom);

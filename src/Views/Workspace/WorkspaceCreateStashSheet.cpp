@@ -1,7 +1,7 @@
 #include "Views/Workspace/WorkspaceCreateStashSheet.h"
 
 #include "ViewModels/GitWorkspaceViewModel.h"
-#include "Views/Workspace/WorkspaceScreenParts.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,19 +11,17 @@
 #include <QPushButton>
 
 WorkspaceCreateStashSheet::WorkspaceCreateStashSheet(GitWorkspaceViewModel *viewModel, QWidget *parent)
-    : WorkspaceSheet(viewModel, 520, parent)
+    : SheetFrame(520, parent)
+    , m_viewModel(viewModel)
     , m_message(new QLineEdit(this))
     , m_scope(new QComboBox(this))
     , m_keepIndex(new QCheckBox(QStringLiteral("保留当前已暂存变更"), this))
     , m_workingCopy(new QLabel(this))
 {
     setHeading(QStringLiteral("贮藏当前变更"), QStringLiteral("保存当前工作区，稍后可以原样恢复或转成独立分支。"));
-    setConfirmText(QStringLiteral("创建贮藏"));
+    setPrimaryText(QStringLiteral("创建贮藏"));
 
-    auto *form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setHorizontalSpacing(12);
-    form->setVerticalSpacing(10);
+    QFormLayout *form = addForm();
     m_message->setPlaceholderText(QStringLiteral("正在处理的工作内容"));
     form->addRow(QStringLiteral("说明（可选）"), m_message);
     for (GitStashContentScope scope : allCases<GitStashContentScope>())
@@ -31,13 +29,14 @@ WorkspaceCreateStashSheet::WorkspaceCreateStashSheet(GitWorkspaceViewModel *view
     m_scope->setCurrentIndex(int(allCases<GitStashContentScope>().indexOf(GitStashContentScope::includeUntracked)));
     form->addRow(QStringLiteral("包含范围"), m_scope);
     form->addRow(QString(), m_keepIndex);
-    WorkspaceScreenParts::makeSecondary(m_workingCopy);
+    ViewPalette::makeSecondary(m_workingCopy);
     form->addRow(QStringLiteral("当前工作区"), m_workingCopy);
-    contentLayout()->addLayout(form);
 
     connect(viewModel, &GitWorkspaceViewModel::snapshotChanged, this, &WorkspaceCreateStashSheet::updateWorkingCopy);
+    connect(viewModel, &GitWorkspaceViewModel::snapshotChanged, this, &SheetFrame::updatePrimary);
+    connect(viewModel, &GitWorkspaceViewModel::isRunningOperationChanged, this, &SheetFrame::updatePrimary);
     updateWorkingCopy();
-    updateConfirm();
+    updatePrimary();
 }
 
 void WorkspaceCreateStashSheet::updateWorkingCopy()
@@ -48,14 +47,14 @@ void WorkspaceCreateStashSheet::updateWorkingCopy()
                                .arg(snapshot.unstagedChanges.size()));
 }
 
-bool WorkspaceCreateStashSheet::confirmAllowed() const
+bool WorkspaceCreateStashSheet::primaryAllowed() const
 {
     const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
     const bool hasChanges = !snapshot.stagedChanges.isEmpty() || !snapshot.unstagedChanges.isEmpty();
     return hasChanges && !m_viewModel->isRunningOperation();
 }
 
-void WorkspaceCreateStashSheet::runConfirm(std::function<void()> finished)
+void WorkspaceCreateStashSheet::runPrimary(std::function<void()> finished)
 {
     // The description goes as typed: the view model trims it.
     const auto scope = GitStashContentScope(m_scope->currentData().toInt());

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Views/Workspace/WorkspaceSheet.h"
+#include "Views/Common/SheetFrame.h"
 
+class GitWorkspaceViewModel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -9,7 +10,7 @@ class QLineEdit;
 
 // Saves the working copy's changes as a new stash: optional description, what it takes
 // (tracked only, with untracked, with ignored) and whether the index stays.
-class WorkspaceCreateStashSheet : public WorkspaceSheet
+class WorkspaceCreateStashSheet : public SheetFrame
 {
     Q_OBJECT
 
@@ -22,12 +23,13 @@ public:
     QLabel *workingCopyLabel() const { return m_workingCopy; }
 
 protected:
-    bool confirmAllowed() const override;
-    void runConfirm(std::function<void()> finished) override;
+    bool primaryAllowed() const override;
+    void runPrimary(std::function<void()> finished) override;
 
 private:
     void updateWorkingCopy();
 
+    GitWorkspaceViewModel *m_viewModel;
     QLineEdit *m_message;
     QComboBox *m_scope;
     QCheckBox *m_keepIndex;

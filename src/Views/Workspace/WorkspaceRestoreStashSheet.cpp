@@ -2,19 +2,19 @@
 
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "Views/Workspace/StashIdentityCheck.h"
-#include "Views/Workspace/WorkspaceGlyphs.h"
-#include "Views/Workspace/WorkspaceScreenParts.h"
+#include "Utilities/ColorPalette.h"
+#include "Views/Common/SymbolLabel.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-using namespace WorkspaceScreenParts;
-
 WorkspaceRestoreStashSheet::WorkspaceRestoreStashSheet(GitWorkspaceViewModel *viewModel,
                                                        const StashRestoreRequest &request, QWidget *parent)
-    : WorkspaceSheet(viewModel, 500, parent)
+    : SheetFrame(500, parent)
+    , m_viewModel(viewModel)
     , m_request(request)
     , m_restoreIndex(new QCheckBox(QStringLiteral("同时恢复已暂存状态（--index）"), this))
     , m_info(new QLabel(this))
@@ -22,39 +22,38 @@ WorkspaceRestoreStashSheet::WorkspaceRestoreStashSheet(GitWorkspaceViewModel *vi
     , m_warning(new QLabel(m_warningRow))
 {
     setHeading(StashRestore::title(request.mode), request.stash.displaySummary(), 2);
-    setConfirmText(StashRestore::confirmTitle(request.mode));
+    setPrimaryText(StashRestore::confirmTitle(request.mode));
 
     contentLayout()->addWidget(m_restoreIndex);
 
     auto *infoRow = new QHBoxLayout;
     infoRow->setSpacing(6);
-    const QColor secondary = WorkspaceGlyphs::secondaryColor(palette());
-    infoRow->addWidget(symbolLabel(QStringLiteral("info.circle"), secondary, 13, this), 0, Qt::AlignTop);
+    infoRow->addWidget(new SymbolLabel(QStringLiteral("info.circle"), ViewPalette::secondaryText, 13, this), 0,
+                       Qt::AlignTop);
     m_info->setText(request.mode == StashRestoreMode::apply
                         ? QStringLiteral("应用只恢复文件，贮藏记录会继续保留。")
                         : QStringLiteral("弹出成功后会删除这条贮藏；如果发生冲突，Git 会保留记录。"));
     m_info->setWordWrap(true);
-    makeSecondary(m_info);
+    ViewPalette::makeSecondary(m_info);
     infoRow->addWidget(m_info, 1);
     contentLayout()->addLayout(infoRow);
 
     auto *warningRow = new QHBoxLayout(m_warningRow);
     warningRow->setContentsMargins(0, 0, 0, 0);
     warningRow->setSpacing(6);
-    const QColor orange(0xE6, 0x7E, 0x22);
-    warningRow->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), orange, 13, m_warningRow), 0,
+    const auto orange = [](const QPalette &palette) { return ColorPalette::systemOrange().resolve(palette); };
+    warningRow->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), orange, 13, m_warningRow), 0,
                           Qt::AlignTop);
     m_warning->setWordWrap(true);
     m_warning->setTextFormat(Qt::PlainText);
-    QPalette warningPalette = m_warning->palette();
-    warningPalette.setColor(QPalette::WindowText, orange);
-    m_warning->setPalette(warningPalette);
+    ViewPalette::setTextColor(m_warning, orange(m_warning->palette()));
     warningRow->addWidget(m_warning, 1);
     contentLayout()->addWidget(m_warningRow);
 
     connect(viewModel, &GitWorkspaceViewModel::snapshotChanged, this, &WorkspaceRestoreStashSheet::updateWarning);
+    connect(viewModel, &GitWorkspaceViewModel::isRunningOperationChanged, this, &SheetFrame::updatePrimary);
     updateWarning();
-    updateConfirm();
+    updatePrimary();
 }
 
 bool WorkspaceRestoreStashSheet::isWarningShown() const
@@ -69,12 +68,12 @@ void WorkspaceRestoreStashSheet::updateWarning()
     m_warningRow->setHidden(count == 0);
 }
 
-bool WorkspaceRestoreStashSheet::confirmAllowed() const
+bool WorkspaceRestoreStashSheet::primaryAllowed() const
 {
     return !m_viewModel->isRunningOperation();
 }
 
-void WorkspaceRestoreStashSheet::runConfirm(std::function<void()> finished)
+void WorkspaceRestoreStashSheet::runPrimary(std::function<void()> finished)
 {
     const StashRestoreRequest request = m_request;
     const bool restoreIndex = m_restoreIndex->isChecked();

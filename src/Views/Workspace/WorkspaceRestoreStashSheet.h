@@ -1,15 +1,16 @@
 #pragma once
 
 #include "Views/Workspace/StashRestoreRequest.h"
-#include "Views/Workspace/WorkspaceSheet.h"
+#include "Views/Common/SheetFrame.h"
 
+class GitWorkspaceViewModel;
 class QCheckBox;
 class QLabel;
 class QWidget;
 
 // Applies a stash (the entry stays) or pops it (the entry goes on success), optionally with
 // the staged state. Warns, without blocking, while the working copy has changes.
-class WorkspaceRestoreStashSheet : public WorkspaceSheet
+class WorkspaceRestoreStashSheet : public SheetFrame
 {
     Q_OBJECT
 
@@ -24,12 +25,13 @@ public:
     bool isWarningShown() const;
 
 protected:
-    bool confirmAllowed() const override;
-    void runConfirm(std::function<void()> finished) override;
+    bool primaryAllowed() const override;
+    void runPrimary(std::function<void()> finished) override;
 
 private:
     void updateWarning();
 
+    GitWorkspaceViewModel *m_viewModel;
     StashRestoreRequest m_request;
     QCheckBox *m_restoreIndex;
     QLabel *m_info;

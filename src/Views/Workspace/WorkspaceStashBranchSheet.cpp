@@ -2,8 +2,7 @@
 
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "Views/Workspace/StashIdentityCheck.h"
-#include "Views/Workspace/WorkspaceGlyphs.h"
-#include "Views/Workspace/WorkspaceScreenParts.h"
+#include "Views/Common/Fonts.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -13,34 +12,32 @@
 
 WorkspaceStashBranchSheet::WorkspaceStashBranchSheet(GitWorkspaceViewModel *viewModel, const GitStashInfo &stash,
                                                      QWidget *parent)
-    : WorkspaceSheet(viewModel, 520, parent)
+    : SheetFrame(520, parent)
+    , m_viewModel(viewModel)
     , m_stash(stash)
     , m_branchName(new QLineEdit(this))
     , m_originalBranch(new QLabel(this))
 {
     setHeading(QStringLiteral("从贮藏创建分支"),
                QStringLiteral("新分支会从贮藏原始基点创建，恢复成功后 Git 将删除这条贮藏记录。"), 2);
-    setConfirmText(QStringLiteral("创建并切换"));
+    setPrimaryText(QStringLiteral("创建并切换"));
 
-    auto *form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setHorizontalSpacing(12);
-    form->setVerticalSpacing(10);
+    QFormLayout *form = addForm();
     m_branchName->setPlaceholderText(QStringLiteral("stash/recovery"));
     form->addRow(QStringLiteral("分支名称"), m_branchName);
     auto *source = new QLabel(stash.reference, this);
     source->setTextFormat(Qt::PlainText);
-    source->setFont(WorkspaceGlyphs::monospaceFont(13));
+    source->setFont(Fonts::monospace(13));
     form->addRow(QStringLiteral("来源"), source);
     m_originalBranch->setTextFormat(Qt::PlainText);
     m_originalBranch->setText(stash.originalBranch.value_or(QStringLiteral("未知")));
     form->addRow(QStringLiteral("原始分支"), m_originalBranch);
-    contentLayout()->addLayout(form);
 
-    connect(m_branchName, &QLineEdit::textChanged, this, &WorkspaceStashBranchSheet::updateConfirm);
+    connect(m_branchName, &QLineEdit::textChanged, this, &SheetFrame::updatePrimary);
+    connect(viewModel, &GitWorkspaceViewModel::isRunningOperationChanged, this, &SheetFrame::updatePrimary);
     // Filled at once, so a sheet opened with open() shows it; showing sets it again.
     m_branchName->setText(defaultBranchName(stash));
-    updateConfirm();
+    updatePrimary();
 }
 
 QString WorkspaceStashBranchSheet::defaultBranchName(const GitStashInfo &stash)
@@ -55,17 +52,17 @@ QString WorkspaceStashBranchSheet::defaultBranchName(const GitStashInfo &stash)
 
 void WorkspaceStashBranchSheet::showEvent(QShowEvent *event)
 {
-    WorkspaceSheet::showEvent(event);
+    SheetFrame::showEvent(event);
     if (!event->spontaneous())
         m_branchName->setText(defaultBranchName(m_stash));
 }
 
-bool WorkspaceStashBranchSheet::confirmAllowed() const
+bool WorkspaceStashBranchSheet::primaryAllowed() const
 {
     return !m_branchName->text().trimmed().isEmpty() && !m_viewModel->isRunningOperation();
 }
 
-void WorkspaceStashBranchSheet::runConfirm(std::function<void()> finished)
+void WorkspaceStashBranchSheet::runPrimary(std::function<void()> finished)
 {
     // The name goes as typed: the view model trims it.
     const QString name = m_branchName->text();

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "Models/GitWorkspaceSnapshot.h"
-#include "Views/Workspace/WorkspaceSheet.h"
+#include "Views/Common/SheetFrame.h"
 
+class GitWorkspaceViewModel;
 class QLineEdit;
 class QLabel;
 
 // Creates a branch from a stash at the stash's base and switches to it; git drops the stash
 // when that succeeds.
-class WorkspaceStashBranchSheet : public WorkspaceSheet
+class WorkspaceStashBranchSheet : public SheetFrame
 {
     Q_OBJECT
 
@@ -23,11 +24,12 @@ public:
     QLabel *originalBranchLabel() const { return m_originalBranch; }
 
 protected:
-    bool confirmAllowed() const override;
-    void runConfirm(std::function<void()> finished) override;
+    bool primaryAllowed() const override;
+    void runPrimary(std::function<void()> finished) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    GitWorkspaceViewModel *m_viewModel;
     GitStashInfo m_stash;
     QLineEdit *m_branchName;
     QLabel *m_originalBranch;

@@ -1,6 +1,6 @@
 #include "Views/History/DiffContentView.h"
 #include "Utilities/ColorPalette.h"
-#include "Views/Workspace/WorkspaceInlineMessage.h"
+#include "Views/Common/EmptyStateView.h"
 
 #include <QImage>
 #include <QScrollBar>

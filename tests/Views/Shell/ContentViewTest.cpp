@@ -1,6 +1,6 @@
 #include "MainWindowTestSupport.h"
 
-#include "Views/Shell/ActivitySpinner.h"
+#include "Views/Common/Spinner.h"
 #include "Views/Shell/BranchSwitchDialog.h"
 #include "Views/Shell/DestinationFactory.h"
 #include "Views/Shell/HomeStageView.h"

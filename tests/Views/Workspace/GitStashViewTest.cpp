@@ -5,9 +5,8 @@
 #include "Views/Workspace/StashListModel.h"
 #include "Views/Workspace/StashRowDelegate.h"
 #include "Views/Workspace/WorkspaceCreateStashSheet.h"
-#include "Views/Workspace/WorkspaceInlineMessage.h"
+#include "Views/Common/EmptyStateView.h"
 #include "Views/Workspace/WorkspaceRestoreStashSheet.h"
-#include "Views/Workspace/WorkspaceScreenParts.h"
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 #include "WorkspaceScreenFixture.h"
 
@@ -77,9 +76,9 @@ TEST_F(GitStashViewTest, CreateSheetStashesTheChangesAndClosesItself)
     EXPECT_TRUE(sheet->windowModality() == Qt::WindowModal);
     EXPECT_EQ(sheet->workingCopyLabel()->text(), "已暂存 0 · 未暂存 2");
     EXPECT_EQ(sheet->scopePicker()->currentText(), "包含未跟踪文件");
-    EXPECT_TRUE(sheet->confirmButton()->isEnabled());
+    EXPECT_TRUE(sheet->primaryButton()->isEnabled());
     sheet->messageField()->setText("  half done  ");
-    sheet->confirmButton()->click();
+    sheet->primaryButton()->click();
     ASSERT_TRUE(noticeIs(*model, "当前变更已贮藏"));
     ASSERT_TRUE(waitFor([&] { return view.createSheet() == nullptr; }));
     ASSERT_TRUE(settle(*model));
@@ -93,7 +92,7 @@ TEST_F(GitStashViewTest, CreateSheetStashesTheChangesAndClosesItself)
     // A clean tree: nothing to stash, the sheet's button stays off.
     WorkspaceCreateStashSheet clean(model.get(), &view);
     EXPECT_EQ(clean.workingCopyLabel()->text(), "已暂存 0 · 未暂存 0");
-    EXPECT_FALSE(clean.confirmButton()->isEnabled());
+    EXPECT_FALSE(clean.primaryButton()->isEnabled());
 }
 
 TEST_F(GitStashViewTest, ApplyAndPopRestoreTheStashThroughTheRestoreSheet)
@@ -113,10 +112,10 @@ TEST_F(GitStashViewTest, ApplyAndPopRestoreTheStashThroughTheRestoreSheet)
     ASSERT_NE(apply, nullptr);
     EXPECT_EQ(apply->request().id(), "apply:stash@{0}");
     EXPECT_EQ(apply->headingLabel()->text(), "应用贮藏");
-    EXPECT_EQ(apply->confirmButton()->text(), "应用");
+    EXPECT_EQ(apply->primaryButton()->text(), "应用");
     EXPECT_EQ(apply->infoLabel()->text(), "应用只恢复文件，贮藏记录会继续保留。");
     EXPECT_FALSE(apply->isWarningShown());
-    apply->confirmButton()->click();
+    apply->primaryButton()->click();
     ASSERT_TRUE(noticeIs(*model, "stash@{0} 已应用，贮藏记录仍然保留"));
     ASSERT_TRUE(waitFor([&] { return view.restoreSheet() == nullptr; }));
     ASSERT_TRUE(settle(*model));
@@ -130,9 +129,9 @@ TEST_F(GitStashViewTest, ApplyAndPopRestoreTheStashThroughTheRestoreSheet)
     WorkspaceRestoreStashSheet *pop = view.restoreSheet();
     ASSERT_NE(pop, nullptr);
     EXPECT_EQ(pop->headingLabel()->text(), "弹出贮藏");
-    EXPECT_EQ(pop->confirmButton()->text(), "弹出");
+    EXPECT_EQ(pop->primaryButton()->text(), "弹出");
     EXPECT_EQ(pop->infoLabel()->text(), "弹出成功后会删除这条贮藏；如果发生冲突，Git 会保留记录。");
-    pop->confirmButton()->click();
+    pop->primaryButton()->click();
     ASSERT_TRUE(noticeIs(*model, "stash@{0} 已弹出"));
     ASSERT_TRUE(settle(*model));
     EXPECT_EQ(stashCount(), 0);
@@ -150,7 +149,7 @@ TEST_F(GitStashViewTest, RestoreSheetWarnsAboutChangesWithoutBlocking)
     WorkspaceRestoreStashSheet sheet(model.get(), {model->snapshot().stashes.first(), StashRestoreMode::apply});
     EXPECT_TRUE(sheet.isWarningShown());
     EXPECT_EQ(sheet.warningLabel()->text(), "当前工作区有 3 个变更，建议先提交或再次贮藏，避免内容冲突。");
-    EXPECT_TRUE(sheet.confirmButton()->isEnabled());
+    EXPECT_TRUE(sheet.primaryButton()->isEnabled());
     EXPECT_EQ(sheet.restoreIndexToggle()->text(), "同时恢复已暂存状态（--index）");
 }
 
@@ -205,7 +204,7 @@ TEST_F(GitStashViewTest, ActionsRefuseWhenTheReferenceNoLongerNamesTheChosenStas
     model->setNoticeMessage(std::nullopt);
     repo.git({"stash", "drop", "stash@{1}"});
     view.requestRestore(chosen, StashRestoreMode::pop);
-    view.restoreSheet()->confirmButton()->click();
+    view.restoreSheet()->primaryButton()->click();
     ASSERT_TRUE(noticeIs(*model, StashIdentityCheck::movedNotice("stash@{0}")));
     ASSERT_TRUE(waitFor([&] { return view.restoreSheet() == nullptr; }));
     EXPECT_EQ(stashCount(), 1);
@@ -266,10 +265,10 @@ TEST_F(GitStashViewTest, BranchSheetProposesANameAndSwitchesToTheNewBranch)
     EXPECT_EQ(sheet->branchNameField()->text(), "stash/main-0");
     EXPECT_EQ(sheet->originalBranchLabel()->text(), "main");
     sheet->branchNameField()->setText("   ");
-    EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    EXPECT_FALSE(sheet->primaryButton()->isEnabled());
     sheet->branchNameField()->setText(" rescue ");
-    ASSERT_TRUE(sheet->confirmButton()->isEnabled());
-    sheet->confirmButton()->click();
+    ASSERT_TRUE(sheet->primaryButton()->isEnabled());
+    sheet->primaryButton()->click();
     ASSERT_TRUE(noticeIs(*model, "已从 stash@{0} 创建并切换到  rescue "));
     ASSERT_TRUE(settle(*model));
     EXPECT_EQ(repo.currentBranch(), "rescue");
@@ -319,7 +318,7 @@ TEST(StashRowTest, MetaLineShowsReferenceBranchAndARelativeDateThatMovesOn)
     stash.reference = "stash@{0}";
     stash.originalBranch = "main";
     stash.date = QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
-    StashRowDelegate delegate;
+    StashRowDelegate delegate(nullptr);
     QDateTime now = *stash.date;
     delegate.setClock([&now] { return now; });
     now = now.addSecs(5 * 60);

@@ -1,7 +1,7 @@
 #include "Views/Workspace/GitWorkspaceView.h"
 
 #include "Views/History/DiffContentView.h"
-#include "Views/Workspace/WorkspaceInlineMessage.h"
+#include "Views/Common/EmptyStateView.h"
 #include "WorkspaceScreenFixture.h"
 
 #include <QCheckBox>

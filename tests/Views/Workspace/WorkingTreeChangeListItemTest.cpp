@@ -1,5 +1,7 @@
 #include "Views/Workspace/WorkingTreeChangeListItem.h"
 
+#include "Views/Common/FileStatusStyle.h"
+
 #include "Support/WorkingTreeChanges.h"
 
 #include <gtest/gtest.h>
@@ -129,9 +131,9 @@ TEST(WorkingTreeChangeListItemTest, DisplayPathTotalsAndLineCounts)
     EXPECT_FALSE(group.deletions().has_value());
     EXPECT_EQ(WorkingTreeChangeDirectoryGroup{}.additions(), 0);
 
-    const auto pair = WorkingTreeChangeList::lineCountPair(12, 3);
+    const auto pair = FileStatusStyle::lineCountPair(12, 3);
     EXPECT_EQ(pair.additions, "+12");
     EXPECT_EQ(pair.deletions, QString(QChar(0x2212)) + "3");
-    EXPECT_EQ(WorkingTreeChangeList::statusIcon(FileStatus::renamed), "arrow.right.circle.fill");
-    EXPECT_EQ(WorkingTreeChangeList::statusIcon(FileStatus::untracked), "doc.badge.plus");
+    EXPECT_EQ(FileStatusStyle::symbol(FileStatus::renamed), "arrow.right.circle.fill");
+    EXPECT_EQ(FileStatusStyle::symbol(FileStatus::untracked), "doc.badge.plus");
 }

@@ -1,8 +1,10 @@
-#include "Views/Workspace/WorkspaceSpinner.h"
+#include "Views/Common/Spinner.h"
+
+#include "Views/Common/ViewPalette.h"
 
 #include <QPainter>
 
-WorkspaceSpinner::WorkspaceSpinner(int diameter, QWidget *parent)
+Spinner::Spinner(int diameter, QWidget *parent)
     : QWidget(parent)
     , m_diameter(diameter)
 {
@@ -15,26 +17,24 @@ WorkspaceSpinner::WorkspaceSpinner(int diameter, QWidget *parent)
     });
 }
 
-void WorkspaceSpinner::paintEvent(QPaintEvent *)
+void Spinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor color = palette().color(QPalette::WindowText);
-    color.setAlphaF(0.55);
-    QPen pen(color, qMax(1.5, m_diameter / 8.0), Qt::SolidLine, Qt::RoundCap);
+    QPen pen(ViewPalette::secondaryText(palette()), qMax(1.5, m_diameter / 8.0), Qt::SolidLine, Qt::RoundCap);
     painter.setPen(pen);
     const qreal inset = pen.widthF();
     const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     painter.drawArc(box, -m_angle * 16, 270 * 16);
 }
 
-void WorkspaceSpinner::showEvent(QShowEvent *event)
+void Spinner::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_timer.start();
 }
 
-void WorkspaceSpinner::hideEvent(QHideEvent *event)
+void Spinner::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_timer.stop();

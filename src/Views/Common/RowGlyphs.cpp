@@ -1,44 +1,16 @@
-#include "Views/Workspace/WorkspaceGlyphs.h"
+#include "Views/Common/RowGlyphs.h"
 
 #include "Platform/Gui/SymbolIcon.h"
-#include "Views/Workspace/WorkingTreeChangeListItem.h"
+#include "Views/Common/FileStatusStyle.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/ViewPalette.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
-namespace WorkspaceGlyphs {
-
-QFont monospaceFont(qreal pixelSize, QFont::Weight weight)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
-}
-
-QFont uiFont(qreal pixelSize, QFont::Weight weight)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
-}
-
-QColor secondaryColor(const QPalette &palette)
-{
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.55);
-    return color;
-}
-
-QColor separatorColor(const QPalette &palette)
-{
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.12);
-    return color;
-}
+namespace RowGlyphs {
 
 bool paintSymbol(QPainter *painter, const QRectF &rect, const QString &name, const QColor &tint)
 {
@@ -51,10 +23,10 @@ bool paintSymbol(QPainter *painter, const QRectF &rect, const QString &name, con
 
 void paintStatusIcon(QPainter *painter, const QRectF &rect, FileStatus status, const QPalette &palette)
 {
-    const QColor tint = WorkingTreeChangeList::statusColor(status, palette);
+    const QColor tint = FileStatusStyle::tint(status, palette);
     const qreal side = qMin<qreal>(14, qMin(rect.width(), rect.height()));
     const QRectF box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
-    if (paintSymbol(painter, box, WorkingTreeChangeList::statusIcon(status), tint))
+    if (paintSymbol(painter, box, FileStatusStyle::symbol(status), tint))
         return;
     // Stand-in until the status glyphs are bundled: the status letter in a tinted disc
     // (a rounded box for untracked files, whose symbol is a document).
@@ -66,16 +38,16 @@ void paintStatusIcon(QPainter *painter, const QRectF &rect, FileStatus status, c
         painter->drawRoundedRect(box, 3, 3);
     else
         painter->drawEllipse(box);
-    painter->setPen(Qt::white);
-    painter->setFont(uiFont(9, QFont::Bold));
-    painter->drawText(box, Qt::AlignCenter, WorkingTreeChangeList::statusLetter(status));
+    painter->setPen(palette.color(QPalette::HighlightedText));
+    painter->setFont(Fonts::ui(9, QFont::Bold));
+    painter->drawText(box, Qt::AlignCenter, FileStatusStyle::letter(status));
     painter->restore();
 }
 
 void paintStagingBox(QPainter *painter, const QRectF &rect, bool staged, bool enabled, const QPalette &palette)
 {
     const QColor accent = palette.color(QPalette::Highlight);
-    const QColor tint = staged ? accent : secondaryColor(palette);
+    const QColor tint = staged ? accent : ViewPalette::secondaryText(palette);
     const qreal side = 14;
     const QRectF box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
     painter->save();
@@ -154,16 +126,16 @@ void paintFolder(QPainter *painter, const QRectF &rect, const QColor &color)
 
 qreal lineCountsWidth(qint64 additions, qint64 deletions)
 {
-    const auto pair = WorkingTreeChangeList::lineCountPair(additions, deletions);
-    const QFontMetricsF metrics(monospaceFont(10));
+    const auto pair = FileStatusStyle::lineCountPair(additions, deletions);
+    const QFontMetricsF metrics(Fonts::monospace(10));
     return metrics.horizontalAdvance(pair.additions) + 5 + metrics.horizontalAdvance(pair.deletions);
 }
 
 void paintLineCounts(QPainter *painter, const QRectF &rect, qint64 additions, qint64 deletions,
                      const QPalette &palette)
 {
-    const auto pair = WorkingTreeChangeList::lineCountPair(additions, deletions);
-    const QFont font = monospaceFont(10);
+    const auto pair = FileStatusStyle::lineCountPair(additions, deletions);
+    const QFont font = Fonts::monospace(10);
     const QFontMetricsF metrics(font);
     const qreal deletionsWidth = metrics.horizontalAdvance(pair.deletions);
     const QRectF deletionsRect(rect.right() - deletionsWidth, rect.top(), deletionsWidth, rect.height());
@@ -171,11 +143,48 @@ void paintLineCounts(QPainter *painter, const QRectF &rect, qint64 additions, qi
     const QRectF additionsRect(deletionsRect.left() - 5 - additionsWidth, rect.top(), additionsWidth, rect.height());
     painter->save();
     painter->setFont(font);
-    painter->setPen(WorkingTreeChangeList::additionsColor(palette));
+    painter->setPen(FileStatusStyle::additionsTint(palette));
     painter->drawText(additionsRect, Qt::AlignVCenter | Qt::AlignLeft, pair.additions);
-    painter->setPen(WorkingTreeChangeList::deletionsColor(palette));
+    painter->setPen(FileStatusStyle::deletionsTint(palette));
     painter->drawText(deletionsRect, Qt::AlignVCenter | Qt::AlignLeft, pair.deletions);
     painter->restore();
 }
 
-} // namespace WorkspaceGlyphs
+void paintRowHighlight(QPainter *painter, const QRectF &rect, const QColor &fill, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter->fillPath(path, fill);
+}
+
+QColor selectionFill(const QPalette &palette)
+{
+    return ViewPalette::withAlpha(ViewPalette::accent(palette), 0.18);
+}
+
+QColor hoverFill(const QPalette &palette)
+{
+    return ViewPalette::withAlpha(ViewPalette::text(palette), 0.05);
+}
+
+QStringList wrapText(const QString &text, const QFont &font, qreal width, int maxLines)
+{
+    QStringList lines;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines << QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace RowGlyphs

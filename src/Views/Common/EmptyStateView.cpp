@@ -1,15 +1,16 @@
-#include "Views/Workspace/WorkspaceInlineMessage.h"
+#include "Views/Common/EmptyStateView.h"
 
 #include "Platform/Gui/SymbolIcon.h"
-#include "Views/Workspace/WorkspaceGlyphs.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-WorkspaceInlineMessage::WorkspaceInlineMessage(const QString &title, const QString &detail,
-                                               const QString &systemImage, QWidget *parent)
+EmptyStateView::EmptyStateView(const QString &title, const QString &detail, const QString &systemImage,
+                               QWidget *parent)
     : QWidget(parent)
     , m_symbol(new QLabel(this))
     , m_title(new QLabel(this))
@@ -28,45 +29,43 @@ WorkspaceInlineMessage::WorkspaceInlineMessage(const QString &title, const QStri
     column->addStretch();
 
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(WorkspaceGlyphs::uiFont(13, QFont::DemiBold));
+    m_title->setFont(Fonts::ui(13, QFont::DemiBold));
     m_detail->setTextFormat(Qt::PlainText);
-    m_detail->setFont(WorkspaceGlyphs::uiFont(11));
+    m_detail->setFont(Fonts::ui(11));
     m_detail->setWordWrap(true);
     m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMessage(title, detail, systemImage);
 }
 
-void WorkspaceInlineMessage::setMessage(const QString &title, const QString &detail, const QString &systemImage)
+void EmptyStateView::setMessage(const QString &title, const QString &detail, const QString &systemImage)
 {
     m_title->setText(title);
     m_detail->setText(detail);
     m_systemImage = systemImage;
-    updateSymbol();
+    updateColors();
 }
 
-QString WorkspaceInlineMessage::title() const
+QString EmptyStateView::title() const
 {
     return m_title->text();
 }
 
-QString WorkspaceInlineMessage::detail() const
+QString EmptyStateView::detail() const
 {
     return m_detail->text();
 }
 
-void WorkspaceInlineMessage::updateSymbol()
+void EmptyStateView::updateColors()
 {
     const QPalette palette = this->palette();
-    m_symbol->setPixmap(SymbolIcon::pixmap(m_systemImage, QSize(15, 15), palette.color(QPalette::WindowText),
-                                           devicePixelRatioF()));
-    QPalette detailPalette = m_detail->palette();
-    detailPalette.setColor(QPalette::WindowText, WorkspaceGlyphs::secondaryColor(palette));
-    m_detail->setPalette(detailPalette);
+    m_symbol->setPixmap(
+        SymbolIcon::pixmap(m_systemImage, QSize(15, 15), ViewPalette::text(palette), devicePixelRatioF()));
+    ViewPalette::setTextColor(m_detail, ViewPalette::secondaryText(palette));
 }
 
-void WorkspaceInlineMessage::changeEvent(QEvent *event)
+void EmptyStateView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        updateSymbol();
+        updateColors();
 }

@@ -3,15 +3,18 @@
 #include <QTimer>
 #include <QWidget>
 
-// A small indeterminate progress indicator: a turning arc, painted only while visible.
-class WorkspaceSpinner : public QWidget
+// The indeterminate progress indicator of every screen: a turning arc in the text colour,
+// animated only while visible.
+class Spinner : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit WorkspaceSpinner(int diameter = 14, QWidget *parent = nullptr);
+    explicit Spinner(int diameter = 14, QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+    // True while it turns (shown on screen).
+    bool isSpinning() const { return m_timer.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

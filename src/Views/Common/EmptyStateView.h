@@ -4,15 +4,15 @@
 
 class QLabel;
 
-// The inline message shown in place of an empty list, an empty selection or a failed
-// load: a symbol and a title above a wrapping detail, in the top-leading corner.
-class WorkspaceInlineMessage : public QWidget
+// What a pane shows in place of an empty list, an empty selection or a failed load: a
+// symbol and a title above a wrapping detail, in the top-leading corner.
+class EmptyStateView : public QWidget
 {
     Q_OBJECT
 
 public:
-    WorkspaceInlineMessage(const QString &title, const QString &detail, const QString &systemImage,
-                           QWidget *parent = nullptr);
+    EmptyStateView(const QString &title, const QString &detail, const QString &systemImage,
+                   QWidget *parent = nullptr);
 
     void setMessage(const QString &title, const QString &detail, const QString &systemImage);
     QString title() const;
@@ -23,7 +23,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void updateSymbol();
+    void updateColors();
 
     QLabel *m_symbol;
     QLabel *m_title;

@@ -2,23 +2,18 @@
 
 #include "Models/GitRecords.h"
 
+#include <QColor>
 #include <QFont>
 #include <QPalette>
 #include <QRectF>
-
-#include <optional>
+#include <QStringList>
 
 class QPainter;
 
-// Small painted pieces the workspace rows share: status symbols, the staging box, the
-// chevron and folder glyphs and the line-count pair.
-namespace WorkspaceGlyphs {
-
-QFont monospaceFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
-QFont uiFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
-// Secondary text: the palette's text at reduced strength.
-QColor secondaryColor(const QPalette &palette);
-QColor separatorColor(const QPalette &palette);
+// Small pieces row delegates paint: symbols, the file-status symbol, the staging box, the
+// chevron and folder glyphs, the line-count pair, the rounded fill of a selected or
+// hovered row, and wrapped text.
+namespace RowGlyphs {
 
 // Draws the symbol by name when a glyph is bundled; false when the caller must draw a stand-in.
 bool paintSymbol(QPainter *painter, const QRectF &rect, const QString &name, const QColor &tint);
@@ -33,4 +28,12 @@ qreal lineCountsWidth(qint64 additions, qint64 deletions);
 void paintLineCounts(QPainter *painter, const QRectF &rect, qint64 additions, qint64 deletions,
                      const QPalette &palette);
 
-} // namespace WorkspaceGlyphs
+// The rounded fill behind a row: the accent for a selected row, faint text for a hovered one.
+void paintRowHighlight(QPainter *painter, const QRectF &rect, const QColor &fill, qreal radius);
+QColor selectionFill(const QPalette &palette);
+QColor hoverFill(const QPalette &palette);
+
+// The text in at most `maxLines` lines of `width`, the last one elided.
+QStringList wrapText(const QString &text, const QFont &font, qreal width, int maxLines);
+
+} // namespace RowGlyphs

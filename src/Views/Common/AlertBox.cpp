@@ -1,0 +1,68 @@
+#include "Views/Common/AlertBox.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace AlertBox {
+
+QMessageBox *open(QWidget *parent, const Content &content, QObject *receiver, std::function<void(int button)> done)
+{
+    auto *box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(content.icon);
+    box->setWindowTitle(content.windowTitle.isEmpty() ? content.text : content.windowTitle);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(content.text);
+    box->setInformativeText(content.informativeText);
+    // Names and paths may hold "<": the informative text is never read as markup either.
+    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+
+    QList<QPushButton *> buttons;
+    for (const Button &button : content.buttons)
+        buttons << box->addButton(button.text, button.role);
+    if (!buttons.isEmpty()) {
+        const int defaultIndex = qBound(0, content.defaultButton, int(buttons.size()) - 1);
+        box->setDefaultButton(buttons.at(defaultIndex));
+        int escape = content.escapeButton;
+        for (int i = int(buttons.size()) - 1; escape < 0 && i >= 0; --i) {
+            if (content.buttons.at(i).role == QMessageBox::RejectRole)
+                escape = i;
+        }
+        box->setEscapeButton(buttons.at(escape >= 0 && escape < buttons.size() ? escape : defaultIndex));
+    }
+
+    if (!receiver)
+        receiver = parent ? static_cast<QObject *>(parent) : box;
+    QObject::connect(box, &QMessageBox::finished, receiver,
+                     [box, buttons, done = std::move(done)] {
+                         if (!done)
+                             return;
+                         QAbstractButton *clicked = box->clickedButton();
+                         done(int(buttons.indexOf(qobject_cast<QPushButton *>(clicked))));
+                     });
+    box->open();
+    return box;
+}
+
+QMessageBox *confirmDestructive(QWidget *parent, const QString &title, const QString &detail,
+                                const QString &destructiveText, QObject *receiver,
+                                std::function<void(bool confirmed)> done)
+{
+    Content content;
+    content.icon = QMessageBox::Warning;
+    content.text = title;
+    content.informativeText = detail;
+    content.buttons = {{destructiveText, QMessageBox::DestructiveRole}, {QStringLiteral("取消"), QMessageBox::RejectRole}};
+    content.defaultButton = 1;
+    content.escapeButton = 1;
+    return open(parent, content, receiver, [done = std::move(done)](int button) {
+        if (done)
+            done(button == 0);
+    });
+}
+
+} // namespace AlertBox

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class AccentButton;
+class QFormLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// The frame of every sheet: a window-modal dialog (open it with open(); it deletes itself
+// when closed) with a heading and a secondary line, the sheet's own rows, and "取消" beside
+// the primary button. Neither button answers Return. The primary button runs the sheet's
+// operation and closes the sheet when it ends, whether it succeeded or failed: the result
+// is reported by whoever ran it, not by the sheet.
+class SheetFrame : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SheetFrame(int width, QWidget *parent = nullptr);
+
+    QPushButton *primaryButton() const;
+    QPushButton *cancelButton() const { return m_cancel; }
+    QLabel *headingLabel() const { return m_heading; }
+    QLabel *detailLabel() const { return m_detail; }
+    // True between the primary press and the end of its operation.
+    bool isRunning() const { return m_running; }
+
+public slots:
+    // Asks primaryAllowed() again; connect whatever may change it.
+    void updatePrimary();
+
+protected:
+    // The secondary line takes at most `detailLines` lines.
+    void setHeading(const QString &heading, const QString &detail, int detailLines = 1);
+    void setPrimaryText(const QString &text);
+    // Rows go between the heading and the button row.
+    QVBoxLayout *contentLayout() const { return m_content; }
+    // A form of labelled rows (labels right-aligned), added to the content.
+    QFormLayout *addForm();
+
+    virtual bool primaryAllowed() const = 0;
+    // Starts the operation; calling `finished` closes the sheet.
+    virtual void runPrimary(std::function<void()> finished) = 0;
+
+private:
+    QLabel *m_heading;
+    QLabel *m_detail;
+    QVBoxLayout *m_content;
+    QPushButton *m_cancel;
+    AccentButton *m_primary;
+    bool m_running = false;
+};

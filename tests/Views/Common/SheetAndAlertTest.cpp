@@ -1,0 +1,167 @@
+#include "Views/Common/AlertBox.h"
+#include "Views/Common/SheetFrame.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A sheet whose operation finishes when the test says so.
+class ProbeSheet : public SheetFrame
+{
+public:
+    explicit ProbeSheet(QWidget *parent)
+        : SheetFrame(420, parent)
+    {
+        setHeading("新建", "说明", 1);
+        setPrimaryText("创建");
+        updatePrimary();
+    }
+    bool allowed = true;
+    int runs = 0;
+    std::function<void()> finish;
+
+protected:
+    bool primaryAllowed() const override { return allowed; }
+    void runPrimary(std::function<void()> finished) override
+    {
+        ++runs;
+        finish = std::move(finished);
+    }
+};
+
+QAbstractButton *buttonWithText(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(SheetFrameTest, PrimaryRunsOnceAndClosesTheSheetWhenItsOperationEnds)
+{
+    QWidget window;
+    window.show();
+    QPointer<ProbeSheet> sheet = new ProbeSheet(&window);
+    sheet->open();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->windowTitle(), "新建");
+
+    // Return answers neither button.
+    QTest::keyClick(sheet, Qt::Key_Return);
+    EXPECT_EQ(sheet->runs, 0);
+    EXPECT_TRUE(sheet->isVisible());
+
+    sheet->allowed = false;
+    sheet->updatePrimary();
+    EXPECT_FALSE(sheet->primaryButton()->isEnabled());
+    sheet->allowed = true;
+    sheet->updatePrimary();
+
+    sheet->primaryButton()->click();
+    sheet->primaryButton()->click(); // a second press while it runs starts nothing
+    EXPECT_EQ(sheet->runs, 1);
+    EXPECT_TRUE(sheet->isRunning());
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->finish();
+    EXPECT_FALSE(sheet->isVisible());
+    // Closed sheets delete themselves.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 2000));
+}
+
+TEST(SheetFrameTest, AnOperationEndingAfterTheSheetWentAwayIsHarmless)
+{
+    QWidget window;
+    auto *sheet = new ProbeSheet(&window);
+    sheet->open();
+    sheet->primaryButton()->click();
+    std::function<void()> finish = sheet->finish;
+    sheet->cancelButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    finish();
+}
+
+TEST(AlertBoxTest, DestructiveConfirmationDefaultsToCancelAndShowsTextsPlainly)
+{
+    QWidget window;
+    window.show();
+    const struct {
+        const char *name;
+        QString press; // empty: Escape
+        bool confirmed;
+    } cases[] = {
+        {"destructive button", "删除 <b>x</b>", true},
+        {"cancel", "取消", false},
+        {"escape", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<bool> answer;
+        QPointer<QMessageBox> box = AlertBox::confirmDestructive(&window, "确定删除？", "<i>无法恢复</i>", "删除 <b>x</b>",
+                                                                 &window, [&](bool confirmed) { answer = confirmed; });
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        auto *informative = box->findChild<QLabel *>("qt_msgbox_informativelabel");
+        ASSERT_TRUE(informative);
+        EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->defaultButton()->text(), "取消");
+        EXPECT_EQ(box->escapeButton()->text(), "取消");
+        ASSERT_TRUE(buttonWithText(box, "删除 <b>x</b>"));
+        EXPECT_EQ(box->buttonRole(buttonWithText(box, "删除 <b>x</b>")), QMessageBox::DestructiveRole);
+        if (c.press.isEmpty())
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            buttonWithText(box, c.press)->click();
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, c.confirmed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }, 2000));
+    }
+}
+
+TEST(AlertBoxTest, AnswerIsDroppedOnceItsReceiverIsGone)
+{
+    QWidget window;
+    window.show();
+    auto receiver = std::make_unique<QObject>();
+    bool called = false;
+    AlertBox::Content content;
+    content.text = "通知";
+    content.buttons = {{"好", QMessageBox::AcceptRole}};
+    QPointer<QMessageBox> box = AlertBox::open(&window, content, receiver.get(), [&](int) { called = true; });
+    receiver.reset();
+    box->buttons().first()->click();
+    EXPECT_FALSE(called);
+}
+
+TEST(AlertBoxTest, ButtonsComeInOrderWithTheirRolesAndIndexes)
+{
+    QWidget window;
+    window.show();
+    int chosen = -2;
+    AlertBox::Content content;
+    content.icon = QMessageBox::Warning;
+    content.windowTitle = "标题";
+    content.text = "工作区有未提交变更";
+    content.buttons = {{"自动贮藏并切换", QMessageBox::AcceptRole},
+                       {"直接尝试切换", QMessageBox::AcceptRole},
+                       {"取消", QMessageBox::RejectRole}};
+    QMessageBox *box = AlertBox::open(&window, content, nullptr, [&](int button) { chosen = button; });
+    EXPECT_EQ(box->windowTitle(), "标题");
+    EXPECT_EQ(box->defaultButton()->text(), "自动贮藏并切换");
+    EXPECT_EQ(box->escapeButton()->text(), "取消");
+    buttonWithText(box, "直接尝试切换")->click();
+    EXPECT_EQ(chosen, 1);
+}
