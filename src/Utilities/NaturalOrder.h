@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utilities/StringUtils.h"
+
 #include <QCollator>
 #include <QList>
 
@@ -7,14 +9,10 @@
 #include <numeric>
 #include <vector>
 
-// File-browser order of names: digit runs by value ("file2" before "file10"), letter case
-// ignored, by the user's locale. Sort keys are computed once per element, never per
-// comparison.
+// File-browser order of names (StringUtils::standardCollator: digit runs by value, "file2"
+// before "file10", letter case ignored, the user's locale). Sort keys are computed once per
+// element, never per comparison.
 namespace NaturalOrder {
-
-// The C locale has no collation of its own (Qt would compare code points without numbers),
-// so it borrows English rules.
-QCollator collator();
 
 // Stable sort by the name; `precedes(a, b)`, when given, orders first and the name breaks
 // its ties.
@@ -23,7 +21,7 @@ void sort(QList<T> &values, NameOf nameOf, Precedes precedes)
 {
     if (values.size() < 2)
         return;
-    const QCollator order = collator();
+    const QCollator order = StringUtils::standardCollator();
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(values.size()));
     for (const T &value : std::as_const(values))
