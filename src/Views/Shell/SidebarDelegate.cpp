@@ -1,7 +1,7 @@
 #include "Views/Shell/SidebarDelegate.h"
 
 #include "Platform/Gui/SymbolIcon.h"
-#include "Views/Shell/SidebarModel.h"
+#include "Utilities/ColorPalette.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -32,24 +32,22 @@ QFont captionFont(const QFont &base)
 
 } // namespace
 
-QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+int SidebarDelegate::rowHeight(const QStyleOptionViewItem &, const SidebarRow &row) const
 {
-    const auto style = Style(index.data(SidebarModel::StyleRole).toInt());
-    int height = rowHeight;
-    if (style == Style::header)
-        height = index.data(Qt::DisplayRole).toString().isEmpty() ? gapHeight : headerHeight;
-    else if (style == Style::twoLine)
-        height = twoLineHeight;
-    return {option.rect.width() > 0 ? option.rect.width() : 200, height};
+    if (row.style == Style::header)
+        return row.title.isEmpty() ? gapHeight : headerHeight;
+    if (row.style == Style::twoLine)
+        return twoLineHeight;
+    return SidebarDelegate::rowHeightPlain;
 }
 
-void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const SidebarRow &row) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QPalette &palette = option.palette;
-    const auto style = Style(index.data(SidebarModel::StyleRole).toInt());
-    const QString title = index.data(Qt::DisplayRole).toString();
+    const Style style = row.style;
+    const QString &title = row.title;
     const QRect rect = option.rect;
     const QColor text = palette.color(QPalette::WindowText);
     const QColor secondary = mix(text, palette.color(QPalette::Window), 0.45);
@@ -70,7 +68,7 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     }
 
     const bool selected = option.state & QStyle::State_Selected;
-    const bool hovered = (option.state & QStyle::State_MouseOver) && index.flags().testFlag(Qt::ItemIsSelectable);
+    const bool hovered = (option.state & QStyle::State_MouseOver) && row.item.has_value();
     const QRectF box = QRectF(rect).adjusted(sideInset, 1, -sideInset, -1);
     if (selected || hovered) {
         QColor fill = palette.color(QPalette::Highlight);
@@ -89,16 +87,16 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
     QColor symbolColor = style == Style::empty ? tertiary : palette.color(QPalette::Highlight);
     if (style == Style::aiAssistant)
-        symbolColor = QColor(0x9b, 0x59, 0xd0);
+        symbolColor = ColorPalette::systemPurple().resolve(palette);
     else if (style == Style::footer)
         symbolColor = secondary;
-    const QString symbol = index.data(SidebarModel::SymbolRole).toString();
+    const QString &symbol = row.symbol;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->drawPixmap(symbolRect, SymbolIcon::pixmap(symbol, symbolRect.size(), symbolColor, dpr));
 
     // Trailing decoration first: the title gives way to it.
     int right = rect.right() - sideInset - 8;
-    const QString trailing = index.data(SidebarModel::TrailingRole).toString();
+    const QString &trailing = row.trailing;
     if (style == Style::fileStatus && !trailing.isEmpty()) {
         QFont font = captionFont(option.font);
         font.setWeight(QFont::DemiBold);
@@ -123,10 +121,10 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->drawText(QRect(right - width, rect.top(), width, rect.height()), Qt::AlignRight | Qt::AlignVCenter,
                           trailing);
         right -= width + 6;
-    } else if (style == Style::branch && index.data(SidebarModel::IsCurrentRole).toBool()) {
+    } else if (style == Style::branch && row.isCurrent) {
         const QRect check(right - 14, rect.top() + (rect.height() - 14) / 2, 14, 14);
         painter->drawPixmap(check, SymbolIcon::pixmap(QStringLiteral("checkmark.circle.fill"), check.size(),
-                                                      QColor(0x2e, 0xa0, 0x43), dpr));
+                                                      ColorPalette::systemGreen().resolve(palette), dpr));
         right = check.left() - 6;
     }
 
@@ -148,8 +146,8 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         const int captionLeft = rect.left() + leading + captionIndent;
         const int captionTop = top + firstLineHeight + 2 - 3;
         const int available = rect.right() - sideInset - 8 - captionLeft;
-        QString caption = index.data(SidebarModel::CaptionRole).toString();
-        const QString extra = index.data(SidebarModel::CaptionExtraRole).toString();
+        const QString &caption = row.caption;
+        const QString &extra = row.captionExtra;
         const int captionWidth = qMin(available, metrics.horizontalAdvance(caption));
         painter->drawText(QRect(captionLeft, captionTop, captionWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           metrics.elidedText(caption, Qt::ElideRight, captionWidth));

@@ -36,7 +36,15 @@ SidebarRow labelled(Style style, const QString &title, const QString &symbol, st
 
 } // namespace
 
-SidebarModel::SidebarModel(QObject *parent) : QAbstractListModel(parent) {}
+QString SidebarRow::key() const
+{
+    const QString prefix = QString::number(int(style)) + QLatin1Char('|');
+    if (item)
+        return prefix + QString::number(int(item->kind())) + QLatin1Char('|') + item->payload();
+    return prefix + title;
+}
+
+SidebarModel::SidebarModel(QObject *parent) : KeyedListModel<SidebarRow>(parent) {}
 
 QString SidebarModel::showAllTitle(qsizetype total)
 {
@@ -144,85 +152,27 @@ QList<SidebarRow> SidebarModel::rows(const GitWorkspaceSnapshot &snapshot)
 
 void SidebarModel::setSnapshot(const GitWorkspaceSnapshot &snapshot)
 {
-    replaceRows(rows(snapshot));
-}
-
-void SidebarModel::replaceRows(const QList<SidebarRow> &rows)
-{
-    // Only the differing middle is replaced.
-    const qsizetype oldCount = m_rows.size();
-    const qsizetype newCount = rows.size();
-    qsizetype prefix = 0;
-    while (prefix < oldCount && prefix < newCount && m_rows.at(prefix) == rows.at(prefix))
-        ++prefix;
-    if (prefix == oldCount && prefix == newCount)
-        return;
-    qsizetype suffix = 0;
-    while (suffix < oldCount - prefix && suffix < newCount - prefix
-           && m_rows.at(oldCount - 1 - suffix) == rows.at(newCount - 1 - suffix))
-        ++suffix;
-    const int first = int(prefix);
-    const int oldLast = int(oldCount - suffix) - 1;
-    const int newLast = int(newCount - suffix) - 1;
-    const int common = qMin(oldLast, newLast);
-
-    for (int i = first; i <= common; ++i)
-        m_rows[i] = rows.at(i);
-    if (common >= first)
-        emit dataChanged(index(first), index(common));
-    if (oldLast > common) {
-        beginRemoveRows({}, common + 1, oldLast);
-        m_rows.remove(common + 1, oldLast - common);
-        endRemoveRows();
-    } else if (newLast > common) {
-        beginInsertRows({}, common + 1, newLast);
-        for (int i = common + 1; i <= newLast; ++i)
-            m_rows.insert(i, rows.at(i));
-        endInsertRows();
-    }
+    setRows(rows(snapshot));
 }
 
 int SidebarModel::rowOf(const SidebarItem &item) const
 {
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).item == item)
+    const QList<SidebarRow> &list = rowList();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).item == item)
             return i;
     }
     return -1;
 }
 
-int SidebarModel::rowCount(const QModelIndex &parent) const
+QVariant SidebarModel::rowData(const SidebarRow &row, int role) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant SidebarModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const SidebarRow &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return row.title;
     case Qt::ToolTipRole:
         return row.toolTip.isEmpty() ? QVariant() : QVariant(PlainToolTip::text(row.toolTip));
-    case ItemRole:
-        return row.item ? QVariant::fromValue(*row.item) : QVariant();
-    case StyleRole:
-        return int(row.style);
-    case SymbolRole:
-        return row.symbol;
-    case TrailingRole:
-        return row.trailing;
-    case CaptionRole:
-        return row.caption;
-    case CaptionExtraRole:
-        return row.captionExtra;
-    case IsCurrentRole:
-        return row.isCurrent;
-    case BranchNameRole:
-        return row.branchName;
     default:
         return {};
     }
@@ -230,9 +180,10 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags SidebarModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    const SidebarRow *row = rowAt(index);
+    if (!row)
         return Qt::NoItemFlags;
-    if (!m_rows.at(index.row()).item)
+    if (!row->item)
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Models/GitWorkspaceSnapshot.h"
+#include "Views/Common/KeyedListModel.h"
 #include "Views/Shell/SidebarItem.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QString>
 
@@ -39,26 +39,18 @@ struct SidebarRow
     // branch: the branch a double click switches to.
     QString branchName;
 
+    // Unique within a sidebar: the style with the destination the row selects, else with
+    // its title.
+    QString key() const;
     bool operator==(const SidebarRow &) const = default;
 };
 
 // The sidebar as a flat list: section headers are rows that cannot be selected. Rebuilt
 // from each snapshot; unchanged rows stay, so selection and scrolling survive a refresh.
-class SidebarModel : public QAbstractListModel
+class SidebarModel : public KeyedListModel<SidebarRow>
 {
     Q_OBJECT
 public:
-    enum Role {
-        ItemRole = Qt::UserRole + 1, // QVariant<SidebarItem>, invalid when not selectable
-        StyleRole,
-        SymbolRole,
-        TrailingRole,
-        CaptionRole,
-        CaptionExtraRole,
-        IsCurrentRole,
-        BranchNameRole,
-    };
-
     static constexpr int branchLimit = 6;
     static constexpr int tagLimit = 4;
     static constexpr int stashLimit = 4;
@@ -71,16 +63,12 @@ public:
     static QString showAllTitle(qsizetype total);
 
     void setSnapshot(const GitWorkspaceSnapshot &snapshot);
-    const QList<SidebarRow> &rowList() const { return m_rows; }
+    const QList<SidebarRow> &rowList() const { return KeyedListModel<SidebarRow>::rows(); }
     // The first row that selects `item`, or -1.
     int rowOf(const SidebarItem &item) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-private:
-    void replaceRows(const QList<SidebarRow> &rows);
-
-    QList<SidebarRow> m_rows;
+protected:
+    QVariant rowData(const SidebarRow &row, int role) const override;
 };

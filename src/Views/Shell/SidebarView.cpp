@@ -1,6 +1,7 @@
 #include "Views/Shell/SidebarView.h"
 
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/Common/ThinScrollBar.h"
 #include "Views/Shell/SidebarDelegate.h"
 #include "Views/Shell/SidebarModel.h"
 
@@ -28,7 +29,7 @@ SidebarView::SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent)
 
     m_list->setObjectName(QStringLiteral("sidebarList"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new SidebarDelegate(m_list));
+    m_list->setItemDelegate(new SidebarDelegate(m_model, m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
@@ -39,12 +40,9 @@ SidebarView::SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent)
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAttribute(Qt::WA_MacShowFocusRect, false);
     // A thin overlay-like bar: the default one with arrows crowds a narrow column.
-    m_list->setStyleSheet(QStringLiteral(
-        "QListView { background: transparent; outline: 0; }"
-        "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }"
-        "QScrollBar::handle:vertical { background: rgba(128,128,128,0.35); border-radius: 2px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    m_list->setVerticalScrollBar(new ThinScrollBar(Qt::Vertical, m_list));
+    m_list->setAutoFillBackground(false);
+    m_list->setBackgroundRole(QPalette::Window);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 14, 0, 0);
@@ -120,13 +118,13 @@ void SidebarView::highlightSelection()
 
 void SidebarView::rowActivated(const QModelIndex &index)
 {
-    const QVariant value = index.data(SidebarModel::ItemRole);
-    if (!value.isValid()) {
+    const SidebarRow *row = m_model->rowAt(index);
+    if (!row || !row->item) {
         // An untagged row: the window's selection stays.
         highlightSelection();
         return;
     }
-    const SidebarItem item = value.value<SidebarItem>();
+    const SidebarItem item = *row->item;
     if (item == m_selected)
         return;
     emit itemSelected(item);
@@ -134,7 +132,8 @@ void SidebarView::rowActivated(const QModelIndex &index)
 
 void SidebarView::rowDoubleClicked(const QModelIndex &index)
 {
-    const QString branch = index.data(SidebarModel::BranchNameRole).toString();
+    const SidebarRow *row = m_model->rowAt(index);
+    const QString branch = row ? row->branchName : QString();
     if (branch.isEmpty())
         return;
     // The view model decides: nothing for the current branch, the dialog when needed.
