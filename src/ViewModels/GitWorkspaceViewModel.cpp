@@ -3,6 +3,7 @@
 #include "Models/EnumCoding.h"
 #include "Models/Repository.h"
 #include "Platform/AppError.h"
+#include "Platform/LatestRequest.h"
 #include "Platform/Published.h"
 #include "Platform/UserDefaults.h"
 #include "Services/AI/AIServiceFactory.h"
@@ -12,13 +13,8 @@
 #include "Utilities/JsonSettingStore.h"
 #include "Utilities/SettingsKeys.h"
 #include "Utilities/UserDefaultsManager.h"
-#include "ViewModels/GitWorkspaceViewModelSupport.h"
-#include "Platform/Outcome.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QLocale>
-#include <QPointer>
 #include <QTimer>
 
 GitWorkspaceViewModel::GitWorkspaceViewModel(UserDefaults &defaults, QObject *parent)
@@ -65,10 +61,6 @@ void GitWorkspaceViewModel::setSelectedChangeID(const std::optional<QString> &id
 void GitWorkspaceViewModel::setSelectedDiff(const std::optional<FileDiff> &diff)
 {
     publish(this, m_selectedDiff, diff, &GitWorkspaceViewModel::selectedDiffChanged);
-}
-void GitWorkspaceViewModel::setSelectedStashReference(const std::optional<QString> &reference)
-{
-    publish(this, m_selectedStashReference, reference, &GitWorkspaceViewModel::selectedStashReferenceChanged);
 }
 void GitWorkspaceViewModel::setSelectedStashFiles(const QList<GitStashFile> &files)
 {
@@ -175,47 +167,39 @@ std::optional<WorktreeParentEntry> GitWorkspaceViewModel::activeWorktreeParentEn
     return std::nullopt;
 }
 
-std::optional<QString> GitWorkspaceViewModel::normalizedProgressDetail(const QString &line)
-{
-    QString text = line.trimmed();
-    if (text.startsWith(QLatin1String("remote:"))) {
-        text = text.mid(7);
-        // Spaces only: a new line inside stays.
-        qsizetype start = 0, end = text.size();
-        while (start < end && text.at(start) == u' ')
-            ++start;
-        while (end > start && text.at(end - 1) == u' ')
-            --end;
-        text = text.mid(start, end - start);
-    }
-    if (text.isEmpty())
-        return std::nullopt;
-    return WorkspaceOperationProgress::limitedDetail(text);
-}
-
 // ---- Repository, settings and file events ---------------------------------------------------
 
 QFuture<void> GitWorkspaceViewModel::setRepository(const QString &path)
 {
-    const bool sameRepository =
-        m_repositoryPath && Repository::normalizePath(*m_repositoryPath) == Repository::normalizePath(path);
-    if (!sameRepository) {
-        m_repositoryGeneration.next();
+    const QString key = Repository::normalizePath(path);
+    if (!m_repositoryPath || key != m_repositoryKey) {
+        m_repositoryKey = key;
         setSnapshot(GitWorkspaceSnapshot::empty());
         setSelectedChangeID(std::nullopt);
         setSelectedDiff(std::nullopt);
-        setSelectedStashReference(std::nullopt);
-        setSelectedStashFilePath(std::nullopt);
-        setSelectedStashDiff(std::nullopt);
-        setSelectedStashFiles({});
+        clearStashSelection();
         // A pending switch or an open conflict of the old repository must not act on this one.
         setPendingBranchSwitch(std::nullopt);
         setSelectedConflict(std::nullopt);
     }
     setRepositoryPath(path);
+    // The running flag and the banner are those of this repository.
+    publishOperationState();
     fileEventMonitor().start(path);
     readSettings();
     return refresh(WorkspaceRefreshScope::full);
+}
+
+RequestTicket GitWorkspaceViewModel::openRepositoryTicket() const
+{
+    return RequestTicket([this, key = m_repositoryKey] { return isOpen(key); });
+}
+
+void GitWorkspaceViewModel::showFailure(const std::exception_ptr &error)
+{
+    if (isCancellation(error))
+        return;
+    setNoticeMessage(describeError(error));
 }
 
 void GitWorkspaceViewModel::readSettings()
@@ -321,23 +305,21 @@ void GitWorkspaceViewModel::runRefreshPass(const QString &path)
     else
         load = [f = m_dependencies.loadSnapshot, path] { return f(path); };
 
-    runCaught(std::move(load)).then(this, [this, path](const Outcome<GitWorkspaceSnapshot> &outcome) {
+    const QString key = m_repositoryKey;
+    runCaught(std::move(load)).then(this, [this, path, key](const Outcome<GitWorkspaceSnapshot> &outcome) {
+        // A load of a repository no longer open publishes nothing, not even its failure;
+        // finishRefresh starts a request recorded meanwhile on the repository open now.
+        if (!isOpen(key))
+            return finishRefresh();
         const auto next = [this, path] {
-            // A request recorded after a switch belongs to the new repository: finishRefresh
-            // starts it there instead of loading the old one again.
             if (m_refreshRequestedWhileLoading && m_repositoryPath == path)
                 runRefreshPass(path);
             else
                 finishRefresh();
         };
         if (!outcome.succeeded()) {
-            setNoticeMessage(errorText(outcome.error));
-            next();
-            return;
-        }
-        if (m_repositoryPath != path) {
-            finishRefresh();
-            return;
+            showFailure(outcome.error);
+            return next();
         }
         applySnapshot(*outcome.value, next);
     });
@@ -360,18 +342,7 @@ void GitWorkspaceViewModel::finishRefresh()
 void GitWorkspaceViewModel::applySnapshot(const GitWorkspaceSnapshot &snapshot, Done done)
 {
     setSnapshot(snapshot);
-
-    if (m_selectedStashReference) {
-        const bool stillListed = std::any_of(snapshot.stashes.begin(), snapshot.stashes.end(),
-                                             [this](const GitStashInfo &s) { return s.reference == *m_selectedStashReference; });
-        if (!stillListed) {
-            setSelectedStashReference(snapshot.stashes.isEmpty() ? std::nullopt
-                                                                 : std::optional(snapshot.stashes.first().reference));
-            setSelectedStashFiles({});
-            setSelectedStashFilePath(std::nullopt);
-            setSelectedStashDiff(std::nullopt);
-        }
-    }
+    followSelectedStash(snapshot.stashes);
 
     std::optional<WorkingTreeChange> selected;
     if (m_selectedChangeID) {
@@ -404,113 +375,22 @@ void GitWorkspaceViewModel::loadDiff(const WorkingTreeChange &change, Done done)
         return;
     }
     setIsLoadingDiff(true);
-    const quint64 generation = m_repositoryGeneration.current();
     const QString path = *m_repositoryPath;
-    runCaught([change, path] { return GitWorkspaceService::fileDiff(change, path); })
-        .then(this, [this, change, generation, done](const Outcome<FileDiff> &outcome) {
-            const bool stillSelected =
-                m_repositoryGeneration.isCurrent(generation) && m_selectedChangeID == change.id();
-            if (stillSelected) {
-                if (outcome.succeeded()) {
-                    setSelectedDiff(*outcome.value);
-                } else {
-                    setSelectedDiff(std::nullopt);
-                    setNoticeMessage(errorText(outcome.error));
-                }
+    // Overlapping loads of different changes: each publishes only for the change still selected.
+    Async::runLatest(
+        this, openRepositoryTicket(), [change, path] { return GitWorkspaceService::fileDiff(change, path); },
+        [this, change](const Outcome<FileDiff> &outcome) {
+            if (m_selectedChangeID != change.id())
+                return;
+            if (outcome.succeeded()) {
+                setSelectedDiff(*outcome.value);
+            } else {
+                setSelectedDiff(std::nullopt);
+                showFailure(outcome.error);
             }
+        })
+        .then(this, [this, done] {
             setIsLoadingDiff(false);
             done();
         });
-}
-
-// ---- The operation frame --------------------------------------------------------------------
-
-void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBody body, std::function<void(bool)> done)
-{
-    if (!m_repositoryPath || m_isRunningOperation) {
-        done(false);
-        return;
-    }
-    setIsRunningOperation(true);
-    if (spec.progressTitle)
-        setOperationProgress(WorkspaceOperationProgress{*spec.progressTitle, std::nullopt});
-    const QString path = *m_repositoryPath;
-    const ProgressHandler progress = spec.progressTitle ? progressReporter(*spec.progressTitle) : ProgressHandler();
-    runCaught([body = std::move(body), path, progress] { body(path, progress ? progress : [](const QString &) {}); })
-        .then(this, [this, spec, done = std::move(done)](const Outcome<void> &outcome) {
-            if (outcome.succeeded()) {
-                refreshThen(WorkspaceRefreshScope::full, [this, spec, done] {
-                    setNoticeMessage(spec.successNotice);
-                    finishOperation();
-                    done(true);
-                });
-                return;
-            }
-            const QString text = errorText(outcome.error);
-            const auto fail = [this, text, done] {
-                setNoticeMessage(text);
-                finishOperation();
-                done(false);
-            };
-            if (spec.refreshAfterFailure)
-                refreshThen(WorkspaceRefreshScope::full, fail);
-            else
-                fail();
-        });
-}
-
-QFuture<void> GitWorkspaceViewModel::runOperationFuture(const OperationSpec &spec, OperationBody body)
-{
-    return futureFromCallback([this, spec, body = std::move(body)](Done done) mutable {
-        runOperation(spec, std::move(body), [done](bool) { done(); });
-    });
-}
-
-void GitWorkspaceViewModel::finishOperation()
-{
-    setIsRunningOperation(false);
-    setOperationProgress(std::nullopt);
-    setStagingProgress(std::nullopt);
-    ++m_referenceRevision;
-    emit referenceRevisionChanged();
-}
-
-GitWorkspaceViewModel::ProgressHandler GitWorkspaceViewModel::progressReporter(const QString &title)
-{
-    QPointer<GitWorkspaceViewModel> self(this);
-    // Called on a pool thread: only posts to the GUI thread, where `self` is checked.
-    return [self, title](const QString &line) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, title, line] {
-                if (self)
-                    self->reportOperationProgress(title, line);
-            },
-            Qt::QueuedConnection);
-    };
-}
-
-std::function<void(qsizetype)> GitWorkspaceViewModel::stagingCounter(const QString &verb, qsizetype total)
-{
-    QPointer<GitWorkspaceViewModel> self(this);
-    return [self, verb, total](qsizetype done) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, verb, total, done] {
-                if (!self || !self->m_isRunningOperation)
-                    return;
-                // Grouped digits whatever the locale: "1,200 / 3,000".
-                const QLocale digits(QLocale::English, QLocale::UnitedStates);
-                self->setStagingProgress(verb + u' ' + digits.toString(done) + QStringLiteral(" / ")
-                                         + digits.toString(total));
-            },
-            Qt::QueuedConnection);
-    };
-}
-
-void GitWorkspaceViewModel::reportOperationProgress(const QString &title, const QString &line)
-{
-    if (!m_isRunningOperation)
-        return; // a line that arrives after the operation ended
-    setOperationProgress(WorkspaceOperationProgress{title, normalizedProgressDetail(line)});
 }

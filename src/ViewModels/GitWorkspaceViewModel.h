@@ -7,12 +7,15 @@
 #include "Models/WorkingTreeChange.h"
 #include "Models/WorkspaceOperations.h"
 #include "Platform/Async.h"
+#include "Platform/LatestRequest.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +32,21 @@ class UserDefaultsManager;
 // Git never runs on the GUI thread: loads and operations run on Async::processPool() and
 // come back here. Each public operation returns a future that finishes once its whole work,
 // refresh and notice are done (or at once when it is dropped); callers need not wait.
+//
+// Everything a load or an operation publishes belongs to the repository it was started
+// for: once the window has moved on to another repository, its result, notice and progress
+// are dropped, and the running flag shown is the one of the repository now open.
+//
+// One class for the screens, one source file per concern:
+//   GitWorkspaceViewModel.cpp            published fields, repository switch, settings, refresh
+//   GitWorkspaceViewModelOperations.cpp  the operation frame: running flag, banner, notice
+//   GitWorkspaceViewModelCommit.cpp      change selection, staging, commit, AI commit message
+//   GitWorkspaceViewModelRemotes.cpp     fetch, pull, push and the tag pushes
+//   GitWorkspaceViewModelBranches.cpp    branch operations and the branch switch
+//   GitWorkspaceViewModelStashes.cpp     tags, the stash selection and the stash operations
+//   GitWorkspaceViewModelWorktrees.cpp   worktree parent folders and worktree commands
+//   GitWorkspaceViewModelConflicts.cpp   conflicts and continuing, skipping, aborting
+//   GitWorkspaceViewModelFlow.cpp        Git Flow and submodules
 class GitWorkspaceViewModel : public QObject
 {
     Q_OBJECT
@@ -54,12 +72,15 @@ public:
     GitWorkspaceViewModel(UserDefaults &defaults, Dependencies dependencies, QObject *parent = nullptr);
     ~GitWorkspaceViewModel() override;
 
-    // ---- Published state ------------------------------------------------------------------
+    // ---- Published state (GitWorkspaceViewModel.cpp) ---------------------------------------
     const GitWorkspaceSnapshot &snapshot() const { return m_snapshot; }
     const std::optional<QString> &repositoryPath() const { return m_repositoryPath; }
     const std::optional<QString> &selectedChangeID() const { return m_selectedChangeID; }
     const std::optional<FileDiff> &selectedDiff() const { return m_selectedDiff; }
+    // The selected stash is followed by its commit: a stash made or dropped elsewhere moves
+    // the reference shown, never the stash chosen.
     const std::optional<QString> &selectedStashReference() const { return m_selectedStashReference; }
+    const std::optional<QString> &selectedStashHash() const { return m_selectedStashHash; }
     const QList<GitStashFile> &selectedStashFiles() const { return m_selectedStashFiles; }
     const std::optional<QString> &selectedStashFilePath() const { return m_selectedStashFilePath; }
     const std::optional<FileDiff> &selectedStashDiff() const { return m_selectedStashDiff; }
@@ -69,6 +90,7 @@ public:
     bool isLoadingDiff() const { return m_isLoadingDiff; }
     bool isLoadingStashDetails() const { return m_isLoadingStashDetails; }
     bool isLoadingStashDiff() const { return m_isLoadingStashDiff; }
+    // Of the repository now open.
     bool isRunningOperation() const { return m_isRunningOperation; }
     const std::optional<WorkspaceOperationProgress> &operationProgress() const { return m_operationProgress; }
     // While stage all or unstage all runs: "正在暂存 1,200 / 3,000" (none otherwise).
@@ -87,6 +109,7 @@ public:
     void setCommitMessage(const QString &message);
     void setPushAfterCommit(bool push);
     void setNoticeMessage(const std::optional<QString> &message);
+    // A reference of the loaded stash list; its stash is what stays selected.
     void setSelectedStashReference(const std::optional<QString> &reference);
     void setSelectedStashFilePath(const std::optional<QString> &path);
 
@@ -95,20 +118,22 @@ public:
     // The first active-id entry, or none.
     std::optional<WorktreeParentEntry> activeWorktreeParentEntry() const;
 
-    // ---- Repository and refresh -------------------------------------------------------------
+    // ---- Repository and refresh (GitWorkspaceViewModel.cpp) ---------------------------------
     QFuture<void> setRepository(const QString &path);
     // While a load runs the request is only recorded (one more pass, full beats working
     // tree) and the future is finished at once.
     QFuture<void> refresh(WorkspaceRefreshScope scope);
 
-    // ---- Selection, staging and commit -------------------------------------------------------
+    // ---- Selection, staging and commit (GitWorkspaceViewModelCommit.cpp) -------------------
     QFuture<void> selectChange(const WorkingTreeChange &change);
     QFuture<void> toggleStaged(const WorkingTreeChange &change);
     QFuture<void> stageAll();
     QFuture<void> unstageAll();
     QFuture<void> commit();
+    QFuture<void> generateCommitMessage();
+    static QString commitMessagePrompt();
 
-    // ---- Remotes ----------------------------------------------------------------------------
+    // ---- Remotes (GitWorkspaceViewModelRemotes.cpp) -----------------------------------------
     QFuture<void> fetch(const std::optional<QString> &remote);
     QFuture<void> pull(const std::optional<GitPullStrategy> &strategy = std::nullopt);
     QFuture<void> push();
@@ -116,7 +141,7 @@ public:
     QFuture<void> pushAllTags();
     void setPullStrategy(GitPullStrategy strategy);
 
-    // ---- Branches ---------------------------------------------------------------------------
+    // ---- Branches (GitWorkspaceViewModelBranches.cpp) ---------------------------------------
     QFuture<void> createBranch(const QString &name, const QString &startPoint);
     QFuture<void> switchBranch(const QString &name);
     QFuture<void> checkoutRemoteBranch(const QString &remoteBranch, const QString &localName);
@@ -127,24 +152,60 @@ public:
     QFuture<void> setUpstream(const QString &branch, const QString &upstream);
     QFuture<void> merge(const QString &branch);
     QFuture<void> rebase(const QString &onto);
-    // True when the operation ran and succeeded.
+    // True when the operation ran and succeeded in the repository still open.
     QFuture<bool> applyHistoryOperation(GitHistoryOperation operation, const QString &commit);
 
-    // ---- AI commit message ------------------------------------------------------------------
-    QFuture<void> generateCommitMessage();
-    static QString commitMessagePrompt();
-
-    // ---- Tags and stashes -------------------------------------------------------------------
+    // ---- Tags and stashes (GitWorkspaceViewModelStashes.cpp) --------------------------------
     QFuture<void> createTag(const QString &name, const QString &message);
     QFuture<void> deleteTag(const QString &name);
     QFuture<void> selectStash(const QString &reference);
     QFuture<void> selectStashFile(const GitStashFile &file);
     QFuture<void> stashChanges(const QString &message, GitStashContentScope scope, bool keepIndex);
-    QFuture<void> applyStash(const QString &reference, bool restoreIndex);
-    QFuture<void> popStash(const QString &reference, bool restoreIndex);
-    QFuture<void> branchFromStash(const QString &branchName, const QString &stashReference);
-    QFuture<void> dropStash(const QString &reference);
+    // A stash of the loaded list, acted on by its commit: its position is looked up again
+    // right before git runs, and a stash that is gone by then is refused.
+    QFuture<void> applyStash(const GitStashInfo &stash, bool restoreIndex);
+    QFuture<void> popStash(const GitStashInfo &stash, bool restoreIndex);
+    QFuture<void> branchFromStash(const QString &branchName, const GitStashInfo &stash);
+    QFuture<void> dropStash(const GitStashInfo &stash);
     QFuture<void> clearStashes();
+
+    // ---- Worktrees (GitWorkspaceViewModelWorktrees.cpp) -------------------------------------
+    // Parent folders of new worktrees (synchronous; each change is saved and applied).
+    QString worktreeParentPath(const QString &entryID) const;
+    void selectWorktreeParent(const QString &id);
+    void addWorktreeParent(WorktreeParentPreset preset);
+    void addCustomWorktreeParent(const QString &path);
+    void removeWorktreeParent(const QString &id);
+    // The standardized folder `directoryName` names inside `parentDirectory`; none when it
+    // leads out of the parent or is the parent itself.
+    static std::optional<QString> worktreeTargetPath(const QString &parentDirectory, const QString &directoryName);
+    // A worktree created inside the repository is listed in its exclude file first.
+    QFuture<void> addWorktree(const QString &directoryName, const QString &sourceBranch,
+                              const std::optional<QString> &newBranchName,
+                              const std::optional<QString> &parentDirectory);
+    QFuture<void> removeWorktree(const QString &path);
+    QFuture<void> pruneWorktrees();
+    QFuture<void> setWorktreeLocked(const QString &path, bool locked);
+    QFuture<void> repairWorktrees();
+
+    // ---- Conflicts and the operation in progress (GitWorkspaceViewModelConflicts.cpp) -------
+    // Reads both sides off the GUI thread into selectedConflict; the newest pick wins.
+    QFuture<void> loadConflict(const QString &path);
+    // Refused for a binary or undecodable file, which only a whole side can resolve.
+    QFuture<void> resolveConflict(const QString &path, const QString &result);
+    // `side`: true for the current side, false for the incoming one. Only for the loaded conflict.
+    QFuture<void> acceptConflictSide(const QString &path, bool side);
+    QFuture<void> continueOperation();
+    QFuture<void> skipOperation();
+    QFuture<void> abortOperation();
+
+    // ---- Git Flow and submodules (GitWorkspaceViewModelFlow.cpp) ----------------------------
+    QFuture<void> initGitFlow(const GitFlowConfiguration &configuration);
+    QFuture<void> startGitFlowBranch(GitFlowBranchKind kind, const QString &name);
+    QFuture<void> finishGitFlowBranch(GitFlowBranchKind kind, const QString &name);
+    // Empty: every submodule.
+    QFuture<void> updateSubmodules(const QStringList &paths);
+    QFuture<void> syncSubmodules();
 
     // One raw progress line of git as the banner's detail: trimmed, without a leading
     // "remote:", none when empty, at most 90 characters.
@@ -184,12 +245,57 @@ private:
     // Runs on the pool with the captured repository path; throws to fail.
     using OperationBody = std::function<void(const QString &path, const ProgressHandler &progress)>;
 
+    // ---- The operation frame (GitWorkspaceViewModelOperations.cpp) ---------------------------
     struct OperationSpec
     {
         std::optional<QString> progressTitle;
         std::optional<QString> successNotice;   // none clears an older notice
         bool refreshAfterFailure = false;
     };
+    // How an operation ends once its body has returned or thrown.
+    struct OperationEnding
+    {
+        bool succeeded = false;
+        bool refreshFirst = false;
+        bool setsNotice = true;   // false: an older notice stays (a cancellation is never shown)
+        std::optional<QString> notice;
+    };
+    using Conclusion = std::function<OperationEnding(const std::exception_ptr &error)>;
+
+    // Guards (a repository open, none of its operations running), running flag, body on the
+    // pool, full refresh after success, notice, finish. `done` gets whether the body ran and
+    // succeeded in the repository still open; for another repository nothing is published.
+    void runOperation(const OperationSpec &spec, OperationBody body, std::function<void(bool)> done);
+    void runOperation(const OperationSpec &spec, OperationBody body, Conclusion conclude,
+                      std::function<void(bool)> done);
+    QFuture<void> runOperationFuture(const OperationSpec &spec, OperationBody body);
+    OperationEnding defaultEnding(const OperationSpec &spec, const std::exception_ptr &error) const;
+    void beginOperation(const QString &repositoryKey, const std::optional<QString> &progressTitle);
+    void finishOperation(const QString &repositoryKey);
+    // What a running operation shows: its banner and, for stage all and unstage all, its count.
+    struct RunningOperation
+    {
+        std::optional<WorkspaceOperationProgress> progress;
+        std::optional<QString> stagingProgress;
+    };
+    // Post from the pool; what they post shows only while its repository is open and its
+    // operation runs.
+    ProgressHandler progressReporter(const QString &title);
+    std::function<void(const WorkspaceOperationProgress &progress)> progressPoster();
+    // "<verb> <done> / <total>" as stagingProgress.
+    std::function<void(qsizetype done)> stagingCounter(const QString &verb, qsizetype total);
+    using RunningOperationChange = std::function<void(RunningOperation &running)>;
+    // Made on the GUI thread for the repository open now; called on the pool.
+    std::function<void(const RunningOperationChange &change)> runningOperationPoster();
+    void publishOperationState();
+    bool isRunningOperationIn(const QString &repositoryKey) const { return m_runningOperations.contains(repositoryKey); }
+
+    // ---- Repository, results and notices -----------------------------------------------------
+    // Current while the repository open now is still open (by its normalized path).
+    RequestTicket openRepositoryTicket() const;
+    bool isOpen(const QString &repositoryKey) const { return m_repositoryPath && m_repositoryKey == repositoryKey; }
+    // A failure's text as the notice; a cancellation is never shown.
+    void showFailure(const std::exception_ptr &error);
 
     // Setters that announce a change.
     void setSnapshot(const GitWorkspaceSnapshot &snapshot);
@@ -225,34 +331,37 @@ private:
     RepositoryFileEventMonitor &fileEventMonitor();
     void handleFileEvent();
 
-    // The common frame: guards, running flag, body on the pool, full refresh after success,
-    // notice, finishOperation(). `done` gets whether the body ran and succeeded.
-    void runOperation(const OperationSpec &spec, OperationBody body, std::function<void(bool)> done);
-    QFuture<void> runOperationFuture(const OperationSpec &spec, OperationBody body);
-    void finishOperation();
-    ProgressHandler progressReporter(const QString &title);
-    // Posts "<verb> <done> / <total>" to stagingProgress from the pool.
-    std::function<void(qsizetype done)> stagingCounter(const QString &verb, qsizetype total);
-    void reportOperationProgress(const QString &title, const QString &line);
+    // Operations with more than the frame
     QFuture<void> remoteOperation(bool needsBranch, const QString &detachedNotice, const QString &titlePrefix,
                                   const QString &successNotice,
                                   std::function<void(const QString &path, const QString &remote, const QString &branch,
                                                      const ProgressHandler &progress)> call);
-    void runBranchSwitch(const BranchSwitchPreflight &preflight, BranchSwitchMode mode, Done done);
+    void runAfterPreflight(const std::optional<QString> &sourceRemoteBranch, const QString &targetBranch, Done done);
 
-    void loadStashDiff(const QString &reference, const GitStashFile &file, Done done);
+    // Stashes
+    void setSelectedStash(const std::optional<QString> &hash, const std::optional<QString> &reference);
+    // The selected stash's commit, or its reference when the commit is not known.
+    std::optional<QString> selectedStashIdentity() const;
     void selectStashThen(const QString &reference, Done done);
+    void loadStashDiff(const QString &stash, const GitStashFile &file, Done done);
     void reselectNewestStash(Done done);
     void clearStashSelection();
+    void followSelectedStash(const QList<GitStashInfo> &stashes);
+    QFuture<void> runStashOperation(const GitStashInfo &stash, const QString &successNotice, bool reselect,
+                                    std::function<void(const QString &reference, const QString &path)> call);
+
+    void addWorktreeParentEntry(const WorktreeParentEntry &entry);
 
     UserDefaults &m_defaults;
     Dependencies m_dependencies;
 
     GitWorkspaceSnapshot m_snapshot;
     std::optional<QString> m_repositoryPath;
+    QString m_repositoryKey;   // the normalized form of m_repositoryPath
     std::optional<QString> m_selectedChangeID;
     std::optional<FileDiff> m_selectedDiff;
     std::optional<QString> m_selectedStashReference;
+    std::optional<QString> m_selectedStashHash;
     QList<GitStashFile> m_selectedStashFiles;
     std::optional<QString> m_selectedStashFilePath;
     std::optional<FileDiff> m_selectedStashDiff;
@@ -275,53 +384,14 @@ private:
     std::optional<BranchSwitchPreflight> m_pendingBranchSwitch;
     std::optional<GitConflictContent> m_selectedConflict;
 
+    // Operations still running, by repository key, with their banner: the flag and the
+    // banner shown are those of the repository open now.
+    QHash<QString, RunningOperation> m_runningOperations;
+
     std::unique_ptr<RepositoryFileEventMonitor> m_fileEventMonitor;
     bool m_refreshRequestedWhileLoading = false;
     WorkspaceRefreshScope m_pendingRefreshScope = WorkspaceRefreshScope::workingTree;
     // Callers of the running load, told when it ends.
     QList<Done> m_refreshWaiters;
-    // Raised when another repository is set: late AI replies for the old one are dropped.
-    Async::Generation m_repositoryGeneration;
-
-    // ---- Worktrees, conflicts, Git Flow, submodules ----------------------------------------
-public:
-    // Parent folders of new worktrees (synchronous; each change is saved and applied).
-    QString worktreeParentPath(const QString &entryID) const;
-    void selectWorktreeParent(const QString &id);
-    void addWorktreeParent(WorktreeParentPreset preset);
-    void addCustomWorktreeParent(const QString &path);
-    void removeWorktreeParent(const QString &id);
-    // The standardized folder `directoryName` names inside `parentDirectory`; none when it
-    // leads out of the parent or is the parent itself.
-    static std::optional<QString> worktreeTargetPath(const QString &parentDirectory, const QString &directoryName);
-
-    // A worktree created inside the repository is listed in its exclude file first.
-    QFuture<void> addWorktree(const QString &directoryName, const QString &sourceBranch,
-                              const std::optional<QString> &newBranchName,
-                              const std::optional<QString> &parentDirectory);
-    QFuture<void> removeWorktree(const QString &path);
-    QFuture<void> pruneWorktrees();
-    QFuture<void> setWorktreeLocked(const QString &path, bool locked);
-    QFuture<void> repairWorktrees();
-
-    // Reads both sides off the GUI thread into selectedConflict; the newest pick wins.
-    QFuture<void> loadConflict(const QString &path);
-    // Refused for a binary or undecodable file, which only a whole side can resolve.
-    QFuture<void> resolveConflict(const QString &path, const QString &result);
-    // `side`: true for the current side, false for the incoming one. Only for the loaded conflict.
-    QFuture<void> acceptConflictSide(const QString &path, bool side);
-    QFuture<void> continueOperation();
-    QFuture<void> skipOperation();
-    QFuture<void> abortOperation();
-
-    QFuture<void> initGitFlow(const GitFlowConfiguration &configuration);
-    QFuture<void> startGitFlowBranch(GitFlowBranchKind kind, const QString &name);
-    QFuture<void> finishGitFlowBranch(GitFlowBranchKind kind, const QString &name);
-    // Empty: every submodule.
-    QFuture<void> updateSubmodules(const QStringList &paths);
-    QFuture<void> syncSubmodules();
-
-private:
-    void addWorktreeParentEntry(const WorktreeParentEntry &entry);
     Async::Generation m_conflictLoads;
 };

@@ -2,7 +2,6 @@
 #include "ViewModels/GitWorkspaceViewModel.h"
 
 #include "Services/Git/GitWorkspaceService.h"
-#include "ViewModels/GitWorkspaceViewModelSupport.h"
 #include "Platform/Outcome.h"
 
 QFuture<void> GitWorkspaceViewModel::createBranch(const QString &name, const QString &startPoint)
@@ -13,33 +12,30 @@ QFuture<void> GitWorkspaceViewModel::createBranch(const QString &name, const QSt
                               });
 }
 
+namespace {
+
+QString switchNotice(const std::optional<QString> &sourceRemoteBranch, const QString &targetBranch)
+{
+    return sourceRemoteBranch ? QStringLiteral("已将 ") + *sourceRemoteBranch + QStringLiteral(" 检出为 ") + targetBranch
+                              : QStringLiteral("已切换到 ") + targetBranch;
+}
+
+void carryOutSwitch(const std::optional<QString> &sourceRemoteBranch, const QString &targetBranch,
+                    BranchSwitchMode mode, const QString &repositoryPath)
+{
+    if (sourceRemoteBranch)
+        GitWorkspaceService::checkoutRemoteBranch(*sourceRemoteBranch, targetBranch, mode, repositoryPath);
+    else
+        GitWorkspaceService::switchBranch(targetBranch, mode, repositoryPath);
+}
+
+} // namespace
+
 QFuture<void> GitWorkspaceViewModel::switchBranch(const QString &name)
 {
     if (!m_repositoryPath || name == m_snapshot.currentBranch)
         return QtFuture::makeReadyFuture();
-    const QString path = *m_repositoryPath;
-    const quint64 generation = m_repositoryGeneration.current();
-    return futureFromCallback([this, name, path, generation](Done done) {
-        runCaught([name, path] { return GitWorkspaceService::branchSwitchPreflight(name, std::nullopt, path); })
-            .then(this, [this, name, generation, done](const Outcome<BranchSwitchPreflight> &outcome) {
-                if (!m_repositoryGeneration.isCurrent(generation))
-                    return done();
-                if (!outcome.succeeded()) {
-                    setNoticeMessage(errorText(outcome.error));
-                    return done();
-                }
-                const BranchSwitchPreflight &preflight = *outcome.value;
-                if (preflight.occupiedWorktreePath || !preflight.dirtyPaths.isEmpty()) {
-                    setPendingBranchSwitch(preflight);
-                    return done();
-                }
-                runOperation({std::nullopt, QStringLiteral("已切换到 ") + name},
-                             [name](const QString &repo, const ProgressHandler &) {
-                                 GitWorkspaceService::switchBranch(name, BranchSwitchMode::direct, repo);
-                             },
-                             [done](bool) { done(); });
-            });
-    });
+    return futureFromCallback([this, name](Done done) { runAfterPreflight(std::nullopt, name, std::move(done)); });
 }
 
 QFuture<void> GitWorkspaceViewModel::checkoutRemoteBranch(const QString &remoteBranch, const QString &localName)
@@ -60,29 +56,36 @@ QFuture<void> GitWorkspaceViewModel::checkoutRemoteBranch(const QString &remoteB
                          + QStringLiteral("，请换一个名称"));
         return QtFuture::makeReadyFuture();
     }
+    return futureFromCallback(
+        [this, remoteBranch, trimmed](Done done) { runAfterPreflight(remoteBranch, trimmed, std::move(done)); });
+}
+
+// A switch that would touch uncommitted files, or a branch checked out in another worktree,
+// waits for the user's choice in pendingBranchSwitch; anything else is carried out at once.
+void GitWorkspaceViewModel::runAfterPreflight(const std::optional<QString> &sourceRemoteBranch,
+                                              const QString &targetBranch, Done done)
+{
     const QString path = *m_repositoryPath;
-    const quint64 generation = m_repositoryGeneration.current();
-    return futureFromCallback([this, remoteBranch, trimmed, path, generation](Done done) {
-        runCaught([=] { return GitWorkspaceService::branchSwitchPreflight(trimmed, remoteBranch, path); })
-            .then(this, [this, remoteBranch, trimmed, generation, done](const Outcome<BranchSwitchPreflight> &outcome) {
-                if (!m_repositoryGeneration.isCurrent(generation))
-                    return done();
-                if (!outcome.succeeded()) {
-                    setNoticeMessage(errorText(outcome.error));
-                    return done();
-                }
-                if (!outcome.value->dirtyPaths.isEmpty()) {
-                    setPendingBranchSwitch(*outcome.value);
-                    return done();
-                }
-                runOperation({std::nullopt,
-                              QStringLiteral("已将 ") + remoteBranch + QStringLiteral(" 检出为 ") + trimmed},
-                             [remoteBranch, trimmed](const QString &repo, const ProgressHandler &) {
-                                 GitWorkspaceService::checkoutRemoteBranch(remoteBranch, trimmed,
-                                                                           BranchSwitchMode::direct, repo);
-                             },
-                             [done](bool) { done(); });
-            });
+    runCaught([sourceRemoteBranch, targetBranch, path] {
+        return GitWorkspaceService::branchSwitchPreflight(targetBranch, sourceRemoteBranch, path);
+    }).then(this, [this, ticket = openRepositoryTicket(), sourceRemoteBranch, targetBranch,
+                   done](const Outcome<BranchSwitchPreflight> &outcome) {
+        if (!ticket.isCurrent())
+            return done();
+        if (!outcome.succeeded()) {
+            showFailure(outcome.error);
+            return done();
+        }
+        const BranchSwitchPreflight &preflight = *outcome.value;
+        if (preflight.occupiedWorktreePath || !preflight.dirtyPaths.isEmpty()) {
+            setPendingBranchSwitch(preflight);
+            return done();
+        }
+        runOperation({std::nullopt, switchNotice(sourceRemoteBranch, targetBranch)},
+                     [sourceRemoteBranch, targetBranch](const QString &repo, const ProgressHandler &) {
+                         carryOutSwitch(sourceRemoteBranch, targetBranch, BranchSwitchMode::direct, repo);
+                     },
+                     [done](bool) { done(); });
     });
 }
 
@@ -97,21 +100,14 @@ QFuture<void> GitWorkspaceViewModel::confirmPendingBranchSwitch(BranchSwitchMode
         setPendingBranchSwitch(std::nullopt);
         return QtFuture::makeReadyFuture();
     }
-    const QString success = pending.sourceRemoteBranch
-        ? QStringLiteral("已将 ") + *pending.sourceRemoteBranch + QStringLiteral(" 检出为 ") + pending.targetBranch
-        : QStringLiteral("已切换到 ") + pending.targetBranch;
     if (m_isRunningOperation) {
         setPendingBranchSwitch(std::nullopt);
         return QtFuture::makeReadyFuture();
     }
-    return futureFromCallback([this, pending, mode, success](Done done) {
-        runOperation({std::nullopt, success},
+    return futureFromCallback([this, pending, mode](Done done) {
+        runOperation({std::nullopt, switchNotice(pending.sourceRemoteBranch, pending.targetBranch)},
                      [pending, mode](const QString &repo, const ProgressHandler &) {
-                         if (pending.sourceRemoteBranch)
-                             GitWorkspaceService::checkoutRemoteBranch(*pending.sourceRemoteBranch,
-                                                                       pending.targetBranch, mode, repo);
-                         else
-                             GitWorkspaceService::switchBranch(pending.targetBranch, mode, repo);
+                         carryOutSwitch(pending.sourceRemoteBranch, pending.targetBranch, mode, repo);
                      },
                      [this, done](bool) {
                          setPendingBranchSwitch(std::nullopt);

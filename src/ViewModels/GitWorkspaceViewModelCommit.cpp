@@ -6,11 +6,8 @@
 #include "Services/Git/GitError.h"
 #include "Services/Git/GitWorkspaceService.h"
 #include "Utilities/UserDefaultsManager.h"
-#include "ViewModels/GitWorkspaceViewModelSupport.h"
+#include "Platform/AppError.h"
 #include "Platform/Outcome.h"
-
-#include <QCoreApplication>
-#include <QPointer>
 
 #include <atomic>
 
@@ -58,74 +55,52 @@ QFuture<void> GitWorkspaceViewModel::unstageAll()
 
 QFuture<void> GitWorkspaceViewModel::commit()
 {
-    if (!m_repositoryPath || m_isRunningOperation)
-        return QtFuture::makeReadyFuture();
-
     const bool pushing = m_pushAfterCommit;
     const std::optional<QString> remote = defaultRemoteName();
     const QString branch = m_snapshot.currentBranch;
     const QString pushTitle = QStringLiteral("正在推送 ") + remote.value_or(QString()) + u'/' + branch;
-    const QString successNotice = pushing ? QStringLiteral("提交并推送完成") : QStringLiteral("提交完成");
     const QString message = m_commitMessage;
-    const QString path = *m_repositoryPath;
 
-    setIsRunningOperation(true);
+    OperationSpec spec;
     if (pushing)
-        setOperationProgress(WorkspaceOperationProgress{QStringLiteral("正在提交"), std::nullopt});
+        spec.progressTitle = QStringLiteral("正在提交");
+    spec.successNotice = pushing ? QStringLiteral("提交并推送完成") : QStringLiteral("提交完成");
 
     // Set on the pool once the commit exists, so a failed push is not taken for a failed commit.
     auto committed = std::make_shared<std::atomic_bool>(false);
-    QPointer<GitWorkspaceViewModel> self(this);
-    const ProgressHandler progress = progressReporter(pushTitle);
-    auto work = [=] {
+    const auto postProgress = progressPoster();
+    const ProgressHandler pushProgress = progressReporter(pushTitle);
+    OperationBody body = [=](const QString &path, const ProgressHandler &) {
         GitWorkspaceService::commit(message, path);
         committed->store(true);
         if (!pushing)
             return;
         if (!remote)
             throw GitError::gitCommandFailed(QStringLiteral("提交已完成，但仓库没有可用远端，无法继续推送"));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, pushTitle] {
-                if (self && self->m_isRunningOperation)
-                    self->setOperationProgress(WorkspaceOperationProgress{pushTitle, std::nullopt});
-            },
-            Qt::QueuedConnection);
-        GitWorkspaceService::push(*remote, branch, path, progress);
+        postProgress(WorkspaceOperationProgress{pushTitle, std::nullopt});
+        GitWorkspaceService::push(*remote, branch, path, pushProgress);
     };
-
-    // The message is emptied only while the committed repository is still open: after a
-    // switch it is a draft for the other one.
-    const quint64 generation = m_repositoryGeneration.current();
-    return futureFromCallback([this, work, committed, successNotice, generation](Done done) {
-        runCaught(work).then(this, [this, committed, successNotice, generation, done](const Outcome<void> &outcome) {
-            if (outcome.succeeded()) {
-                refreshThen(WorkspaceRefreshScope::full, [this, successNotice, generation, done] {
-                    setNoticeMessage(successNotice);
-                    finishOperation();
-                    if (m_repositoryGeneration.isCurrent(generation))
-                        setCommitMessage(QString());
-                    done();
-                });
-                return;
-            }
-            if (!committed->load()) {
-                setNoticeMessage(errorText(outcome.error));
-                finishOperation();
-                done();
-                return;
-            }
-            // The commit exists; only the push failed. Show the new state and say both.
-            QString text = errorText(outcome.error);
+    // The commit exists and only the push failed: show the new state and say both.
+    Conclusion conclude = [this, spec, committed](const std::exception_ptr &error) {
+        OperationEnding ending = defaultEnding(spec, error);
+        if (error && committed->load()) {
+            ending.refreshFirst = true;
+            QString text = ending.notice.value_or(QString());
             if (!text.contains(QStringLiteral("提交已完成")))
                 text = QStringLiteral("提交已完成，但推送失败：") + text;
-            refreshThen(WorkspaceRefreshScope::full, [this, text, generation, done] {
-                setNoticeMessage(text);
-                finishOperation();
-                if (m_repositoryGeneration.isCurrent(generation))
-                    setCommitMessage(QString());
-                done();
-            });
+            ending.setsNotice = true;
+            ending.notice = text;
+        }
+        return ending;
+    };
+    const QString key = m_repositoryKey;
+    return futureFromCallback([=, this](Done done) {
+        runOperation(spec, body, conclude, [this, committed, key, message, done](bool) {
+            // Emptied only in the committed repository and only while it still holds the
+            // committed text: after a switch the form is a draft for the other repository.
+            if (committed->load() && isOpen(key) && m_commitMessage == message)
+                setCommitMessage(QString());
+            done();
         });
     });
 }
@@ -144,7 +119,6 @@ QFuture<void> GitWorkspaceViewModel::generateCommitMessage()
         return QtFuture::makeReadyFuture();
     setIsGeneratingCommitMessage(true);
 
-    const quint64 generation = m_repositoryGeneration.current();
     const QString path = *m_repositoryPath;
     const GitWorkspaceSnapshot snapshot = m_snapshot;
     UserDefaultsManager *store = m_dependencies.configStore;
@@ -163,28 +137,23 @@ QFuture<void> GitWorkspaceViewModel::generateCommitMessage()
             throw AIError::invalidResponse();
         return cleaned;
     };
-
-    return futureFromCallback([this, work, generation, path](Done done) {
-        runCaught(work).then(this, [this, generation, path, done](const Outcome<QString> &outcome) {
-            // A reply for a repository that is no longer open is dropped.
-            const bool sameRepository = m_repositoryGeneration.isCurrent(generation) && m_repositoryPath == path;
-            if (sameRepository) {
-                if (outcome.succeeded()) {
-                    setCommitMessage(*outcome.value);
-                } else {
-                    bool credentials = false;
-                    try {
-                        std::rethrow_exception(outcome.error);
-                    } catch (const AIError &error) {
-                        credentials = error.kind() == AIError::Kind::invalidCredentials;
-                    } catch (...) {
-                    }
-                    setNoticeMessage(credentials ? QStringLiteral("请先在设置中配置可用的 AI 服务和 API Key")
-                                                 : QStringLiteral("生成提交消息失败：") + errorText(outcome.error));
-                }
-            }
-            setIsGeneratingCommitMessage(false);
-            done();
-        });
-    });
+    // A reply for a repository that is no longer open is dropped.
+    return Async::runLatest(this, openRepositoryTicket(), std::move(work),
+                            [this](const Outcome<QString> &outcome) {
+                                if (outcome.succeeded())
+                                    return setCommitMessage(*outcome.value);
+                                if (isCancellation(outcome.error))
+                                    return;
+                                bool credentials = false;
+                                try {
+                                    std::rethrow_exception(outcome.error);
+                                } catch (const AIError &error) {
+                                    credentials = error.kind() == AIError::Kind::invalidCredentials;
+                                } catch (...) {
+                                }
+                                setNoticeMessage(credentials ? QStringLiteral("请先在设置中配置可用的 AI 服务和 API Key")
+                                                             : QStringLiteral("生成提交消息失败：")
+                                                     + describeError(outcome.error));
+                            })
+        .then(this, [this] { setIsGeneratingCommitMessage(false); });
 }

@@ -3,25 +3,22 @@
 
 #include "Services/Git/GitError.h"
 #include "Services/Git/GitWorkspaceService.h"
-#include "ViewModels/GitWorkspaceViewModelSupport.h"
 #include "Platform/Outcome.h"
 
 QFuture<void> GitWorkspaceViewModel::loadConflict(const QString &path)
 {
     if (!m_repositoryPath)
         return QtFuture::makeReadyFuture();
-    const quint64 load = m_conflictLoads.next();
-    const quint64 repository = m_repositoryGeneration.current();
     const QString repositoryPath = *m_repositoryPath;
-    return runCaught([path, repositoryPath] { return GitWorkspaceService::conflictContent(path, repositoryPath); })
-        .then(this, [this, load, repository](const Outcome<GitConflictContent> &outcome) {
-            // Only the newest pick for the repository still open may publish.
-            if (!m_conflictLoads.isCurrent(load) || !m_repositoryGeneration.isCurrent(repository))
-                return;
+    // Only the newest pick for the repository still open may publish.
+    return Async::runLatest(
+        this, RequestTicket::next(m_conflictLoads) & openRepositoryTicket(),
+        [path, repositoryPath] { return GitWorkspaceService::conflictContent(path, repositoryPath); },
+        [this](const Outcome<GitConflictContent> &outcome) {
             if (outcome.succeeded())
                 setSelectedConflict(*outcome.value);
             else
-                setNoticeMessage(errorText(outcome.error));
+                showFailure(outcome.error);
         });
 }
 

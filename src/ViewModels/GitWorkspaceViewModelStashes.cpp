@@ -3,8 +3,8 @@
 #include "ViewModels/GitWorkspaceViewModel.h"
 
 #include "Services/Git/GitWorkspaceService.h"
-#include "ViewModels/GitWorkspaceViewModelSupport.h"
 #include "Platform/Outcome.h"
+#include "Platform/Published.h"
 
 QFuture<void> GitWorkspaceViewModel::createTag(const QString &name, const QString &message)
 {
@@ -22,12 +22,60 @@ QFuture<void> GitWorkspaceViewModel::deleteTag(const QString &name)
                               });
 }
 
+// ---- The selected stash ----------------------------------------------------------------------
+
+void GitWorkspaceViewModel::setSelectedStash(const std::optional<QString> &hash, const std::optional<QString> &reference)
+{
+    m_selectedStashHash = hash;
+    publish(this, m_selectedStashReference, reference, &GitWorkspaceViewModel::selectedStashReferenceChanged);
+}
+
+void GitWorkspaceViewModel::setSelectedStashReference(const std::optional<QString> &reference)
+{
+    std::optional<QString> hash;
+    if (reference) {
+        for (const GitStashInfo &stash : std::as_const(m_snapshot.stashes)) {
+            if (stash.reference == *reference) {
+                hash = stash.hash;
+                break;
+            }
+        }
+    }
+    setSelectedStash(hash, reference);
+}
+
+std::optional<QString> GitWorkspaceViewModel::selectedStashIdentity() const
+{
+    return m_selectedStashHash ? m_selectedStashHash : m_selectedStashReference;
+}
+
 void GitWorkspaceViewModel::clearStashSelection()
 {
-    setSelectedStashReference(std::nullopt);
+    setSelectedStash(std::nullopt, std::nullopt);
     setSelectedStashFiles({});
     setSelectedStashFilePath(std::nullopt);
     setSelectedStashDiff(std::nullopt);
+}
+
+// After a load: the selected stash keeps its selection at its new position; a stash gone
+// meanwhile gives way to the newest one, its file list, file and diff cleared.
+void GitWorkspaceViewModel::followSelectedStash(const QList<GitStashInfo> &stashes)
+{
+    if (!m_selectedStashReference)
+        return;
+    for (const GitStashInfo &stash : stashes) {
+        const bool same = m_selectedStashHash ? stash.hash == *m_selectedStashHash
+                                              : stash.reference == *m_selectedStashReference;
+        if (same)
+            return setSelectedStash(stash.hash, stash.reference);
+    }
+    setSelectedStashFiles({});
+    setSelectedStashFilePath(std::nullopt);
+    setSelectedStashDiff(std::nullopt);
+    if (stashes.isEmpty())
+        setSelectedStash(std::nullopt, std::nullopt);
+    else
+        setSelectedStash(stashes.first().hash, stashes.first().reference);
 }
 
 QFuture<void> GitWorkspaceViewModel::selectStash(const QString &reference)
@@ -42,22 +90,18 @@ void GitWorkspaceViewModel::selectStashThen(const QString &reference, Done done)
     setSelectedStashReference(reference);
     setIsLoadingStashDetails(true);
     const QString path = *m_repositoryPath;
-    const quint64 generation = m_repositoryGeneration.current();
-    runCaught([reference, path] { return GitWorkspaceService::stashChangedFiles(reference, path); })
-        .then(this, [this, reference, generation, done](const Outcome<QList<GitStashFile>> &outcome) {
-            const bool stillSelected =
-                m_repositoryGeneration.isCurrent(generation) && m_selectedStashReference == reference;
-            if (!outcome.succeeded()) {
+    // Read by the stash's commit when it is known, so a shifted list cannot swap the files.
+    const QString stash = *selectedStashIdentity();
+    runCaught([stash, path] { return GitWorkspaceService::stashChangedFiles(stash, path); })
+        .then(this, [this, ticket = openRepositoryTicket(), stash, done](const Outcome<QList<GitStashFile>> &outcome) {
+            const bool stillSelected = ticket.isCurrent() && selectedStashIdentity() == stash;
+            if (!stillSelected || !outcome.succeeded()) {
                 if (stillSelected) {
                     setSelectedStashFiles({});
                     setSelectedStashFilePath(std::nullopt);
                     setSelectedStashDiff(std::nullopt);
-                    setNoticeMessage(errorText(outcome.error));
+                    showFailure(outcome.error);
                 }
-                setIsLoadingStashDetails(false);
-                return done();
-            }
-            if (!stillSelected) {
                 setIsLoadingStashDetails(false);
                 return done();
             }
@@ -79,7 +123,7 @@ void GitWorkspaceViewModel::selectStashThen(const QString &reference, Done done)
                 setIsLoadingStashDetails(false);
                 return done();
             }
-            loadStashDiff(reference, *chosen, [this, done] {
+            loadStashDiff(stash, *chosen, [this, done] {
                 setIsLoadingStashDetails(false);
                 done();
             });
@@ -88,32 +132,33 @@ void GitWorkspaceViewModel::selectStashThen(const QString &reference, Done done)
 
 QFuture<void> GitWorkspaceViewModel::selectStashFile(const GitStashFile &file)
 {
-    if (!m_selectedStashReference)
+    const std::optional<QString> stash = selectedStashIdentity();
+    if (!stash)
         return QtFuture::makeReadyFuture();
     setSelectedStashFilePath(file.path);
-    const QString reference = *m_selectedStashReference;
-    return futureFromCallback([this, reference, file](Done done) { loadStashDiff(reference, file, std::move(done)); });
+    return futureFromCallback([this, stash = *stash, file](Done done) { loadStashDiff(stash, file, std::move(done)); });
 }
 
-void GitWorkspaceViewModel::loadStashDiff(const QString &reference, const GitStashFile &file, Done done)
+void GitWorkspaceViewModel::loadStashDiff(const QString &stash, const GitStashFile &file, Done done)
 {
     if (!m_repositoryPath)
         return done();
     setIsLoadingStashDiff(true);
     const QString path = *m_repositoryPath;
-    const quint64 generation = m_repositoryGeneration.current();
-    runCaught([reference, file, path] { return GitWorkspaceService::stashFileDiff(reference, file, path); })
-        .then(this, [this, reference, file, generation, done](const Outcome<FileDiff> &outcome) {
-            const bool stillSelected = m_repositoryGeneration.isCurrent(generation)
-                && m_selectedStashReference == reference && m_selectedStashFilePath == file.path;
-            if (stillSelected) {
-                if (outcome.succeeded()) {
-                    setSelectedStashDiff(*outcome.value);
-                } else {
-                    setSelectedStashDiff(std::nullopt);
-                    setNoticeMessage(errorText(outcome.error));
-                }
+    Async::runLatest(
+        this, openRepositoryTicket(), [stash, file, path] { return GitWorkspaceService::stashFileDiff(stash, file, path); },
+        [this, stash, file](const Outcome<FileDiff> &outcome) {
+            // A result for a selection that has changed meanwhile is dropped, error included.
+            if (selectedStashIdentity() != stash || m_selectedStashFilePath != file.path)
+                return;
+            if (outcome.succeeded()) {
+                setSelectedStashDiff(*outcome.value);
+            } else {
+                setSelectedStashDiff(std::nullopt);
+                showFailure(outcome.error);
             }
+        })
+        .then(this, [this, done] {
             setIsLoadingStashDiff(false);
             done();
         });
@@ -127,6 +172,8 @@ void GitWorkspaceViewModel::reselectNewestStash(Done done)
     }
     selectStashThen(m_snapshot.stashes.first().reference, std::move(done));
 }
+
+// ---- Stash operations ------------------------------------------------------------------------
 
 QFuture<void> GitWorkspaceViewModel::stashChanges(const QString &message, GitStashContentScope scope, bool keepIndex)
 {
@@ -143,58 +190,57 @@ QFuture<void> GitWorkspaceViewModel::stashChanges(const QString &message, GitSta
     });
 }
 
-QFuture<void> GitWorkspaceViewModel::applyStash(const QString &reference, bool restoreIndex)
+// The stash is named to git by the position its commit has right before git runs; a stash
+// gone by then is refused and the list reloaded.
+QFuture<void> GitWorkspaceViewModel::runStashOperation(const GitStashInfo &stash, const QString &successNotice,
+                                                       bool reselect,
+                                                       std::function<void(const QString &reference, const QString &path)> call)
 {
-    return runOperationFuture({std::nullopt, reference + QStringLiteral(" 已应用，贮藏记录仍然保留"), true},
-                              [reference, restoreIndex](const QString &path, const ProgressHandler &) {
-                                  GitWorkspaceService::stashApply(reference, restoreIndex, path);
-                              });
-}
-
-QFuture<void> GitWorkspaceViewModel::popStash(const QString &reference, bool restoreIndex)
-{
+    const QString hash = stash.hash;
     return futureFromCallback([=, this](Done done) {
-        runOperation({std::nullopt, reference + QStringLiteral(" 已弹出"), true},
-                     [reference, restoreIndex](const QString &path, const ProgressHandler &) {
-                         GitWorkspaceService::stashPop(reference, restoreIndex, path);
+        runOperation({std::nullopt, successNotice, true},
+                     [hash, call](const QString &path, const ProgressHandler &) {
+                         call(GitWorkspaceService::stashReference(hash, path), path);
                      },
-                     [this, done](bool succeeded) {
-                         if (succeeded)
+                     [this, reselect, done](bool succeeded) {
+                         if (succeeded && reselect)
                              return reselectNewestStash(done);
                          done();
                      });
     });
 }
 
-QFuture<void> GitWorkspaceViewModel::branchFromStash(const QString &branchName, const QString &stashReference)
+QFuture<void> GitWorkspaceViewModel::applyStash(const GitStashInfo &stash, bool restoreIndex)
 {
-    return futureFromCallback([=, this](Done done) {
-        runOperation({std::nullopt,
-                      QStringLiteral("已从 ") + stashReference + QStringLiteral(" 创建并切换到 ") + branchName, true},
-                     [branchName, stashReference](const QString &path, const ProgressHandler &) {
-                         GitWorkspaceService::stashBranch(branchName, stashReference, path);
-                     },
-                     [this, done](bool succeeded) {
-                         if (succeeded)
-                             return reselectNewestStash(done);
-                         done();
-                     });
-    });
+    return runStashOperation(stash, stash.reference + QStringLiteral(" 已应用，贮藏记录仍然保留"), false,
+                             [restoreIndex](const QString &reference, const QString &path) {
+                                 GitWorkspaceService::stashApply(reference, restoreIndex, path);
+                             });
 }
 
-QFuture<void> GitWorkspaceViewModel::dropStash(const QString &reference)
+QFuture<void> GitWorkspaceViewModel::popStash(const GitStashInfo &stash, bool restoreIndex)
 {
-    return futureFromCallback([=, this](Done done) {
-        runOperation({std::nullopt, reference + QStringLiteral(" 已删除")},
-                     [reference](const QString &path, const ProgressHandler &) {
-                         GitWorkspaceService::stashDrop(reference, path);
-                     },
-                     [this, done](bool succeeded) {
-                         if (succeeded)
-                             return reselectNewestStash(done);
-                         done();
-                     });
-    });
+    return runStashOperation(stash, stash.reference + QStringLiteral(" 已弹出"), true,
+                             [restoreIndex](const QString &reference, const QString &path) {
+                                 GitWorkspaceService::stashPop(reference, restoreIndex, path);
+                             });
+}
+
+QFuture<void> GitWorkspaceViewModel::branchFromStash(const QString &branchName, const GitStashInfo &stash)
+{
+    return runStashOperation(stash,
+                             QStringLiteral("已从 ") + stash.reference + QStringLiteral(" 创建并切换到 ") + branchName,
+                             true, [branchName](const QString &reference, const QString &path) {
+                                 GitWorkspaceService::stashBranch(branchName, reference, path);
+                             });
+}
+
+QFuture<void> GitWorkspaceViewModel::dropStash(const GitStashInfo &stash)
+{
+    return runStashOperation(stash, stash.reference + QStringLiteral(" 已删除"), true,
+                             [](const QString &reference, const QString &path) {
+                                 GitWorkspaceService::stashDrop(reference, path);
+                             });
 }
 
 QFuture<void> GitWorkspaceViewModel::clearStashes()

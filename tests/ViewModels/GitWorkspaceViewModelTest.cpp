@@ -385,7 +385,7 @@ TEST_F(GitWorkspaceViewModelTest, StashesAreSelectedAfterCreatingAndClearedAfter
     ASSERT_TRUE(awaitFuture(model->stashChanges("", GitStashContentScope::trackedOnly, false)));
     EXPECT_EQ(model->noticeMessage(), QStringLiteral("Git 命令执行失败: 当前选择的范围内没有可贮藏变更"));
 
-    ASSERT_TRUE(awaitFuture(model->popStash("stash@{0}", false)));
+    ASSERT_TRUE(awaitFuture(model->popStash(model->snapshot().stashes.first(), false)));
     EXPECT_EQ(model->noticeMessage(), QStringLiteral("stash@{0} 已弹出"));
     EXPECT_FALSE(model->selectedStashReference().has_value());
     EXPECT_TRUE(model->selectedStashFiles().isEmpty());
@@ -804,7 +804,7 @@ TEST_F(GitWorkspaceViewModelTest, TheSelectedStashFileFollowsAcrossStashesAndDro
     EXPECT_FALSE(model->isLoadingStashDetails());
     EXPECT_FALSE(model->isLoadingStashDiff());
 
-    ASSERT_TRUE(awaitFuture(model->dropStash("stash@{0}")));
+    ASSERT_TRUE(awaitFuture(model->dropStash(model->snapshot().stashes.first())));
     EXPECT_EQ(model->noticeMessage(), QStringLiteral("stash@{0} 已删除"));
     EXPECT_EQ(model->selectedStashReference(), QStringLiteral("stash@{0}"));
     EXPECT_EQ(model->selectedStashFiles().size(), 2); // the former stash@{1}

@@ -167,6 +167,18 @@ void GitWorkspaceService::stashDrop(const QString &stash, const QString &reposit
     runGit({QStringLiteral("stash"), QStringLiteral("drop"), endOfOptions, requireStash(stash)}, repositoryPath);
 }
 
+QString GitWorkspaceService::stashReference(const QString &hash, const QString &repositoryPath)
+{
+    if (!hash.isEmpty()) {
+        for (const GitStashInfo &stash : loadStashes(repositoryPath)) {
+            if (stash.hash == hash)
+                return stash.reference;
+        }
+    }
+    throw GitError::gitCommandFailed(
+        QStringLiteral("所选的贮藏已不存在（可能已在别处应用或删除），操作已取消。请在刷新后的列表中重新选择。"));
+}
+
 void GitWorkspaceService::stashClear(const QString &repositoryPath)
 {
     runGit({QStringLiteral("stash"), QStringLiteral("clear")}, repositoryPath);

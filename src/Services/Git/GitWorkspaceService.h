@@ -191,6 +191,9 @@ public:
     static void stashPop(const QString &stash, bool restoreIndex, const QString &repositoryPath);
     static void stashBranch(const QString &name, const QString &stash, const QString &repositoryPath);
     static void stashDrop(const QString &stash, const QString &repositoryPath);
+    // The position ("stash@{n}") the stash with commit `hash` has now: a stash made or
+    // dropped elsewhere moves every position. Refused when no stash has that commit any more.
+    static QString stashReference(const QString &hash, const QString &repositoryPath);
     static void stashClear(const QString &repositoryPath);
 
     // Worktrees

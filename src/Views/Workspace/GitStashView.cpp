@@ -19,7 +19,6 @@
 #include "Views/History/DiffContentView.h"
 #include "Views/Workspace/StashFileListModel.h"
 #include "Views/Workspace/StashFileRowDelegate.h"
-#include "Views/Workspace/StashIdentityCheck.h"
 #include "Views/Workspace/StashListModel.h"
 #include "Views/Workspace/StashRowDelegate.h"
 #include "Views/Workspace/WorkspaceCreateStashSheet.h"
@@ -638,9 +637,7 @@ void GitStashView::requestDrop(const GitStashInfo &stash)
         QStringLiteral("删除后无法从 Ravidiv 恢复，请确认其中的变更已经不再需要。"),
         QStringLiteral("删除 ") + stash.reference, this, [this, target](bool confirmed) {
             if (confirmed && m_pendingDropReference) {
-                GitWorkspaceViewModel *model = m_viewModel;
-                StashIdentityCheck::runChecked(this, model, target,
-                                               [model, target] { return model->dropStash(target.reference); });
+                m_viewModel->dropStash(target);
             }
             m_pendingDropReference.reset();
         });

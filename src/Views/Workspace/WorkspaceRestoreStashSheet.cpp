@@ -1,7 +1,6 @@
 #include "Views/Workspace/WorkspaceRestoreStashSheet.h"
 
 #include "ViewModels/GitWorkspaceViewModel.h"
-#include "Views/Workspace/StashIdentityCheck.h"
 #include "Utilities/ColorPalette.h"
 #include "Views/Common/SymbolLabel.h"
 #include "Views/Common/ViewPalette.h"
@@ -77,12 +76,7 @@ void WorkspaceRestoreStashSheet::runPrimary(std::function<void()> finished)
 {
     const StashRestoreRequest request = m_request;
     const bool restoreIndex = m_restoreIndex->isChecked();
-    GitWorkspaceViewModel *model = m_viewModel;
-    StashIdentityCheck::runChecked(
-        this, model, request.stash,
-        [model, request, restoreIndex] {
-            return request.mode == StashRestoreMode::pop ? model->popStash(request.stash.reference, restoreIndex)
-                                                         : model->applyStash(request.stash.reference, restoreIndex);
-        },
-        finished);
+    QFuture<void> running = request.mode == StashRestoreMode::pop ? m_viewModel->popStash(request.stash, restoreIndex)
+                                                                  : m_viewModel->applyStash(request.stash, restoreIndex);
+    running.then(this, finished);
 }

@@ -1,7 +1,6 @@
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 
 #include "ViewModels/GitWorkspaceViewModel.h"
-#include "Views/Workspace/StashIdentityCheck.h"
 #include "Views/Common/Fonts.h"
 
 #include <QFormLayout>
@@ -66,8 +65,5 @@ void WorkspaceStashBranchSheet::runPrimary(std::function<void()> finished)
 {
     // The name goes as typed: the view model trims it.
     const QString name = m_branchName->text();
-    const QString reference = m_stash.reference;
-    GitWorkspaceViewModel *model = m_viewModel;
-    StashIdentityCheck::runChecked(
-        this, model, m_stash, [model, name, reference] { return model->branchFromStash(name, reference); }, finished);
+    m_viewModel->branchFromStash(name, m_stash).then(this, finished);
 }

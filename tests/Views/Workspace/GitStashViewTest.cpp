@@ -1,7 +1,6 @@
 #include "Views/Workspace/GitStashView.h"
 
 #include "Views/History/DiffContentView.h"
-#include "Views/Workspace/StashIdentityCheck.h"
 #include "Views/Workspace/StashListModel.h"
 #include "Views/Workspace/StashRowDelegate.h"
 #include "Views/Workspace/WorkspaceCreateStashSheet.h"
@@ -183,7 +182,7 @@ TEST_F(GitStashViewTest, DropAsksFirstAndCancelKeepsTheStash)
     EXPECT_EQ(model->snapshot().stashes.first().displaySummary(), "second stash");
 }
 
-TEST_F(GitStashViewTest, ActionsRefuseWhenTheReferenceNoLongerNamesTheChosenStash)
+TEST_F(GitStashViewTest, ActionsFollowTheChosenStashAndRefuseWhenItIsGone)
 {
     stash("one\n", "chosen");
     auto model = open(repo);
@@ -191,24 +190,27 @@ TEST_F(GitStashViewTest, ActionsRefuseWhenTheReferenceNoLongerNamesTheChosenStas
     view.show();
     const GitStashInfo chosen = model->snapshot().stashes.first();
 
-    // Someone stashes outside the program: stash@{0} is now another stash.
+    // Someone stashes outside the program: stash@{0} is now another stash, and the chosen
+    // one is dropped where it is now.
     stash("two\n", "newer, made elsewhere");
     view.requestDrop(chosen);
     button(view.dropConfirmation(), "删除 stash@{0}")->click();
-    ASSERT_TRUE(noticeIs(*model, StashIdentityCheck::movedNotice("stash@{0}")));
+    ASSERT_TRUE(noticeIs(*model, "stash@{0} 已删除"));
     ASSERT_TRUE(settle(*model));
-    EXPECT_EQ(stashCount(), 2) << "nothing was dropped";
-    EXPECT_EQ(model->snapshot().stashes.size(), 2) << "the list was reloaded";
+    ASSERT_EQ(stashCount(), 1);
+    EXPECT_EQ(model->snapshot().stashes.first().displaySummary(), "newer, made elsewhere");
 
-    // The same guard stands before pop and branch.
+    // A stash gone meanwhile is refused before pop (or anything else) runs.
     model->setNoticeMessage(std::nullopt);
-    repo.git({"stash", "drop", "stash@{1}"});
-    view.requestRestore(chosen, StashRestoreMode::pop);
+    const GitStashInfo newer = model->snapshot().stashes.first();
+    repo.git({"stash", "drop", "stash@{0}"});
+    view.requestRestore(newer, StashRestoreMode::pop);
     view.restoreSheet()->primaryButton()->click();
-    ASSERT_TRUE(noticeIs(*model, StashIdentityCheck::movedNotice("stash@{0}")));
+    ASSERT_TRUE(waitFor([&] { return model->noticeMessage().has_value(); }));
+    EXPECT_TRUE(model->noticeMessage()->contains("所选的贮藏已不存在")) << model->noticeMessage()->toStdString();
     ASSERT_TRUE(waitFor([&] { return view.restoreSheet() == nullptr; }));
-    EXPECT_EQ(stashCount(), 1);
     EXPECT_EQ(repo.git({"show", ":a.txt"}), "base\n");
+    EXPECT_TRUE(model->snapshot().stashes.isEmpty()) << "the list was reloaded";
 }
 
 TEST_F(GitStashViewTest, ClearAsksWithTheCountAndEmptiesTheList)
