@@ -2,13 +2,8 @@
 // submodules of the workspace view model, on real repositories.
 #include "ViewModels/GitWorkspaceViewModel.h"
 
-#include "Support/InMemoryKeychain.h"
-#include "Support/TempUserDefaults.h"
-#include "Support/TestRepo.h"
-#include "Utilities/KeychainManager.h"
-#include "Utilities/UserDefaultsManager.h"
-#include "ViewModelTestSupport.h"
 #include "Utilities/SettingsKeys.h"
+#include "WorkspaceViewModelFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,29 +19,9 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-class GitWorkspaceViewModelOperationsTest : public ::testing::Test
+class GitWorkspaceViewModelOperationsTest : public WorkspaceViewModelFixture
 {
 protected:
-    TempUserDefaults defaults;
-    InMemoryKeychain keyring;
-    KeychainManager keychain{keyring};
-    UserDefaultsManager store{defaults, keychain};
-
-    std::unique_ptr<GitWorkspaceViewModel> makeModel()
-    {
-        GitWorkspaceViewModel::Dependencies d;
-        d.configStore = &store;
-        // File events would add loads at random moments.
-        d.fileEventDebounce = 600;
-        return std::make_unique<GitWorkspaceViewModel>(defaults.defaults(), std::move(d));
-    }
-    std::unique_ptr<GitWorkspaceViewModel> open(const QString &path)
-    {
-        auto model = makeModel();
-        EXPECT_TRUE(awaitFuture(model->setRepository(path)));
-        return model;
-    }
-    static QString notice(const GitWorkspaceViewModel &model) { return model.noticeMessage().value_or("<none>"); }
     static QStringList ids(const GitWorkspaceViewModel &model)
     {
         QStringList out;

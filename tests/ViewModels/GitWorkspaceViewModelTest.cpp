@@ -1,16 +1,10 @@
 #include "ViewModels/GitWorkspaceViewModel.h"
 
-#include "Services/AI/AIServiceFactory.h"
 #include "Services/AI/AIServiceProtocol.h"
 #include "Services/Git/GitWorkspaceService.h"
 #include "Support/GitTrace.h"
-#include "Support/InMemoryKeychain.h"
 #include "Support/LoopbackHttpServer.h"
-#include "Support/TempUserDefaults.h"
-#include "Support/TestRepo.h"
-#include "Utilities/KeychainManager.h"
-#include "Utilities/UserDefaultsManager.h"
-#include "ViewModelTestSupport.h"
+#include "WorkspaceViewModelFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,33 +23,8 @@ bool hasChange(const QList<WorkingTreeChange> &changes, const QString &path)
     return std::any_of(changes.begin(), changes.end(), [&](const WorkingTreeChange &c) { return c.path == path; });
 }
 
-class GitWorkspaceViewModelTest : public ::testing::Test
+class GitWorkspaceViewModelTest : public WorkspaceViewModelFixture
 {
-protected:
-    TempUserDefaults defaults;
-    InMemoryKeychain keyring;
-    KeychainManager keychain{keyring};
-    UserDefaultsManager store{defaults, keychain};
-
-    GitWorkspaceViewModel::Dependencies dependencies()
-    {
-        GitWorkspaceViewModel::Dependencies d;
-        d.configStore = &store;
-        d.makeAIService = [this](const UserConfig &config) { return AIServiceFactory::createService(config, keychain); };
-        // File events would add loads at random moments; the test about them shortens this.
-        d.fileEventDebounce = 600;
-        return d;
-    }
-    std::unique_ptr<GitWorkspaceViewModel> open(const TestRepo &repo)
-    {
-        return open(repo, dependencies());
-    }
-    std::unique_ptr<GitWorkspaceViewModel> open(const TestRepo &repo, GitWorkspaceViewModel::Dependencies d)
-    {
-        auto model = std::make_unique<GitWorkspaceViewModel>(defaults.defaults(), std::move(d));
-        EXPECT_TRUE(awaitFuture(model->setRepository(repo.path())));
-        return model;
-    }
 };
 
 // Records the published fields of interest in the order they change.

@@ -44,6 +44,11 @@ protected:
         EXPECT_TRUE(awaitFuture(model->setRepository(path)));
         return model;
     }
+    std::unique_ptr<GitWorkspaceViewModel> open(const TestRepo &repo) { return open(repo.path()); }
+    std::unique_ptr<GitWorkspaceViewModel> open(const TestRepo &repo, GitWorkspaceViewModel::Dependencies d)
+    {
+        return open(repo.path(), std::move(d));
+    }
     // Waits until no load or operation runs for the open repository.
     static bool settle(const GitWorkspaceViewModel &model)
     {
