@@ -1,15 +1,18 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "Views/Common/RowDelegate.h"
+#include "Views/Workspace/WorkingTreeChangeListModel.h"
 
-// Paints the rows of a WorkingTreeChangeListModel: folder rows and change rows, 34 points high.
-class WorkingTreeChangeDelegate : public QStyledItemDelegate
+// Paints the prepared rows of a WorkingTreeChangeListModel: folder rows and change rows,
+// 34 points high.
+class WorkingTreeChangeDelegate : public RowDelegate<WorkingTreeChangeListModel>
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RowDelegate<WorkingTreeChangeListModel>::RowDelegate;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+protected:
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const WorkingTreeChangeListRow &row) const override;
+    int rowHeight(const QStyleOptionViewItem &option, const WorkingTreeChangeListRow &row) const override;
 };

@@ -1,17 +1,28 @@
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
+
 #include "Platform/Gui/PlainToolTip.h"
-
 #include "Views/Common/KeyedRowSync.h"
-#include "Views/Workspace/WorkingTreeDirectoryRow.h"
-
-#include <QHash>
 
 struct WorkingTreeChangeListModel::Node {
     QString id;
-    std::optional<WorkingTreeChangeDirectoryGroup> group; // set for a folder row
-    WorkingTreeChange change;                             // set for a change row
-    int row = 0;
+    Row row;                  // the folder or the change
+    std::vector<Row> children; // a folder's changes
+    int position = 0;
+
+    WorkingTreeDirectoryRow *folder() { return std::get_if<WorkingTreeDirectoryRow>(&row); }
+    const WorkingTreeDirectoryRow *folder() const { return std::get_if<WorkingTreeDirectoryRow>(&row); }
 };
+
+namespace {
+
+QString idOf(const WorkingTreeChangeListRow &row)
+{
+    if (const auto *change = std::get_if<WorkingTreeChangeRow>(&row))
+        return change->change.id();
+    return std::get<WorkingTreeDirectoryRow>(row).group.id();
+}
+
+} // namespace
 
 WorkingTreeChangeListModel::WorkingTreeChangeListModel(QObject *parent)
     : QAbstractItemModel(parent)
@@ -20,13 +31,38 @@ WorkingTreeChangeListModel::WorkingTreeChangeListModel(QObject *parent)
 
 WorkingTreeChangeListModel::~WorkingTreeChangeListModel() = default;
 
+WorkingTreeChangeRow WorkingTreeChangeListModel::changeRow(const WorkingTreeChange &change, const QString &folder) const
+{
+    WorkingTreeChangeRow row;
+    row.change = change;
+    if (!folder.isNull()) {
+        row.displayPath = WorkingTreeChangeList::displayPath(change, folder);
+        row.depth = 1;
+    }
+    row.isSelected = m_selectedId == change.id();
+    row.isDisabled = m_disabled;
+    return row;
+}
+
+std::unique_ptr<WorkingTreeChangeListModel::Node>
+WorkingTreeChangeListModel::folderNode(const WorkingTreeChangeDirectoryGroup &group) const
+{
+    auto node = std::make_unique<Node>();
+    node->id = group.id();
+    node->row = WorkingTreeDirectoryRow{group, m_expanded.contains(node->id), m_disabled};
+    node->children.reserve(size_t(group.changes.size()));
+    for (const WorkingTreeChange &change : group.changes)
+        node->children.emplace_back(changeRow(change, group.directoryPath));
+    return node;
+}
+
 std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChangeListModel::buildNodes() const
 {
     std::vector<std::unique_ptr<Node>> nodes;
-    auto addChange = [&nodes](const WorkingTreeChange &change) {
+    auto addChange = [this, &nodes](const WorkingTreeChange &change) {
         auto node = std::make_unique<Node>();
         node->id = change.id();
-        node->change = change;
+        node->row = changeRow(change, QString());
         nodes.push_back(std::move(node));
     };
     if (!m_searchText.isEmpty()) {
@@ -35,18 +71,14 @@ std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChange
             addChange(change);
     } else {
         for (const WorkingTreeChangeListItem &item : WorkingTreeChangeList::changeListItems(m_changes)) {
-            if (!item.isDirectory()) {
+            if (item.isDirectory())
+                nodes.push_back(folderNode(item.group()));
+            else
                 addChange(item.change());
-                continue;
-            }
-            auto node = std::make_unique<Node>();
-            node->id = item.id();
-            node->group = item.group();
-            nodes.push_back(std::move(node));
         }
     }
     for (size_t i = 0; i < nodes.size(); ++i)
-        nodes[i]->row = int(i);
+        nodes[i]->position = int(i);
     return nodes;
 }
 
@@ -75,7 +107,7 @@ void WorkingTreeChangeListModel::setSearchText(const QString &text)
 void WorkingTreeChangeListModel::renumber(size_t from)
 {
     for (size_t i = from; i < m_nodes.size(); ++i)
-        m_nodes[i]->row = int(i);
+        m_nodes[i]->position = int(i);
 }
 
 void WorkingTreeChangeListModel::syncTopLevel(std::vector<std::unique_ptr<Node>> fresh)
@@ -107,7 +139,7 @@ void WorkingTreeChangeListModel::syncTopLevel(std::vector<std::unique_ptr<Node>>
             model.endInsertRows();
             for (int row = at; row <= at + freshLast - freshFirst; ++row) {
                 const Node &node = *model.m_nodes[size_t(row)];
-                if (node.group && model.m_expanded.contains(node.id))
+                if (node.folder() && node.folder()->isExpanded)
                     emit model.expansionChanged(model.createIndex(row, 0, nullptr), true);
             }
         }
@@ -123,71 +155,64 @@ void WorkingTreeChangeListModel::syncTopLevel(std::vector<std::unique_ptr<Node>>
         void update(int at, int freshAt)
         {
             Node &node = *model.m_nodes[size_t(at)];
-            const Node &next = *fresh[size_t(freshAt)];
-            if (node.group) {
-                if (*node.group == *next.group)
-                    return;
-                model.syncChildren(node, next.group->changes);
-                node.group = next.group;
-            } else {
-                if (node.change == next.change)
-                    return;
-                node.change = next.change;
-            }
-            model.emitRowChanged(model.createIndex(at, 0, nullptr));
+            Node &next = *fresh[size_t(freshAt)];
+            if (node.row == next.row)
+                return;
+            if (node.folder())
+                model.syncChildren(node, next.children);
+            node.row = next.row;
+            const QModelIndex changed = model.createIndex(at, 0, nullptr);
+            emit model.dataChanged(changed, changed);
         }
     } ops{*this, fresh};
     syncKeyedRows(ops, freshIds);
 }
 
-void WorkingTreeChangeListModel::syncChildren(Node &node, const QList<WorkingTreeChange> &fresh)
+void WorkingTreeChangeListModel::syncChildren(Node &node, std::vector<Row> &fresh)
 {
     QList<QString> freshIds;
-    freshIds.reserve(fresh.size());
-    for (const WorkingTreeChange &change : fresh)
-        freshIds.append(change.id());
+    freshIds.reserve(qsizetype(fresh.size()));
+    for (const Row &row : fresh)
+        freshIds.append(idOf(row));
 
     struct Ops {
         WorkingTreeChangeListModel &model;
         Node &node;
-        const QList<WorkingTreeChange> &fresh;
-        QList<WorkingTreeChange> &children() const { return node.group->changes; }
-        QModelIndex parent() const { return model.createIndex(node.row, 0, nullptr); }
-        int size() const { return int(children().size()); }
-        QString idAt(int i) const { return children()[i].id(); }
+        std::vector<Row> &fresh;
+        QModelIndex parent() const { return model.createIndex(node.position, 0, nullptr); }
+        int size() const { return int(node.children.size()); }
+        QString idAt(int i) const { return idOf(node.children[size_t(i)]); }
         void remove(int first, int last)
         {
             model.beginRemoveRows(parent(), first, last);
-            children().remove(first, last - first + 1);
+            node.children.erase(node.children.begin() + first, node.children.begin() + last + 1);
             model.endRemoveRows();
         }
         void insert(int at, int freshFirst, int freshLast)
         {
             model.beginInsertRows(parent(), at, at + freshLast - freshFirst);
-            for (int k = freshFirst; k <= freshLast; ++k)
-                children().insert(at + k - freshFirst, fresh[k]);
+            node.children.insert(node.children.begin() + at, fresh.begin() + freshFirst,
+                                 fresh.begin() + freshLast + 1);
             model.endInsertRows();
         }
         void move(int from, int to)
         {
             model.beginMoveRows(parent(), from, from, parent(), to);
-            children().move(from, to);
+            Row row = std::move(node.children[size_t(from)]);
+            node.children.erase(node.children.begin() + from);
+            node.children.insert(node.children.begin() + to, std::move(row));
             model.endMoveRows();
         }
         void update(int at, int freshAt)
         {
-            if (children()[at] == fresh[freshAt])
+            if (node.children[size_t(at)] == fresh[size_t(freshAt)])
                 return;
-            children()[at] = fresh[freshAt];
-            model.emitRowChanged(model.createIndex(at, 0, &node));
+            node.children[size_t(at)] = fresh[size_t(freshAt)];
+            const QModelIndex changed = model.createIndex(at, 0, &node);
+            emit model.dataChanged(changed, changed);
         }
     } ops{*this, node, fresh};
     syncKeyedRows(ops, freshIds);
-}
-
-void WorkingTreeChangeListModel::emitRowChanged(const QModelIndex &index)
-{
-    emit dataChanged(index, index);
 }
 
 void WorkingTreeChangeListModel::setExpanded(const QString &groupId, bool expanded)
@@ -199,10 +224,12 @@ void WorkingTreeChangeListModel::setExpanded(const QString &groupId, bool expand
     else
         m_expanded.remove(groupId);
     const QModelIndex index = indexOfId(groupId);
-    if (index.isValid()) {
-        emitRowChanged(index);
-        emit expansionChanged(index, expanded);
-    }
+    if (!index.isValid())
+        return;
+    WorkingTreeDirectoryRow *folder = m_nodes[size_t(index.row())]->folder();
+    folder->isExpanded = expanded;
+    emit dataChanged(index, index);
+    emit expansionChanged(index, expanded);
 }
 
 void WorkingTreeChangeListModel::toggleExpanded(const QString &groupId)
@@ -216,12 +243,15 @@ void WorkingTreeChangeListModel::setSelectedChangeId(const std::optional<QString
         return;
     const std::optional<QString> previous = m_selectedId;
     m_selectedId = id;
-    for (const std::optional<QString> &changed : {previous, id}) {
-        if (!changed)
+    for (const std::optional<QString> &touched : {previous, id}) {
+        if (!touched)
             continue;
-        const QModelIndex index = indexOfId(*changed);
-        if (index.isValid())
-            emitRowChanged(index);
+        const QModelIndex index = indexOfId(*touched);
+        auto *change = index.isValid() ? std::get_if<WorkingTreeChangeRow>(mutableRowAt(index)) : nullptr;
+        if (!change)
+            continue;
+        change->isSelected = m_selectedId == change->change.id();
+        emit dataChanged(index, index);
     }
 }
 
@@ -230,57 +260,71 @@ void WorkingTreeChangeListModel::setDisabled(bool disabled)
     if (disabled == m_disabled)
         return;
     m_disabled = disabled;
+    const auto disable = [disabled](Row &row) {
+        std::visit([disabled](auto &value) { value.isDisabled = disabled; }, row);
+    };
+    for (const auto &node : m_nodes) {
+        disable(node->row);
+        for (Row &child : node->children)
+            disable(child);
+    }
     if (!m_nodes.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
     for (const auto &node : m_nodes) {
-        if (node->group && !node->group->changes.isEmpty()) {
-            const QModelIndex parent = createIndex(node->row, 0, nullptr);
-            emit dataChanged(index(0, 0, parent), index(int(node->group->changes.size()) - 1, 0, parent));
+        if (!node->children.empty()) {
+            const QModelIndex parent = createIndex(node->position, 0, nullptr);
+            emit dataChanged(index(0, 0, parent), index(int(node->children.size()) - 1, 0, parent));
         }
     }
 }
 
-const WorkingTreeChange *WorkingTreeChangeListModel::changeAt(const QModelIndex &index) const
+WorkingTreeChangeListModel::Row *WorkingTreeChangeListModel::mutableRowAt(const QModelIndex &index)
+{
+    return const_cast<Row *>(rowAt(index));
+}
+
+const WorkingTreeChangeListModel::Row *WorkingTreeChangeListModel::rowAt(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != this)
         return nullptr;
     if (auto *parentNode = static_cast<Node *>(index.internalPointer()))
-        return &parentNode->group->changes[index.row()];
-    const Node &node = *m_nodes[size_t(index.row())];
-    return node.group ? nullptr : &node.change;
+        return &parentNode->children[size_t(index.row())];
+    return &m_nodes[size_t(index.row())]->row;
+}
+
+const WorkingTreeChange *WorkingTreeChangeListModel::changeAt(const QModelIndex &index) const
+{
+    const Row *row = rowAt(index);
+    const auto *change = row ? std::get_if<WorkingTreeChangeRow>(row) : nullptr;
+    return change ? &change->change : nullptr;
 }
 
 const WorkingTreeChangeDirectoryGroup *WorkingTreeChangeListModel::groupAt(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.model() != this || index.internalPointer())
-        return nullptr;
-    const Node &node = *m_nodes[size_t(index.row())];
-    return node.group ? &*node.group : nullptr;
+    const Row *row = rowAt(index);
+    const auto *folder = row ? std::get_if<WorkingTreeDirectoryRow>(row) : nullptr;
+    return folder ? &folder->group : nullptr;
 }
 
 QString WorkingTreeChangeListModel::displayPathAt(const QModelIndex &index) const
 {
-    if (const WorkingTreeChangeDirectoryGroup *group = groupAt(index))
-        return group->directoryPath;
-    const WorkingTreeChange *change = changeAt(index);
-    if (!change)
+    const Row *row = rowAt(index);
+    if (!row)
         return {};
-    if (auto *parentNode = static_cast<Node *>(index.internalPointer()))
-        return WorkingTreeChangeList::displayPath(*change, parentNode->group->directoryPath);
-    return change->path;
+    if (const auto *folder = std::get_if<WorkingTreeDirectoryRow>(row))
+        return folder->group.directoryPath;
+    const auto &change = std::get<WorkingTreeChangeRow>(*row);
+    return change.displayPath.value_or(change.change.path);
 }
 
 QModelIndex WorkingTreeChangeListModel::indexOfId(const QString &id) const
 {
     for (const auto &node : m_nodes) {
         if (node->id == id)
-            return createIndex(node->row, 0, nullptr);
-        if (node->group && id.startsWith(rawValue(node->group->area) + u':' + node->group->directoryPath + u'/')) {
-            const QList<WorkingTreeChange> &children = node->group->changes;
-            for (int row = 0; row < children.size(); ++row) {
-                if (children[row].id() == id)
-                    return createIndex(row, 0, node.get());
-            }
+            return createIndex(node->position, 0, nullptr);
+        for (size_t i = 0; i < node->children.size(); ++i) {
+            if (std::get<WorkingTreeChangeRow>(node->children[i]).change.id() == id)
+                return createIndex(int(i), 0, node.get());
         }
     }
     return {};
@@ -295,7 +339,7 @@ QModelIndex WorkingTreeChangeListModel::index(int row, int column, const QModelI
     if (parent.internalPointer() || parent.row() >= int(m_nodes.size()))
         return {};
     Node *node = m_nodes[size_t(parent.row())].get();
-    if (!node->group || row >= node->group->changes.size())
+    if (row >= int(node->children.size()))
         return {};
     return createIndex(row, 0, node);
 }
@@ -305,7 +349,7 @@ QModelIndex WorkingTreeChangeListModel::parent(const QModelIndex &child) const
     if (!child.isValid())
         return {};
     auto *node = static_cast<Node *>(child.internalPointer());
-    return node ? createIndex(node->row, 0, nullptr) : QModelIndex();
+    return node ? createIndex(node->position, 0, nullptr) : QModelIndex();
 }
 
 int WorkingTreeChangeListModel::rowCount(const QModelIndex &parent) const
@@ -314,8 +358,7 @@ int WorkingTreeChangeListModel::rowCount(const QModelIndex &parent) const
         return int(m_nodes.size());
     if (parent.internalPointer() || parent.column() != 0)
         return 0;
-    const Node &node = *m_nodes[size_t(parent.row())];
-    return node.group ? int(node.group->changes.size()) : 0;
+    return int(m_nodes[size_t(parent.row())]->children.size());
 }
 
 int WorkingTreeChangeListModel::columnCount(const QModelIndex &) const
@@ -325,25 +368,24 @@ int WorkingTreeChangeListModel::columnCount(const QModelIndex &) const
 
 QVariant WorkingTreeChangeListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
+    const Row *row = rowAt(index);
+    if (!row)
         return {};
-    const WorkingTreeChangeDirectoryGroup *group = groupAt(index);
-    const WorkingTreeChange *change = group ? nullptr : changeAt(index);
+    const auto *folder = std::get_if<WorkingTreeDirectoryRow>(row);
+    const auto *change = std::get_if<WorkingTreeChangeRow>(row);
     switch (role) {
     case Qt::DisplayRole:
         return displayPathAt(index);
     case Qt::ToolTipRole:
-        if (group)
-            return PlainToolTip::text(WorkingTreeDirectoryRow{*group, isExpanded(group->id()), m_disabled}.helpText());
-        return change ? PlainToolTip::text(change->path) : QString();
+        return PlainToolTip::text(folder ? folder->helpText() : change->change.path);
     case ItemIdRole:
-        return group ? group->id() : change ? change->id() : QString();
+        return folder ? folder->group.id() : change->change.id();
     case IsDirectoryRole:
-        return group != nullptr;
+        return folder != nullptr;
     case DepthRole:
         return depth(index);
     case PathRole:
-        return group ? group->directoryPath : change ? change->path : QString();
+        return folder ? folder->group.directoryPath : change->change.path;
     default:
         return {};
     }

@@ -1,24 +1,33 @@
 #pragma once
 
 #include "Views/Workspace/WorkingTreeChangeListItem.h"
+#include "Views/Workspace/WorkingTreeChangeRow.h"
+#include "Views/Workspace/WorkingTreeDirectoryRow.h"
 
 #include <QAbstractItemModel>
 #include <QSet>
 
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
+
+// One painted row of a change list: a folder or a change.
+using WorkingTreeChangeListRow = std::variant<WorkingTreeDirectoryRow, WorkingTreeChangeRow>;
 
 // One area's change list as a tree: folder rows hold their changes as children; while a
 // search text is set the list is flat. Refreshes insert, remove, move and update rows in
 // place so selection, scroll position and persistent indexes survive; only a change of
 // repository resets. The set of expanded folders is kept by folder identity and never
-// pruned, so a folder that comes back is expanded again.
+// pruned, so a folder that comes back is expanded again. Each row is prepared as the value
+// its delegate paints (selection, expansion and the disabled state included).
 class WorkingTreeChangeListModel : public QAbstractItemModel
 {
     Q_OBJECT
 
 public:
+    using Row = WorkingTreeChangeListRow;
+
     enum Role {
         ItemIdRole = Qt::UserRole + 1, // folder id or change id
         IsDirectoryRole,
@@ -51,6 +60,8 @@ public:
     void setDisabled(bool disabled);
     bool isDisabled() const { return m_disabled; }
 
+    // The prepared row; nullptr for an index of another model.
+    const Row *rowAt(const QModelIndex &index) const;
     // nullptr when the index is not of that kind.
     const WorkingTreeChange *changeAt(const QModelIndex &index) const;
     const WorkingTreeChangeDirectoryGroup *groupAt(const QModelIndex &index) const;
@@ -74,10 +85,13 @@ private:
     struct Node;
 
     std::vector<std::unique_ptr<Node>> buildNodes() const;
+    WorkingTreeChangeRow changeRow(const WorkingTreeChange &change, const QString &folder) const;
+    std::unique_ptr<Node> folderNode(const WorkingTreeChangeDirectoryGroup &group) const;
     void syncTopLevel(std::vector<std::unique_ptr<Node>> fresh);
-    void syncChildren(Node &node, const QList<WorkingTreeChange> &fresh);
+    void syncChildren(Node &node, std::vector<Row> &fresh);
     void renumber(size_t from);
-    void emitRowChanged(const QModelIndex &index);
+    // The prepared row behind an index of this model, to change its state in place.
+    Row *mutableRowAt(const QModelIndex &index);
 
     QList<WorkingTreeChange> m_changes;
     std::vector<std::unique_ptr<Node>> m_nodes;

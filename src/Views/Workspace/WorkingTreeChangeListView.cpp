@@ -15,7 +15,7 @@ WorkingTreeChangeListView::WorkingTreeChangeListView(WorkingTreeChangeListModel 
     , m_model(model)
 {
     setModel(model);
-    setItemDelegate(new WorkingTreeChangeDelegate(this));
+    setItemDelegate(new WorkingTreeChangeDelegate(model, this));
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setIndentation(0);
@@ -72,13 +72,13 @@ void WorkingTreeChangeListView::activateAt(const QPoint &viewportPoint)
 const WorkingTreeChange *WorkingTreeChangeListView::stagingBoxChangeAt(const QPoint &viewportPoint) const
 {
     const QModelIndex index = indexAt(viewportPoint);
-    const WorkingTreeChange *change = m_model->changeAt(index);
+    const WorkingTreeChangeListModel::Row *row = m_model->rowAt(index);
+    const auto *change = row ? std::get_if<WorkingTreeChangeRow>(row) : nullptr;
     if (!change)
         return nullptr;
     QRect rowRect = visualRect(index);
     rowRect.setLeft(0);
-    const WorkingTreeChangeRow row{*change, std::nullopt, m_model->depth(index), false, false};
-    return row.stagingBoxRect(rowRect).contains(viewportPoint) ? change : nullptr;
+    return change->stagingBoxRect(rowRect).contains(viewportPoint) ? &change->change : nullptr;
 }
 
 QString WorkingTreeChangeListView::toolTipAt(const QPoint &viewportPoint) const

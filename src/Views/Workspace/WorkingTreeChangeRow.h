@@ -24,4 +24,6 @@ struct WorkingTreeChangeRow {
     // Where the staging box reacts, for a row painted in rowRect.
     QRect stagingBoxRect(const QRect &rowRect) const;
     void paint(QPainter *painter, const QRect &rowRect, const QPalette &palette) const;
+
+    bool operator==(const WorkingTreeChangeRow &) const = default;
 };

@@ -18,4 +18,6 @@ struct WorkingTreeDirectoryRow {
     // "收起 src" or "展开 src".
     QString helpText() const;
     void paint(QPainter *painter, const QRect &rowRect, const QPalette &palette) const;
+
+    bool operator==(const WorkingTreeDirectoryRow &) const = default;
 };
