@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPalette>
 #include <QSvgRenderer>
 
@@ -127,7 +128,19 @@ QPixmap SymbolIcon::pixmap(const QString &name, const QSize &size, const QColor 
                            qreal devicePixelRatio)
 {
     const QColor color = tint.isValid() ? tint : QGuiApplication::palette().color(QPalette::WindowText);
-    return renderTinted(resourcePath(name), size, color, devicePixelRatio);
+    // Rows paint their glyphs on every paint; rendering the SVG each time would dominate.
+    const QString key = QStringLiteral("symbol:%1:%2x%3:%4:%5")
+                            .arg(name)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(color.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    cached = renderTinted(resourcePath(name), size, color, devicePixelRatio);
+    QPixmapCache::insert(key, cached);
+    return cached;
 }
 
 QPixmap SymbolIcon::logo(const QSize &size, qreal devicePixelRatio)

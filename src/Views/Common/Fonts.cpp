@@ -1,17 +1,25 @@
 #include "Views/Common/Fonts.h"
 
 #include <QFontDatabase>
+#include <QHash>
 
 namespace Fonts {
 
 namespace {
 
+// Asking the platform for its font costs more than painting a row; delegates ask per cell.
 QFont sized(QFontDatabase::SystemFont which, qreal pixelSize, QFont::Weight weight)
 {
-    QFont font = QFontDatabase::systemFont(which);
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
+    thread_local QHash<quint64, QFont> fonts;
+    const quint64 key = (quint64(which) << 40) | (quint64(qRound(pixelSize * 4)) << 16) | quint64(weight);
+    auto it = fonts.constFind(key);
+    if (it == fonts.cend()) {
+        QFont font = QFontDatabase::systemFont(which);
+        font.setPixelSize(qRound(pixelSize));
+        font.setWeight(weight);
+        it = fonts.insert(key, font);
+    }
+    return *it;
 }
 
 } // namespace

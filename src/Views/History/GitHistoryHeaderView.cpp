@@ -2,7 +2,8 @@
 
 #include "Platform/Gui/PlainToolTip.h"
 #include "Utilities/ColorPalette.h"
-#include "Views/History/HistoryPainting.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -57,9 +58,9 @@ void GitHistoryHeaderView::paintEvent(QPaintEvent *)
     const QPalette &pal = palette();
     const QRect all = viewport()->rect();
     painter.fillRect(all, ColorPalette::controlBackground().resolve(pal));
-    const QFont font = HistoryPainting::font(11);
-    const QColor secondary = HistoryPainting::secondaryColor(pal);
-    const QColor separator = HistoryPainting::separatorColor(pal);
+    const QFont font = Fonts::ui(11);
+    const QColor secondary = ViewPalette::secondaryText(pal);
+    const QColor separator = ViewPalette::separator(pal);
     painter.setFont(font);
     for (int c = 0; c < count(); ++c) {
         const int x = sectionViewportPosition(c);

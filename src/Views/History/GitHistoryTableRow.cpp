@@ -1,43 +1,25 @@
 #include "Views/History/GitHistoryTableRow.h"
 
 #include "Utilities/ColorPalette.h"
-#include "Utilities/StringUtils.h"
+#include "Utilities/NaturalOrder.h"
+#include "Utilities/TextFilter.h"
+#include "Views/Common/ViewPalette.h"
 #include "Views/History/GitReferenceBadge.h"
-#include "Views/History/HistoryPainting.h"
 
 #include <QPainter>
 
-#include <algorithm>
-#include <numeric>
-#include <vector>
 
 QList<GitReference> GitHistoryTableRow::sortedReferences(const QList<GitReference> &references)
 {
-    if (references.size() < 2)
-        return references;
-    const QCollator collator = StringUtils::standardCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(references.size()));
-    for (const GitReference &reference : references)
-        keys.push_back(collator.sortKey(reference.displayName));
-    std::vector<int> order(size_t(references.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const GitReference &x = references[a];
-        const GitReference &y = references[b];
-        if (x.isCurrent != y.isCurrent)
-            return x.isCurrent;
-        const bool xRemote = x.kind == GitReference::Kind::remoteBranch;
-        const bool yRemote = y.kind == GitReference::Kind::remoteBranch;
-        if (xRemote != yRemote)
-            return xRemote;
-        return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
-    });
-    QList<GitReference> out;
-    out.reserve(references.size());
-    for (int i : order)
-        out.append(references[i]);
-    return out;
+    QList<GitReference> sorted = references;
+    NaturalOrder::sort(
+        sorted, [](const GitReference &reference) { return reference.displayName; },
+        [](const GitReference &a, const GitReference &b) {
+            if (a.isCurrent != b.isCurrent)
+                return a.isCurrent;
+            return a.kind == GitReference::Kind::remoteBranch && b.kind != GitReference::Kind::remoteBranch;
+        });
+    return sorted;
 }
 
 bool GitHistoryTableRow::matchesSearch(const QString &search, const QString &message, const QString &author,
@@ -46,11 +28,10 @@ bool GitHistoryTableRow::matchesSearch(const QString &search, const QString &mes
 {
     if (search.isEmpty())
         return true;
-    const auto has = [&](const QString &text) { return text.contains(search, Qt::CaseInsensitive); };
-    if (has(message) || has(author) || has(authorEmail) || has(hash))
-        return true;
-    return std::any_of(references.begin(), references.end(),
-                       [&](const GitReference &reference) { return has(reference.displayName); });
+    QStringList fields{message, author, authorEmail, hash};
+    for (const GitReference &reference : references)
+        fields.append(reference.displayName);
+    return TextFilter::matches(search, fields);
 }
 
 GitHistoryTableRow::BadgeLayout GitHistoryTableRow::badgeLayout(const QList<GitReference> &sortedReferences,
@@ -85,13 +66,13 @@ void GitHistoryTableRow::paintBackground(QPainter *painter, const QRectF &rect, 
     if (selected)
         painter->fillRect(rect, ColorPalette::surfaceSlate().resolve(palette));
     else if (alternate)
-        painter->fillRect(rect, HistoryPainting::withOpacity(HistoryPainting::secondaryColor(palette), alternateOpacity));
+        painter->fillRect(rect, ViewPalette::withAlpha(ViewPalette::secondaryText(palette), ViewPalette::secondaryText(palette).alphaF() * alternateOpacity));
 }
 
 void GitHistoryTableRow::paintDivider(QPainter *painter, const QRectF &rect, const QPalette &palette)
 {
     painter->save();
     painter->setOpacity(dividerOpacity);
-    painter->fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), HistoryPainting::separatorColor(palette));
+    painter->fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), ViewPalette::separator(palette));
     painter->restore();
 }

@@ -1,11 +1,12 @@
 #include "Views/History/GitHistoryTableRowDelegate.h"
 
+#include "Views/Common/Fonts.h"
+#include "Views/Common/ViewPalette.h"
 #include "Views/History/GitGraphCanvas.h"
 #include "Views/History/GitHistoryColumnLayout.h"
 #include "Views/History/GitHistoryTableModel.h"
 #include "Views/History/GitHistoryTableRow.h"
 #include "Views/History/GitReferenceBadge.h"
-#include "Views/History/HistoryPainting.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
@@ -28,12 +29,12 @@ void drawLine(QPainter *painter, const QRectF &rect, const QString &text, const 
 
 QFont GitHistoryTableRowDelegate::captionFont(bool semibold)
 {
-    return HistoryPainting::font(11, semibold ? QFont::DemiBold : QFont::Normal);
+    return Fonts::ui(11, semibold ? QFont::DemiBold : QFont::Normal);
 }
 
 QFont GitHistoryTableRowDelegate::hashFont()
 {
-    return HistoryPainting::monospaceFont(11);
+    return Fonts::monospace(11);
 }
 
 QSize GitHistoryTableRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -57,7 +58,7 @@ void GitHistoryTableRowDelegate::paint(QPainter *painter, const QStyleOptionView
     GitHistoryTableRow::paintBackground(painter, rect, selected, row % 2 == 1, palette);
 
     const QColor primary = palette.color(QPalette::Text);
-    const QColor secondary = HistoryPainting::secondaryColor(palette);
+    const QColor secondary = ViewPalette::secondaryText(palette);
     switch (index.column()) {
     case GitHistoryColumnLayout::graph:
     {

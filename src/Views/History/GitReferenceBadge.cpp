@@ -1,8 +1,10 @@
 #include "Views/History/GitReferenceBadge.h"
 
+#include "Platform/Gui/SymbolIcon.h"
 #include "Utilities/AppColor.h"
 #include "Utilities/ColorPalette.h"
-#include "Views/History/HistoryPainting.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -77,7 +79,7 @@ const AppColor &GitReferenceBadge::tint(const GitReference &reference)
 
 QFont GitReferenceBadge::font(const GitReference &reference)
 {
-    return HistoryPainting::font(badgeFontSize, reference.isCurrent ? QFont::DemiBold : QFont::Medium);
+    return Fonts::ui(badgeFontSize, reference.isCurrent ? QFont::DemiBold : QFont::Medium);
 }
 
 QSizeF GitReferenceBadge::size(const GitReference &reference)
@@ -96,11 +98,11 @@ void GitReferenceBadge::paint(QPainter *painter, const QPointF &origin, const Gi
     const QRectF rect(origin, size(reference));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    paintCapsule(painter, rect, HistoryPainting::withOpacity(color, 0.08), HistoryPainting::withOpacity(color, 0.24));
+    paintCapsule(painter, rect, ViewPalette::withAlpha(color, 0.08), ViewPalette::withAlpha(color, 0.24));
     const QRectF icon(rect.left() + horizontalInset, rect.center().y() - iconSize / 2, iconSize, iconSize);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->drawPixmap(icon.topLeft(),
-                        HistoryPainting::symbol(symbolName(reference), QSize(int(iconSize), int(iconSize)), color, dpr));
+                        SymbolIcon::pixmap(symbolName(reference), QSize(int(iconSize), int(iconSize)), color, dpr));
     painter->setFont(f);
     painter->setPen(color);
     const QRectF text(icon.right() + iconSpacing, rect.top() + verticalInset,
@@ -111,7 +113,7 @@ void GitReferenceBadge::paint(QPainter *painter, const QPointF &origin, const Gi
 
 QFont GitReferenceOverflowBadge::font()
 {
-    return HistoryPainting::font(badgeFontSize, QFont::DemiBold);
+    return Fonts::ui(badgeFontSize, QFont::DemiBold);
 }
 
 QSizeF GitReferenceOverflowBadge::size(const QString &title)
@@ -123,11 +125,11 @@ QSizeF GitReferenceOverflowBadge::size(const QString &title)
 void GitReferenceOverflowBadge::paint(QPainter *painter, const QPointF &origin, const QString &title,
                                       const QPalette &palette)
 {
-    const QColor secondary = HistoryPainting::secondaryColor(palette);
+    const QColor secondary = ViewPalette::secondaryText(palette);
     const QRectF rect(origin, size(title));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    paintCapsule(painter, rect, HistoryPainting::withOpacity(secondary, 0.09), HistoryPainting::withOpacity(secondary, 0.22));
+    paintCapsule(painter, rect, ViewPalette::withAlpha(secondary, secondary.alphaF() * 0.09), ViewPalette::withAlpha(secondary, secondary.alphaF() * 0.22));
     painter->setFont(font());
     painter->setPen(secondary);
     painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, title);
@@ -155,7 +157,7 @@ ReferenceListPopover::ReferenceListPopover(const QList<GitReference> &references
     column->setSpacing(spacing);
     auto *heading = new QLabel(QStringLiteral("此提交的引用"), content);
     heading->setObjectName(QStringLiteral("referenceListHeading"));
-    heading->setFont(HistoryPainting::font(13, QFont::DemiBold));
+    heading->setFont(Fonts::ui(13, QFont::DemiBold));
     column->addWidget(heading);
     for (const GitReference &reference : references) {
         auto *line = new QHBoxLayout;
@@ -165,7 +167,7 @@ ReferenceListPopover::ReferenceListPopover(const QList<GitReference> &references
         name->setObjectName(QStringLiteral("referenceName"));
         name->setTextFormat(Qt::PlainText);
         name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        name->setFont(HistoryPainting::monospaceFont(13));
+        name->setFont(Fonts::monospace(13));
         name->setMinimumWidth(0);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(name, 1);

@@ -1,26 +1,25 @@
 #include "Views/History/HistoryPullIndicator.h"
 
+#include "Platform/Gui/SymbolIcon.h"
 #include "Utilities/ColorPalette.h"
-#include "Views/History/HistoryPainting.h"
+#include "Views/Common/Spinner.h"
+#include "Views/Common/ViewPalette.h"
 #include "Views/History/HistoryPullToRefreshLogic.h"
 
 #include <QPainter>
-#include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
 
 HistoryPullIndicator::HistoryPullIndicator(QWidget *parent)
-    : QWidget(parent), m_spinnerTimer(new QTimer(this)), m_rotationAnimation(new QVariantAnimation(this))
+    : QWidget(parent), m_spinner(new Spinner(plateDiameter - 14, this)), m_rotationAnimation(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFixedSize(plateDiameter + 2 * shadowMargin, plateDiameter + 2 * shadowMargin);
-    m_spinnerTimer->setInterval(50);
-    connect(m_spinnerTimer, &QTimer::timeout, this, [this] {
-        m_spinnerAngle = (m_spinnerAngle + 30) % 360;
-        update();
-    });
+    // The spinner sits 7 points inside the plate.
+    m_spinner->move(shadowMargin + 7, shadowMargin - 1 + 7);
+    m_spinner->hide();
     m_rotationAnimation->setDuration(150);
     m_rotationAnimation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_rotationAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -48,10 +47,7 @@ void HistoryPullIndicator::setState(double pullDistance, bool isRefreshing)
     }
     m_mode = mode;
     setVisible(mode != Mode::hidden);
-    if (mode == Mode::spinner)
-        m_spinnerTimer->start();
-    else
-        m_spinnerTimer->stop();
+    m_spinner->setVisible(mode == Mode::spinner);
     update();
 }
 
@@ -75,21 +71,13 @@ void HistoryPullIndicator::paintEvent(QPaintEvent *)
     painter.setBrush(ColorPalette::windowBackground().resolve(palette()));
     painter.drawEllipse(plate);
 
-    const QColor secondary = HistoryPainting::secondaryColor(palette());
-    if (m_mode == Mode::spinner) {
-        QPen pen(secondary);
-        pen.setWidthF(2);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        const QRectF arc = plate.adjusted(7, 7, -7, -7);
-        painter.drawArc(arc, -m_spinnerAngle * 16, 270 * 16);
+    if (m_mode == Mode::spinner)
         return;
-    }
+    const QColor secondary = ViewPalette::secondaryText(palette());
     const int glyph = 12;
     painter.translate(plate.center());
     painter.rotate(m_rotation);
     painter.drawPixmap(QPointF(-glyph / 2.0, -glyph / 2.0),
-                       HistoryPainting::symbol(QStringLiteral("arrow.down"), QSize(glyph, glyph), secondary,
+                       SymbolIcon::pixmap(QStringLiteral("arrow.down"), QSize(glyph, glyph), secondary,
                                                devicePixelRatioF()));
 }

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-class QTimer;
 class QVariantAnimation;
+class Spinner;
 
 // The pull-to-refresh indicator over the history table: an arrow that fades in with the
 // pull and turns to point up once the pull reaches the threshold, then a spinner while the
@@ -34,7 +34,6 @@ private:
     double m_progress = 0;
     bool m_pointsUp = false;
     double m_rotation = 0;
-    int m_spinnerAngle = 0;
-    QTimer *m_spinnerTimer;
+    Spinner *m_spinner;
     QVariantAnimation *m_rotationAnimation;
 };
