@@ -1,5 +1,7 @@
 #include "Platform/Process.h"
 
+#include "Platform/LosslessText.h"
+
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -194,8 +196,9 @@ bool launch(Child &child)
     std::vector<QByteArray> argBytes;
     argBytes.reserve(req.arguments.size() + 1);
     argBytes.push_back(program);
+    // A file name read from git keeps bytes that are not UTF-8 (LosslessText); they go back as they came.
     for (const QString &a : req.arguments)
-        argBytes.push_back(a.toUtf8());
+        argBytes.push_back(LosslessText::encode(a));
     std::vector<char *> argv;
     for (QByteArray &a : argBytes)
         argv.push_back(a.data());

@@ -31,9 +31,11 @@ void runChange(const QStringList &arguments, const QString &repositoryPath, cons
         throw GitError::gitCommandFailed(GitServiceRunner::failureText(r.standardError, fallback));
 }
 
+// Decoded with U+FFFD for what is not UTF-8: one odd branch name or subject spoils its
+// own line, never the whole list.
 QString outputOf(const Process::Result &r)
 {
-    return Process::decodeStrict(r.standardOutput).value_or(QString());
+    return Process::decodeLossy(r.standardOutput);
 }
 
 } // namespace
@@ -142,10 +144,7 @@ std::optional<QString> BranchService::currentBranchName(const QString &repositor
     const auto r = runCapturing({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")}, repositoryPath);
     if (!r.succeeded())
         return std::nullopt;
-    const auto text = Process::decodeStrict(r.standardOutput);
-    if (!text)
-        return std::nullopt;
-    return text->trimmed();
+    return outputOf(r).trimmed();
 }
 
 QStringList BranchService::listRemoteBranches(const QString &repositoryPath)

@@ -1,6 +1,7 @@
 #include "Services/Git/ConflictAttributionService.h"
 
 #include "Platform/Async.h"
+#include "Platform/Process.h"
 #include "Services/Git/GitServiceRunner.h"
 
 #include <QRegularExpression>
@@ -57,7 +58,8 @@ QList<BlameLine> ConflictAttributionService::blame(const QString &filePath, cons
 {
     // blame takes no "--end-of-options"; a revision that looks like an option is refused instead.
     GitServiceRunner::refuseOptionLike(revision, QStringLiteral("修订"));
-    return parseBlame(GitServiceRunner::run(blameArguments(filePath, revision, lineRange), repositoryPath));
+    // Each line decoded on its own terms: a Latin-1 line reads with U+FFFD, the others as written.
+    return parseBlame(Process::decodeLossy(GitServiceRunner::runRaw(blameArguments(filePath, revision, lineRange), repositoryPath)));
 }
 
 QList<BlameLine> ConflictAttributionService::parseBlame(const QString &output)

@@ -1,6 +1,7 @@
 #include "Services/Git/GitServiceRunner.h"
 
 #include "Models/FilePaths.h"
+#include "Platform/LosslessText.h"
 #include "Services/Hosting/CLICommandRunner.h"
 
 #include <QFile>
@@ -108,8 +109,9 @@ QStringList GitServiceRunner::unmergedPaths(const QString &repositoryPath)
                                   repositoryPath);
     QStringList paths;
     for (const QByteArrayView piece : Process::splitRecords(out, '\0')) {
-        if (!piece.isEmpty() && !paths.contains(Process::decodeLossy(piece)))
-            paths << Process::decodeLossy(piece);
+        const QString path = LosslessText::decode(piece);
+        if (!piece.isEmpty() && !paths.contains(path))
+            paths << path;
     }
     return paths;
 }

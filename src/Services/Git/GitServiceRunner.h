@@ -44,6 +44,6 @@ public:
     // when the text names none.
     static QString gitDirectoryFromFileText(const QString &text, const QString &workingTree);
 
-    // Unmerged paths, NUL-separated so odd file names survive.
+    // Unmerged paths, NUL-separated and decoded with LosslessText so odd file names survive.
     static QStringList unmergedPaths(const QString &repositoryPath);
 };

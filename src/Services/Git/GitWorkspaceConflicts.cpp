@@ -2,12 +2,10 @@
 #include "Services/Git/GitWorkspaceService.h"
 
 #include "Models/FilePaths.h"
+#include "Platform/LocalFile.h"
+#include "Platform/LosslessText.h"
 #include "Platform/Process.h"
 #include "Services/Git/WorkspaceFileError.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -18,17 +16,18 @@ bool isInside(const QString &path, const QString &root)
     return path.startsWith(root + QLatin1Char('/'));
 }
 
-// Removes a file or a symbolic link; a folder is never removed.
+// Removes a file or a symbolic link; a folder is never removed. File operations go
+// through LocalFile: a conflicted file's name may hold bytes that are not UTF-8.
 void removeConflictFile(const QString &absolutePath, const QString &path)
 {
-    const QFileInfo info(absolutePath);
-    if (!info.exists() && !info.isSymLink())
+    const LocalFile::Status info = LocalFile::status(absolutePath);
+    if (!info.exists)
         return;
-    if (info.isDir() && !info.isSymLink())
-        throw GitError::gitCommandFailed(QStringLiteral("冲突路径是文件夹，不会删除：") + path);
-    QFile file(absolutePath);
-    if (!file.remove())
-        throw WorkspaceFileError(WorkspaceFileError::Action::remove, absolutePath, file.errorString());
+    if (info.isDirectory)
+        throw GitError::gitCommandFailed(QStringLiteral("冲突路径是文件夹，不会删除：") + LosslessText::displayed(path));
+    QString reason;
+    if (!LocalFile::removeFile(absolutePath, &reason))
+        throw WorkspaceFileError(WorkspaceFileError::Action::remove, LosslessText::displayed(absolutePath), reason);
 }
 
 // The index stages (1 base, 2 current, 3 incoming) recorded for exactly this path.
@@ -45,7 +44,7 @@ QSet<int> unmergedStages(const QString &path, const QString &repositoryPath)
         const qsizetype tab = record.indexOf('\t');
         if (tab < 0)
             continue;
-        if (QString::fromUtf8(record.sliced(tab + 1)) != path)
+        if (LosslessText::decode(record.sliced(tab + 1)) != path)
             continue;
         const QByteArrayView meta = record.first(tab);
         const qsizetype space = meta.lastIndexOf(' ');
@@ -60,7 +59,7 @@ QSet<int> unmergedStages(const QString &path, const QString &repositoryPath)
 void requireUnmerged(const QString &path, const QString &repositoryPath)
 {
     if (unmergedStages(path, repositoryPath).isEmpty())
-        throw GitError::gitCommandFailed(QStringLiteral("文件没有未解决的冲突：") + path);
+        throw GitError::gitCommandFailed(QStringLiteral("文件没有未解决的冲突：") + LosslessText::displayed(path));
 }
 
 bool isText(const QByteArray &bytes)
@@ -78,12 +77,8 @@ void requireTextConflict(const QString &file, const QString &path, const QString
         if (side.exitCode == 0)
             text = text && isText(side.output);
     }
-    const QFileInfo info(file);
-    if (info.isFile() && !info.isSymLink()) {
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly))
-            text = text && isText(f.readAll());
-    }
+    if (const auto bytes = LocalFile::readRegularFile(file))
+        text = text && isText(*bytes);
     if (!text)
         throw GitError::gitCommandFailed(QStringLiteral("二进制或非 UTF-8 文件不能按文本编辑，请采用当前或传入一侧的版本"));
 }
@@ -145,8 +140,8 @@ QString GitWorkspaceService::validatedConflictPath(const QString &path, const QS
         throw GitError::gitCommandFailed(outsideRepository);
     // The folders on the way may be symbolic links; where they really lead must stay
     // inside. The last component is handled as itself, never followed.
-    const QString folder = FilePaths::resolvingSymlinks(FilePaths::deletingLastPathComponent(file));
-    if (folder != root && !isInside(folder, root))
+    const QString folder = LocalFile::resolvingSymlinks(FilePaths::deletingLastPathComponent(file));
+    if (folder.isEmpty() || (folder != root && !isInside(folder, root)))
         throw GitError::gitCommandFailed(outsideRepository);
     if (folder != root && FilePaths::hasGitFolderComponent(folder.mid(root.size() + 1)))
         throw GitError::gitCommandFailed(outsideRepository);
@@ -167,12 +162,8 @@ GitConflictContent GitWorkspaceService::conflictContent(const QString &path, con
     content.incomingExists = incoming.exitCode == 0;
     content.incoming = Process::decodeStrict(incoming.output).value_or(QString());
 
-    const QFileInfo info(file);
-    if (info.isFile() && !info.isSymLink()) {
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly))
-            content.result = Process::decodeStrict(f.readAll()).value_or(QString());
-    }
+    if (const auto bytes = LocalFile::readRegularFile(file))
+        content.result = Process::decodeStrict(*bytes).value_or(QString());
     return content;
 }
 
@@ -187,25 +178,17 @@ void GitWorkspaceService::resolveConflict(const QString &path, const std::option
         return;
     }
 
-    const QFileInfo info(file);
-    if (info.isDir() && !info.isSymLink())
-        throw GitError::gitCommandFailed(QStringLiteral("冲突路径是文件夹，不能写入：") + path);
+    const LocalFile::Status info = LocalFile::status(file);
+    if (info.isDirectory)
+        throw GitError::gitCommandFailed(QStringLiteral("冲突路径是文件夹，不能写入：") + LosslessText::displayed(path));
     requireTextConflict(file, path, repositoryPath);
-    // A link is replaced by the file, never written through.
-    std::optional<QFile::Permissions> mode;
-    if (info.isSymLink())
-        removeConflictFile(file, path);
-    else if (info.exists())
-        mode = info.permissions();
-
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw WorkspaceFileError(WorkspaceFileError::Action::write, file, out.errorString());
-    const QByteArray bytes = resolution->toUtf8();
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        throw WorkspaceFileError(WorkspaceFileError::Action::write, file, out.errorString());
-    if (mode)
-        QFile::setPermissions(file, *mode);
+    // A link is replaced by the file, never written through; a file keeps its mode.
+    std::optional<unsigned> mode;
+    if (info.isRegularFile)
+        mode = info.permissions;
+    QString reason;
+    if (!LocalFile::replaceAtomically(file, resolution->toUtf8(), mode, &reason))
+        throw WorkspaceFileError(WorkspaceFileError::Action::write, LosslessText::displayed(file), reason);
     runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), path}, repositoryPath);
 }
 
@@ -214,7 +197,7 @@ void GitWorkspaceService::acceptConflictSide(const QString &path, ConflictSide s
     const QString file = validatedConflictPath(path, repositoryPath);
     const QSet<int> stages = unmergedStages(path, repositoryPath);
     if (stages.isEmpty())
-        throw GitError::gitCommandFailed(QStringLiteral("文件没有未解决的冲突：") + path);
+        throw GitError::gitCommandFailed(QStringLiteral("文件没有未解决的冲突：") + LosslessText::displayed(path));
     const int stage = side == ConflictSide::current ? 2 : 3;
     if (stages.contains(stage)) {
         // git writes the recorded blob itself: bytes, line endings and mode as stored.

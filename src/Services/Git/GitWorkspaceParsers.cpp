@@ -1,5 +1,6 @@
 #include "Services/Git/GitWorkspaceParsers.h"
 
+#include "Platform/LosslessText.h"
 #include "Platform/Process.h"
 
 #include <QCollator>
@@ -16,6 +17,12 @@ namespace {
 QString decode(QByteArrayView bytes)
 {
     return Process::decodeLossy(bytes);
+}
+
+// File names keep their bytes: a name that is not UTF-8 must still reach git as itself.
+QString decodePath(QByteArrayView bytes)
+{
+    return LosslessText::decode(bytes);
 }
 
 // An optional sign, then decimal digits only (no blanks, no "+-").
@@ -115,7 +122,7 @@ LineCountMap parseNumstat(QByteArrayView output)
         const QByteArrayView added = record.first(firstTab);
         const QByteArrayView removed = record.sliced(firstTab + 1, secondTab);
         const QByteArrayView path = record.sliced(firstTab + 1 + secondTab + 1);
-        counts.insert(decode(path), LineCounts{parseInteger(added), parseInteger(removed)});
+        counts.insert(decodePath(path), LineCounts{parseInteger(added), parseInteger(removed)});
     }
     return counts;
 }
@@ -131,10 +138,10 @@ WorkingTreeChanges parseStatusEntries(QByteArrayView output, const LineCountMap 
             continue;
         const char x = record[0];
         const char y = record[1];
-        const QString path = decode(record.sliced(3));
+        const QString path = decodePath(record.sliced(3));
         std::optional<QString> oldPath;
         if ((x == 'R' || x == 'C' || y == 'R' || y == 'C') && i + 1 < records.size() && !records[i + 1].isEmpty()) {
-            oldPath = decode(records[i + 1]);
+            oldPath = decodePath(records[i + 1]);
             ++i;
         }
         if (x != ' ' && x != '?') {
@@ -432,7 +439,7 @@ QStringList parseConflictPaths(QByteArrayView output)
     QStringList paths;
     paths.reserve(qsizetype(records.size()));
     for (QByteArrayView record : records)
-        paths.append(decode(record));
+        paths.append(decodePath(record));
     return paths;
 }
 

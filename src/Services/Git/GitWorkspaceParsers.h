@@ -13,8 +13,9 @@
 #include <optional>
 
 // Pure parsers of the workspace readers: bytes of git's machine formats in, records out.
-// Each record is decoded on its own (invalid UTF-8 becomes U+FFFD), so one odd file name
-// or subject spoils that record only. Records a parser cannot use are skipped.
+// Each record is decoded on its own (invalid UTF-8 becomes U+FFFD), so one odd subject
+// spoils that record only; file paths are decoded with LosslessText, so a name that is
+// not UTF-8 keeps its bytes for git. Records a parser cannot use are skipped.
 namespace GitWorkspaceParsers {
 
 // What the current-branch reader answers on a detached HEAD.

@@ -1,6 +1,7 @@
 #include "Views/Common/DiffPane.h"
 
 #include "Platform/Gui/PlainToolTip.h"
+#include "Platform/LosslessText.h"
 #include "Views/Common/Divider.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/FileStatusStyle.h"
@@ -82,8 +83,10 @@ void DiffPane::setFooter(QWidget *footer)
 
 void DiffPane::setPath(const QString &path)
 {
-    m_path->setText(path);
-    m_path->setToolTip(PlainToolTip::text(path));
+    // A file name that is not UTF-8 shows U+FFFD where its odd bytes are.
+    const QString shown = LosslessText::displayed(path);
+    m_path->setText(shown);
+    m_path->setToolTip(PlainToolTip::text(shown));
 }
 
 void DiffPane::setLineCounts(std::optional<qint64> additions, std::optional<qint64> deletions)

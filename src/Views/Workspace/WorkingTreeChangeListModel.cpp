@@ -1,6 +1,7 @@
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 
 #include "Platform/Gui/PlainToolTip.h"
+#include "Platform/LosslessText.h"
 #include "Views/Common/KeyedRowSync.h"
 
 struct WorkingTreeChangeListModel::Node {
@@ -375,9 +376,9 @@ QVariant WorkingTreeChangeListModel::data(const QModelIndex &index, int role) co
     const auto *change = std::get_if<WorkingTreeChangeRow>(row);
     switch (role) {
     case Qt::DisplayRole:
-        return displayPathAt(index);
+        return LosslessText::displayed(displayPathAt(index));
     case Qt::ToolTipRole:
-        return PlainToolTip::text(folder ? folder->helpText() : change->change.path);
+        return PlainToolTip::text(folder ? folder->helpText() : LosslessText::displayed(change->change.path));
     case ItemIdRole:
         return folder ? folder->group.id() : change->change.id();
     case IsDirectoryRole:

@@ -1,5 +1,6 @@
 #include "Views/Workspace/WorkingTreeChangeRow.h"
 
+#include "Platform/LosslessText.h"
 #include "Views/Common/Fonts.h"
 #include "Views/Common/RowGlyphs.h"
 #include "Views/Common/ViewPalette.h"
@@ -51,7 +52,8 @@ void WorkingTreeChangeRow::paint(QPainter *painter, const QRect &rowRect, const 
     const int textWidth = qMax(0, right - textLeft);
     const QFont pathFont = Fonts::monospace(11);
     const QFontMetrics pathMetrics(pathFont);
-    const QString path = displayPath.value_or(change.path);
+    // A name that is not UTF-8 shows U+FFFD where its odd bytes are.
+    const QString path = LosslessText::displayed(displayPath.value_or(change.path));
     const bool showsOldPath = change.oldPath && *change.oldPath != change.path;
 
     painter->setFont(pathFont);
@@ -68,7 +70,7 @@ void WorkingTreeChangeRow::paint(QPainter *painter, const QRect &rowRect, const 
         painter->drawText(QRect(textLeft, top, textWidth, pathMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft, elided);
         painter->setFont(oldFont);
         painter->setPen(ViewPalette::secondaryText(palette));
-        const QString oldText = oldMetrics.elidedText(QStringLiteral("原路径：") + *change.oldPath, Qt::ElideMiddle, textWidth);
+        const QString oldText = oldMetrics.elidedText(QStringLiteral("原路径：") + LosslessText::displayed(*change.oldPath), Qt::ElideMiddle, textWidth);
         painter->drawText(QRect(textLeft, top + pathMetrics.height() + 2, textWidth, oldMetrics.height()),
                           Qt::AlignVCenter | Qt::AlignLeft, oldText);
     }

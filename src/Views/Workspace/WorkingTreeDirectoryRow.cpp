@@ -1,5 +1,6 @@
 #include "Views/Workspace/WorkingTreeDirectoryRow.h"
 
+#include "Platform/LosslessText.h"
 #include "Utilities/ColorPalette.h"
 #include "Views/Common/Fonts.h"
 #include "Views/Common/RowGlyphs.h"
@@ -13,7 +14,7 @@ using namespace RowGlyphs;
 
 QString WorkingTreeDirectoryRow::helpText() const
 {
-    return (isExpanded ? QStringLiteral("收起 ") : QStringLiteral("展开 ")) + group.directoryPath;
+    return (isExpanded ? QStringLiteral("收起 ") : QStringLiteral("展开 ")) + LosslessText::displayed(group.directoryPath);
 }
 
 void WorkingTreeDirectoryRow::paint(QPainter *painter, const QRect &rowRect, const QPalette &palette) const
@@ -54,7 +55,7 @@ void WorkingTreeDirectoryRow::paint(QPainter *painter, const QRect &rowRect, con
     const QFont nameFont = Fonts::monospace(11, QFont::Medium);
     const QFontMetrics nameMetrics(nameFont);
     const int nameRoom = qMax(0, right - nameLeft - spacing - badgeWidth);
-    const QString name = nameMetrics.elidedText(group.directoryPath, Qt::ElideMiddle, nameRoom);
+    const QString name = nameMetrics.elidedText(LosslessText::displayed(group.directoryPath), Qt::ElideMiddle, nameRoom);
     const int nameWidth = nameMetrics.horizontalAdvance(name);
     painter->setFont(nameFont);
     painter->setPen(palette.color(QPalette::Text));

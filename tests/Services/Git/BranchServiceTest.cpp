@@ -114,3 +114,23 @@ TEST(BranchServiceTest, RefusesUnsafeNamesAndNeverTouchesFiles)
     EXPECT_EQ(f.readAll(), QByteArray("unsaved work\n"));
     EXPECT_EQ(service.listLocalBranches(repo.path()), QStringList{QStringLiteral("main")});
 }
+
+// A branch whose name is not UTF-8 reads with U+FFFD and takes nothing else with it.
+TEST(BranchServiceTest, ABranchNameThatIsNotUtf8KeepsTheOthersListed)
+{
+    auto remote = TestRepo::bare();
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("first"));
+    repo.addRemote(QStringLiteral("origin"), remote->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+    repo.branch(QStringLiteral("dev"));
+    repo.git({QStringLiteral("-c"), QStringLiteral("alias.mk=!git branch \"$(printf 'caf\\351')\" && git push -q origin \"$(printf 'caf\\351')\""),
+              QStringLiteral("mk")});
+
+    BranchService service;
+    QStringList names;
+    for (const Branch &b : service.getBranches(repo.path()))
+        names << (b.isLocal ? QStringLiteral("local ") : QStringLiteral("remote ")) + b.name;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("local caf\uFFFD"), QStringLiteral("local dev"), QStringLiteral("local main"),
+                                  QStringLiteral("remote caf\uFFFD"), QStringLiteral("remote main")}));
+}

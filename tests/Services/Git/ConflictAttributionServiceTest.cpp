@@ -93,3 +93,18 @@ TEST(ConflictAttributionServiceTest, AttributesEachSideToItsLastAuthor)
     EXPECT_TRUE(service.resolveAuthors({}).isEmpty());
     EXPECT_THROW(service.blame(QStringLiteral("f.txt"), QStringLiteral("--since=1"), std::nullopt, repo.path()), GitError);
 }
+
+// One line that is not UTF-8 reads with U+FFFD; the lines around it keep their authors.
+TEST(ConflictAttributionServiceTest, ALatin1LineKeepsTheWholeBlame)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("root.txt"), "r\n", QStringLiteral("root"));
+    commitAs(repo, QStringLiteral("Alice <alice@example.com>"), QStringLiteral("f.txt"), "one\ncaf\xe9\nthree\n", QStringLiteral("latin-1"));
+
+    ConflictAttributionService service;
+    const auto lines = service.blame(QStringLiteral("f.txt"), QStringLiteral("HEAD"), std::nullopt, repo.path());
+    ASSERT_EQ(lines.size(), 3);
+    for (const BlameLine &line : lines)
+        EXPECT_EQ(line.authorName, QStringLiteral("Alice"));
+    EXPECT_EQ(lines[1].lineNumber, 2);
+}

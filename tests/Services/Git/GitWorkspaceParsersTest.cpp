@@ -1,5 +1,7 @@
 #include "Services/Git/GitWorkspaceParsers.h"
 
+#include "Platform/LosslessText.h"
+
 #include <gtest/gtest.h>
 
 using namespace GitWorkspaceParsers;
@@ -96,7 +98,8 @@ TEST(GitWorkspaceParsersTest, NumstatCountsAndOddRecords)
     EXPECT_EQ(counts.value(QStringLiteral("bin.png")), (LineCounts{}));
     EXPECT_EQ(counts.value(QStringLiteral("tab\there")), (LineCounts{1, 2}));
     EXPECT_EQ(counts.value(QStringLiteral("signed")), (LineCounts{std::nullopt, 5}));
-    EXPECT_EQ(counts.value(QStringLiteral("caf\uFFFD.txt")), (LineCounts{2, 2}));
+    // A path that is not UTF-8 keeps its bytes.
+    EXPECT_EQ(counts.value(LosslessText::decode("caf\xe9.txt")), (LineCounts{2, 2}));
     EXPECT_EQ(counts.size(), 5);
 }
 
@@ -105,10 +108,16 @@ TEST(GitWorkspaceParsersTest, UndecodablePathSpoilsOnlyItsRecord)
     const auto result = parseStatusEntries(RAW("?? caf\xe9.txt\0?? b.txt\0 M d\xff\xfe/x\0"), {}, {});
     ASSERT_EQ(result.unstaged.size(), 3);
     QStringList paths;
-    for (const auto &change : result.unstaged)
-        paths << change.path;
+    QList<QByteArray> kept;
+    for (const auto &change : result.unstaged) {
+        paths << LosslessText::displayed(change.path);
+        kept << LosslessText::encode(change.path);
+    }
     EXPECT_TRUE(paths.contains(QStringLiteral("b.txt")));
     EXPECT_TRUE(paths.contains(QStringLiteral("caf\uFFFD.txt")));
+    // Shown with a replacement character, kept byte for byte for git.
+    EXPECT_TRUE(kept.contains(QByteArray("caf\xe9.txt")));
+    EXPECT_TRUE(kept.contains(QByteArray("d\xff\xfe/x")));
 }
 
 TEST(GitWorkspaceParsersTest, FileBrowserOrder)

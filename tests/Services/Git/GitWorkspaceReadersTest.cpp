@@ -1,5 +1,7 @@
 #include "Services/Git/GitWorkspaceService.h"
 
+#include "Platform/LosslessText.h"
+
 #include "Support/TestRepo.h"
 
 #include <QDir>
@@ -152,7 +154,7 @@ TEST(GitWorkspaceReadersTest, FileBrowserOrderAndOddNames)
     const auto changes = Service::loadWorkingTreeChanges(repo.path());
     QStringList paths;
     for (const auto &change : changes.unstaged)
-        paths << change.path;
+        paths << LosslessText::displayed(change.path);
     ASSERT_EQ(paths.size(), 8) << paths.join(u',').toStdString();
     EXPECT_LT(paths.indexOf(QStringLiteral("a.txt")), paths.indexOf(QStringLiteral("B.txt")));
     EXPECT_LT(paths.indexOf(QStringLiteral("B.txt")), paths.indexOf(QStringLiteral("c.txt")));

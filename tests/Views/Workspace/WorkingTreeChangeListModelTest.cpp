@@ -1,5 +1,6 @@
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 
+#include "Platform/LosslessText.h"
 #include "Support/WorkingTreeChanges.h"
 #include "Views/Workspace/WorkingTreeChangeListView.h"
 #include "Views/Workspace/WorkingTreeChangeRow.h"
@@ -72,6 +73,32 @@ TEST(WorkingTreeChangeListModelTest, SearchFlattensFoldersAndClearingRestoresExp
     EXPECT_FALSE(view.isExpanded(model.indexOfId("unstaged:directory:docs")));
     EXPECT_EQ(model.index(0, 0, restored).data(Qt::ToolTipRole).toString(), "src/a.c");
     EXPECT_EQ(restored.data(Qt::ToolTipRole).toString(), "收起 src");
+}
+
+// Two names that differ only in a byte that is not UTF-8 are two rows with two identities;
+// both show that byte as U+FFFD, and the path kept for git holds the byte itself.
+TEST(WorkingTreeChangeListModelTest, NamesThatAreNotUtf8ShowReplacementCharactersAndStayApart)
+{
+    WorkingTreeChangeListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setChanges({change(LosslessText::decode("caf\xe9.txt")), change(LosslessText::decode("caf\xe8.txt")),
+                      change(LosslessText::decode("d\xe9j\xe0/vu.txt"))});
+    ASSERT_EQ(model.rowCount(), 3);
+    QSet<QString> ids;
+    QList<QByteArray> kept;
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        ids.insert(index.data(WorkingTreeChangeListModel::ItemIdRole).toString());
+        kept << LosslessText::encode(index.data(WorkingTreeChangeListModel::PathRole).toString());
+        shown << index.data(Qt::DisplayRole).toString();
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), shown.last());
+    }
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("caf\uFFFD.txt"), QStringLiteral("caf\uFFFD.txt"), QStringLiteral("d\uFFFDj\uFFFD/vu.txt")}));
+    EXPECT_EQ(ids.size(), 3);
+    EXPECT_TRUE(kept.contains(QByteArray("caf\xe9.txt")));
+    EXPECT_TRUE(kept.contains(QByteArray("caf\xe8.txt")));
 }
 
 TEST(WorkingTreeChangeListModelTest, RefreshKeepsRowsAndPersistentIndexes)
