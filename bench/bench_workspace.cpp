@@ -159,7 +159,7 @@ std::vector<Process::Request> requests(const std::vector<QStringList> &commands)
 {
     std::vector<Process::Request> out;
     for (const QStringList &args : commands)
-        out.push_back(GitWorkspaceService::gitRequest(args, kRepo));
+        out.push_back(GitWorkspaceService::gitCommand(args, kRepo).request());
     return out;
 }
 
@@ -216,7 +216,7 @@ void BM_SnapshotCommandsConcurrent(benchmark::State &state)
 
 void BM_DiffNumstatAlone(benchmark::State &state)
 {
-    const auto req = GitWorkspaceService::gitRequest(kUnstaged, kRepo);
+    const auto req = GitWorkspaceService::gitCommand(kUnstaged, kRepo).request();
     for (auto _ : state)
         benchmark::DoNotOptimize(Process::run(req));
 }

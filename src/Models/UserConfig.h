@@ -45,14 +45,12 @@ inline std::optional<AppTheme> appThemeFromRawValue(const QString &raw)
 QString keychainAccount(AIServiceType type);
 
 // A stored configuration that does not decode. The store answers the default record instead.
-class UserConfigDecodingError final : public AppError
+class UserConfigDecodingError final : public AppErrorBase<UserConfigDecodingError>
 {
 public:
     explicit UserConfigDecodingError(QString debugDescription) : m_debugDescription(std::move(debugDescription)) {}
     const QString &debugDescription() const { return m_debugDescription; }
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    UserConfigDecodingError *clone() const override { return new UserConfigDecodingError(*this); }
 
 private:
     QString m_debugDescription;

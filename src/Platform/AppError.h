@@ -17,13 +17,23 @@ private:
     mutable QByteArray m_what;
 };
 
+// What every concrete error derives from: raise() and clone(), which QFuture needs to carry
+// the error across threads, written once for the class named in the argument.
+//
+//   class GitError final : public AppErrorBase<GitError> { ... };
+template<typename Derived>
+class AppErrorBase : public AppError
+{
+public:
+    void raise() const override { throw static_cast<const Derived &>(*this); }
+    QException *clone() const override { return new Derived(static_cast<const Derived &>(*this)); }
+};
+
 // A cancelled task. Never shown to the user.
-class CancellationError final : public AppError
+class CancellationError final : public AppErrorBase<CancellationError>
 {
 public:
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    CancellationError *clone() const override { return new CancellationError(*this); }
 };
 
 // Turns any exception into the text a screen shows; empty for cancellation.

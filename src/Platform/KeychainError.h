@@ -4,7 +4,7 @@
 
 // A failure of the system keyring. The program never falls back to storing a key in the
 // clear, so the user has to be told when the Secret Service cannot be reached.
-class KeychainError final : public AppError
+class KeychainError final : public AppErrorBase<KeychainError>
 {
 public:
     enum class Kind {
@@ -19,8 +19,6 @@ public:
     const QString &detail() const { return m_detail; }
 
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    KeychainError *clone() const override { return new KeychainError(*this); }
 
 private:
     Kind m_kind;

@@ -33,7 +33,7 @@ constexpr int kPidfdSlot = 2;
 constexpr qint64 kStreamBatch = 256 * 1024;
 constexpr auto kStreamPause = 2ms;
 
-enum class StopReason { None, Timeout, Cancellation, OutputLimit };
+enum class StopReason { none, timeout, cancellation, outputLimit };
 
 struct Stream
 {
@@ -52,7 +52,7 @@ struct Child
     Stream streams[2];
     bool running = false;
     bool reaped = false;
-    StopReason stop = StopReason::None;
+    StopReason stop = StopReason::none;
     Clock::time_point deadline = Clock::time_point::max();
     Clock::time_point killAt = Clock::time_point::max();
     Clock::time_point lastData;
@@ -147,9 +147,9 @@ void signalGroup(Child &child, int sig)
 
 void requestStop(Child &child, StopReason reason, Clock::time_point now)
 {
-    if (child.stop != StopReason::None)
+    if (child.stop != StopReason::none)
         return;
-    if (child.reaped && reason != StopReason::Timeout)
+    if (child.reaped && reason != StopReason::timeout)
         return;
     child.stop = reason;
     signalGroup(child, SIGTERM);
@@ -189,8 +189,15 @@ bool launch(Child &child)
     sigdelset(&defaults, SIGSTOP);
     posix_spawnattr_setsigmask(&attr, &empty);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    // A new session is also a new process group (setpgid would fail on a session leader).
+    if (req.withoutTerminal) {
+        flags |= POSIX_SPAWN_SETSID;
+    } else {
+        posix_spawnattr_setpgroup(&attr, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attr, flags);
 
     const QByteArray program = req.program.toLocal8Bit();
     std::vector<QByteArray> argBytes;
@@ -247,12 +254,12 @@ void readStream(Child &child, Stream &stream, Clock::time_point now)
         const ssize_t n = ::read(stream.fd, buffer, sizeof buffer);
         if (n > 0) {
             child.lastData = now;
-            if (child.stop == StopReason::OutputLimit)
+            if (child.stop == StopReason::outputLimit)
                 continue; // drained and dropped
             child.totalBytes += n;
             const qint64 limit = child.request->outputLimit;
             if (limit >= 0 && child.totalBytes > limit) {
-                requestStop(child, StopReason::OutputLimit, now);
+                requestStop(child, StopReason::outputLimit, now);
                 continue;
             }
             if (stream.sink == &child.result->standardOutput && child.request->onStandardOutputChunk)
@@ -315,12 +322,12 @@ void finishChild(Child &child)
     }
     Result &res = *child.result;
     switch (child.stop) {
-    case StopReason::None: res.outcome = Outcome::Exited; break;
-    case StopReason::Timeout: res.outcome = Outcome::TimedOut; break;
-    case StopReason::Cancellation: res.outcome = Outcome::Cancelled; break;
-    case StopReason::OutputLimit: res.outcome = Outcome::OutputLimitExceeded; break;
+    case StopReason::none: res.outcome = Outcome::exited; break;
+    case StopReason::timeout: res.outcome = Outcome::timedOut; break;
+    case StopReason::cancellation: res.outcome = Outcome::cancelled; break;
+    case StopReason::outputLimit: res.outcome = Outcome::outputLimitExceeded; break;
     }
-    if (child.stop == StopReason::OutputLimit) {
+    if (child.stop == StopReason::outputLimit) {
         res.standardOutput.clear();
         res.standardError.clear();
     }
@@ -339,19 +346,19 @@ std::vector<Result> runAll(const std::vector<Request> &requests)
         c.request = &requests[i];
         c.result = &results[i];
         if (c.request->cancellation.isCancelled()) {
-            c.result->outcome = Outcome::Cancelled;
+            c.result->outcome = Outcome::cancelled;
             c.reaped = true;
             continue;
         }
         if (!launch(c)) {
-            c.result->outcome = Outcome::LaunchFailed;
+            c.result->outcome = Outcome::launchFailed;
             c.reaped = true;
             continue;
         }
         c.lastData = start;
         const double t = c.request->timeoutSeconds;
         if (t == 0) {
-            requestStop(c, StopReason::Timeout, start);
+            requestStop(c, StopReason::timeout, start);
         } else if (t > 0) {
             c.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(t));
         }
@@ -369,10 +376,10 @@ std::vector<Result> runAll(const std::vector<Request> &requests)
                 continue;
             reap(c, now);
             if (c.request->cancellation.isCancelled())
-                requestStop(c, StopReason::Cancellation, now);
+                requestStop(c, StopReason::cancellation, now);
             if (now >= c.deadline && (!c.reaped || c.streams[0].fd >= 0 || c.streams[1].fd >= 0))
-                requestStop(c, StopReason::Timeout, now);
-            if (c.stop != StopReason::None && !c.killed && now >= c.killAt) {
+                requestStop(c, StopReason::timeout, now);
+            if (c.stop != StopReason::none && !c.killed && now >= c.killAt) {
                 signalGroup(c, SIGKILL);
                 c.killed = true;
             }
@@ -403,7 +410,7 @@ std::vector<Result> runAll(const std::vector<Request> &requests)
             else
                 wake = std::min(wake, c.lastData + kQuietAfterExit);
             wake = std::min(wake, c.deadline);
-            if (c.stop != StopReason::None && !c.killed)
+            if (c.stop != StopReason::none && !c.killed)
                 wake = std::min(wake, c.killAt);
         }
         if (allDone)

@@ -26,6 +26,10 @@ struct Request
     QHash<QString, QString> environment;   // added to, or replacing, the application's environment
     QStringList unsetEnvironment;          // names removed from the child's environment
     bool mergeOutput = false;              // standard error into the standard-output pipe
+    // The child starts a session of its own, so it has no controlling terminal: a program
+    // that would ask on /dev/tty (ssh's host-key or passphrase question) fails at once.
+    // The session leads the child's process group, so stopping it still reaches the group.
+    bool withoutTerminal = false;
     double timeoutSeconds = -1;            // < 0: no time-out; 0: stopped at once
     qint64 outputLimit = -1;               // bytes of both streams together; < 0: none
     // Progress lines of standard error (or of the merged stream), split at "\r" and "\n".
@@ -39,16 +43,16 @@ struct Request
 };
 
 enum class Outcome {
-    Exited,
-    TimedOut,
-    Cancelled,
-    OutputLimitExceeded,
-    LaunchFailed,
+    exited,
+    timedOut,
+    cancelled,
+    outputLimitExceeded,
+    launchFailed,
 };
 
 struct Result
 {
-    Outcome outcome = Outcome::LaunchFailed;
+    Outcome outcome = Outcome::launchFailed;
     // The exit status, or the signal number when the child was killed by a signal.
     int exitCode = -1;
     bool signaled = false;
@@ -56,7 +60,7 @@ struct Result
     QByteArray standardError;              // empty when merged
     QString launchError;                   // the system's text when the launch failed
 
-    bool exited() const { return outcome == Outcome::Exited; }
+    bool exited() const { return outcome == Outcome::exited; }
     bool succeeded() const { return exited() && !signaled && exitCode == 0; }
 };
 
@@ -75,15 +79,13 @@ std::optional<QString> decodeStrict(QByteArrayView bytes);
 std::vector<QByteArrayView> splitRecords(QByteArrayView bytes, char separator);
 
 // A child that could not be started (missing program, missing working folder).
-class ProcessLaunchError final : public AppError
+class ProcessLaunchError final : public AppErrorBase<ProcessLaunchError>
 {
 public:
     ProcessLaunchError(QString program, QString reason) : m_program(std::move(program)), m_reason(std::move(reason)) {}
     QString program() const { return m_program; }
     QString reason() const { return m_reason; }
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    ProcessLaunchError *clone() const override { return new ProcessLaunchError(*this); }
 
 private:
     QString m_program;

@@ -3,7 +3,7 @@
 #include "Platform/AppError.h"
 
 // Why an update check failed. The text is what the user reads after "检查更新失败".
-class UpdateFeedError final : public AppError
+class UpdateFeedError final : public AppErrorBase<UpdateFeedError>
 {
 public:
     enum class Kind {
@@ -24,8 +24,6 @@ public:
     int status() const { return m_status; }
 
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    UpdateFeedError *clone() const override { return new UpdateFeedError(*this); }
 
 private:
     Kind m_kind;

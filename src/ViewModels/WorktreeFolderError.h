@@ -3,7 +3,7 @@
 #include "Platform/AppError.h"
 
 // The parent folder of a new worktree could not be made; carries the file system's reason.
-class WorktreeFolderError final : public AppError
+class WorktreeFolderError final : public AppErrorBase<WorktreeFolderError>
 {
 public:
     WorktreeFolderError(QString path, QString reason) : m_path(std::move(path)), m_reason(std::move(reason)) {}
@@ -12,8 +12,6 @@ public:
     QString reason() const { return m_reason; }
 
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    WorktreeFolderError *clone() const override { return new WorktreeFolderError(*this); }
 
 private:
     QString m_path;

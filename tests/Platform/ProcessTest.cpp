@@ -29,7 +29,7 @@ bool processGone(pid_t pid)
 TEST(ProcessTest, SeparatesStreamsAndReportsExitStatus)
 {
     const auto r = Process::run(shell(QStringLiteral("printf out; printf err >&2; exit 3")));
-    EXPECT_EQ(r.outcome, Process::Outcome::Exited);
+    EXPECT_EQ(r.outcome, Process::Outcome::exited);
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_FALSE(r.signaled);
     EXPECT_EQ(r.standardOutput, "out");
@@ -63,13 +63,13 @@ TEST(ProcessTest, LaunchFailuresAreReported)
     Process::Request missing;
     missing.program = QStringLiteral("/nonexistent/tool");
     auto r = Process::run(missing);
-    EXPECT_EQ(r.outcome, Process::Outcome::LaunchFailed);
+    EXPECT_EQ(r.outcome, Process::Outcome::launchFailed);
     EXPECT_FALSE(r.launchError.isEmpty());
 
     auto badDir = shell(QStringLiteral("true"));
     badDir.workingDirectory = QStringLiteral("/nonexistent/folder");
     r = Process::run(badDir);
-    EXPECT_EQ(r.outcome, Process::Outcome::LaunchFailed);
+    EXPECT_EQ(r.outcome, Process::Outcome::launchFailed);
 }
 
 TEST(ProcessTest, TimeoutZeroStopsAtOnce)
@@ -77,7 +77,7 @@ TEST(ProcessTest, TimeoutZeroStopsAtOnce)
     auto req = shell(QStringLiteral("sleep 30"));
     req.timeoutSeconds = 0;
     const auto r = Process::run(req);
-    EXPECT_EQ(r.outcome, Process::Outcome::TimedOut);
+    EXPECT_EQ(r.outcome, Process::Outcome::timedOut);
 }
 
 TEST(ProcessTest, ChildIgnoringTermIsKilledAndGroupIsReaped)
@@ -88,7 +88,7 @@ TEST(ProcessTest, ChildIgnoringTermIsKilledAndGroupIsReaped)
     auto req = shell(QStringLiteral("trap '' TERM; echo $$ > '%1'; sleep 30 & while :; do sleep 0.1; done").arg(pidFile));
     req.timeoutSeconds = 0.3;
     const auto r = Process::run(req);
-    EXPECT_EQ(r.outcome, Process::Outcome::TimedOut);
+    EXPECT_EQ(r.outcome, Process::Outcome::timedOut);
     QFile f(pidFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const pid_t pid = f.readAll().trimmed().toInt();
@@ -113,7 +113,7 @@ TEST(ProcessTest, CancellationFromAnotherThreadLeavesNoZombie)
     const auto r = Process::run(req);
     canceller->wait();
     delete canceller;
-    EXPECT_EQ(r.outcome, Process::Outcome::Cancelled);
+    EXPECT_EQ(r.outcome, Process::Outcome::cancelled);
     QFile f(pidFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(processGone(f.readAll().trimmed().toInt()));
@@ -124,7 +124,7 @@ TEST(ProcessTest, AlreadyCancelledTokenStartsNothing)
     QTemporaryDir dir;
     auto req = shell(QStringLiteral("touch '%1'").arg(dir.filePath(QStringLiteral("ran"))));
     req.cancellation.cancel();
-    EXPECT_EQ(Process::run(req).outcome, Process::Outcome::Cancelled);
+    EXPECT_EQ(Process::run(req).outcome, Process::Outcome::cancelled);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ran"))));
 }
 
@@ -141,10 +141,10 @@ TEST(ProcessTest, OutputLimitCountsBothStreams)
         req.outputLimit = 1024;
         const auto r = Process::run(req);
         if (c.passes) {
-            EXPECT_EQ(r.outcome, Process::Outcome::Exited);
+            EXPECT_EQ(r.outcome, Process::Outcome::exited);
             EXPECT_EQ(r.standardOutput.size() + r.standardError.size(), 1024);
         } else {
-            EXPECT_EQ(r.outcome, Process::Outcome::OutputLimitExceeded);
+            EXPECT_EQ(r.outcome, Process::Outcome::outputLimitExceeded);
             EXPECT_TRUE(r.standardOutput.isEmpty());
         }
     }
@@ -155,13 +155,13 @@ TEST(ProcessTest, OutputLimitStopsEndlessWriter)
     auto req = shell(QStringLiteral("exec cat /dev/zero"));
     req.outputLimit = 1 << 20;
     const auto r = Process::run(req);
-    EXPECT_EQ(r.outcome, Process::Outcome::OutputLimitExceeded);
+    EXPECT_EQ(r.outcome, Process::Outcome::outputLimitExceeded);
 }
 
 TEST(ProcessTest, LargeOutputOnBothStreamsDoesNotDeadlock)
 {
     const auto r = Process::run(shell(QStringLiteral("head -c 3000000 /dev/zero >&2; head -c 3000000 /dev/zero")));
-    EXPECT_EQ(r.outcome, Process::Outcome::Exited);
+    EXPECT_EQ(r.outcome, Process::Outcome::exited);
     EXPECT_EQ(r.standardOutput.size(), 3000000);
     EXPECT_EQ(r.standardError.size(), 3000000);
 }
@@ -170,7 +170,7 @@ TEST(ProcessTest, ExitedChildWithLingeringGrandchildReturns)
 {
     // A daemon-like grandchild keeps stderr open long after the child has gone.
     const auto r = Process::run(shell(QStringLiteral("printf done; (sleep 20 >&2 &) ; exit 0")));
-    EXPECT_EQ(r.outcome, Process::Outcome::Exited);
+    EXPECT_EQ(r.outcome, Process::Outcome::exited);
     EXPECT_EQ(r.standardOutput, "done");
 }
 
@@ -204,7 +204,7 @@ TEST(ProcessTest, RunAllRunsChildrenConcurrently)
 TEST(ProcessTest, SignaledChildReportsSignalNumber)
 {
     const auto r = Process::run(shell(QStringLiteral("kill -9 $$")));
-    EXPECT_EQ(r.outcome, Process::Outcome::Exited);
+    EXPECT_EQ(r.outcome, Process::Outcome::exited);
     EXPECT_TRUE(r.signaled);
     EXPECT_EQ(r.exitCode, 9);
 }

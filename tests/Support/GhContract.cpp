@@ -90,7 +90,7 @@ GhContract::Outcome GhContract::check(const QStringList &arguments, const QStrin
     Outcome out;
     out.exitCode = r.exited() ? r.exitCode : -1;
     out.standardOutput = Process::decodeLossy(r.standardOutput);
-    out.standardError = r.outcome == Process::Outcome::LaunchFailed ? r.launchError : Process::decodeLossy(r.standardError);
+    out.standardError = r.outcome == Process::Outcome::launchFailed ? r.launchError : Process::decodeLossy(r.standardError);
     out.verdict = r.exited() && !r.signaled ? classify(r.exitCode, out.standardError) : Verdict::Other;
     return out;
 }

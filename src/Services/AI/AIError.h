@@ -3,7 +3,7 @@
 #include "Platform/AppError.h"
 
 // Errors of the chat-completions client.
-class AIError final : public AppError
+class AIError final : public AppErrorBase<AIError>
 {
 public:
     enum class Kind { apiError, invalidURL, invalidResponse, invalidCredentials };
@@ -18,8 +18,6 @@ public:
     const QString &message() const { return m_message; }
 
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    AIError *clone() const override { return new AIError(*this); }
 
 private:
     explicit AIError(Kind kind) : m_kind(kind) {}

@@ -5,15 +5,13 @@
 #include <QJsonParseError>
 
 // A 200 reply whose body is not JSON (or a bare JSON value).
-class AIJsonError final : public AppError
+class AIJsonError final : public AppErrorBase<AIJsonError>
 {
 public:
     explicit AIJsonError(QJsonParseError error) : m_error(error) {}
 
     const QJsonParseError &parseError() const { return m_error; }
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    AIJsonError *clone() const override { return new AIJsonError(*this); }
 
 private:
     QJsonParseError m_error;

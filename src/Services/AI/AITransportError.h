@@ -5,7 +5,7 @@
 #include <QNetworkReply>
 
 // The request never got an HTTP answer (no network, time-out, TLS failure).
-class AITransportError final : public AppError
+class AITransportError final : public AppErrorBase<AITransportError>
 {
 public:
     AITransportError(QNetworkReply::NetworkError code, QString detail)
@@ -13,8 +13,6 @@ public:
 
     QNetworkReply::NetworkError code() const { return m_code; }
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    AITransportError *clone() const override { return new AITransportError(*this); }
 
 private:
     QNetworkReply::NetworkError m_code;

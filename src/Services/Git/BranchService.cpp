@@ -1,6 +1,7 @@
 #include "Services/Git/BranchService.h"
 
-#include "Platform/Process.h"
+#include "Platform/GitCommandRunner.h"
+#include "Services/Git/GitNameValidation.h"
 #include "Services/Git/GitServiceRunner.h"
 
 #include <QRegularExpression>
@@ -18,22 +19,22 @@ QStringList tipArguments(const QString &branch)
     return {QStringLiteral("log"), QStringLiteral("-1"), kTipFormat, QStringLiteral("--end-of-options"), branch, QStringLiteral("--")};
 }
 
-Process::Result runCapturing(const QStringList &arguments, const QString &repositoryPath)
+GitCommandResult runListing(const QStringList &arguments, const QString &repositoryPath)
 {
-    return GitServiceRunner::execute(GitServiceRunner::request(arguments, repositoryPath, false));
+    return GitCommandRunner::shared().run(GitCommand{arguments, repositoryPath});
 }
 
 // Runs a change; a failure carries git's standard error as written.
 void runChange(const QStringList &arguments, const QString &repositoryPath, const QString &fallback)
 {
-    const Process::Result r = runCapturing(arguments, repositoryPath);
-    if (!r.succeeded())
+    const GitCommandResult r = GitCommandRunner::shared().run(GitCommand{arguments, repositoryPath, GitCommand::Profile::workspace});
+    if (!r.accepted)
         throw GitError::gitCommandFailed(GitServiceRunner::failureText(r.standardError, fallback));
 }
 
 // Decoded with U+FFFD for what is not UTF-8: one odd branch name or subject spoils its
 // own line, never the whole list.
-QString outputOf(const Process::Result &r)
+QString outputOf(const GitCommandResult &r)
 {
     return Process::decodeLossy(r.standardOutput);
 }
@@ -79,15 +80,14 @@ QList<Branch> BranchService::getBranches(const QString &repositoryPath)
     std::vector<Tip> tips(local.size());
     constexpr qsizetype kBatch = 8;
     for (qsizetype begin = 0; begin < local.size(); begin += kBatch) {
-        std::vector<Process::Request> requests;
+        std::vector<GitCommand> commands;
         for (qsizetype i = begin; i < std::min(local.size(), begin + kBatch); ++i)
-            requests.push_back(GitServiceRunner::request(tipArguments(local.at(i)), repositoryPath, false));
-        const auto results = Process::runAll(requests);
+            commands.push_back(GitCommand{tipArguments(local.at(i)), repositoryPath});
+        const auto results = GitCommandRunner::shared().runAll(commands);
         for (size_t j = 0; j < results.size(); ++j) {
             const auto &r = results[j];
-            if (r.outcome == Process::Outcome::LaunchFailed)
-                throw Process::ProcessLaunchError(requests[j].program, r.launchError);
-            tips[begin + j] = r.succeeded() ? parseTip(outputOf(r)) : Tip{};
+            r.throwIfNotRun();
+            tips[begin + j] = r.accepted ? parseTip(outputOf(r)) : Tip{};
         }
     }
 
@@ -113,50 +113,47 @@ QList<Branch> BranchService::getBranches(const QString &repositoryPath)
 
 void BranchService::createBranch(const QString &name, const QString &repositoryPath)
 {
-    GitServiceRunner::refuseOptionLike(name, kBranchNoun);
-    const Process::Result check = runCapturing({QStringLiteral("check-ref-format"), QStringLiteral("--branch"), name}, repositoryPath);
-    if (!check.succeeded())
-        throw GitError::gitCommandFailed(QStringLiteral("无效的分支名：") + name);
+    GitNameValidation::requireBranchName(name, repositoryPath, kBranchNoun);
     runChange({QStringLiteral("switch"), QStringLiteral("-c"), name}, repositoryPath, QStringLiteral("创建分支失败"));
 }
 
 void BranchService::checkoutBranch(const QString &name, const QString &repositoryPath)
 {
-    GitServiceRunner::refuseOptionLike(name, kBranchNoun);
+    GitNameValidation::refuseOptionLike(name, kBranchNoun);
     runChange({QStringLiteral("switch"), QStringLiteral("--end-of-options"), name}, repositoryPath, QStringLiteral("切换分支失败"));
 }
 
 void BranchService::deleteBranch(const QString &name, bool force, const QString &repositoryPath)
 {
-    GitServiceRunner::refuseOptionLike(name, kBranchNoun);
+    GitNameValidation::refuseOptionLike(name, kBranchNoun);
     runChange({QStringLiteral("branch"), force ? QStringLiteral("-D") : QStringLiteral("-d"), QStringLiteral("--end-of-options"), name},
               repositoryPath, QStringLiteral("删除分支失败"));
 }
 
 QStringList BranchService::listLocalBranches(const QString &repositoryPath)
 {
-    const auto r = runCapturing({QStringLiteral("branch"), QStringLiteral("--format=%(refname:short)")}, repositoryPath);
-    return r.succeeded() ? parseNames(outputOf(r), false) : QStringList();
+    const auto r = runListing({QStringLiteral("branch"), QStringLiteral("--format=%(refname:short)")}, repositoryPath);
+    return r.accepted ? parseNames(outputOf(r), false) : QStringList();
 }
 
 std::optional<QString> BranchService::currentBranchName(const QString &repositoryPath)
 {
-    const auto r = runCapturing({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")}, repositoryPath);
-    if (!r.succeeded())
+    const auto r = runListing({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")}, repositoryPath);
+    if (!r.accepted)
         return std::nullopt;
     return outputOf(r).trimmed();
 }
 
 QStringList BranchService::listRemoteBranches(const QString &repositoryPath)
 {
-    const auto r = runCapturing({QStringLiteral("branch"), QStringLiteral("-r"), QStringLiteral("--format=%(refname:short)")}, repositoryPath);
-    return r.succeeded() ? parseNames(outputOf(r), true) : QStringList();
+    const auto r = runListing({QStringLiteral("branch"), QStringLiteral("-r"), QStringLiteral("--format=%(refname:short)")}, repositoryPath);
+    return r.accepted ? parseNames(outputOf(r), true) : QStringList();
 }
 
 BranchService::Tip BranchService::lastCommit(const QString &branch, const QString &repositoryPath)
 {
-    if (branch.startsWith(QLatin1Char('-')))
+    if (GitNameValidation::isOptionLike(branch))
         return {};
-    const auto r = runCapturing(tipArguments(branch), repositoryPath);
-    return r.succeeded() ? parseTip(outputOf(r)) : Tip{};
+    const auto r = runListing(tipArguments(branch), repositoryPath);
+    return r.accepted ? parseTip(outputOf(r)) : Tip{};
 }

@@ -1,7 +1,9 @@
 #include "Services/Git/CommitService.h"
 
 #include "Platform/Async.h"
-#include "Platform/Process.h"
+#include "Platform/GitCommandRunner.h"
+#include "Platform/Redaction.h"
+#include "Services/Git/GitNameValidation.h"
 #include "Services/Git/UnifiedDiffParser.h"
 
 #include <QCollator>
@@ -13,52 +15,35 @@
 
 namespace {
 
-const QString kGit = QStringLiteral("/usr/bin/git");
 // Kept of a streamed listing for the failure text; a failing log prints little.
 constexpr qsizetype kFailureTextBytes = 64 * 1024;
 
-Process::Request gitRequest(const QStringList &arguments, const QString &repositoryPath)
+GitCommand gitCommand(const QStringList &arguments, const QString &repositoryPath)
 {
-    Process::Request request;
-    request.program = kGit;
-    request.arguments = arguments;
-    request.workingDirectory = repositoryPath;
-    // Every command here only reads: never prompt for credentials, and never let our own
-    // status refresh the index (that write would wake the file-event monitor again).
-    request.environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
-    request.environment.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
+    // Every command here only reads (the read-only profile), so git may print a warning on
+    // standard error: it stays apart from the output that parsers read.
+    GitCommand command{arguments, repositoryPath};
+    command.acceptedExitCodes = {};
     // Paths given here name one file each; "*.txt" must not match every text file.
-    request.environment.insert(QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("1"));
-    return request;
+    command.environment.insert(QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("1"));
+    return command;
 }
 
-void throwIfNotExited(const Process::Result &result)
+GitCommandResult runCommand(const GitCommand &command)
 {
-    if (result.outcome == Process::Outcome::LaunchFailed)
-        throw Process::ProcessLaunchError(kGit, result.launchError);
-    if (result.outcome == Process::Outcome::Cancelled)
-        throw CancellationError();
+    return GitCommandRunner::shared().run(command);
 }
 
 // Git's output and error together, trimmed; the arguments when git said nothing.
 GitError failure(const QStringList &arguments, const QByteArray &output, const QByteArray &error)
 {
-    QString text = Process::decodeLossy(output + error).trimmed();
-    if (text.isEmpty())
-        text = arguments.join(QLatin1Char(' '));
-    return GitError::gitCommandFailed(text);
+    const QString text = Process::decodeLossy(output + error).trimmed();
+    return GitError::gitCommandFailed(text.isEmpty() ? Redaction::argumentsText(arguments) : Redaction::maskUrlUserInfo(text));
 }
 
-bool failed(const Process::Result &result)
+bool failed(const GitCommandResult &result)
 {
-    return !result.succeeded();
-}
-
-// A revision typed or read elsewhere must never reach git as an option.
-void refuseOptionLike(const QString &commitHash)
-{
-    if (commitHash.startsWith(QLatin1Char('-')) || commitHash.trimmed().isEmpty())
-        throw GitError::gitCommandFailed(QStringLiteral("无效的提交: ") + commitHash);
+    return !result.accepted || result.exitCode != 0;
 }
 
 bool isNewline(QChar c)
@@ -104,8 +89,7 @@ CommitService::GitOutput CommitService::runGit(const QStringList &arguments, con
 {
     // Standard error stays apart from the output that parsers read (a git warning must not
     // become part of a record) and joins it in the failure text.
-    const Process::Result result = Process::run(gitRequest(arguments, repositoryPath));
-    throwIfNotExited(result);
+    const GitCommandResult result = runCommand(gitCommand(arguments, repositoryPath));
     if (failed(result) && !acceptAnyStatus)
         throw failure(arguments, result.standardOutput, result.standardError);
     return {Process::decodeLossy(result.standardOutput), result.exitCode};
@@ -113,8 +97,7 @@ CommitService::GitOutput CommitService::runGit(const QStringList &arguments, con
 
 QByteArray CommitService::runGitBytes(const QStringList &arguments, const QString &repositoryPath)
 {
-    Process::Result result = Process::run(gitRequest(arguments, repositoryPath));
-    throwIfNotExited(result);
+    GitCommandResult result = runCommand(gitCommand(arguments, repositoryPath));
     if (failed(result))
         throw failure(arguments, result.standardOutput, result.standardError);
     return std::move(result.standardOutput);
@@ -143,33 +126,33 @@ HistoryStore CommitService::loadHistory(const QString &repositoryPath, std::opti
 
     // The log is parsed chunk by chunk while git writes it; the two reference listings run
     // beside it, so little is left to do once git has finished.
-    std::vector<Process::Request> requests;
-    requests.push_back(gitRequest(logArguments(limit, scope), repositoryPath));
+    std::vector<GitCommand> commands;
+    commands.push_back(gitCommand(logArguments(limit, scope), repositoryPath));
     // git flushes its output after every commit when it writes into a pipe; that costs a
     // write and a wake-up per commit. Letting stdio buffer halves the time of a long log.
-    requests.back().environment.insert(QStringLiteral("GIT_FLUSH"), QStringLiteral("0"));
-    requests.back().onStandardOutputChunk = [&](QByteArrayView chunk) {
+    commands.back().environment.insert(QStringLiteral("GIT_FLUSH"), QStringLiteral("0"));
+    commands.back().onStandardOutputChunk = [&](QByteArrayView chunk) {
         if (failureText.size() < kFailureTextBytes)
             failureText.append(chunk.first(std::min(chunk.size(), kFailureTextBytes - failureText.size())));
         parser.feed(chunk);
     };
-    requests.push_back(gitRequest({QStringLiteral("show-ref"), QStringLiteral("--head"), QStringLiteral("--dereference")},
+    commands.push_back(gitCommand({QStringLiteral("show-ref"), QStringLiteral("--head"), QStringLiteral("--dereference")},
                                   repositoryPath));
-    requests.push_back(gitRequest({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
+    commands.push_back(gitCommand({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
                                    QStringLiteral("HEAD")},
                                   repositoryPath));
-    const std::vector<Process::Result> results = Process::runAll(requests);
+    const std::vector<GitCommandResult> results = GitCommandRunner::shared().runAll(commands);
 
-    const Process::Result &log = results[0];
-    throwIfNotExited(log);
+    const GitCommandResult &log = results[0];
+    log.throwIfNotRun();
     if (failed(log))
-        throw failure(requests[0].arguments, failureText, log.standardError);
+        throw failure(commands[0].arguments, failureText, log.standardError);
     HistoryStore store = parser.finish();
 
-    throwIfNotExited(results[1]);
-    throwIfNotExited(results[2]);
+    results[1].throwIfNotRun();
+    results[2].throwIfNotRun();
     std::optional<QString> current;
-    if (results[2].succeeded())
+    if (!failed(results[2]))
         current = Process::decodeLossy(results[2].standardOutput).trimmed();
     store.setReferences(parseReferenceMap(Process::decodeLossy(results[1].standardOutput), current));
     return store;
@@ -296,7 +279,8 @@ QHash<QString, QList<GitReference>> CommitService::parseReferenceMap(const QStri
 
 std::optional<QString> CommitService::firstParentHash(const QString &commitHash, const QString &repositoryPath)
 {
-    refuseOptionLike(commitHash);
+    // A revision typed or read elsewhere must never reach git as an option.
+    GitNameValidation::requireRevision(commitHash);
     const GitOutput out = runGit({QStringLiteral("rev-list"), QStringLiteral("--parents"), QStringLiteral("-n"),
                                   QStringLiteral("1"), commitHash},
                                  repositoryPath);
@@ -358,11 +342,8 @@ QFuture<FileDiff> CommitService::getCommitDiffAsync(const QString &commitHash, c
 
 QList<FileChange> CommitService::getWorkingTreeStatus(const QString &repositoryPath)
 {
-    const Process::Result result =
-        Process::run(gitRequest({QStringLiteral("status"), QStringLiteral("--porcelain")}, repositoryPath));
-    if (result.outcome == Process::Outcome::LaunchFailed)
-        throw Process::ProcessLaunchError(kGit, result.launchError);
-    if (!result.succeeded())
+    const GitCommandResult result = runCommand(gitCommand({QStringLiteral("status"), QStringLiteral("--porcelain")}, repositoryPath));
+    if (failed(result))
         return {};
     return parsePorcelainStatus(result.standardOutput);
 }

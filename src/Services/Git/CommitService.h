@@ -30,9 +30,10 @@ public:
     };
 
     // ---- Runner ---------------------------------------------------------------------------
-    // "/usr/bin/git" with the inherited environment. A status other than 0 (unless any is
-    // accepted) throws gitCommandFailed with git's standard output and error together,
-    // trimmed, or the arguments joined by blanks when git printed nothing.
+    // Git through GitCommandRunner with the read-only profile and literal pathspecs. A status
+    // other than 0 (unless any is accepted) throws gitCommandFailed with git's standard output
+    // and error together, trimmed, or the arguments joined by blanks when git printed nothing
+    // (redacted either way).
     static GitOutput runGit(const QStringList &arguments, const QString &repositoryPath, bool acceptAnyStatus = false);
 
     // ---- History --------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "Platform/Async.h"
 #include "Platform/Process.h"
+#include "Services/Git/GitNameValidation.h"
 #include "Services/Git/GitServiceRunner.h"
 
 #include <QRegularExpression>
@@ -57,7 +58,7 @@ QList<BlameLine> ConflictAttributionService::blame(const QString &filePath, cons
                                                    const std::optional<LineRange> &lineRange, const QString &repositoryPath)
 {
     // blame takes no "--end-of-options"; a revision that looks like an option is refused instead.
-    GitServiceRunner::refuseOptionLike(revision, QStringLiteral("修订"));
+    GitNameValidation::refuseOptionLike(revision, QStringLiteral("修订"));
     // Each line decoded on its own terms: a Latin-1 line reads with U+FFFD, the others as written.
     return parseBlame(Process::decodeLossy(GitServiceRunner::runRaw(blameArguments(filePath, revision, lineRange), repositoryPath)));
 }

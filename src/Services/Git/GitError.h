@@ -3,7 +3,7 @@
 #include "Platform/AppError.h"
 
 // The one error of the git services and the workspace engine.
-class GitError final : public AppError
+class GitError final : public AppErrorBase<GitError>
 {
 public:
     enum class Kind { gitCommandFailed, noRepositoryOpen, invalidPath, branchNotFound, mergeConflict };
@@ -19,8 +19,6 @@ public:
     QString message() const { return m_message; }
 
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    GitError *clone() const override { return new GitError(*this); }
 
     bool operator==(const GitError &other) const { return m_kind == other.m_kind && m_message == other.m_message; }
 

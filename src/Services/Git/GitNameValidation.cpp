@@ -1,7 +1,23 @@
 #include "Services/Git/GitNameValidation.h"
 
+#include "Platform/GitCommandRunner.h"
 #include "Services/Git/GitError.h"
-#include "Services/Git/GitWorkspaceService.h"
+
+namespace {
+
+bool refFormatAccepts(const QStringList &arguments, const QString &repositoryPath)
+{
+    const GitCommand command{QStringList{QStringLiteral("check-ref-format")} + arguments, repositoryPath};
+    return GitCommandRunner::shared().run(command).accepted;
+}
+
+void requireValid(bool valid, const QString &name, const QString &label)
+{
+    if (!valid)
+        throw GitError::gitCommandFailed(QStringLiteral("无效的") + label + QStringLiteral("：") + name);
+}
+
+} // namespace
 
 void GitNameValidation::refuseOptionLike(const QString &value, const QString &label)
 {
@@ -9,23 +25,41 @@ void GitNameValidation::refuseOptionLike(const QString &value, const QString &la
         throw GitError::gitCommandFailed(label + QStringLiteral("不能以“-”开头：") + value);
 }
 
+QString GitNameValidation::requireArgument(const QString &value, const QString &label)
+{
+    if (value.isEmpty())
+        throw GitError::gitCommandFailed(label + QStringLiteral("不能为空"));
+    refuseOptionLike(value, label);
+    return value;
+}
+
+void GitNameValidation::requireRevision(const QString &revision)
+{
+    if (isOptionLike(revision) || revision.trimmed().isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("无效的提交: ") + revision);
+}
+
+bool GitNameValidation::isValidBranchName(const QString &name, const QString &repositoryPath)
+{
+    return refFormatAccepts({QStringLiteral("--branch"), name}, repositoryPath);
+}
+
+bool GitNameValidation::isValidTagName(const QString &name, const QString &repositoryPath)
+{
+    return refFormatAccepts({QStringLiteral("refs/tags/") + name}, repositoryPath);
+}
+
 void GitNameValidation::requireBranchName(const QString &name, const QString &repositoryPath, const QString &label)
 {
     refuseOptionLike(name, label);
-    const auto r = GitWorkspaceService::runGit({QStringLiteral("check-ref-format"), QStringLiteral("--branch"), name},
-                                               repositoryPath, {0, 1, 128});
-    if (r.exitCode != 0)
-        throw GitError::gitCommandFailed(QStringLiteral("无效的") + label + QStringLiteral("：") + name);
+    requireValid(isValidBranchName(name, repositoryPath), name, label);
 }
 
 void GitNameValidation::requireTagName(const QString &name, const QString &repositoryPath)
 {
     const QString label = QStringLiteral("标签名称");
     refuseOptionLike(name, label);
-    const auto r = GitWorkspaceService::runGit({QStringLiteral("check-ref-format"), QStringLiteral("refs/tags/") + name},
-                                               repositoryPath, {0, 1, 128});
-    if (r.exitCode != 0)
-        throw GitError::gitCommandFailed(QStringLiteral("无效的") + label + QStringLiteral("：") + name);
+    requireValid(isValidTagName(name, repositoryPath), name, label);
 }
 
 QString GitNameValidation::tagRefspec(const QString &name)

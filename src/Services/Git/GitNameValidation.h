@@ -2,23 +2,33 @@
 
 #include <QString>
 
-// Checks for names a user typed before they reach git: a name that starts with "-" would
-// be read as an option (a development branch "-D" deleting main, a remote
-// "--upload-pack=..." running a command), so it is refused without starting git; ref
-// names are then checked by git itself with check-ref-format. Every refusal throws
-// GitError::gitCommandFailed with a Chinese text.
+// The one check of names and values that reach git from outside (typed by the user, read
+// from a host or from settings): a value that starts with "-" would be read as an option (a
+// development branch "-D" deleting main, a remote "--upload-pack=..." running a command),
+// so it is refused without starting git; ref names are then checked by git itself with
+// check-ref-format. Every refusal throws GitError::gitCommandFailed with a Chinese text
+// naming the value by `label`, for example "分支名称".
 class GitNameValidation
 {
 public:
-    // `label` names the value in the message, for example "分支名称".
     static bool isOptionLike(const QString &value) { return value.startsWith(QLatin1Char('-')); }
+    // Refused with label + "不能以“-”开头：" + value.
     static void refuseOptionLike(const QString &value, const QString &label);
+    // Not empty (label + "不能为空") and not option-like; gives the value back.
+    static QString requireArgument(const QString &value, const QString &label);
+    // A commit named by hash or revision: not blank and not option-like, refused with
+    // "无效的提交: " + revision.
+    static void requireRevision(const QString &revision);
 
-    // Not option-like and accepted by `git check-ref-format --branch`; refused with
-    // "无效的" + label + "：" + name.
+    // Whether `git check-ref-format --branch` / `git check-ref-format refs/tags/<name>`
+    // accepts the name. Runs git; a launch failure throws Process::ProcessLaunchError.
+    static bool isValidBranchName(const QString &name, const QString &repositoryPath);
+    static bool isValidTagName(const QString &name, const QString &repositoryPath);
+
+    // Not option-like and a valid branch name; refused with "无效的" + label + "：" + name.
     static void requireBranchName(const QString &name, const QString &repositoryPath,
                                   const QString &label = QStringLiteral("分支名称"));
-    // Not option-like and accepted by `git check-ref-format refs/tags/<name>`.
+    // Not option-like and a valid tag name.
     static void requireTagName(const QString &name, const QString &repositoryPath);
 
     // A name handed to push, pull or fetch is a refspec to git: "+main" alone would be a

@@ -1,6 +1,6 @@
 #include "Services/Git/GitReadTask.h"
 
-#include "Platform/Process.h"
+#include "Platform/GitCommandRunner.h"
 
 namespace GitReadDriver {
 
@@ -22,7 +22,7 @@ void runTogether(const std::vector<GitReadControl> &tasks, const QString &reposi
             }
         }
 
-        std::vector<Process::Request> requests;
+        std::vector<GitCommand> commands;
         std::vector<std::pair<size_t, size_t>> owners;   // task, index of its call
         for (size_t i = 0; i < limit; ++i) {
             const GitReadControl &task = tasks[i];
@@ -30,14 +30,14 @@ void runTogether(const std::vector<GitReadControl> &tasks, const QString &reposi
                 continue;
             const std::vector<GitCall> &calls = task.promise->pending;
             for (size_t k = 0; k < calls.size(); ++k) {
-                requests.push_back(GitWorkspaceService::gitRequest(calls[k].arguments, repositoryPath));
+                commands.push_back(GitWorkspaceService::gitCommand(calls[k].arguments, repositoryPath, calls[k].acceptedExitCodes));
                 owners.emplace_back(i, k);
             }
         }
-        if (requests.empty())
+        if (commands.empty())
             return;
 
-        std::vector<Process::Result> results = Process::runAll(requests);
+        std::vector<GitCommandResult> results = GitCommandRunner::shared().runAll(commands);
         for (size_t r = 0; r < results.size(); ++r) {
             const auto [taskIndex, callIndex] = owners[r];
             GitReadPromiseBase &promise = *tasks[taskIndex].promise;
@@ -46,7 +46,7 @@ void runTogether(const std::vector<GitReadControl> &tasks, const QString &reposi
             const GitCall &call = promise.pending[callIndex];
             try {
                 promise.replies[callIndex] = GitReply(
-                    GitWorkspaceService::checkedOutput(std::move(results[r]), call.arguments, call.acceptedExitCodes));
+                    GitWorkspaceService::checkedOutput(std::move(results[r]), call.arguments));
             } catch (...) {
                 promise.replies[callIndex] = GitReply(std::current_exception());
             }

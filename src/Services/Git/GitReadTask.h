@@ -10,7 +10,7 @@
 
 // A workspace reader written once as a coroutine over git commands. The reader awaits
 // commands instead of running them; a driver starts what every waiting reader asks for at
-// once with Process::runAll and resumes them. So one thread runs a dozen readers side by
+// once with GitCommandRunner::runAll and resumes them. So one thread runs a dozen readers side by
 // side without parking a pool thread per reader, and the same reader runs alone for the
 // synchronous form.
 //

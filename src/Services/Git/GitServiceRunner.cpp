@@ -1,49 +1,27 @@
 #include "Services/Git/GitServiceRunner.h"
 
 #include "Models/FilePaths.h"
+#include "Platform/GitCommandRunner.h"
 #include "Platform/LosslessText.h"
-#include "Services/Hosting/CLICommandRunner.h"
+#include "Platform/Redaction.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-Process::Request GitServiceRunner::request(const QStringList &arguments, const QString &repositoryPath, bool mergeOutput)
-{
-    Process::Request req;
-    req.program = QStringLiteral("/usr/bin/git");
-    req.arguments = arguments;
-    req.workingDirectory = repositoryPath;
-    // Without a terminal a credential prompt would wait for ever; git fails instead.
-    req.environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
-    // A status check must not refresh the index behind the user's back (nor wake the
-    // file-event monitor into another refresh); locks that an operation needs are still taken.
-    req.environment.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
-    req.mergeOutput = mergeOutput;
-    return req;
-}
-
-Process::Result GitServiceRunner::execute(const Process::Request &request)
-{
-    Process::Result r = Process::run(request);
-    if (r.outcome == Process::Outcome::LaunchFailed)
-        throw Process::ProcessLaunchError(request.program, r.launchError);
-    if (r.outcome == Process::Outcome::Cancelled)
-        throw CancellationError();
-    return r;
-}
-
 QString GitServiceRunner::failureText(const QByteArray &bytes, const QString &fallback)
 {
     const auto text = Process::decodeStrict(bytes);
-    return text ? CLICommandRunner::maskUrlUserInfo(*text) : fallback;
+    return text ? Redaction::maskUrlUserInfo(*text) : fallback;
 }
 
 namespace {
 
-Process::Result runChecked(const QStringList &arguments, const QString &repositoryPath)
+GitCommandResult runChecked(const QStringList &arguments, const QString &repositoryPath)
 {
-    Process::Result r = GitServiceRunner::execute(GitServiceRunner::request(arguments, repositoryPath));
-    if (!r.succeeded())
+    GitCommand command{arguments, repositoryPath, GitCommand::Profile::workspace};
+    command.mergeStandardError = true;
+    GitCommandResult r = GitCommandRunner::shared().run(command);
+    if (!r.accepted)
         throw GitError::gitCommandFailed(GitServiceRunner::failureText(r.standardOutput, QStringLiteral("未知错误")));
     return r;
 }
@@ -52,7 +30,7 @@ Process::Result runChecked(const QStringList &arguments, const QString &reposito
 
 QString GitServiceRunner::run(const QStringList &arguments, const QString &repositoryPath)
 {
-    const Process::Result r = runChecked(arguments, repositoryPath);
+    const GitCommandResult r = runChecked(arguments, repositoryPath);
     return Process::decodeStrict(r.standardOutput).value_or(QString());
 }
 
@@ -60,13 +38,6 @@ QByteArray GitServiceRunner::runRaw(const QStringList &arguments, const QString 
 {
     return runChecked(arguments, repositoryPath).standardOutput;
 }
-
-void GitServiceRunner::refuseOptionLike(const QString &value, const QString &what)
-{
-    if (value.startsWith(QLatin1Char('-')))
-        throw GitError::gitCommandFailed(QStringLiteral("%1不能以“-”开头：%2").arg(what, value));
-}
-
 
 QString GitServiceRunner::gitDirectoryFromFileText(const QString &text, const QString &workingTree)
 {

@@ -21,18 +21,8 @@ void requirePrefix(const QString &prefix, const QString &repositoryPath)
 {
     const QString label = QStringLiteral("Git Flow 前缀");
     GitNameValidation::refuseOptionLike(prefix, label);
-    const auto r = GitWorkspaceService::runGit({QStringLiteral("check-ref-format"), QStringLiteral("--branch"),
-                                                prefix + QStringLiteral("name")},
-                                               repositoryPath, {0, 1, 128});
-    if (r.exitCode != 0)
+    if (!GitNameValidation::isValidBranchName(prefix + QStringLiteral("name"), repositoryPath))
         throw GitError::gitCommandFailed(QStringLiteral("无效的") + label + QStringLiteral("：") + prefix);
-}
-
-void requireConfiguredBranch(const QString &name, const QString &label)
-{
-    if (name.isEmpty())
-        throw GitError::gitCommandFailed(label + QStringLiteral("不能为空"));
-    GitNameValidation::refuseOptionLike(name, label);
 }
 
 } // namespace
@@ -41,8 +31,8 @@ void GitWorkspaceService::gitFlowInit(const GitFlowConfiguration &configuration,
 {
     // Every value is checked before anything is written: a development branch "-D" would
     // otherwise turn "branch <development> <production>" into deleting production.
-    requireConfiguredBranch(configuration.productionBranch, QStringLiteral("生产分支名称"));
-    requireConfiguredBranch(configuration.developmentBranch, QStringLiteral("开发分支名称"));
+    GitNameValidation::requireArgument(configuration.productionBranch, QStringLiteral("生产分支名称"));
+    GitNameValidation::requireArgument(configuration.developmentBranch, QStringLiteral("开发分支名称"));
     GitNameValidation::requireBranchName(configuration.productionBranch, repositoryPath, QStringLiteral("生产分支名称"));
     GitNameValidation::requireBranchName(configuration.developmentBranch, repositoryPath, QStringLiteral("开发分支名称"));
     for (const QString &prefix : {configuration.featurePrefix, configuration.releasePrefix, configuration.hotfixPrefix})
@@ -74,8 +64,8 @@ void GitWorkspaceService::gitFlowStart(GitFlowBranchKind kind, const QString &na
     GitNameValidation::refuseOptionLike(trimmed, QStringLiteral("分支名称"));
     const QString base = kind == GitFlowBranchKind::hotfix ? configuration.productionBranch
                                                            : configuration.developmentBranch;
-    requireConfiguredBranch(base, kind == GitFlowBranchKind::hotfix ? QStringLiteral("生产分支名称")
-                                                                    : QStringLiteral("开发分支名称"));
+    GitNameValidation::requireArgument(base, kind == GitFlowBranchKind::hotfix ? QStringLiteral("生产分支名称")
+                                                                               : QStringLiteral("开发分支名称"));
     const QString branch = prefix(kind, configuration) + trimmed;
     GitNameValidation::requireBranchName(branch, repositoryPath);
 
@@ -86,13 +76,13 @@ void GitWorkspaceService::gitFlowStart(GitFlowBranchKind kind, const QString &na
 void GitWorkspaceService::gitFlowFinish(GitFlowBranchKind kind, const QString &branch,
                                         const GitFlowConfiguration &configuration, const QString &repositoryPath)
 {
-    requireConfiguredBranch(branch, QStringLiteral("分支名称"));
+    GitNameValidation::requireArgument(branch, QStringLiteral("分支名称"));
     QStringList targets;
     if (kind != GitFlowBranchKind::feature) {
-        requireConfiguredBranch(configuration.productionBranch, QStringLiteral("生产分支名称"));
+        GitNameValidation::requireArgument(configuration.productionBranch, QStringLiteral("生产分支名称"));
         targets << configuration.productionBranch;
     }
-    requireConfiguredBranch(configuration.developmentBranch, QStringLiteral("开发分支名称"));
+    GitNameValidation::requireArgument(configuration.developmentBranch, QStringLiteral("开发分支名称"));
     targets << configuration.developmentBranch;
 
     for (const QString &target : std::as_const(targets)) {
@@ -115,7 +105,10 @@ QStringList GitWorkspaceService::updateSubmodulesArguments(const QStringList &pa
 
 void GitWorkspaceService::updateSubmodules(const QStringList &paths, const QString &repositoryPath)
 {
-    runGit(updateSubmodulesArguments(paths), repositoryPath);
+    // May clone a submodule from its remote.
+    const QStringList arguments = updateSubmodulesArguments(paths);
+    checkedOutput(GitCommandRunner::shared().run(gitCommand(arguments, repositoryPath, {0}, GitCommand::Profile::remote)),
+                  arguments);
 }
 
 void GitWorkspaceService::syncSubmodules(const QString &repositoryPath)

@@ -7,30 +7,8 @@
 namespace {
 
 const QString endOfOptions = QStringLiteral("--end-of-options");
-
-QString requireStash(const QString &stash)
-{
-    if (stash.isEmpty())
-        throw GitError::gitCommandFailed(QStringLiteral("贮藏引用不能为空"));
-    GitNameValidation::refuseOptionLike(stash, QStringLiteral("贮藏引用"));
-    return stash;
-}
-
-QString requireWorktreePath(const QString &path)
-{
-    if (path.isEmpty())
-        throw GitError::gitCommandFailed(QStringLiteral("Worktree 路径不能为空"));
-    GitNameValidation::refuseOptionLike(path, QStringLiteral("Worktree 路径"));
-    return path;
-}
-
-QString requireRemote(const QString &remote)
-{
-    if (remote.isEmpty())
-        throw GitError::gitCommandFailed(QStringLiteral("远端名称不能为空"));
-    GitNameValidation::refuseOptionLike(remote, QStringLiteral("远端名称"));
-    return remote;
-}
+const QString kStash = QStringLiteral("贮藏引用");
+const QString kWorktreePath = QStringLiteral("Worktree 路径");
 
 // The stash reflog's tip, empty when there is no stash at all.
 QString stashTip(const QString &repositoryPath)
@@ -75,7 +53,7 @@ void GitWorkspaceService::deleteTag(const QString &name, const QString &reposito
 void GitWorkspaceService::pushTag(const QString &tag, const QString &remote, const QString &repositoryPath,
                                   const ProgressHandler &progress)
 {
-    requireRemote(remote);
+    GitNameValidation::requireArgument(remote, QStringLiteral("远端名称"));
     if (tag.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("标签名称不能为空"));
     // "a:refs/heads/main" would otherwise be a refspec that moves a remote branch.
@@ -93,7 +71,7 @@ QFuture<void> GitWorkspaceService::pushTagAsync(const QString &tag, const QStrin
 
 void GitWorkspaceService::pushTags(const QString &remote, const QString &repositoryPath, const ProgressHandler &progress)
 {
-    requireRemote(remote);
+    GitNameValidation::requireArgument(remote, QStringLiteral("远端名称"));
     runGitStreaming({QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--tags"), endOfOptions, remote},
                     repositoryPath, progress);
 }
@@ -138,7 +116,7 @@ void GitWorkspaceService::stashApply(const QString &stash, bool restoreIndex, co
     QStringList args{QStringLiteral("stash"), QStringLiteral("apply")};
     if (restoreIndex)
         args << QStringLiteral("--index");
-    args << endOfOptions << requireStash(stash);
+    args << endOfOptions << GitNameValidation::requireArgument(stash, kStash);
     runGit(args, repositoryPath);
 }
 
@@ -147,7 +125,7 @@ void GitWorkspaceService::stashPop(const QString &stash, bool restoreIndex, cons
     QStringList args{QStringLiteral("stash"), QStringLiteral("pop")};
     if (restoreIndex)
         args << QStringLiteral("--index");
-    args << endOfOptions << requireStash(stash);
+    args << endOfOptions << GitNameValidation::requireArgument(stash, kStash);
     runGit(args, repositoryPath);
 }
 
@@ -156,7 +134,7 @@ void GitWorkspaceService::stashBranch(const QString &name, const QString &stash,
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
-    requireStash(stash);
+    GitNameValidation::requireArgument(stash, kStash);
     GitNameValidation::requireBranchName(trimmed, repositoryPath);
     // "stash branch" takes the branch as its first operand, so the separator follows it.
     runGit({QStringLiteral("stash"), QStringLiteral("branch"), trimmed, endOfOptions, stash}, repositoryPath);
@@ -164,7 +142,7 @@ void GitWorkspaceService::stashBranch(const QString &name, const QString &stash,
 
 void GitWorkspaceService::stashDrop(const QString &stash, const QString &repositoryPath)
 {
-    runGit({QStringLiteral("stash"), QStringLiteral("drop"), endOfOptions, requireStash(stash)}, repositoryPath);
+    runGit({QStringLiteral("stash"), QStringLiteral("drop"), endOfOptions, GitNameValidation::requireArgument(stash, kStash)}, repositoryPath);
 }
 
 QString GitWorkspaceService::stashReference(const QString &hash, const QString &repositoryPath)
@@ -199,7 +177,7 @@ QStringList GitWorkspaceService::addWorktreeArguments(const QString &path, const
 void GitWorkspaceService::addWorktree(const QString &path, const std::optional<QString> &newBranch,
                                       const QString &commitish, const QString &repositoryPath)
 {
-    requireWorktreePath(path);
+    GitNameValidation::requireArgument(path, kWorktreePath);
     if (commitish.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("起点不能为空"));
     GitNameValidation::refuseOptionLike(commitish, QStringLiteral("起点"));
@@ -210,7 +188,7 @@ void GitWorkspaceService::addWorktree(const QString &path, const std::optional<Q
 
 void GitWorkspaceService::removeWorktree(const QString &path, const QString &repositoryPath)
 {
-    runGit({QStringLiteral("worktree"), QStringLiteral("remove"), endOfOptions, requireWorktreePath(path)}, repositoryPath);
+    runGit({QStringLiteral("worktree"), QStringLiteral("remove"), endOfOptions, GitNameValidation::requireArgument(path, kWorktreePath)}, repositoryPath);
 }
 
 void GitWorkspaceService::pruneWorktrees(const QString &repositoryPath)
@@ -221,7 +199,7 @@ void GitWorkspaceService::pruneWorktrees(const QString &repositoryPath)
 void GitWorkspaceService::setWorktreeLocked(const QString &path, bool locked, const QString &repositoryPath)
 {
     runGit({QStringLiteral("worktree"), locked ? QStringLiteral("lock") : QStringLiteral("unlock"), endOfOptions,
-            requireWorktreePath(path)},
+            GitNameValidation::requireArgument(path, kWorktreePath)},
            repositoryPath);
 }
 
@@ -230,7 +208,7 @@ void GitWorkspaceService::repairWorktrees(const QStringList &paths, const QStrin
     QStringList args{QStringLiteral("worktree"), QStringLiteral("repair")};
     if (!paths.isEmpty()) {
         for (const QString &path : paths)
-            requireWorktreePath(path);
+            GitNameValidation::requireArgument(path, kWorktreePath);
         args << endOfOptions << paths;
     }
     runGit(args, repositoryPath);

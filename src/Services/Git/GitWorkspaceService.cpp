@@ -1,75 +1,60 @@
 #include "Services/Git/GitWorkspaceService.h"
 
-#include "Platform/Process.h"
+#include "Platform/Redaction.h"
 
 namespace {
 
+// Git's standard error trimmed, or the arguments when git said nothing.
 QString failureMessage(const QByteArray &standardError, const QStringList &arguments)
 {
     const QString message = Process::decodeLossy(standardError).trimmed();
-    return message.isEmpty() ? arguments.join(QLatin1Char(' ')) : message;
+    return message.isEmpty() ? Redaction::argumentsText(arguments) : Redaction::maskUrlUserInfo(message);
+}
+
+GitWorkspaceService::GitRawOutput runChecked(const GitCommand &command)
+{
+    return GitWorkspaceService::checkedOutput(GitCommandRunner::shared().run(command), command.arguments);
 }
 
 } // namespace
 
-static GitWorkspaceService::GitRawOutput runChecked(const Process::Request &req, const QSet<int> &accepted)
+GitCommand GitWorkspaceService::gitCommand(const QStringList &arguments, const QString &repositoryPath,
+                                           const QSet<int> &acceptedExitCodes, GitCommand::Profile profile)
 {
-    return GitWorkspaceService::checkedOutput(Process::run(req), req.arguments, accepted);
+    GitCommand command{arguments, repositoryPath, profile};
+    command.acceptedExitCodes = acceptedExitCodes;
+    return command;
 }
 
-Process::Request GitWorkspaceService::gitRequest(const QStringList &arguments, const QString &repositoryPath)
+GitWorkspaceService::GitRawOutput GitWorkspaceService::checkedOutput(GitCommandResult &&result, const QStringList &arguments)
 {
-    Process::Request req;
-    req.program = QStringLiteral("/usr/bin/git");
-    req.arguments = arguments;
-    req.workingDirectory = repositoryPath;
-    req.environment = fixedEnvironment();
-    return req;
-}
-
-GitWorkspaceService::GitRawOutput GitWorkspaceService::checkedOutput(Process::Result &&result, const QStringList &arguments,
-                                                                     const QSet<int> &acceptedExitCodes)
-{
-    if (result.outcome == Process::Outcome::LaunchFailed)
-        throw Process::ProcessLaunchError(QStringLiteral("/usr/bin/git"), result.launchError);
-    if (result.outcome == Process::Outcome::Cancelled)
-        throw CancellationError();
-    if (!result.exited() || result.signaled || !acceptedExitCodes.contains(result.exitCode))
+    result.throwIfNotRun();
+    if (!result.accepted)
         throw GitError::gitCommandFailed(failureMessage(result.standardError, arguments));
     return {std::move(result.standardOutput), result.exitCode};
-}
-
-QHash<QString, QString> GitWorkspaceService::fixedEnvironment()
-{
-    return {
-        {QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")},
-        {QStringLiteral("GIT_EDITOR"), QStringLiteral("true")},
-        {QStringLiteral("GIT_MERGE_AUTOEDIT"), QStringLiteral("no")},
-        {QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")},
-    };
 }
 
 GitWorkspaceService::GitOutput GitWorkspaceService::runGit(const QStringList &arguments, const QString &repositoryPath,
                                                            const QSet<int> &acceptedExitCodes)
 {
-    const auto r = runChecked(gitRequest(arguments, repositoryPath), acceptedExitCodes);
+    const auto r = runChecked(gitCommand(arguments, repositoryPath, acceptedExitCodes));
     return {Process::decodeLossy(r.output), r.exitCode};
 }
 
 GitWorkspaceService::GitRawOutput GitWorkspaceService::runGitRaw(const QStringList &arguments, const QString &repositoryPath,
                                                                  const QSet<int> &acceptedExitCodes)
 {
-    return runChecked(gitRequest(arguments, repositoryPath), acceptedExitCodes);
+    return runChecked(gitCommand(arguments, repositoryPath, acceptedExitCodes));
 }
 
 void GitWorkspaceService::runGitStreaming(const QStringList &arguments, const QString &repositoryPath,
                                           const std::function<void(const QString &line)> &progress)
 {
-    auto req = gitRequest(arguments, repositoryPath);
-    req.onProgressLine = [&progress](const QString &line) {
+    GitCommand command = gitCommand(arguments, repositoryPath, {0}, GitCommand::Profile::remote);
+    command.onProgressLine = [&progress](const QString &line) {
         const QString trimmed = line.trimmed();
         if (!trimmed.isEmpty() && progress)
             progress(trimmed);
     };
-    runChecked(req, {0});
+    runChecked(command);
 }

@@ -5,7 +5,7 @@
 #include "Models/GitWorkspaceSnapshot.h"
 #include "Models/WorkingTreeChange.h"
 #include "Models/WorkspaceOperations.h"
-#include "Platform/Process.h"
+#include "Platform/GitCommandRunner.h"
 #include "Services/Git/GitError.h"
 #include "Services/Git/GitWorkspaceParsers.h"
 
@@ -37,24 +37,24 @@ public:
     };
 
     // ---- Runner -------------------------------------------------------------------------
-    // "/usr/bin/git" with the fixed environment. Exit statuses outside `acceptedExitCodes`
-    // throw GitError::gitCommandFailed (standard error trimmed, or the joined arguments).
-    // A launch failure throws Process::ProcessLaunchError.
+    // Git through GitCommandRunner with the workspace profile. Exit statuses outside
+    // `acceptedExitCodes` throw GitError::gitCommandFailed (standard error trimmed, or the
+    // joined arguments; redacted). A launch failure throws Process::ProcessLaunchError.
     static GitOutput runGit(const QStringList &arguments, const QString &repositoryPath,
                             const QSet<int> &acceptedExitCodes = {0});
     static GitRawOutput runGitRaw(const QStringList &arguments, const QString &repositoryPath,
                                   const QSet<int> &acceptedExitCodes = {0});
-    // Reports each progress line of standard error (split at "\r" and "\n", trimmed, blank
-    // lines skipped) on the calling thread; only status 0 succeeds.
+    // A command that talks to a remote (the remote profile). Reports each progress line of
+    // standard error (split at "\r" and "\n", trimmed, blank lines skipped) on the calling
+    // thread; only status 0 succeeds.
     static void runGitStreaming(const QStringList &arguments, const QString &repositoryPath,
                                 const std::function<void(const QString &line)> &progress);
-    // The four variables every workspace git child gets.
-    static QHash<QString, QString> fixedEnvironment();
-    // The request runGit starts and the check it applies to the result, for callers that
-    // start several commands at once with Process::runAll.
-    static Process::Request gitRequest(const QStringList &arguments, const QString &repositoryPath);
-    static GitRawOutput checkedOutput(Process::Result &&result, const QStringList &arguments,
-                                      const QSet<int> &acceptedExitCodes);
+    // The command runGit starts and the check it applies to the result, for callers that
+    // start several commands at once with GitCommandRunner::runAll.
+    static GitCommand gitCommand(const QStringList &arguments, const QString &repositoryPath,
+                                 const QSet<int> &acceptedExitCodes = {0},
+                                 GitCommand::Profile profile = GitCommand::Profile::workspace);
+    static GitRawOutput checkedOutput(GitCommandResult &&result, const QStringList &arguments);
 
     // ---- Readers and snapshot -----------------------------------------------------------
     // Readers run their git commands through the runner and parse with GitWorkspaceParsers.

@@ -42,22 +42,6 @@ QString graphemePrefix(const QString &text, qsizetype count)
     return text.left(position);
 }
 
-QString requireRemote(const QString &remote)
-{
-    if (remote.isEmpty())
-        throw GitError::gitCommandFailed(QStringLiteral("远端名称不能为空"));
-    GitNameValidation::refuseOptionLike(remote, QStringLiteral("远端名称"));
-    return remote;
-}
-
-QString requireBranchArgument(const QString &branch)
-{
-    if (branch.isEmpty())
-        throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
-    GitNameValidation::refuseOptionLike(branch, QStringLiteral("分支名称"));
-    return branch;
-}
-
 // A detached HEAD has no branch to pull into or push from; git's own state decides it,
 // not the wording of the branch label.
 void refuseDetachedHead(const QString &repositoryPath, const QString &message)
@@ -236,8 +220,8 @@ QFuture<void> GitWorkspaceService::fetchAsync(const std::optional<QString> &remo
 void GitWorkspaceService::pull(const QString &remote, const QString &branch, GitPullStrategy strategy,
                                const QString &repositoryPath, const ProgressHandler &progress)
 {
-    requireRemote(remote);
-    requireBranchArgument(branch);
+    GitNameValidation::requireArgument(remote, QStringLiteral("远端名称"));
+    GitNameValidation::requireArgument(branch, QStringLiteral("分支名称"));
     refuseDetachedHead(repositoryPath, QStringLiteral("分离 HEAD 状态下不能直接拉取当前分支"));
     runGitStreaming(pullArguments(strategy, remote, branch), repositoryPath, progress);
 }
@@ -251,8 +235,8 @@ QFuture<void> GitWorkspaceService::pullAsync(const QString &remote, const QStrin
 void GitWorkspaceService::push(const QString &remote, const QString &branch, const QString &repositoryPath,
                                const ProgressHandler &progress)
 {
-    requireRemote(remote);
-    requireBranchArgument(branch);
+    GitNameValidation::requireArgument(remote, QStringLiteral("远端名称"));
+    GitNameValidation::requireArgument(branch, QStringLiteral("分支名称"));
     refuseDetachedHead(repositoryPath, QStringLiteral("分离 HEAD 状态下不能直接推送当前分支"));
     runGitStreaming(pushArguments(remote, branch), repositoryPath, progress);
 }

@@ -2,7 +2,8 @@
 
 #include "Models/FilePaths.h"
 #include "Platform/Async.h"
-#include "Platform/Process.h"
+#include "Platform/GitCommandRunner.h"
+#include "Services/Git/GitNameValidation.h"
 #include "Services/Git/GitServiceRunner.h"
 
 #include <QDir>
@@ -95,8 +96,8 @@ void MergeService::requireCleanWorkingTree(const QString &repositoryPath)
 MergeResult MergeService::merge(const QString &source, const QString &target, MergeStrategy strategy,
                                 const QString &repositoryPath)
 {
-    GitServiceRunner::refuseOptionLike(source, kBranchNoun);
-    GitServiceRunner::refuseOptionLike(target, kBranchNoun);
+    GitNameValidation::refuseOptionLike(source, kBranchNoun);
+    GitNameValidation::refuseOptionLike(target, kBranchNoun);
     // Checked before switching: a switch would carry the changes to the other branch.
     requireCleanWorkingTree(repositoryPath);
     switchTo(target, repositoryPath);
@@ -118,9 +119,11 @@ MergeResult MergeService::merge(const QString &source, const QString &target, Me
             return MergeResult{true, false, {}, headHash(repositoryPath), QStringLiteral("快进合并成功")};
         } catch (const GitError &) {
             // Only a real divergence gets the divergence text; a missing branch keeps git's own.
-            const auto r = GitServiceRunner::execute(GitServiceRunner::request(
-                {QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), QStringLiteral("HEAD"), source}, repositoryPath));
-            if (r.exited() && !r.signaled && r.exitCode == 1)
+            GitCommand isAncestor{{QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), QStringLiteral("HEAD"), source},
+                                  repositoryPath};
+            isAncestor.acceptedExitCodes = {0, 1};
+            const GitCommandResult r = GitCommandRunner::shared().run(isAncestor);
+            if (r.accepted && r.exitCode == 1)
                 throw GitError::gitCommandFailed(QStringLiteral("无法快进合并，分支已分叉"));
             throw;
         }
@@ -140,8 +143,8 @@ MergeResult MergeService::merge(const QString &source, const QString &target, Me
 
 MergeResult MergeService::rebase(const QString &branch, const QString &onto, const QString &repositoryPath)
 {
-    GitServiceRunner::refuseOptionLike(branch, kBranchNoun);
-    GitServiceRunner::refuseOptionLike(onto, kBranchNoun);
+    GitNameValidation::refuseOptionLike(branch, kBranchNoun);
+    GitNameValidation::refuseOptionLike(onto, kBranchNoun);
     requireCleanWorkingTree(repositoryPath);
     // A failed switch is git's error, not a conflict.
     switchTo(branch, repositoryPath);

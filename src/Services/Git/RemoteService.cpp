@@ -2,6 +2,7 @@
 
 #include "Models/FilePaths.h"
 #include "Platform/Async.h"
+#include "Platform/GitCommandRunner.h"
 #include "Services/Git/GitNameValidation.h"
 #include "Services/Git/GitServiceRunner.h"
 
@@ -15,8 +16,10 @@ const QString kBranchNoun = QStringLiteral("分支名");
 // Runs with both streams in one; a failure carries the whole output, untrimmed.
 void runRemote(const QStringList &arguments, const QString &repositoryPath, const QString &fallback)
 {
-    const Process::Result r = GitServiceRunner::execute(GitServiceRunner::request(arguments, repositoryPath));
-    if (!r.succeeded())
+    GitCommand command{arguments, repositoryPath, GitCommand::Profile::remote};
+    command.mergeStandardError = true;
+    const GitCommandResult r = GitCommandRunner::shared().run(command);
+    if (!r.accepted)
         throw GitError::gitCommandFailed(GitServiceRunner::failureText(r.standardOutput, fallback));
 }
 
@@ -38,13 +41,13 @@ bool stoppedOnConflict(const QString &repositoryPath)
 
 void RemoteService::push(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote, bool force)
 {
-    GitServiceRunner::refuseOptionLike(remote, kRemoteNoun);
+    GitNameValidation::refuseOptionLike(remote, kRemoteNoun);
     QStringList args{QStringLiteral("push")};
     if (force)
         args << QStringLiteral("--force-with-lease");
     args << QStringLiteral("--end-of-options") << remote;
     if (branch) {
-        GitServiceRunner::refuseOptionLike(*branch, kBranchNoun);
+        GitNameValidation::refuseOptionLike(*branch, kBranchNoun);
         args << GitNameValidation::branchRefspec(*branch);
     }
     runRemote(args, repositoryPath, QStringLiteral("推送失败"));
@@ -52,10 +55,10 @@ void RemoteService::push(const QString &repositoryPath, const std::optional<QStr
 
 void RemoteService::pull(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch)
 {
-    GitServiceRunner::refuseOptionLike(remote, kRemoteNoun);
+    GitNameValidation::refuseOptionLike(remote, kRemoteNoun);
     QStringList args{QStringLiteral("pull"), QStringLiteral("--end-of-options"), remote};
     if (branch) {
-        GitServiceRunner::refuseOptionLike(*branch, kBranchNoun);
+        GitNameValidation::refuseOptionLike(*branch, kBranchNoun);
         args << GitNameValidation::branchRef(*branch);
     }
     // A repository already stopped on a conflict makes git refuse the pull: that is
@@ -75,7 +78,7 @@ void RemoteService::fetch(const QString &repositoryPath, const std::optional<QSt
 {
     QStringList args{QStringLiteral("fetch")};
     if (remote) {
-        GitServiceRunner::refuseOptionLike(*remote, kRemoteNoun);
+        GitNameValidation::refuseOptionLike(*remote, kRemoteNoun);
         args << QStringLiteral("--end-of-options") << *remote;
     }
     runRemote(args, repositoryPath, QStringLiteral("获取失败"));

@@ -1,9 +1,11 @@
 #include "Services/Git/RepositoryService.h"
 
 #include "Models/FilePaths.h"
+#include "Platform/CLICommandError.h"
+#include "Platform/GitCommandRunner.h"
+#include "Platform/Redaction.h"
 #include "Services/Git/GitError.h"
-#include "Services/Git/GitServiceRunner.h"
-#include "Services/Hosting/CLICommandRunner.h"
+#include "Services/Git/GitNameValidation.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,28 +13,53 @@
 #include <QMap>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
-const QString kGit = QStringLiteral("/usr/bin/git");
-
-QHash<QString, QString> gitEnvironment()
-{
-    // No credential prompt: without a terminal it would wait for ever.
-    return {{QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")}, {QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")}};
-}
+// The command runner's time-out for a read.
+constexpr double kReadTimeoutSeconds = 60;
 
 bool isWhite(QChar c)
 {
     return c.isSpace();
 }
 
+// Runs the command; every failure keeps the command runner's text, so the screens show
+// what they always showed.
+GitCommandResult runChecked(GitCommandRunner &runner, const GitCommand &command)
+{
+    const QString executable = GitCommand::executable();
+    GitCommandResult result;
+    try {
+        result = runner.run(command);
+    } catch (const Process::ProcessLaunchError &e) {
+        throw CLICommandError::launchFailed(e.reason());
+    }
+    if (result.accepted)
+        return result;
+    if (result.outcome == Process::Outcome::timedOut)
+        throw CLICommandError::timedOut(Redaction::commandText(executable, command.arguments), command.timeoutSeconds);
+    QString message = Redaction::maskUrlUserInfo(Process::decodeLossy(result.standardError).trimmed());
+    if (message.isEmpty())
+        message = QStringLiteral("未提供错误信息");
+    throw CLICommandError::failed(Redaction::shortCommandText(executable, command.arguments), result.exitCode, message);
+}
+
 } // namespace
 
-RepositoryService::RepositoryService(CLICommandRunning *commandRunner)
-    : m_commandRunner(commandRunner ? commandRunner : &defaultCommandRunner())
+RepositoryService::RepositoryService(GitCommandRunner *runner)
+    : m_runner(runner ? runner : &GitCommandRunner::shared())
 {
+}
+
+RepositoryService::Output RepositoryService::run(const QStringList &arguments, const QString &workingDirectory,
+                                                 const QSet<int> &accepted)
+{
+    GitCommand command{arguments, workingDirectory};
+    command.acceptedExitCodes = accepted;
+    command.timeoutSeconds = kReadTimeoutSeconds;
+    const GitCommandResult result = runChecked(*m_runner, command);
+    return {Process::decodeLossy(result.standardOutput), result.exitCode};
 }
 
 Repository RepositoryService::openRepository(const QString &path)
@@ -52,13 +79,15 @@ Repository RepositoryService::openRepository(const QString &path)
 
 Repository RepositoryService::cloneRepository(const QString &url, const QString &path, const Async::CancellationToken &cancellation)
 {
-    GitServiceRunner::refuseOptionLike(url, QStringLiteral("克隆地址"));
+    GitNameValidation::refuseOptionLike(url, QStringLiteral("克隆地址"));
     const QFileInfo destination(path);
     const bool existed = destination.exists();
     const bool wasEmptyFolder = existed && destination.isDir() && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     try {
-        m_commandRunner->runChecked(kGit, {QStringLiteral("clone"), QStringLiteral("--"), url, path}, QString(), gitEnvironment(),
-                                    std::numeric_limits<double>::infinity(), {0}, cancellation);
+        // No time limit (a big clone takes long) but cancellable; it talks to a remote.
+        GitCommand clone{{QStringLiteral("clone"), QStringLiteral("--"), url, path}, QString(), GitCommand::Profile::remote};
+        clone.cancellation = cancellation;
+        runChecked(*m_runner, clone);
         return openRepository(path);
     } catch (...) {
         // Only what the clone made goes: a folder that was there keeps existing, empty.
@@ -81,14 +110,13 @@ Repository RepositoryService::initRepository(const QString &path)
 {
     if (!QDir().mkpath(path))
         throw GitError::gitCommandFailed(QStringLiteral("无法创建文件夹: ") + path);
-    m_commandRunner->runChecked(kGit, {QStringLiteral("init")}, path, gitEnvironment());
+    run({QStringLiteral("init")}, path);
     return openRepository(path);
 }
 
 std::optional<QString> RepositoryService::currentBranch(const QString &repositoryPath)
 {
-    const auto r = m_commandRunner->runChecked(kGit, {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")},
-                                               repositoryPath, gitEnvironment(), 60, {0, 128});
+    const auto r = run({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")}, repositoryPath, {0, 128});
     if (r.exitCode != 0)
         return std::nullopt;
     const QString branch = r.standardOutput.trimmed();
@@ -97,7 +125,7 @@ std::optional<QString> RepositoryService::currentBranch(const QString &repositor
 
 QList<GitRemote> RepositoryService::getRemotes(const QString &repositoryPath)
 {
-    const auto r = m_commandRunner->runChecked(kGit, {QStringLiteral("remote"), QStringLiteral("-v")}, repositoryPath, gitEnvironment());
+    const auto r = run({QStringLiteral("remote"), QStringLiteral("-v")}, repositoryPath);
     return parseRemotes(r.standardOutput);
 }
 
@@ -105,9 +133,8 @@ std::optional<QString> RepositoryService::upstreamRemote(const QString &reposito
 {
     if (!branch || *branch == QLatin1String("HEAD"))
         return std::nullopt;
-    const auto r = m_commandRunner->runChecked(
-        kGit, {QStringLiteral("config"), QStringLiteral("--get"), QStringLiteral("branch.") + *branch + QStringLiteral(".remote")},
-        repositoryPath, gitEnvironment(), 60, {0, 1});
+    const auto r = run({QStringLiteral("config"), QStringLiteral("--get"), QStringLiteral("branch.") + *branch + QStringLiteral(".remote")},
+                       repositoryPath, {0, 1});
     if (r.exitCode != 0)
         return std::nullopt;
     const QString remote = r.standardOutput.trimmed();

@@ -4,18 +4,21 @@
 #include "Platform/Async.h"
 
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
 
-class CLICommandRunning;
+class GitCommandRunner;
 
-// Makes the Repository record of a folder, and clones or creates repositories. Runs git
-// through the command runner. Stateless; the members block (call them off the GUI thread).
+// Makes the Repository record of a folder, and clones or creates repositories. Failures keep
+// the command runner's texts (CLICommandError: "命令 git … 执行失败（…）：…", a 60-second
+// time-out on every read). Stateless; the members block (call them off the GUI thread).
 class RepositoryService
 {
 public:
-    explicit RepositoryService(CLICommandRunning *commandRunner = nullptr);   // nullptr: the shared runner
+    explicit RepositoryService(GitCommandRunner *runner = nullptr);   // nullptr: the shared runner
     virtual ~RepositoryService() = default;
 
     // Fails with invalidPath, before any git runs, when the folder has no ".git" entry.
@@ -32,8 +35,14 @@ public:
     // "git remote -v" output into remotes sorted by name; URLs keep no credentials.
     static QList<GitRemote> parseRemotes(const QString &output);
 
-    CLICommandRunning &commandRunner() const { return *m_commandRunner; }
-
 private:
-    CLICommandRunning *m_commandRunner;
+    struct Output
+    {
+        QString standardOutput;
+        int exitCode = 0;
+    };
+    // Runs git in `workingDirectory`; a status outside `accepted` throws CLICommandError::failed.
+    Output run(const QStringList &arguments, const QString &workingDirectory, const QSet<int> &accepted = {0});
+
+    GitCommandRunner *m_runner;
 };

@@ -2,6 +2,7 @@
 
 #include "Models/FilePaths.h"
 #include "Platform/Async.h"
+#include "Services/Git/GitNameValidation.h"
 #include "Services/Git/GitServiceRunner.h"
 #include "Services/Git/MergeService.h"
 
@@ -15,7 +16,7 @@ const std::shared_ptr<RevertService> &RevertService::shared()
 
 RevertResult RevertService::revertCommit(const QString &commitHash, const QString &repositoryPath)
 {
-    GitServiceRunner::refuseOptionLike(commitHash, QStringLiteral("修订"));
+    GitNameValidation::refuseOptionLike(commitHash, QStringLiteral("修订"));
     MergeService::requireCleanWorkingTree(repositoryPath);
     try {
         GitServiceRunner::run({QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("--end-of-options"), commitHash},

@@ -4,7 +4,7 @@
 
 // A file the workspace engine had to write or remove could not be; carries the file
 // system's own reason.
-class WorkspaceFileError final : public AppError
+class WorkspaceFileError final : public AppErrorBase<WorkspaceFileError>
 {
 public:
     enum class Action { write, remove };
@@ -17,8 +17,6 @@ public:
     QString reason() const { return m_reason; }
 
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    WorkspaceFileError *clone() const override { return new WorkspaceFileError(*this); }
 
 private:
     Action m_action;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/AppError.h"
 #include "Platform/Async.h"
+#include "Platform/CLICommandError.h"
 
 #include <QFuture>
 #include <QHash>
@@ -19,43 +19,6 @@ struct CLICommandResult
     int exitCode = 0;
 
     bool operator==(const CLICommandResult &) const = default;
-};
-
-// Failures of running a command-line tool, with the texts the screens show.
-class CLICommandError final : public AppError
-{
-public:
-    enum class Kind { executableNotFound, launchFailed, timedOut, outputTooLarge, failed, invalidOutput };
-
-    static CLICommandError executableNotFound(const QString &toolName);
-    static CLICommandError launchFailed(const QString &reason);
-    static CLICommandError timedOut(const QString &command, double seconds);
-    static CLICommandError outputTooLarge(const QString &command, qint64 limit);
-    static CLICommandError failed(const QString &command, int exitCode, const QString &message);
-    static CLICommandError invalidOutput(const QString &command, const QString &message);
-
-    Kind kind() const { return m_kind; }
-    // The tool name (executableNotFound), the launch error (launchFailed) or the command text.
-    QString command() const { return m_command; }
-    QString message() const { return m_message; }
-    double seconds() const { return m_seconds; }
-    qint64 limit() const { return m_limit; }
-    int exitCode() const { return m_exitCode; }
-
-    QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    CLICommandError *clone() const override { return new CLICommandError(*this); }
-
-    bool operator==(const CLICommandError &other) const;
-
-private:
-    explicit CLICommandError(Kind kind) : m_kind(kind) {}
-    Kind m_kind;
-    QString m_command;
-    QString m_message;
-    double m_seconds = 0;
-    qint64 m_limit = 0;
-    int m_exitCode = 0;
 };
 
 // The contract every user of a command runner holds, so tests can put another runner in
@@ -113,12 +76,10 @@ public:
                          const QString &currentDirectory = {}, const QHash<QString, QString> &environment = {},
                          double timeout = 60, const Async::CancellationToken &cancellation = {}) override;
 
-    // The command as error texts show it: tool name and every argument, secrets as
-    // "<redacted>", arguments over 120 characters as "<long-argument>", URL user-info masked.
+    // The command texts of the errors and the masking of their messages: Redaction's, here
+    // under the names the hosting code uses.
     static QString fullCommandText(const QString &executable, const QStringList &arguments);
-    // The tool name and at most the first two arguments, redacted the same way but not shortened.
     static QString shortCommandText(const QString &executable, const QStringList &arguments);
-    // "https://user:token@host/x" -> "https://***@host/x", anywhere in the text.
     static QString maskUrlUserInfo(const QString &text);
 
 private:

@@ -1,5 +1,6 @@
 #include "Services/Git/GitServiceRunner.h"
 
+#include "Services/Git/GitNameValidation.h"
 #include "Support/TestRepo.h"
 
 #include <QDir>
@@ -60,9 +61,9 @@ TEST(GitServiceRunnerTest, ChildGetsNoPromptAndNoInput)
 
 TEST(GitServiceRunnerTest, RefusesOptionLikeValues)
 {
-    EXPECT_NO_THROW(GitServiceRunner::refuseOptionLike(QStringLiteral("feature/-x"), QStringLiteral("分支名")));
+    EXPECT_NO_THROW(GitNameValidation::refuseOptionLike(QStringLiteral("feature/-x"), QStringLiteral("分支名")));
     try {
-        GitServiceRunner::refuseOptionLike(QStringLiteral("--upload-pack=evil"), QStringLiteral("克隆地址"));
+        GitNameValidation::refuseOptionLike(QStringLiteral("--upload-pack=evil"), QStringLiteral("克隆地址"));
         FAIL();
     } catch (const GitError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("克隆地址不能以“-”开头：--upload-pack=evil"));

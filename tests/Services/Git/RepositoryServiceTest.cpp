@@ -1,7 +1,7 @@
 #include "Services/Git/RepositoryService.h"
 
 #include "Services/Git/GitError.h"
-#include "Services/Hosting/CLICommandRunner.h"
+#include "Platform/GitCommandRunner.h"
 #include "Support/TestRepo.h"
 
 #include <QDir>
@@ -11,17 +11,15 @@
 
 namespace {
 
-// The shared runner, with every command recorded.
-class RecordingRunner : public CLICommandRunning
+// The real runner, with every command recorded.
+class RecordingRunner : public GitCommandRunner
 {
 public:
-    CLICommandResult run(const QString &executable, const QStringList &arguments, const QString &currentDirectory,
-                         const QHash<QString, QString> &environment, double timeout,
-                         const Async::CancellationToken &cancellation) override
+    GitCommandResult run(const GitCommand &command) override
     {
-        calls << arguments;
-        timeouts << timeout;
-        return CLICommandRunner::shared().run(executable, arguments, currentDirectory, environment, timeout, cancellation);
+        calls << command.arguments;
+        timeouts << command.timeoutSeconds;
+        return GitCommandRunner::run(command);
     }
     QList<QStringList> calls;
     QList<double> timeouts;
@@ -131,7 +129,7 @@ TEST(RepositoryServiceTest, CloneAndInit)
     ASSERT_FALSE(runner.calls.isEmpty());
     EXPECT_EQ(runner.calls.first(), (QStringList{QStringLiteral("clone"), QStringLiteral("--"), bare->path(), dir.path() + QStringLiteral("/clone")}));
     // A long clone is not killed after a minute.
-    EXPECT_TRUE(std::isinf(runner.timeouts.first()));
+    EXPECT_LT(runner.timeouts.first(), 0);
 
     const Repository created = service.initRepository(dir.path() + QStringLiteral("/new/deep"));
     EXPECT_EQ(created.name, QStringLiteral("deep"));

@@ -1,0 +1,75 @@
+#include "Platform/Redaction.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+namespace Redaction {
+
+namespace {
+
+constexpr int kLongArgumentCharacters = 120;
+
+qsizetype userPerceivedLength(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+bool looksSecret(const QString &argument)
+{
+    const QString lower = argument.toLower();
+    return lower.contains(QLatin1String("token")) || lower.contains(QLatin1String("password"))
+        || lower.contains(QLatin1String("secret"));
+}
+
+QString joined(const QString &program, const QStringList &arguments, bool shorten)
+{
+    QStringList parts;
+    if (!program.isNull())
+        parts << program.section(QLatin1Char('/'), -1);
+    for (const QString &a : arguments)
+        parts << argument(a, shorten);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString maskUrlUserInfo(const QString &text)
+{
+    // scheme://userinfo@ where userinfo stops at the first "/", "?", "#", "@" or blank.
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)[^/?#@\\s]+@"));
+    if (!text.contains(QLatin1String("://")))
+        return text;
+    QString masked = text;
+    masked.replace(userInfo, QStringLiteral("\\1***@"));
+    return masked;
+}
+
+QString argument(const QString &argument, bool shorten)
+{
+    if (looksSecret(argument))
+        return QStringLiteral("<redacted>");
+    if (shorten && userPerceivedLength(argument) > kLongArgumentCharacters)
+        return QStringLiteral("<long-argument>");
+    return maskUrlUserInfo(argument);
+}
+
+QString commandText(const QString &program, const QStringList &arguments)
+{
+    return joined(program, arguments, true);
+}
+
+QString shortCommandText(const QString &program, const QStringList &arguments)
+{
+    return joined(program, arguments.mid(0, 2), false);
+}
+
+QString argumentsText(const QStringList &arguments)
+{
+    return joined(QString(), arguments, true);
+}
+
+} // namespace Redaction
