@@ -24,7 +24,7 @@
 // keep going past a bad element (a remembered list) use JsonValueReader::lenientList, which
 // skips the element and counts it.
 
-class JsonDecodingError final : public AppError
+class JsonDecodingError final : public AppErrorBase<JsonDecodingError>
 {
 public:
     enum class Kind { invalidJson, missingKey, typeMismatch, invalidValue };
@@ -37,8 +37,6 @@ public:
     // "缺少字段 [2].headRefName", "字段 number 类型不符", "不是有效的 JSON", or the value's own
     // complaint ("无法解析日期 …").
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    JsonDecodingError *clone() const override { return new JsonDecodingError(*this); }
 
 private:
     Kind m_kind;
