@@ -26,7 +26,7 @@ namespace BenchSupport {
 // program when git fails. Returns standard output, trimmed.
 inline QString runGitOrDie(const QString &repository, const QStringList &args)
 {
-    Process::Request req = GitWorkspaceService::gitRequest(args, repository);
+    Process::Request req = GitWorkspaceService::gitCommand(args, repository).request();
     req.environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
     req.environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), QStringLiteral("/dev/null"));
     req.environment.insert(QStringLiteral("GIT_AUTHOR_DATE"), QStringLiteral("1700000000 +0000"));
