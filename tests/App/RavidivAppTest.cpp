@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include "Support/AwaitFuture.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,12 +50,8 @@ protected:
 
     static OnboardingView *waitForOnboarding(ProjectWindowFrame *window)
     {
-        OnboardingView *sheet = nullptr;
-        for (int i = 0; i < 50 && !sheet; ++i) {
-            QTest::qWait(10);
-            sheet = window->rootView()->onboarding();
-        }
-        return sheet;
+        (void)waitUntil([window] { return window->rootView()->onboarding() != nullptr; }, 5000);
+        return window->rootView()->onboarding();
     }
 
     static QAction *action(QWidget *window, const char *name)

@@ -1,6 +1,7 @@
 #include "Platform/FileEventWatcher.h"
 
-#include <QDeadlineTimer>
+#include "Support/AwaitFuture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -13,10 +14,7 @@ namespace {
 
 bool changedWithin(QSignalSpy &spy, int milliseconds)
 {
-    QDeadlineTimer deadline(milliseconds);
-    while (spy.count() == 0 && !deadline.hasExpired())
-        QTest::qWait(10);
-    return spy.count() > 0;
+    return waitUntil([&] { return spy.count() > 0; }, milliseconds);
 }
 
 void touch(const QString &path)

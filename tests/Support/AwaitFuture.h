@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFuture>
 #include <QFutureWatcher>
@@ -26,16 +25,10 @@ inline bool awaitFuture(const QFuture<T> &future, int limitMs = 60000)
     return future.isFinished();
 }
 
-// Spins the event loop until `condition` holds; false after the limit.
+// The one wait of the test kit: runs the event loop (deferred deletes included) until
+// `condition` holds; false after the limit. Never a fixed sleep before a check.
 template<typename Condition>
 inline bool waitUntil(Condition condition, int limitMs = 20000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor(std::move(condition), limitMs);
 }

@@ -1,6 +1,7 @@
 #include "Services/Git/RepositoryFileEventMonitor.h"
 
 #include "Models/FilePaths.h"
+#include "Platform/DebounceTimer.h"
 #include "Platform/FileEventWatcher.h"
 #include "Services/Git/GitServiceRunner.h"
 
@@ -21,14 +22,15 @@ bool isObjectStore(const QString &folder)
 
 } // namespace
 
-RepositoryFileEventMonitor::RepositoryFileEventMonitor(double debounceInterval, ChangeHandler changeHandler, QObject *parent)
+RepositoryFileEventMonitor::RepositoryFileEventMonitor(double debounceInterval, ChangeHandler changeHandler, QObject *parent,
+                                                       std::unique_ptr<DebounceTimer> debounceTimer)
     : QObject(parent)
     , m_debounceInterval(debounceInterval)
     , m_changeHandler(std::move(changeHandler))
+    , m_debounce(debounceTimer ? std::move(debounceTimer) : std::make_unique<QtDebounceTimer>())
 {
-    m_debounce.setSingleShot(true);
-    m_debounce.setInterval(qMax(0, int(debounceInterval * 1000)));
-    connect(&m_debounce, &QTimer::timeout, this, &RepositoryFileEventMonitor::deliver);
+    m_debounce->setInterval(qMax(0, int(debounceInterval * 1000)));
+    m_debounce->setTimeout([this] { deliver(); });
 
     m_thread.setObjectName(QStringLiteral("repository-file-events"));
     m_watcher = new FileEventWatcher;
@@ -91,7 +93,7 @@ void RepositoryFileEventMonitor::stop()
 {
     // A new generation drops every batch and start report still on its way.
     ++m_generation;
-    m_debounce.stop();
+    m_debounce->stop();
     m_watchCount = 0;
     m_limitReached = false;
     FileEventWatcher *watcher = m_watcher;
@@ -102,7 +104,7 @@ void RepositoryFileEventMonitor::activity(quint64 generation)
 {
     if (generation != m_generation)
         return;
-    m_debounce.start();   // restarts: the call comes once the burst is over
+    m_debounce->restart();   // the call comes once the burst is over
 }
 
 void RepositoryFileEventMonitor::deliver()

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "Platform/DebounceTimer.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <QTimer>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class FileEventWatcher;
 
@@ -22,8 +24,9 @@ class RepositoryFileEventMonitor : public QObject
 public:
     using ChangeHandler = std::function<void()>;
 
+    // `debounceTimer`: the quiet-period timer (a QTimer when none is given; tests fire their own).
     explicit RepositoryFileEventMonitor(double debounceInterval = 0.25, ChangeHandler changeHandler = {},
-                                        QObject *parent = nullptr);
+                                        QObject *parent = nullptr, std::unique_ptr<DebounceTimer> debounceTimer = {});
     ~RepositoryFileEventMonitor() override;
 
     // Stops what was watched (a pending call of the old repository never comes) and
@@ -56,7 +59,7 @@ private:
     ChangeHandler m_changeHandler;
     QThread m_thread;
     FileEventWatcher *m_watcher = nullptr;
-    QTimer m_debounce;
+    std::unique_ptr<DebounceTimer> m_debounce;
     quint64 m_generation = 0;
     std::atomic<quint64> m_watchedGeneration{0};   // written on the watcher's thread
     int m_watchCount = 0;

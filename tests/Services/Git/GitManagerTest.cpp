@@ -3,9 +3,9 @@
 #include "Services/Git/BranchService.h"
 #include "Services/Git/GitError.h"
 #include "Services/Git/RepositoryService.h"
+#include "Support/AwaitFuture.h"
 #include "Support/TestRepo.h"
 
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,10 +18,7 @@ namespace {
 template<typename T>
 void waitFor(const QFuture<T> &future)
 {
-    QDeadlineTimer deadline(30000);
-    while (!future.isFinished() && !deadline.hasExpired())
-        QTest::qWait(5);
-    ASSERT_TRUE(future.isFinished());
+    ASSERT_TRUE(awaitFuture(future, 30000));
 }
 
 template<typename T>

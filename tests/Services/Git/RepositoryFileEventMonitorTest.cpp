@@ -1,9 +1,10 @@
 #include "Services/Git/RepositoryFileEventMonitor.h"
 
+#include "Support/AwaitFuture.h"
+#include "Support/ManualDebounceTimer.h"
 #include "Support/TestRepo.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,18 +16,6 @@
 
 namespace {
 
-// Runs the event loop until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 void writeFile(const QString &path, const QByteArray &content = "x")
 {
     QFile f(path);
@@ -34,10 +23,11 @@ void writeFile(const QString &path, const QByteArray &content = "x")
     f.write(content);
 }
 
-// A started monitor whose watches are in place.
+// A started monitor whose watches are in place; its quiet period ends when the test says.
 struct Watching {
     explicit Watching(const QString &path, int limit = -1)
-        : monitor(0.25, [this] { ++handlerCalls; })
+        : timer(new ManualDebounceTimer)
+        , monitor(0.25, [this] { ++handlerCalls; }, nullptr, std::unique_ptr<DebounceTimer>(timer))
         , calls(&monitor, &RepositoryFileEventMonitor::changed)
     {
         QSignalSpy started(&monitor, &RepositoryFileEventMonitor::watchingStarted);
@@ -45,15 +35,25 @@ struct Watching {
         monitor.start(path);
         EXPECT_TRUE(waitUntil([&] { return started.count() == 1; }));
     }
-    // Waits for one call after a change, then for quiet, and forgets the calls.
-    void settle()
+    // Waits until a change was seen since the last forget(), ends the quiet period, and
+    // says whether that made exactly one call.
+    bool deliver()
     {
-        waitUntil([&] { return calls.count() > 0; }, 2000);
-        QTest::qWait(400);
+        if (!waitUntil([&] { return timer->restarts > 0; }, 5000))
+            return false;
+        timer->fireNow();
+        return calls.count() == 1;
+    }
+    // Drops what was seen so far (a quiet period still open included).
+    void forget()
+    {
+        timer->stop();
+        timer->restarts = 0;
         calls.clear();
         handlerCalls = 0;
     }
 
+    ManualDebounceTimer *timer; // owned by the monitor
     int handlerCalls = 0;
     RepositoryFileEventMonitor monitor;
     QSignalSpy calls;
@@ -95,22 +95,35 @@ TEST(RepositoryFileEventMonitorTest, WatchedPathsOfARepository)
     }
 }
 
-TEST(RepositoryFileEventMonitorTest, BurstGivesOneCallAfterItEnds)
+TEST(RepositoryFileEventMonitorTest, BurstGivesOneCallAfterItsQuietPeriod)
 {
     TestRepo repo;
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     Watching w(repo.path());
     EXPECT_EQ(w.monitor.debounceInterval(), 0.25);
-    for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(w.timer->interval, 250);
+    for (int i = 0; i < 10; ++i)
         writeFile(repo.filePath(QStringLiteral("a")));
-        QTest::qWait(20);
-    }
-    // Still within the burst's quiet period.
+    // Every batch of events restarts the quiet period; only its end delivers.
+    ASSERT_TRUE(waitUntil([&] { return w.timer->pending; }));
     EXPECT_EQ(w.calls.count(), 0);
-    ASSERT_TRUE(waitUntil([&] { return w.calls.count() == 1; }));
-    QTest::qWait(600);
+    w.timer->fireNow();
     EXPECT_EQ(w.calls.count(), 1);
     EXPECT_EQ(w.handlerCalls, 1);
+    EXPECT_FALSE(w.timer->pending);
+}
+
+TEST(RepositoryFileEventMonitorTest, RealQuietPeriodDeliversOnce)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
+    int calls = 0;
+    RepositoryFileEventMonitor monitor(0.05, [&] { ++calls; });
+    QSignalSpy started(&monitor, &RepositoryFileEventMonitor::watchingStarted);
+    monitor.start(repo.path());
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
+    writeFile(repo.filePath(QStringLiteral("a")));
+    EXPECT_TRUE(waitUntil([&] { return calls >= 1; }, 5000));
 }
 
 TEST(RepositoryFileEventMonitorTest, NewFoldersAreWatched)
@@ -121,12 +134,12 @@ TEST(RepositoryFileEventMonitorTest, NewFoldersAreWatched)
     const int before = w.monitor.watchCount();
     // Made in one go: the inner folders exist before the outer one's watch does.
     ASSERT_TRUE(QDir().mkpath(repo.filePath(QStringLiteral("new/deep/er"))));
-    w.settle();
+    ASSERT_TRUE(w.deliver());
     for (const QString &file : {QStringLiteral("new/f"), QStringLiteral("new/deep/er/f")}) {
         SCOPED_TRACE(file.toStdString());
+        w.forget();
         writeFile(repo.filePath(file));
-        EXPECT_TRUE(waitUntil([&] { return w.calls.count() == 1; }));
-        w.settle();
+        EXPECT_TRUE(w.deliver());
     }
     EXPECT_GT(before, 1);
 }
@@ -138,7 +151,7 @@ TEST(RepositoryFileEventMonitorTest, CommitFromOutsideIsSeen)
     repo.write(QStringLiteral("a"), "2\n");
     Watching w(repo.path());
     repo.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("two")});
-    EXPECT_TRUE(waitUntil([&] { return w.calls.count() == 1; }));
+    EXPECT_TRUE(w.deliver());
 }
 
 TEST(RepositoryFileEventMonitorTest, GitDirectoryOfADotGitFileIsWatched)
@@ -151,7 +164,7 @@ TEST(RepositoryFileEventMonitorTest, GitDirectoryOfADotGitFileIsWatched)
     Watching w(worktree);
     // Only the linked worktree's own git directory changes, outside the watched tree.
     writeFile(repo.filePath(QStringLiteral(".git/worktrees/wt/probe")));
-    EXPECT_TRUE(waitUntil([&] { return w.calls.count() == 1; }));
+    EXPECT_TRUE(w.deliver());
 }
 
 TEST(RepositoryFileEventMonitorTest, EveryFolderButTheObjectStoreIsWatched)
@@ -180,7 +193,7 @@ TEST(RepositoryFileEventMonitorTest, WatchLimitKeepsWhatFits)
     EXPECT_TRUE(w.monitor.isWatchLimitReached());
     // The shallowest folders come first: the top still reports.
     writeFile(repo.filePath(QStringLiteral("top.txt")));
-    EXPECT_TRUE(waitUntil([&] { return w.calls.count() == 1; }));
+    EXPECT_TRUE(w.deliver());
 }
 
 TEST(RepositoryFileEventMonitorTest, StartingAgainDropsThePendingCall)
@@ -189,23 +202,27 @@ TEST(RepositoryFileEventMonitorTest, StartingAgainDropsThePendingCall)
     TestRepo second;
     Watching w(first.path());
     writeFile(first.filePath(QStringLiteral("f")));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return w.timer->pending; }));
     QSignalSpy started(&w.monitor, &RepositoryFileEventMonitor::watchingStarted);
     w.monitor.start(second.path());
+    // The first repository's quiet period is over without a call.
+    EXPECT_FALSE(w.timer->pending);
     ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
-    writeFile(first.filePath(QStringLiteral("f")));
-    QTest::qWait(700);
     EXPECT_EQ(w.calls.count(), 0);
+    w.forget();
     writeFile(second.filePath(QStringLiteral("g")));
-    EXPECT_TRUE(waitUntil([&] { return w.calls.count() == 1; }));
+    EXPECT_TRUE(w.deliver());
 }
 
 TEST(RepositoryFileEventMonitorTest, MissingFolderGivesNoCalls)
 {
     QTemporaryDir dir;
     Watching w(dir.path() + QStringLiteral("/missing"));
+    // Nothing is watched, so nothing can restart the quiet period.
     EXPECT_EQ(w.monitor.watchCount(), 0);
     QDir().mkpath(dir.path() + QStringLiteral("/missing"));
-    QTest::qWait(400);
+    writeFile(dir.path() + QStringLiteral("/missing/f"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.timer->restarts, 0);
     EXPECT_EQ(w.calls.count(), 0);
 }

@@ -1,6 +1,8 @@
 #include "Views/Common/AlertBox.h"
 #include "Views/Common/SheetFrame.h"
 
+#include "Support/MessageBoxButtons.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
@@ -36,15 +38,6 @@ protected:
         finish = std::move(finished);
     }
 };
-
-QAbstractButton *buttonWithText(QMessageBox *box, const QString &text)
-{
-    for (QAbstractButton *button : box->buttons()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
 
 } // namespace
 

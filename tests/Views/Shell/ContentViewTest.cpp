@@ -9,6 +9,8 @@
 #include "Views/Shell/SidebarModel.h"
 #include "Views/Shell/SidebarView.h"
 #include "Views/Shell/WorkspaceToolbar.h"
+
+#include <QSignalSpy>
 #include "Views/Shell/WorkspaceToolbarLabel.h"
 
 #include <QDialog>
@@ -160,14 +162,16 @@ TEST(ContentViewTest, DoubleClickWithDirtyFilesAsksAndStashesBeforeSwitching)
     ContentView *content = window.content();
     BranchSwitchDialog *dialogs = content->branchSwitchDialog();
 
-    // The current branch switches nothing.
+    // The current branch switches nothing: the only switch asked about is the next one's.
+    QSignalSpy pending(&window.workspace(), &GitWorkspaceViewModel::pendingBranchSwitchChanged);
     doubleClickRow(content->sidebar(), SidebarItem::localBranch("main"));
-    QTest::qWait(100);
     EXPECT_FALSE(dialogs->box());
+    EXPECT_FALSE(window.workspace().isRunningOperation());
 
     doubleClickRow(content->sidebar(), SidebarItem::localBranch("feature"));
     QMessageBox *box = waitForBox([dialogs] { return dialogs->box(); });
     ASSERT_TRUE(box);
+    EXPECT_EQ(pending.count(), 1);
     EXPECT_EQ(box->windowTitle(), "工作区有未提交变更");
     EXPECT_EQ(buttonTexts(box), (QStringList{"自动贮藏并切换", "直接尝试切换", "取消"}));
     EXPECT_TRUE(window.workspace().pendingBranchSwitch().has_value());
@@ -186,7 +190,6 @@ TEST(ContentViewTest, DoubleClickWithDirtyFilesAsksAndStashesBeforeSwitching)
     EXPECT_EQ(alert->text(), "已切换到 feature");
     EXPECT_EQ(buttonTexts(alert), QStringList{"好"});
     buttonWithText(alert, "好")->click();
-    QTest::qWait(50);
     EXPECT_FALSE(window.workspace().noticeMessage().has_value());
     EXPECT_FALSE(notice->box());
 }
@@ -209,7 +212,8 @@ TEST(ContentViewTest, CancelOrDismissClearsThePendingSwitch)
             QTest::keyClick(box, Qt::Key_Escape);
         else
             buttonWithText(box, "取消")->click();
-        QTest::qWait(50);
+        // Nothing was started: a switch would be running from here on.
+        EXPECT_FALSE(window.workspace().isRunningOperation());
         EXPECT_FALSE(window.workspace().pendingBranchSwitch().has_value());
         EXPECT_EQ(repo.currentBranch(), "main");
         EXPECT_EQ(repo.git({"stash", "list"}).trimmed(), "");
@@ -240,7 +244,7 @@ TEST(ContentViewTest, BranchHeldByAnotherWorktreeOffersThatWorktree)
     EXPECT_EQ(informative->textFormat(), Qt::PlainText) << "names and paths are not markup";
 
     buttonWithText(box, "打开对应 Worktree")->click();
-    QTest::qWait(50);
+    EXPECT_FALSE(window.workspace().isRunningOperation());
     EXPECT_EQ(content->selectedView().kind(), Kind::worktree);
     EXPECT_TRUE(content->selectedView().payload().endsWith("side-wt"));
     EXPECT_FALSE(window.workspace().pendingBranchSwitch().has_value());
@@ -317,7 +321,6 @@ TEST(ContentViewTest, ToolbarRules)
 
     // Home: back to the home stage, the destination kept.
     toolbar->homeButton()->click();
-    QTest::qWait(20);
     EXPECT_TRUE(content->homeStage());
     EXPECT_FALSE(content->repositoryLayout());
     EXPECT_FALSE(window.context->isProjectOpen());
@@ -365,7 +368,6 @@ TEST(ContentViewTest, EveryNoticeIsShownOnceInTurn)
         seen << alert->text();
         EXPECT_EQ(alert->textFormat(), Qt::PlainText);
         buttonWithText(alert, "好")->click();
-        QTest::qWait(30);
     }
     EXPECT_EQ(seen, (QStringList{"第一条", "<b>第二条</b>"}));
     EXPECT_FALSE(notice->box());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/ProjectWindowContext.h"
+#include "Support/MessageBoxButtons.h"
 #include "Support/TempUserDefaults.h"
 #include "Support/TestRepo.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
@@ -57,25 +58,3 @@ struct MainWindowHarness
             limitMs);
     }
 };
-
-inline QAbstractButton *buttonWithText(QMessageBox *box, const QString &text)
-{
-    if (!box)
-        return nullptr;
-    for (QAbstractButton *button : box->buttons()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
-inline QStringList buttonTexts(QMessageBox *box)
-{
-    QStringList texts;
-    if (!box)
-        return texts;
-    // In the order they were added, which is the display order asked for.
-    for (QAbstractButton *button : box->buttons())
-        texts << button->text();
-    return texts;
-}

@@ -39,7 +39,7 @@ protected:
     }
     static bool noticeIs(GitWorkspaceViewModel &model, const QString &text)
     {
-        return waitFor([&] { return model.noticeMessage() == text; });
+        return waitUntil([&] { return model.noticeMessage() == text; });
     }
 };
 
@@ -79,12 +79,12 @@ TEST_F(GitStashViewTest, CreateSheetStashesTheChangesAndClosesItself)
     sheet->messageField()->setText("  half done  ");
     sheet->primaryButton()->click();
     ASSERT_TRUE(noticeIs(*model, "当前变更已贮藏"));
-    ASSERT_TRUE(waitFor([&] { return view.createSheet() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return view.createSheet() == nullptr; }));
     ASSERT_TRUE(settle(*model));
     ASSERT_EQ(model->snapshot().stashes.size(), 1);
     EXPECT_EQ(model->snapshot().stashes.first().displaySummary(), "half done");
     EXPECT_TRUE(model->snapshot().allChanges().isEmpty()) << "the untracked file went with it";
-    ASSERT_TRUE(waitFor([&] { return !model->isLoadingStashDetails() && !model->selectedStashFiles().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model->isLoadingStashDetails() && !model->selectedStashFiles().isEmpty(); }));
     EXPECT_EQ(view.detailPage(), 1);
     EXPECT_EQ(view.subtitle(), "1 个记录");
 
@@ -101,7 +101,7 @@ TEST_F(GitStashViewTest, ApplyAndPopRestoreTheStashThroughTheRestoreSheet)
     GitStashView view(model.get(), std::nullopt);
     view.resize(1200, 700);
     view.show();
-    ASSERT_TRUE(waitFor([&] { return model->selectedStashDiff().has_value() && !model->isLoadingStashDetails(); }));
+    ASSERT_TRUE(waitUntil([&] { return model->selectedStashDiff().has_value() && !model->isLoadingStashDetails(); }));
     EXPECT_EQ(view.diffPage(), 1);
     EXPECT_GT(view.diffView()->rowCount(), 0);
 
@@ -116,7 +116,7 @@ TEST_F(GitStashViewTest, ApplyAndPopRestoreTheStashThroughTheRestoreSheet)
     EXPECT_FALSE(apply->isWarningShown());
     apply->primaryButton()->click();
     ASSERT_TRUE(noticeIs(*model, "stash@{0} 已应用，贮藏记录仍然保留"));
-    ASSERT_TRUE(waitFor([&] { return view.restoreSheet() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return view.restoreSheet() == nullptr; }));
     ASSERT_TRUE(settle(*model));
     EXPECT_EQ(stashCount(), 1);
     EXPECT_FALSE(view.warningLabel()->isHidden());
@@ -167,14 +167,15 @@ TEST_F(GitStashViewTest, DropAsksFirstAndCancelKeepsTheStash)
     EXPECT_EQ(box->text(), "确定删除这个贮藏？");
     EXPECT_EQ(box->informativeText(), "删除后无法从 Ravidiv 恢复，请确认其中的变更已经不再需要。");
     EXPECT_EQ(view.pendingDropReference(), QString("stash@{1}"));
-    ASSERT_NE(button(box, "删除 stash@{1}"), nullptr);
-    button(box, "取消")->click();
+    ASSERT_NE(buttonWithText(box, "删除 stash@{1}"), nullptr);
+    buttonWithText(box, "取消")->click();
     EXPECT_FALSE(view.pendingDropReference().has_value());
-    QTest::qWait(50);
+    // No drop was started: it would hold the running flag from here on.
+    EXPECT_FALSE(model->isRunningOperation());
     EXPECT_EQ(stashCount(), 2);
 
     view.requestDrop(older);
-    button(view.dropConfirmation(), "删除 stash@{1}")->click();
+    buttonWithText(view.dropConfirmation(), "删除 stash@{1}")->click();
     EXPECT_FALSE(view.pendingDropReference().has_value());
     ASSERT_TRUE(noticeIs(*model, "stash@{1} 已删除"));
     ASSERT_TRUE(settle(*model));
@@ -194,7 +195,7 @@ TEST_F(GitStashViewTest, ActionsFollowTheChosenStashAndRefuseWhenItIsGone)
     // one is dropped where it is now.
     stash("two\n", "newer, made elsewhere");
     view.requestDrop(chosen);
-    button(view.dropConfirmation(), "删除 stash@{0}")->click();
+    buttonWithText(view.dropConfirmation(), "删除 stash@{0}")->click();
     ASSERT_TRUE(noticeIs(*model, "stash@{0} 已删除"));
     ASSERT_TRUE(settle(*model));
     ASSERT_EQ(stashCount(), 1);
@@ -206,9 +207,9 @@ TEST_F(GitStashViewTest, ActionsFollowTheChosenStashAndRefuseWhenItIsGone)
     repo.git({"stash", "drop", "stash@{0}"});
     view.requestRestore(newer, StashRestoreMode::pop);
     view.restoreSheet()->primaryButton()->click();
-    ASSERT_TRUE(waitFor([&] { return model->noticeMessage().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return model->noticeMessage().has_value(); }));
     EXPECT_TRUE(model->noticeMessage()->contains("所选的贮藏已不存在")) << model->noticeMessage()->toStdString();
-    ASSERT_TRUE(waitFor([&] { return view.restoreSheet() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return view.restoreSheet() == nullptr; }));
     EXPECT_EQ(repo.git({"show", ":a.txt"}), "base\n");
     EXPECT_TRUE(model->snapshot().stashes.isEmpty()) << "the list was reloaded";
 }
@@ -227,7 +228,7 @@ TEST_F(GitStashViewTest, ClearAsksWithTheCountAndEmptiesTheList)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "确定清空全部贮藏？");
     EXPECT_EQ(box->informativeText(), "这会永久删除当前仓库的全部 2 个贮藏记录。");
-    button(box, "清空全部贮藏")->click();
+    buttonWithText(box, "清空全部贮藏")->click();
     ASSERT_TRUE(noticeIs(*model, "全部贮藏记录已清空"));
     ASSERT_TRUE(settle(*model));
     EXPECT_EQ(stashCount(), 0);

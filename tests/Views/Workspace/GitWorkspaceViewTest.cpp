@@ -92,7 +92,7 @@ TEST_F(GitWorkspaceViewTest, CommitButtonNeedsStagedChangesAndAMessageThatIsNotB
         if (c.enabled) {
             EXPECT_TRUE(model->isRunningOperation());
             EXPECT_FALSE(view.commitButton()->isEnabled()) << "disabled while the commit runs";
-            ASSERT_TRUE(waitFor([&] { return model->noticeMessage() == QString("提交完成"); }));
+            ASSERT_TRUE(waitUntil([&] { return model->noticeMessage() == QString("提交完成"); }));
             ASSERT_TRUE(settle(*model));
             EXPECT_NE(r.head(), before);
             EXPECT_EQ(r.git({"log", "-1", "--format=%s"}).trimmed(), "fix the bug");
@@ -101,7 +101,7 @@ TEST_F(GitWorkspaceViewTest, CommitButtonNeedsStagedChangesAndAMessageThatIsNotB
             EXPECT_FALSE(view.commitButton()->isEnabled());
             EXPECT_TRUE(view.stagedEmptyLabel()->isVisible());
         } else {
-            QTest::qWait(50);
+            // A commit would hold the running flag from the key press on.
             EXPECT_FALSE(model->isRunningOperation());
             EXPECT_EQ(r.head(), before);
             EXPECT_EQ(view.messageEditor()->toPlainText(), c.message) << "Ctrl+Return adds no line";
@@ -124,7 +124,7 @@ TEST_F(GitWorkspaceViewTest, CommitAndPushReachesTheBareRemote)
     EXPECT_TRUE(model->pushAfterCommit());
     view.messageEditor()->setPlainText("add b");
     view.commitButton()->click();
-    ASSERT_TRUE(waitFor([&] { return model->noticeMessage() == QString("提交并推送完成"); }));
+    ASSERT_TRUE(waitUntil([&] { return model->noticeMessage() == QString("提交并推送完成"); }));
     ASSERT_TRUE(settle(*model));
     EXPECT_EQ(remote->git({"rev-parse", "main"}).trimmed(), repo.head());
     EXPECT_EQ(view.upstreamLabel()->text(), "origin/main");
@@ -187,7 +187,7 @@ TEST_F(GitWorkspaceViewTest, DiffPaneFollowsTheSelectionAndSaysWhenThereIsNoText
     const QString path = changes.first().path;
     ASSERT_TRUE(awaitFuture(model->stageAll()));
     ASSERT_TRUE(settle(*model));
-    ASSERT_TRUE(waitFor([&] { return model->selectedDiff() && !model->isLoadingDiff(); }));
+    ASSERT_TRUE(waitUntil([&] { return model->selectedDiff() && !model->isLoadingDiff(); }));
     EXPECT_EQ(view.diffPage(), 1);
     EXPECT_EQ(view.diffAreaLabel()->text(), "已暂存");
     EXPECT_FALSE(view.stagedEmptyLabel()->isVisible());

@@ -47,7 +47,7 @@ TEST_F(WorkspaceDestinationsTest, WindowGetsTheWorkbenchStashScreenAndSheet)
     // A stash chosen in the sidebar opens the stash screen at that stash.
     std::unique_ptr<ScreenPage> stashes(factory.create(environment, SidebarItem::stash("stash@{0}")));
     ASSERT_NE(dynamic_cast<GitStashView *>(stashes.get()), nullptr);
-    ASSERT_TRUE(waitFor([&] { return model->selectedStashReference() == std::optional<QString>("stash@{0}"); }));
+    ASSERT_TRUE(waitUntil([&] { return model->selectedStashReference() == std::optional<QString>("stash@{0}"); }));
 
     QWidget parent;
     QDialog *sheet = factory.createSheet(DestinationFactory::Sheet::createStash, environment, &parent);
