@@ -12,6 +12,7 @@ PACKAGES=(
   gh
   dbus dbus-x11 gnome-keyring
   xvfb xauth openbox
+  openssh-client openssh-server
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

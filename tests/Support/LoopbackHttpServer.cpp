@@ -100,8 +100,15 @@ private:
                 contentLength = value.toLongLong();
         }
         const qsizetype bodyStart = headerEnd + 4;
-        if (m_buffer.size() - bodyStart < contentLength)
+        if (m_buffer.size() - bodyStart < contentLength) {
+            // A client that asks first (curl does, git's WebDAV requests too) would otherwise
+            // wait a second before it sends the body.
+            if (!m_continued && request.header("expect").compare("100-continue", Qt::CaseInsensitive) == 0) {
+                m_continued = true;
+                m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            }
             return;
+        }
         request.body = m_buffer.mid(bodyStart, contentLength);
         m_answered = true;
 
@@ -133,6 +140,7 @@ private:
     std::shared_ptr<LoopbackHttpServer::State> m_state;
     QByteArray m_buffer;
     bool m_answered = false;
+    bool m_continued = false;
 };
 
 } // namespace

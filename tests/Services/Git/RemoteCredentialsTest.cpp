@@ -1,0 +1,93 @@
+#include "Services/Git/CommitService.h"
+#include "Services/Git/GitServiceRunner.h"
+#include "Services/Git/GitWorkspaceService.h"
+#include "Services/Git/RemoteService.h"
+#include "Services/Git/RepositoryService.h"
+
+#include "Support/LoopbackHttpServer.h"
+#include "Support/TestRepo.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kPassword = QStringLiteral("hunter2-pw");
+
+// A host of the old "dumb" HTTP kind: it lists a branch whose objects then ask for a
+// password. Git names the remote with its user-info in what it prints about that.
+LoopbackHttpServer::Response dumbHostAskingForPassword(const LoopbackHttpServer::Request &request)
+{
+    if (request.path.startsWith("/repo.git/info/refs"))
+        return LoopbackHttpServer::Response::text(200, "1111111111111111111111111111111111111111\trefs/heads/main\n");
+    if (request.path == "/repo.git/HEAD")
+        return LoopbackHttpServer::Response::text(200, "ref: refs/heads/main\n");
+    LoopbackHttpServer::Response asks = LoopbackHttpServer::Response::text(401, "");
+    asks.headers.append(LoopbackHttpServer::Header("WWW-Authenticate", "Basic realm=\"repo\""));
+    return asks;
+}
+
+// Everything a screen could show of an operation: its error text and its progress lines.
+struct Shown
+{
+    bool failed = false;
+    QStringList texts;
+};
+
+Shown shownBy(const std::function<void(const std::function<void(const QString &)> &progress)> &operation)
+{
+    Shown shown;
+    try {
+        operation([&shown](const QString &line) { shown.texts << line; });
+    } catch (const AppError &e) {
+        shown.failed = true;
+        shown.texts << e.localizedDescription();
+    }
+    return shown;
+}
+
+} // namespace
+
+TEST(RemoteCredentialsTest, PushFetchPullAndCloneNeverShowTheUrlsPassword)
+{
+    LoopbackHttpServer server;
+    server.setHandler(dumbHostAskingForPassword);
+    const QString url = QStringLiteral("http://alice:%1@127.0.0.1:%2/repo.git").arg(kPassword).arg(server.port());
+
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("one"));
+    repo.addRemote(QStringLiteral("origin"), url);
+    const QString path = repo.path();
+    QTemporaryDir cloneParent;
+    RemoteService remotes;
+    RepositoryService repositories;
+
+    const struct {
+        const char *name;
+        std::function<void(const std::function<void(const QString &)> &)> operation;
+    } rows[] = {
+        {"workspace fetch", [&](const auto &progress) { GitWorkspaceService::fetch(QStringLiteral("origin"), path, progress); }},
+        {"workspace push", [&](const auto &progress) { GitWorkspaceService::push(QStringLiteral("origin"), QStringLiteral("main"), path, progress); }},
+        {"workspace pull", [&](const auto &progress) {
+             GitWorkspaceService::pull(QStringLiteral("origin"), QStringLiteral("main"), GitPullStrategy::merge, path, progress);
+         }},
+        {"remote service fetch", [&](const auto &) { remotes.fetch(path, QStringLiteral("origin")); }},
+        {"remote service push", [&](const auto &) { remotes.push(path, QStringLiteral("main"), QStringLiteral("origin"), false); }},
+        {"clone", [&](const auto &) { repositories.cloneRepository(url, cloneParent.filePath(QStringLiteral("c"))); }},
+        {"commit service runner", [&](const auto &) { CommitService::runGit({QStringLiteral("fetch"), QStringLiteral("origin")}, path); }},
+        {"merge service runner", [&](const auto &) { GitServiceRunner::run({QStringLiteral("fetch"), QStringLiteral("origin")}, path); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Shown shown = shownBy(row.operation);
+        EXPECT_TRUE(shown.failed);
+        for (const QString &text : shown.texts)
+            EXPECT_FALSE(text.contains(kPassword)) << text.toStdString();
+        // Git's own text names the remote: it shows, without its password.
+        EXPECT_TRUE(shown.texts.join(u'\n').contains(QStringLiteral("http://***@127.0.0.1"))) << shown.texts.join(u'\n').toStdString();
+    }
+    EXPECT_GT(server.requestCount(), 0);
+}
