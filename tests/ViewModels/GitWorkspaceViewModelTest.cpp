@@ -454,6 +454,14 @@ private:
     QString m_reply;
 };
 
+// An AI service whose request is cancelled (the user stopped it).
+class CancelledAIService final : public AIServiceProtocol
+{
+public:
+    AIResponse sendMessage(const QList<ChatMessage> &, const QString &) override { throw CancellationError(); }
+    bool testConnection() override { return false; }
+};
+
 QByteArray chatReply(const QString &content)
 {
     QJsonObject message{{"role", "assistant"}, {"content", content}};
@@ -803,4 +811,31 @@ TEST_F(GitWorkspaceViewModelTest, CommitEndingAfterARepositorySwitchKeepsTheNewD
 
     EXPECT_EQ(first.git({"log", "-1", "--format=%s"}).trimmed(), "for the first");
     EXPECT_EQ(model->commitMessage(), QStringLiteral("draft for the second"));
+}
+
+TEST_F(GitWorkspaceViewModelTest, ACancelledLoadOrMessageLeavesTheNoticeAlone)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    repo.write("b.txt", "b\n").add("b.txt");
+    auto cancelNext = std::make_shared<std::atomic_bool>(false);
+    auto d = dependencies();
+    d.loadSnapshot = [cancelNext](const QString &path) {
+        if (cancelNext->exchange(false))
+            throw CancellationError();
+        return GitWorkspaceService::loadSnapshot(path);
+    };
+    d.makeAIService = [](const UserConfig &) { return std::make_shared<CancelledAIService>(); };
+    auto model = open(repo, d);
+    ASSERT_EQ(notice(*model), "<none>");
+
+    cancelNext->store(true);
+    ASSERT_TRUE(awaitFuture(model->refresh(WorkspaceRefreshScope::full)));
+    EXPECT_EQ(notice(*model), "<none>");
+
+    model->setCommitMessage("typed by hand");
+    ASSERT_TRUE(awaitFuture(model->generateCommitMessage()));
+    EXPECT_EQ(notice(*model), "<none>");
+    EXPECT_EQ(model->commitMessage(), QStringLiteral("typed by hand"));
+    EXPECT_FALSE(model->isGeneratingCommitMessage());
 }
