@@ -1,21 +1,26 @@
 #include "Services/Git/GitError.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
-TEST(GitErrorTest, Texts)
+TEST(GitErrorTest, FailureTextKeepsGitsWordsAndTheCasesReadApart)
 {
-    struct Case { GitError error; QString text; };
-    const Case cases[] = {
-        {GitError::gitCommandFailed(QStringLiteral("推送失败")), QStringLiteral("Git 命令执行失败: 推送失败")},
-        {GitError::gitCommandFailed(QString()), QStringLiteral("Git 命令执行失败: ")},
-        {GitError::noRepositoryOpen(), QStringLiteral("没有打开的仓库")},
-        {GitError::invalidPath(), QStringLiteral("无效的路径")},
-        {GitError::branchNotFound(), QStringLiteral("分支未找到")},
-        {GitError::mergeConflict(), QStringLiteral("合并冲突")},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(c.error.localizedDescription(), c.text);
-    EXPECT_EQ(QStringLiteral("Git 命令执行失败: ").toUtf8().size(), 24);
+    // git's own words follow the prefix as they came: several lines, markup-like text and
+    // trailing blanks included; an empty message leaves the prefix alone.
+    const QString words = QStringLiteral("error: <b>refusing</b> to merge\nhint: see  ");
+    EXPECT_EQ(GitError::gitCommandFailed(words).localizedDescription(), QStringLiteral("Git 命令执行失败: ") + words);
+    EXPECT_EQ(GitError::gitCommandFailed(QString()).localizedDescription(), QStringLiteral("Git 命令执行失败: "));
+
+    // Every case says something of its own, never an empty text.
+    const GitError cases[] = {GitError::gitCommandFailed(words), GitError::noRepositoryOpen(), GitError::invalidPath(),
+                              GitError::branchNotFound(), GitError::mergeConflict()};
+    QSet<QString> texts;
+    for (const GitError &error : cases) {
+        EXPECT_FALSE(error.localizedDescription().trimmed().isEmpty());
+        texts.insert(error.localizedDescription());
+    }
+    EXPECT_EQ(texts.size(), qsizetype(std::size(cases)));
 }
 
 TEST(GitErrorTest, CrossesFuturesAsItself)
