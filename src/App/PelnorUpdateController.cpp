@@ -1,5 +1,7 @@
 #include "App/PelnorUpdateController.h"
 
+#include "Views/Common/AlertBox.h"
+
 #include "App/PelnorUpdateConfiguration.h"
 #include "App/RavidivAppVersion.h"
 #include "Platform/AppError.h"
@@ -83,23 +85,19 @@ void PelnorUpdateController::checkForUpdates()
     });
 }
 
-QMessageBox *PelnorUpdateController::makeAlert(QMessageBox::Icon icon, const QString &text)
-{
-    // Sheet on the window the user asked from, when there is one.
-    QWidget *parent = QApplication::activeWindow();
-    auto *alert = new QMessageBox(icon, QStringLiteral("检查更新"), text, QMessageBox::NoButton, parent);
-    alert->setObjectName(QStringLiteral("updateCheckAlert"));
-    alert->setTextFormat(Qt::PlainText); // feed text is never rendered
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    return alert;
-}
-
-void PelnorUpdateController::present(QMessageBox *alert)
+void PelnorUpdateController::present(QMessageBox::Icon icon, const QString &text, const QList<AlertBox::Button> &buttons,
+                                     std::function<void(int button)> done)
 {
     if (m_lastAlert)
         m_lastAlert->close();
-    m_lastAlert = alert;
-    alert->open();
+    AlertBox::Content content;
+    content.icon = icon;
+    content.windowTitle = QStringLiteral("检查更新");
+    content.text = text; // feed text is never rendered
+    content.buttons = buttons;
+    // Sheet on the window the user asked from, when there is one.
+    m_lastAlert = AlertBox::open(QApplication::activeWindow(), content, this, std::move(done));
+    m_lastAlert->setObjectName(QStringLiteral("updateCheckAlert"));
     emit checkFinished();
 }
 
@@ -108,34 +106,28 @@ void PelnorUpdateController::showNewer(const UpdateFeedItem &item)
     QString text = QStringLiteral("发现新版本 Ravidiv %1，当前版本为 %2。").arg(item.version, m_currentVersion);
     if (!item.notes.isEmpty())
         text += QStringLiteral("\n\n更新说明：\n") + item.notes;
-    QMessageBox *alert = makeAlert(QMessageBox::Information, text);
-    if (!item.link.isEmpty()) {
-        QPushButton *open = alert->addButton(QStringLiteral("打开发布页面"), QMessageBox::AcceptRole);
-        open->setObjectName(QStringLiteral("openReleasePageButton"));
-        alert->addButton(QStringLiteral("稍后"), QMessageBox::RejectRole);
-        alert->setDefaultButton(open);
-        const QUrl link = item.link;
-        connect(alert, &QMessageBox::buttonClicked, this, [this, open, link](QAbstractButton *clicked) {
-            if (clicked == open)
-                m_openURL(link);
-        });
-    } else {
-        alert->addButton(QStringLiteral("好"), QMessageBox::AcceptRole);
+    if (item.link.isEmpty()) {
+        present(QMessageBox::Information, text, {{QStringLiteral("好"), QMessageBox::AcceptRole}});
+        return;
     }
-    present(alert);
+    const QUrl link = item.link;
+    present(QMessageBox::Information, text,
+            {{QStringLiteral("打开发布页面"), QMessageBox::AcceptRole, QStringLiteral("openReleasePageButton")},
+             {QStringLiteral("稍后"), QMessageBox::RejectRole}},
+            [this, link](int button) {
+                if (button == 0)
+                    m_openURL(link);
+            });
 }
 
 void PelnorUpdateController::showUpToDate()
 {
-    QMessageBox *alert =
-        makeAlert(QMessageBox::Information, QStringLiteral("当前已是最新版本（%1）。").arg(m_currentVersion));
-    alert->addButton(QStringLiteral("好"), QMessageBox::AcceptRole);
-    present(alert);
+    present(QMessageBox::Information, QStringLiteral("当前已是最新版本（%1）。").arg(m_currentVersion),
+            {{QStringLiteral("好"), QMessageBox::AcceptRole}});
 }
 
 void PelnorUpdateController::showFailure(const QString &description)
 {
-    QMessageBox *alert = makeAlert(QMessageBox::Warning, QStringLiteral("检查更新失败：") + description);
-    alert->addButton(QStringLiteral("好"), QMessageBox::AcceptRole);
-    present(alert);
+    present(QMessageBox::Warning, QStringLiteral("检查更新失败：") + description,
+            {{QStringLiteral("好"), QMessageBox::AcceptRole}});
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "Views/Common/AlertBox.h"
+
 #include <QMessageBox>
 class UpdateFeedFetcher;
 
@@ -51,8 +53,9 @@ private:
     void showNewer(const UpdateFeedItem &item);
     void showUpToDate();
     void showFailure(const QString &description);
-    QMessageBox *makeAlert(QMessageBox::Icon icon, const QString &text);
-    void present(QMessageBox *alert);
+    // Replaces the alert on screen; `done` gets the index of the button that closed it.
+    void present(QMessageBox::Icon icon, const QString &text, const QList<AlertBox::Button> &buttons,
+                 std::function<void(int button)> done = {});
 
     QString m_baseURLString;
     QString m_currentVersion;

@@ -22,8 +22,11 @@ QMessageBox *open(QWidget *parent, const Content &content, QObject *receiver, st
         informative->setTextFormat(Qt::PlainText);
 
     QList<QPushButton *> buttons;
-    for (const Button &button : content.buttons)
+    for (const Button &button : content.buttons) {
         buttons << box->addButton(button.text, button.role);
+        if (!button.objectName.isEmpty())
+            buttons.last()->setObjectName(button.objectName);
+    }
     if (!buttons.isEmpty()) {
         const int defaultIndex = qBound(0, content.defaultButton, int(buttons.size()) - 1);
         box->setDefaultButton(buttons.at(defaultIndex));

@@ -13,6 +13,7 @@ namespace AlertBox {
 struct Button {
     QString text;
     QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+    QString objectName = {}; // for tests that press it
 };
 
 struct Content {

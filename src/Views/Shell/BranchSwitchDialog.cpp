@@ -1,11 +1,7 @@
 #include "Views/Shell/BranchSwitchDialog.h"
 
 #include "ViewModels/GitWorkspaceViewModel.h"
-
-#include <QAbstractButton>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
+#include "Views/Common/AlertBox.h"
 
 BranchSwitchDialog::BranchSwitchDialog(GitWorkspaceViewModel &workspace, QWidget *window, QObject *parent)
     : QObject(parent), m_workspace(workspace), m_window(window)
@@ -70,41 +66,25 @@ void BranchSwitchDialog::present(const BranchSwitchPreflight &preflight)
 {
     if (!m_window)
         return;
-    auto *box = new QMessageBox(m_window);
-    box->setObjectName(QStringLiteral("branchSwitchDialog"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(title(preflight));
-    box->setText(title(preflight));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(message(preflight));
-    // Branch names and paths may hold "<": never read them as markup.
-    if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
-
-    const QStringList titles = buttonTitles(preflight);
     QList<Action> actions;
     if (preflight.occupiedWorktreePath)
         actions = {Action::openWorktree, Action::cancel};
     else
         actions = {Action::stashAndSwitch, Action::direct, Action::cancel};
-    QPushButton *first = nullptr;
-    for (qsizetype i = 0; i < titles.size(); ++i) {
-        const bool cancel = actions.at(i) == Action::cancel;
-        QPushButton *button = box->addButton(titles.at(i), cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
-        button->setProperty("branchSwitchAction", int(actions.at(i)));
-        if (cancel)
-            box->setEscapeButton(button);
-        if (!first)
-            first = button;
-    }
-    box->setDefaultButton(first);
-
+    AlertBox::Content content;
+    content.icon = QMessageBox::Warning;
+    content.text = title(preflight);
+    content.informativeText = message(preflight);
+    const QStringList titles = buttonTitles(preflight);
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        content.buttons.append({titles.at(i), actions.at(i) == Action::cancel ? QMessageBox::RejectRole
+                                                                              : QMessageBox::AcceptRole});
+    QMessageBox *box = AlertBox::open(m_window, content, this, [this, preflight, actions](int button) {
+        finished(button >= 0 ? actions.at(button) : Action::cancel, preflight);
+    });
+    box->setObjectName(QStringLiteral("branchSwitchDialog"));
     m_box = box;
     m_shown = preflight;
-    connect(box, &QDialog::finished, this, [this, box, preflight] { finished(box, preflight); });
-    box->open();
 }
 
 void BranchSwitchDialog::dismissSilently()
@@ -118,15 +98,10 @@ void BranchSwitchDialog::dismissSilently()
     box->close();
 }
 
-void BranchSwitchDialog::finished(QMessageBox *box, const BranchSwitchPreflight &shown)
+void BranchSwitchDialog::finished(Action action, const BranchSwitchPreflight &shown)
 {
-    if (box != m_box)
-        return;
     m_box = nullptr;
     m_shown.reset();
-
-    QAbstractButton *clicked = box->clickedButton();
-    const Action action = clicked ? Action(clicked->property("branchSwitchAction").toInt()) : Action::cancel;
     // The chosen action runs on the switch this dialog showed, before anything clears it;
     // a switch that changed meanwhile is not confirmed in its place.
     const bool stillShown = m_workspace.pendingBranchSwitch() == shown;

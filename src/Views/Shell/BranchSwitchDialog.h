@@ -8,8 +8,9 @@
 
 #include <optional>
 
-class GitWorkspaceViewModel;
 #include <QMessageBox>
+
+class GitWorkspaceViewModel;
 class QWidget;
 
 // Asks how to go on while the workspace view model holds a pending branch switch: stash and
@@ -41,7 +42,7 @@ private:
     void pendingChanged();
     void present(const BranchSwitchPreflight &preflight);
     void dismissSilently();
-    void finished(QMessageBox *box, const BranchSwitchPreflight &shown);
+    void finished(Action action, const BranchSwitchPreflight &shown);
 
     GitWorkspaceViewModel &m_workspace;
     QPointer<QWidget> m_window;

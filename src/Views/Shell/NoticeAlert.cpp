@@ -1,9 +1,7 @@
 #include "Views/Shell/NoticeAlert.h"
 
 #include "ViewModels/GitWorkspaceViewModel.h"
-
-#include <QMessageBox>
-#include <QPushButton>
+#include "Views/Common/AlertBox.h"
 
 NoticeAlert::NoticeAlert(GitWorkspaceViewModel &workspace, QWidget *window, QObject *parent)
     : QObject(parent), m_workspace(workspace), m_window(window)
@@ -37,21 +35,15 @@ void NoticeAlert::present(const QString &text)
 {
     if (!m_window)
         return;
-    auto *box = new QMessageBox(m_window);
-    box->setObjectName(QStringLiteral("noticeAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setWindowTitle(QStringLiteral("Ravidiv"));
     // Git's and the hosts' words are shown as they are, never as markup.
-    box->setTextFormat(Qt::PlainText);
-    box->setText(text);
-    QPushButton *ok = box->addButton(QStringLiteral("好"), QMessageBox::AcceptRole);
-    box->setDefaultButton(ok);
-    box->setEscapeButton(ok);
+    AlertBox::Content content;
+    content.windowTitle = QStringLiteral("Ravidiv");
+    content.text = text;
+    content.buttons = {{QStringLiteral("好"), QMessageBox::AcceptRole}};
+    QMessageBox *box = AlertBox::open(m_window, content, this, [this](int) { closed(); });
+    box->setObjectName(QStringLiteral("noticeAlert"));
     m_box = box;
     m_shown = text;
-    connect(box, &QDialog::finished, this, &NoticeAlert::closed);
-    box->open();
 }
 
 void NoticeAlert::closed()
