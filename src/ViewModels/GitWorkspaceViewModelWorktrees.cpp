@@ -4,7 +4,7 @@
 #include "Models/FilePaths.h"
 #include "Models/Repository.h"
 #include "Services/Git/GitWorkspaceService.h"
-#include "ViewModels/WorktreeFolderError.h"
+#include "Services/Git/WorkspaceFileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,8 @@ void excludeWorktreeInsideRepository(const QString &target, const QString &repos
     const QString relative = resolved.mid(root.size() + 1);
     // One pattern per line: a line break would add a second rule that hides other files.
     if (relative.contains(u'\n') || relative.contains(u'\r'))
-        throw WorktreeFolderError(resolved, QStringLiteral("目录名称不能包含换行符"));
+        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, resolved,
+                                 QStringLiteral("目录名称不能包含换行符"));
     const QString pattern = excludePattern(relative);
 
     QString excludeFile = GitWorkspaceService::runGit({QStringLiteral("rev-parse"), QStringLiteral("--git-path"),
@@ -58,7 +59,7 @@ void excludeWorktreeInsideRepository(const QString &target, const QString &repos
     QByteArray existing;
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
-            throw WorktreeFolderError(excludeFile, file.errorString());
+            throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, excludeFile, file.errorString());
         existing = file.readAll();
         file.close();
         for (const QByteArray &line : existing.split('\n')) {
@@ -70,9 +71,10 @@ void excludeWorktreeInsideRepository(const QString &target, const QString &repos
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        throw WorktreeFolderError(QString::fromStdString(folder.string()), QString::fromLocal8Bit(error.message()));
+        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, QString::fromStdString(folder.string()),
+                                 QString::fromLocal8Bit(error.message()));
     if (!file.open(QIODevice::Append))
-        throw WorktreeFolderError(excludeFile, file.errorString());
+        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, excludeFile, file.errorString());
     QByteArray line;
     if (!existing.isEmpty() && !existing.endsWith('\n'))
         line += '\n';
@@ -189,12 +191,13 @@ QFuture<void> GitWorkspaceViewModel::addWorktree(const QString &directoryName, c
             std::error_code error;
             std::filesystem::create_directories(parent.toStdString(), error);
             if (error)
-                throw WorktreeFolderError(parent, QString::fromLocal8Bit(error.message()));
+                throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, parent, QString::fromLocal8Bit(error.message()));
             // The name was checked as text; a folder on the way may be a link that leads
             // out of the parent, which only the file system can tell.
             const QString realParent = FilePaths::resolvingSymlinks(parent);
             if (!FilePaths::resolvingSymlinks(target).startsWith(realParent + QLatin1Char('/')))
-                throw WorktreeFolderError(target, QStringLiteral("Worktree 必须创建在指定父级目录内"));
+                throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, target,
+                                         QStringLiteral("Worktree 必须创建在指定父级目录内"));
             excludeWorktreeInsideRepository(target, path);
             GitWorkspaceService::addWorktree(target, newBranchName, sourceBranch, path);
         });

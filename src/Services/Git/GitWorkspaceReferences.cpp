@@ -10,6 +10,15 @@ const QString endOfOptions = QStringLiteral("--end-of-options");
 const QString kStash = QStringLiteral("贮藏引用");
 const QString kWorktreePath = QStringLiteral("Worktree 路径");
 
+// "stash apply" or "stash pop" of one stash.
+QStringList stashRestoreArguments(const QString &verb, const QString &stash, bool restoreIndex)
+{
+    QStringList args{QStringLiteral("stash"), verb};
+    if (restoreIndex)
+        args << QStringLiteral("--index");
+    return args << endOfOptions << GitNameValidation::requireArgument(stash, kStash);
+}
+
 // The stash reflog's tip, empty when there is no stash at all.
 QString stashTip(const QString &repositoryPath)
 {
@@ -113,20 +122,12 @@ void GitWorkspaceService::stashPush(const QString &message, GitStashContentScope
 
 void GitWorkspaceService::stashApply(const QString &stash, bool restoreIndex, const QString &repositoryPath)
 {
-    QStringList args{QStringLiteral("stash"), QStringLiteral("apply")};
-    if (restoreIndex)
-        args << QStringLiteral("--index");
-    args << endOfOptions << GitNameValidation::requireArgument(stash, kStash);
-    runGit(args, repositoryPath);
+    runGit(stashRestoreArguments(QStringLiteral("apply"), stash, restoreIndex), repositoryPath);
 }
 
 void GitWorkspaceService::stashPop(const QString &stash, bool restoreIndex, const QString &repositoryPath)
 {
-    QStringList args{QStringLiteral("stash"), QStringLiteral("pop")};
-    if (restoreIndex)
-        args << QStringLiteral("--index");
-    args << endOfOptions << GitNameValidation::requireArgument(stash, kStash);
-    runGit(args, repositoryPath);
+    runGit(stashRestoreArguments(QStringLiteral("pop"), stash, restoreIndex), repositoryPath);
 }
 
 void GitWorkspaceService::stashBranch(const QString &name, const QString &stash, const QString &repositoryPath)

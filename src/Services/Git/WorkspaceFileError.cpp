@@ -2,6 +2,11 @@
 
 QString WorkspaceFileError::localizedDescription() const
 {
-    const QString verb = m_action == Action::write ? QStringLiteral("无法写入文件 ") : QStringLiteral("无法删除文件 ");
+    QString verb;
+    switch (m_action) {
+    case Action::write: verb = QStringLiteral("无法写入文件 "); break;
+    case Action::remove: verb = QStringLiteral("无法删除文件 "); break;
+    case Action::createFolder: verb = QStringLiteral("无法创建文件夹 "); break;
+    }
     return verb + m_path + QStringLiteral("：") + m_reason;
 }

@@ -2,12 +2,12 @@
 
 #include "Platform/AppError.h"
 
-// A file the workspace engine had to write or remove could not be; carries the file
-// system's own reason.
+// A file the workspace had to write or remove, or a folder it had to make (a worktree's
+// parent), could not be; carries the file system's own reason.
 class WorkspaceFileError final : public AppErrorBase<WorkspaceFileError>
 {
 public:
-    enum class Action { write, remove };
+    enum class Action { write, remove, createFolder };
 
     WorkspaceFileError(Action action, QString path, QString reason)
         : m_action(action), m_path(std::move(path)), m_reason(std::move(reason)) {}
