@@ -8,8 +8,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   libsecret-1-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   gh
+  desktop-file-utils
   dbus dbus-x11 gnome-keyring
   xvfb xauth openbox
   openssh-client openssh-server

@@ -155,3 +155,11 @@ QPixmap SymbolIcon::logo(const QSize &size, qreal devicePixelRatio)
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
+
+QIcon SymbolIcon::applicationIcon()
+{
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(logo(QSize(side, side)));
+    return icon;
+}

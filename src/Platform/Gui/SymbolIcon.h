@@ -27,6 +27,8 @@ public:
 
     // The program's logo (a full-colour SVG, not a glyph), drawn at this size.
     static QPixmap logo(const QSize &size, qreal devicePixelRatio = 1.0);
+    // The logo at the sizes a window manager and a task bar ask for, as the windows' icon.
+    static QIcon applicationIcon();
 
     // Registers the bundled resource (it lives in a static library).
     static void ensureResources();
