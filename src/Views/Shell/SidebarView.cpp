@@ -82,9 +82,14 @@ QString SidebarView::title() const
 
 QString SidebarView::subtitle() const
 {
-    if (m_repository && m_repository->currentBranch)
-        return *m_repository->currentBranch;
-    return QStringLiteral("Git 工作台");
+    if (!m_repository)
+        return QStringLiteral("Git 工作台");
+    // The record holds the branch read when the repository was opened; once the window's
+    // snapshot of that repository is loaded, its branch is the one checked out now.
+    const QString loaded = m_workspace.snapshot().currentBranch;
+    if (!loaded.isEmpty() && m_workspace.repositoryPath() == m_repository->path)
+        return loaded;
+    return m_repository->currentBranch.value_or(QStringLiteral("Git 工作台"));
 }
 
 void SidebarView::setSelectedItem(const SidebarItem &item)
@@ -95,6 +100,7 @@ void SidebarView::setSelectedItem(const SidebarItem &item)
 
 void SidebarView::snapshotChanged()
 {
+    m_subtitle->setText(subtitle());
     m_highlighting = true;
     m_model->setSnapshot(m_workspace.snapshot());
     m_highlighting = false;

@@ -21,7 +21,8 @@ class SidebarView : public QWidget
 public:
     explicit SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent = nullptr);
 
-    // Only the name and current branch are read.
+    // Only the name and current branch are read; the branch of the loaded snapshot of the
+    // same repository wins over the record's, so a branch switch shows at once.
     void setCurrentRepository(const std::optional<Repository> &repository);
     // The window's selection: highlights its row when one is shown, none otherwise.
     void setSelectedItem(const SidebarItem &item);

@@ -151,6 +151,26 @@ TEST(ContentViewTest, SidebarShowsTheRepositoryWithItsCutRules)
     EXPECT_EQ(content->selectedView(), SidebarItem(Kind::branches));
 }
 
+TEST(ContentViewTest, SidebarHeaderFollowsABranchSwitch)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first").branch("feature/登录");
+    MainWindowHarness window;
+    ASSERT_TRUE(window.open(repo.path()));
+    SidebarView *sidebar = window.content()->sidebar();
+    auto *shown = sidebar->findChild<QLabel *>("sidebarSubtitle");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), "main");
+
+    // From the program, then from outside it (a terminal beside it): the header follows both.
+    ASSERT_TRUE(awaitFuture(window.workspace().switchBranch("feature/登录")));
+    ASSERT_TRUE(window.settle());
+    EXPECT_EQ(shown->text(), "feature/登录");
+    repo.checkout("main");
+    ASSERT_TRUE(awaitFuture(window.workspace().refresh(WorkspaceRefreshScope::full)));
+    EXPECT_EQ(shown->text(), "main");
+}
+
 TEST(ContentViewTest, DoubleClickWithDirtyFilesAsksAndStashesBeforeSwitching)
 {
     TestRepo repo;
