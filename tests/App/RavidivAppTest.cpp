@@ -130,6 +130,25 @@ TEST_F(RavidivAppTest, EscapeClosesTheOnboardingWithoutStoringAndTheNextWindowSt
     EXPECT_EQ(again->currentStep(), 0);
 }
 
+TEST_F(RavidivAppTest, TheOnboardingStaysCentredOnItsWindowWhereverTheWindowIsPlaced)
+{
+    ProjectWindowFrame *window = app->openProjectWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    OnboardingView *sheet = waitForOnboarding(window);
+    ASSERT_NE(sheet, nullptr);
+    const auto offCentre = [&] {
+        const QPoint d = sheet->frameGeometry().center() - window->frameGeometry().center();
+        return qMax(qAbs(d.x()), qAbs(d.y()));
+    };
+    EXPECT_LE(offCentre(), 1);
+    // A window manager that places the window after its first sheet opened; then the user
+    // makes the window larger.
+    window->move(window->pos() + QPoint(230, 140));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 1; }, 1000)) << offCentre();
+    window->resize(1400, 900);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 1; }, 1000)) << offCentre();
+}
+
 TEST_F(RavidivAppTest, MenusCarryTheCommandsAndCtrlNOpensOneMoreWindowWithItsOwnContext)
 {
     completeOnboardingBeforehand();

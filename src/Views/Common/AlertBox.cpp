@@ -1,11 +1,19 @@
 #include "Views/Common/AlertBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
 namespace AlertBox {
+
+int titleBarChrome(const QFontMetrics &titleFont)
+{
+    // An icon, three buttons and the gaps around them, each about a line high.
+    return 8 * titleFont.height();
+}
 
 QMessageBox *open(QWidget *parent, const Content &content, QObject *receiver, std::function<void(int button)> done)
 {
@@ -36,6 +44,16 @@ QMessageBox *open(QWidget *parent, const Content &content, QObject *receiver, st
                 escape = i;
         }
         box->setEscapeButton(buttons.at(escape >= 0 && escape < buttons.size() ? escape : defaultIndex));
+    }
+
+    // An alert is no window to minimise or maximise; and window managers draw its title
+    // between their icon and buttons, so even a two-word text leaves room for the whole title.
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        const int room = title.horizontalAdvance(box->windowTitle()) + titleBarChrome(title);
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
 
     if (!receiver)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QList>
 #include <QMessageBox>
 #include <QString>
@@ -25,6 +26,10 @@ struct Content {
     int defaultButton = 0;  // index into buttons
     int escapeButton = -1;  // index into buttons; -1: the last with RejectRole, else the default
 };
+
+// Alerts are at least as wide as their title and the title bar around it, `titleBarChrome`
+// more than the title's own width; they have no minimise or maximise button.
+int titleBarChrome(const QFontMetrics &titleFont);
 
 // `done` gets the index of the button that closed the box, or -1 when it was closed
 // otherwise. It is connected to `receiver` (the parent when null): it never runs after the

@@ -2,6 +2,7 @@
 #include "Utilities/SettingsKeys.h"
 
 #include "Platform/UserDefaults.h"
+#include "Views/Common/SheetPlacement.h"
 #include "Views/Shell/OnboardingPageDots.h"
 
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@ OnboardingView::OnboardingView(UserDefaults &defaults, QWidget *parent)
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(600, 550);
+    SheetPlacement::keepCentred(this);
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
 

@@ -4,6 +4,7 @@
 #include "Support/MessageBoxButtons.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -157,4 +158,37 @@ TEST(AlertBoxTest, ButtonsComeInOrderWithTheirRolesAndIndexes)
     EXPECT_EQ(box->escapeButton()->text(), "取消");
     buttonWithText(box, "直接尝试切换")->click();
     EXPECT_EQ(chosen, 1);
+}
+
+TEST(AlertBoxTest, TheTitleAlwaysFitsAndTheTextSetsTheSize)
+{
+    QWidget window;
+    window.resize(1100, 720);
+    window.show();
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    struct Row { const char *name; QString text; };
+    const QString longText = QStringLiteral("Git 命令执行失败: ") + QString(QStringLiteral("fatal: unable to access the remote; ")).repeated(8);
+    QList<QSize> sizes;
+    for (const Row &row : {Row{"two words", QStringLiteral("提交完成")}, Row{"a long failure", longText}}) {
+        SCOPED_TRACE(row.name);
+        AlertBox::Content content;
+        content.windowTitle = "Ravidiv";
+        content.text = row.text;
+        content.buttons = {{"好", QMessageBox::AcceptRole}};
+        QPointer<QMessageBox> box = AlertBox::open(&window, content);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_GE(box->width(), title.horizontalAdvance("Ravidiv") + AlertBox::titleBarChrome(title));
+        EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(box->windowFlags() & Qt::WindowTitleHint);
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        // The whole text is shown: its lines fit the label.
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        sizes << box->size();
+        box->buttons().first()->click();
+    }
+    // A long text makes a wider and taller box, wrapped within the screen.
+    EXPECT_GT(sizes.at(1).width(), sizes.at(0).width());
+    EXPECT_GT(sizes.at(1).height(), sizes.at(0).height());
+    EXPECT_LE(sizes.at(1).width(), 1000);
 }
