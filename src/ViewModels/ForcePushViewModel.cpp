@@ -1,36 +1,21 @@
 #include "ViewModels/ForcePushViewModel.h"
 
-#include "Services/Git/GitError.h"
-#include "Services/Git/GitNameValidation.h"
-#include "Services/Git/GitWorkspaceService.h"
 #include "Services/Git/RemoteService.h"
 #include "Platform/AppError.h"
 #include "Platform/Published.h"
-#include "Platform/Outcome.h"
+#include "Platform/LatestRequest.h"
 
 const QString ForcePushViewModel::confirmationWord = QStringLiteral("FORCE");
 
 namespace {
-
 const QString kRemote = QStringLiteral("origin");
-
-// The name must be an existing local branch: anything else would reach git as a refspec
-// or an option, or push something the user did not confirm.
-void requireLocalBranch(const QString &branch, const QString &repositoryPath)
-{
-    GitNameValidation::requireBranchName(branch, repositoryPath, QStringLiteral("分支名"));
-    const auto r = GitWorkspaceService::runGit({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
-                                                QStringLiteral("refs/heads/") + branch},
-                                               repositoryPath, {0, 1, 128});
-    if (r.exitCode != 0)
-        throw GitError::branchNotFound();
 }
 
-} // namespace
-
-ForcePushViewModel::ForcePushViewModel(QObject *parent)
-    : QObject(parent), remoteService(std::make_shared<RemoteService>())
+ForcePushViewModel::ForcePushViewModel(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_dependencies(std::move(dependencies))
 {
+    if (!m_dependencies.remoteService)
+        m_dependencies.remoteService = std::make_shared<RemoteService>();
 }
 
 ForcePushViewModel::~ForcePushViewModel() = default;
@@ -88,17 +73,12 @@ QFuture<void> ForcePushViewModel::forcePush()
 
     setIsPushing(true);
     setErrorMessage(std::nullopt);
-    const quint64 generation = m_pushes.next();
     const QString path = *repositoryPath;
     const QString branch = m_branchName;
-    const std::shared_ptr<RemoteService> service = remoteService;
-    return runCaught([service, path, branch] {
-               requireLocalBranch(branch, path);
-               service->push(path, branch, kRemote, true);
-           })
-        .then(this, [this, generation](const Outcome<void> &outcome) {
-            if (!m_pushes.isCurrent(generation))
-                return;
+    return Async::runLatest(
+        this, RequestTicket::next(m_pushes),
+        [service = m_dependencies.remoteService, path, branch] { service->forcePushLocalBranch(path, branch, kRemote); },
+        [this](const Outcome<void> &outcome) {
             if (!outcome.succeeded())
                 setErrorMessage(describeError(outcome.error));
             else

@@ -18,7 +18,13 @@ class ForcePushViewModel : public QObject
     Q_OBJECT
 
 public:
-    explicit ForcePushViewModel(QObject *parent = nullptr);
+    struct Dependencies
+    {
+        // Default: a new RemoteService.
+        std::shared_ptr<RemoteService> remoteService;
+    };
+
+    explicit ForcePushViewModel(Dependencies dependencies = {}, QObject *parent = nullptr);
     ~ForcePushViewModel() override;
 
     QString branchName() const { return m_branchName; }
@@ -35,7 +41,6 @@ public:
     std::optional<QString> repositoryPath;
     std::optional<quint64> repositoryID;
     std::optional<quint64> teamID;
-    std::shared_ptr<RemoteService> remoteService;
 
     // Recomputes canForcePush from the repository and the branch name.
     void validate();
@@ -62,5 +67,6 @@ private:
     bool m_isPushing = false;
     std::optional<QString> m_errorMessage;
     bool m_showWarning = true;
+    Dependencies m_dependencies;
     Async::Generation m_pushes;
 };

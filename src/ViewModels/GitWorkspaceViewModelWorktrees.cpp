@@ -4,85 +4,8 @@
 #include "Models/FilePaths.h"
 #include "Models/Repository.h"
 #include "Services/Git/GitWorkspaceService.h"
-#include "Services/Git/WorkspaceFileError.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <filesystem>
-#include <system_error>
-
-namespace {
-
-// A gitignore pattern that matches exactly this folder, anchored at the top.
-QString excludePattern(const QString &relative)
-{
-    QString escaped;
-    for (const QChar c : relative) {
-        if (c == u'\\' || c == u'*' || c == u'?' || c == u'[')
-            escaped += u'\\';
-        escaped += c;
-    }
-    // Trailing blanks would be dropped by git.
-    qsizetype blanks = 0;
-    while (blanks < escaped.size() && escaped.at(escaped.size() - 1 - blanks) == u' ')
-        ++blanks;
-    if (blanks > 0)
-        escaped = escaped.left(escaped.size() - blanks) + QStringLiteral("\\ ").repeated(blanks);
-    return QLatin1Char('/') + escaped + QLatin1Char('/');
-}
-
-// A worktree placed inside the repository would show up as untracked and could be staged
-// with everything else: it goes into the repository's own exclude file first.
-void excludeWorktreeInsideRepository(const QString &target, const QString &repositoryPath)
-{
-    const QString root = FilePaths::resolvingSymlinks(repositoryPath);
-    const QString resolved = FilePaths::resolvingSymlinks(target);
-    if (root.isEmpty() || !resolved.startsWith(root + QLatin1Char('/')))
-        return;
-    const QString relative = resolved.mid(root.size() + 1);
-    // One pattern per line: a line break would add a second rule that hides other files.
-    if (relative.contains(u'\n') || relative.contains(u'\r'))
-        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, resolved,
-                                 QStringLiteral("目录名称不能包含换行符"));
-    const QString pattern = excludePattern(relative);
-
-    QString excludeFile = GitWorkspaceService::runGit({QStringLiteral("rev-parse"), QStringLiteral("--git-path"),
-                                                       QStringLiteral("info/exclude")},
-                                                      repositoryPath)
-                              .output.trimmed();
-    if (QFileInfo(excludeFile).isRelative())
-        excludeFile = QDir(repositoryPath).filePath(excludeFile);
-
-    QFile file(excludeFile);
-    QByteArray existing;
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, excludeFile, file.errorString());
-        existing = file.readAll();
-        file.close();
-        for (const QByteArray &line : existing.split('\n')) {
-            if (line.trimmed() == pattern.toUtf8())
-                return;
-        }
-    }
-    const std::filesystem::path folder = std::filesystem::path(excludeFile.toStdString()).parent_path();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, QString::fromStdString(folder.string()),
-                                 QString::fromLocal8Bit(error.message()));
-    if (!file.open(QIODevice::Append))
-        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, excludeFile, file.errorString());
-    QByteArray line;
-    if (!existing.isEmpty() && !existing.endsWith('\n'))
-        line += '\n';
-    line += pattern.toUtf8() + '\n';
-    file.write(line);
-}
-
-} // namespace
 
 // ---- Parent folders ----------------------------------------------------------------------
 
@@ -188,18 +111,7 @@ QFuture<void> GitWorkspaceViewModel::addWorktree(const QString &directoryName, c
     return runOperationFuture(
         {std::nullopt, QStringLiteral("Worktree ") + name + QStringLiteral(" 已创建")},
         [parent, target = *target, sourceBranch, newBranchName](const QString &path, const ProgressHandler &) {
-            std::error_code error;
-            std::filesystem::create_directories(parent.toStdString(), error);
-            if (error)
-                throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, parent, QString::fromLocal8Bit(error.message()));
-            // The name was checked as text; a folder on the way may be a link that leads
-            // out of the parent, which only the file system can tell.
-            const QString realParent = FilePaths::resolvingSymlinks(parent);
-            if (!FilePaths::resolvingSymlinks(target).startsWith(realParent + QLatin1Char('/')))
-                throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, target,
-                                         QStringLiteral("Worktree 必须创建在指定父级目录内"));
-            excludeWorktreeInsideRepository(target, path);
-            GitWorkspaceService::addWorktree(target, newBranchName, sourceBranch, path);
+            GitWorkspaceService::addWorktreeInFolder(parent, target, newBranchName, sourceBranch, path);
         });
 }
 

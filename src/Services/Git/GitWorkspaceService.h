@@ -201,6 +201,12 @@ public:
                             const QString &repositoryPath);
     static QStringList addWorktreeArguments(const QString &path, const std::optional<QString> &newBranch,
                                             const QString &commitish);
+    // Makes `parentFolder`, refuses a `path` that leads out of it once links are resolved, lists
+    // a worktree inside the repository in the repository's exclude file, then adds it.
+    // Folder and exclude-file failures throw WorkspaceFileError.
+    static void addWorktreeInFolder(const QString &parentFolder, const QString &path,
+                                    const std::optional<QString> &newBranch, const QString &commitish,
+                                    const QString &repositoryPath);
     static void removeWorktree(const QString &path, const QString &repositoryPath);
     static void pruneWorktrees(const QString &repositoryPath);
     static void setWorktreeLocked(const QString &path, bool locked, const QString &repositoryPath);

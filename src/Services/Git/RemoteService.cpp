@@ -53,6 +53,18 @@ void RemoteService::push(const QString &repositoryPath, const std::optional<QStr
     runRemote(args, repositoryPath, QStringLiteral("推送失败"));
 }
 
+void RemoteService::forcePushLocalBranch(const QString &repositoryPath, const QString &branch, const QString &remote)
+{
+    GitNameValidation::requireBranchName(branch, repositoryPath, kBranchNoun);
+    GitCommand lookup{{QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
+                       GitNameValidation::branchRef(branch)},
+                      repositoryPath};
+    lookup.acceptedExitCodes = {};
+    if (GitCommandRunner::shared().run(lookup).exitCode != 0)
+        throw GitError::branchNotFound();
+    push(repositoryPath, branch, remote, true);
+}
+
 void RemoteService::pull(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch)
 {
     GitNameValidation::refuseOptionLike(remote, kRemoteNoun);

@@ -15,6 +15,10 @@ public:
 
     // "--force-with-lease" when `force` is set. Failure: gitCommandFailed with git's output.
     virtual void push(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote, bool force);
+    // The forced push of the forced-push screen: `branch` must name an existing local branch
+    // (anything else could reach git as another refspec, or push what the user did not
+    // confirm; refused with branchNotFound), then push() with force.
+    void forcePushLocalBranch(const QString &repositoryPath, const QString &branch, const QString &remote);
     // A pull that leaves unmerged paths or a merge/rebase in progress throws mergeConflict;
     // any other failure gitCommandFailed with git's output.
     virtual void pull(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch);
