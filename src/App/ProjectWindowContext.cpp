@@ -12,7 +12,7 @@ ProjectWindowContext::ProjectWindowContext(UserDefaults &defaults, std::function
     : QObject(parent), m_defaults(defaults), m_openProjectWindow(std::move(openProjectWindow)),
       m_store(std::make_unique<UserDefaultsManager>(defaults, KeychainManager::shared()))
 {
-    m_repositoryViewModel = new RepositoryViewModel(*m_store, RepositoryViewModel::gateway(GitManager::shared()), this);
+    m_repositoryViewModel = new RepositoryViewModel(RepositoryViewModel::over(GitManager::shared(), *m_store), this);
     GitWorkspaceViewModel::Dependencies dependencies;
     dependencies.configStore = m_store.get();
     m_workspaceViewModel = new GitWorkspaceViewModel(defaults, std::move(dependencies), this);

@@ -2,9 +2,14 @@
 
 #include "Platform/AppError.h"
 #include "Platform/Published.h"
-#include "Platform/Outcome.h"
+#include "Platform/LatestRequest.h"
 
-MergeViewModel::MergeViewModel(QObject *parent) : QObject(parent), mergeService(MergeService::shared()) {}
+MergeViewModel::MergeViewModel(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_dependencies(std::move(dependencies))
+{
+    if (!m_dependencies.mergeService)
+        m_dependencies.mergeService = MergeService::shared();
+}
 
 MergeViewModel::~MergeViewModel() = default;
 
@@ -19,6 +24,10 @@ void MergeViewModel::setConflictHunks(const QList<ConflictHunk> &value) { publis
 void MergeViewModel::setCanMerge(bool value) { publish(this, m_canMerge, value, &MergeViewModel::canMergeChanged); }
 void MergeViewModel::setIsProtectedBranch(bool value) { publish(this, m_isProtectedBranch, value, &MergeViewModel::isProtectedBranchChanged); }
 
+RequestTicket MergeViewModel::sameRepositoryTicket() const
+{
+    return RequestTicket([this, asked = repositoryPath] { return repositoryPath && repositoryPath == asked; });
+}
 
 void MergeViewModel::updateCanMerge()
 {
@@ -39,36 +48,37 @@ QFuture<void> MergeViewModel::merge()
     setIsMerging(true);
     setErrorMessage(std::nullopt);
 
-    const quint64 generation = m_merges.next();
-    const QString path = *repositoryPath;
-    return futureFromCallback([this, generation, path](std::function<void()> done) {
-        runCaught([service = mergeService, source = m_sourceBranch, target = m_targetBranch,
-                   strategy = m_selectedStrategy, path] { return service->merge(source, target, strategy, path); })
-            .then(this, [this, generation, path, done](const Outcome<MergeResult> &outcome) {
-                if (!m_merges.isCurrent(generation))
-                    return done();
-                if (!isSameRepository(path)) {
-                    // The result belongs to the old repository, but the merge has ended.
+    const RequestTicket newest = RequestTicket::next(m_merges);
+    const RequestTicket sameRepository = sameRepositoryTicket();
+    return futureFromCallback([=, this](std::function<void()> done) {
+        runCaught([service = m_dependencies.mergeService, source = m_sourceBranch, target = m_targetBranch,
+                   strategy = m_selectedStrategy, path = *repositoryPath] {
+            return service->merge(source, target, strategy, path);
+        }).then(this, [=, this](const Outcome<MergeResult> &outcome) {
+            if (!newest.isCurrent())
+                return done();
+            if (!sameRepository.isCurrent()) {
+                // The result belongs to the old repository, but the merge has ended.
+                setIsMerging(false);
+                return done();
+            }
+            if (!outcome.succeeded()) {
+                setErrorMessage(describeError(outcome.error));
+                setIsMerging(false);
+                return done();
+            }
+            setMergeResult(*outcome.value);
+            if (!outcome.value->hasConflicts) {
+                setIsMerging(false);
+                return done();
+            }
+            setConflictFiles(outcome.value->conflictFiles);
+            loadConflictHunks().then(this, [newest, done, this] {
+                if (newest.isCurrent())
                     setIsMerging(false);
-                    return done();
-                }
-                if (!outcome.succeeded()) {
-                    setErrorMessage(describeError(outcome.error));
-                    setIsMerging(false);
-                    return done();
-                }
-                setMergeResult(*outcome.value);
-                if (!outcome.value->hasConflicts) {
-                    setIsMerging(false);
-                    return done();
-                }
-                setConflictFiles(outcome.value->conflictFiles);
-                loadConflictHunks().then(this, [this, generation, done] {
-                    if (m_merges.isCurrent(generation))
-                        setIsMerging(false);
-                    done();
-                });
+                done();
             });
+        });
     });
 }
 
@@ -76,28 +86,28 @@ QFuture<void> MergeViewModel::loadConflictHunks()
 {
     if (!repositoryPath)
         return QtFuture::makeReadyFuture();
-    const quint64 generation = m_hunkLoads.next();
+    const RequestTicket ticket = RequestTicket::next(m_hunkLoads) & sameRepositoryTicket();
     const QStringList files = m_conflictFiles;
     if (files.isEmpty()) {
         setConflictHunks({});
         return QtFuture::makeReadyFuture();
     }
-    const QString path = *repositoryPath;
-    return runCaught([service = mergeService, files, path] {
-               QList<ConflictHunk> collected;
-               for (const QString &file : files) {
-                   // An unreadable or undecodable file is left out; the others still show.
-                   try {
-                       collected += service->parseConflictHunks(file, path);
-                   } catch (...) {
-                   }
-               }
-               return collected;
-           })
-        .then(this, [this, generation, path](const Outcome<QList<ConflictHunk>> &outcome) {
-            if (!m_hunkLoads.isCurrent(generation) || !isSameRepository(path) || !outcome.succeeded())
-                return;
-            setConflictHunks(*outcome.value);
+    return Async::runLatest(
+        this, ticket,
+        [service = m_dependencies.mergeService, files, path = *repositoryPath] {
+            QList<ConflictHunk> collected;
+            for (const QString &file : files) {
+                // An unreadable or undecodable file is left out; the others still show.
+                try {
+                    collected += service->parseConflictHunks(file, path);
+                } catch (...) {
+                }
+            }
+            return collected;
+        },
+        [this](const Outcome<QList<ConflictHunk>> &outcome) {
+            if (outcome.succeeded())
+                setConflictHunks(*outcome.value);
         });
 }
 
@@ -105,13 +115,12 @@ QFuture<void> MergeViewModel::refreshConflictFiles()
 {
     if (!repositoryPath)
         return QtFuture::makeReadyFuture();
-    const quint64 generation = m_fileLoads.next();
-    const QString path = *repositoryPath;
-    return runCaught([service = mergeService, path] { return service->conflictFiles(path); })
-        .then(this, [this, generation, path](const Outcome<QStringList> &outcome) {
-            if (!m_fileLoads.isCurrent(generation) || !isSameRepository(path) || !outcome.succeeded())
-                return;
-            setConflictFiles(*outcome.value);
+    return Async::runLatest(
+        this, RequestTicket::next(m_fileLoads) & sameRepositoryTicket(),
+        [service = m_dependencies.mergeService, path = *repositoryPath] { return service->conflictFiles(path); },
+        [this](const Outcome<QStringList> &outcome) {
+            if (outcome.succeeded())
+                setConflictFiles(*outcome.value);
         });
 }
 
@@ -125,14 +134,14 @@ QFuture<void> MergeViewModel::resolve(const QString &file, bool ours)
         return QtFuture::makeReadyFuture();
     const QString path = *repositoryPath;
     return futureFromCallback([this, file, path, ours](std::function<void()> done) {
-        runCaught([service = mergeService, file, path, ours] {
+        runCaught([service = m_dependencies.mergeService, file, path, ours] {
             // Taken from the index by git, so the bytes of that side are kept exactly.
             if (ours)
                 service->resolveWithOurs(file, path);
             else
                 service->resolveWithTheirs(file, path);
-        }).then(this, [this, path, done](const Outcome<void> &outcome) {
-            if (!isSameRepository(path))
+        }).then(this, [this, sameRepository = sameRepositoryTicket(), done](const Outcome<void> &outcome) {
+            if (!sameRepository.isCurrent())
                 return done();
             if (!outcome.succeeded()) {
                 setErrorMessage(describeError(outcome.error));
@@ -147,21 +156,18 @@ QFuture<void> MergeViewModel::abortMerge()
 {
     if (!repositoryPath)
         return QtFuture::makeReadyFuture();
-    const QString path = *repositoryPath;
-    return runCaught([service = mergeService, path] {
-               const auto [merging, rebasing] = service->operationInProgress(path);
-               if (merging)
-                   service->abortMerge(path);
-               else if (rebasing)
-                   service->abortRebase(path);
-           })
-        .then(this, [this, path](const Outcome<void> &outcome) {
-            if (!isSameRepository(path))
-                return;
-            if (!outcome.succeeded()) {
-                setErrorMessage(describeError(outcome.error));
-                return;
-            }
+    return Async::runLatest(
+        this, sameRepositoryTicket(),
+        [service = m_dependencies.mergeService, path = *repositoryPath] {
+            const auto [merging, rebasing] = service->operationInProgress(path);
+            if (merging)
+                service->abortMerge(path);
+            else if (rebasing)
+                service->abortRebase(path);
+        },
+        [this](const Outcome<void> &outcome) {
+            if (!outcome.succeeded())
+                return setErrorMessage(describeError(outcome.error));
             // Older loads must not bring the lists back.
             m_hunkLoads.invalidate();
             m_fileLoads.invalidate();
@@ -175,15 +181,12 @@ QFuture<void> MergeViewModel::continueMerge()
 {
     if (!repositoryPath)
         return QtFuture::makeReadyFuture();
-    const QString path = *repositoryPath;
-    return runCaught([service = mergeService, path] { return service->continueMerge(path); })
-        .then(this, [this, path](const Outcome<QString> &outcome) {
-            if (!isSameRepository(path))
-                return;
-            if (!outcome.succeeded()) {
-                setErrorMessage(describeError(outcome.error));
-                return;
-            }
+    return Async::runLatest(
+        this, sameRepositoryTicket(),
+        [service = m_dependencies.mergeService, path = *repositoryPath] { return service->continueMerge(path); },
+        [this](const Outcome<QString> &outcome) {
+            if (!outcome.succeeded())
+                return setErrorMessage(describeError(outcome.error));
             MergeResult result;
             result.success = true;
             result.hasConflicts = false;

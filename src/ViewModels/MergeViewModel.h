@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Async.h"
+#include "Platform/LatestRequest.h"
 #include "Services/Git/MergeService.h"
 
 #include <QFuture>
@@ -20,7 +21,13 @@ class MergeViewModel : public QObject
     Q_OBJECT
 
 public:
-    explicit MergeViewModel(QObject *parent = nullptr);
+    struct Dependencies
+    {
+        // Default: MergeService::shared().
+        std::shared_ptr<MergeService> mergeService;
+    };
+
+    explicit MergeViewModel(Dependencies dependencies = {}, QObject *parent = nullptr);
     ~MergeViewModel() override;
 
     QString sourceBranch() const { return m_sourceBranch; }
@@ -38,7 +45,6 @@ public:
     bool canMerge() const { return m_canMerge; }
     bool isProtectedBranch() const { return m_isProtectedBranch; }
 
-    std::shared_ptr<MergeService> mergeService;
     std::optional<QString> repositoryPath;
     std::optional<quint64> repositoryID;
     std::optional<quint64> teamID;
@@ -73,10 +79,11 @@ private:
     void setConflictHunks(const QList<ConflictHunk> &value);
     void setCanMerge(bool value);
     void setIsProtectedBranch(bool value);
-    // A result still belongs here when the repository is the one it was asked for.
-    bool isSameRepository(const QString &path) const { return repositoryPath && *repositoryPath == path; }
+    // Current while the repository is still the one it was asked for.
+    RequestTicket sameRepositoryTicket() const;
     QFuture<void> resolve(const QString &file, bool ours);
 
+    Dependencies m_dependencies;
     QString m_sourceBranch;
     QString m_targetBranch;
     MergeStrategy m_selectedStrategy = MergeStrategy::mergeCommit;

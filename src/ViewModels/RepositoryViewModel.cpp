@@ -4,34 +4,30 @@
 #include "Services/Git/GitError.h"
 #include "Services/Git/GitManager.h"
 #include "Utilities/UserDefaultsManager.h"
-#include "Platform/Outcome.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
-RepositoryViewModel::Gateway RepositoryViewModel::gateway(GitManager &manager)
+RepositoryViewModel::Dependencies RepositoryViewModel::over(GitManager &manager, UserDefaultsManager &store)
 {
-    Gateway gateway;
-    gateway.openRepository = [&manager](const QString &path) { return manager.openRepository(path); };
-    gateway.loadRepository = [&manager](const QString &path) { return manager.loadRepository(path); };
-    gateway.cloneRepository = [&manager](const QString &url, const QString &destination) {
+    Dependencies dependencies;
+    dependencies.store = &store;
+    dependencies.openRepository = [&manager](const QString &path) { return manager.openRepository(path); };
+    dependencies.loadRepository = [&manager](const QString &path) { return manager.loadRepository(path); };
+    dependencies.cloneRepository = [&manager](const QString &url, const QString &destination) {
         return manager.cloneRepository(url, destination);
     };
-    gateway.initRepository = [&manager](const QString &path) { return manager.initRepository(path); };
-    gateway.selectRepository = [&manager](const Repository &repository) { manager.selectRepository(repository); };
-    return gateway;
+    dependencies.initRepository = [&manager](const QString &path) { return manager.initRepository(path); };
+    dependencies.selectRepository = [&manager](const Repository &repository) { manager.selectRepository(repository); };
+    return dependencies;
 }
 
-RepositoryViewModel::RepositoryViewModel(QObject *parent)
-    : RepositoryViewModel(UserDefaultsManager::shared(), gateway(GitManager::shared()), parent)
+RepositoryViewModel::RepositoryViewModel(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_dependencies(std::move(dependencies))
 {
-}
-
-RepositoryViewModel::RepositoryViewModel(UserDefaultsManager &store, Gateway gateway, QObject *parent)
-    : QObject(parent), m_store(store), m_gateway(std::move(gateway))
-{
+    Q_ASSERT(m_dependencies.store);
     loadRepositories();
 }
 
@@ -57,12 +53,12 @@ void RepositoryViewModel::setLoading(bool loading)
 
 void RepositoryViewModel::storeRepositories()
 {
-    m_store.saveRecentRepositories(m_repositories);
+    m_dependencies.store->saveRecentRepositories(m_repositories);
 }
 
 void RepositoryViewModel::loadRepositories()
 {
-    setRepositories(m_store.loadRecentRepositories());
+    setRepositories(m_dependencies.store->loadRecentRepositories());
 }
 
 void RepositoryViewModel::closeRepository()
@@ -103,41 +99,35 @@ void RepositoryViewModel::selectRepository(const Repository &repository)
         setErrorMessage(GitError::invalidPath().localizedDescription());
         return;
     }
-    const quint64 generation = m_metadataGeneration.next();
     setLoading(false);
     setErrorMessage(std::nullopt);
     const Repository touched = touchRepository(repository);
     storeRepositories();
-    if (m_gateway.selectRepository)
-        m_gateway.selectRepository(touched);
+    if (m_dependencies.selectRepository)
+        m_dependencies.selectRepository(touched);
 
+    // A newer selection or a close comes first, or the window shows another repository by now.
     const QString normalized = touched.normalizedPath();
-    m_metadataRefresh = m_gateway.loadRepository(touched.path)
-                            .then(this, [this, generation, normalized](QFuture<Repository> future) {
-                                const Outcome<Repository> outcome = outcomeOf(future);
-                                if (!m_metadataGeneration.isCurrent(generation))
-                                    return; // a newer selection or a close came first
-                                const bool stillOpen =
-                                    m_currentRepository && m_currentRepository->normalizedPath() == normalized;
-                                if (!stillOpen)
-                                    return;
-                                if (!outcome.succeeded()) {
-                                    if (isCancellation(outcome.error))
-                                        return;
-                                    setErrorMessage(describeError(outcome.error));
-                                    return;
-                                }
-                                const Repository reloaded = touchRepository(*outcome.value);
-                                storeRepositories();
-                                if (m_gateway.selectRepository)
-                                    m_gateway.selectRepository(reloaded);
-                            });
+    const RequestTicket ticket = RequestTicket::next(m_metadataGeneration) & RequestTicket([this, normalized] {
+        return m_currentRepository && m_currentRepository->normalizedPath() == normalized;
+    });
+    m_metadataRefresh = Async::whenLatest(this, ticket, m_dependencies.loadRepository(touched.path),
+                                          [this](const Outcome<Repository> &outcome) {
+                                              if (!outcome.succeeded()) {
+                                                  if (!isCancellation(outcome.error))
+                                                      setErrorMessage(describeError(outcome.error));
+                                                  return;
+                                              }
+                                              const Repository reloaded = touchRepository(*outcome.value);
+                                              storeRepositories();
+                                              if (m_dependencies.selectRepository)
+                                                  m_dependencies.selectRepository(reloaded);
+                                          });
 }
 
 QFuture<void> RepositoryViewModel::openWith(QFuture<Repository> work)
 {
-    return work.then(this, [this](QFuture<Repository> future) {
-        const Outcome<Repository> outcome = outcomeOf(future);
+    return Async::whenLatest(this, RequestTicket(), std::move(work), [this](const Outcome<Repository> &outcome) {
         if (outcome.succeeded()) {
             touchRepository(*outcome.value);
             storeRepositories();
@@ -152,19 +142,19 @@ QFuture<void> RepositoryViewModel::addRepository(const QString &path)
 {
     setLoading(true);
     setErrorMessage(std::nullopt);
-    return openWith(m_gateway.openRepository(path));
+    return openWith(m_dependencies.openRepository(path));
 }
 
 QFuture<void> RepositoryViewModel::cloneRepository(const QString &url, const QString &destination)
 {
     setLoading(true);
     setErrorMessage(std::nullopt);
-    return openWith(m_gateway.cloneRepository(url, destination));
+    return openWith(m_dependencies.cloneRepository(url, destination));
 }
 
 QFuture<void> RepositoryViewModel::initRepository(const QString &path)
 {
     setLoading(true);
     setErrorMessage(std::nullopt);
-    return openWith(m_gateway.initRepository(path));
+    return openWith(m_dependencies.initRepository(path));
 }

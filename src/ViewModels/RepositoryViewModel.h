@@ -2,6 +2,7 @@
 
 #include "Models/Repository.h"
 #include "Platform/Async.h"
+#include "Platform/LatestRequest.h"
 
 #include <QFuture>
 #include <QList>
@@ -22,23 +23,23 @@ class RepositoryViewModel : public QObject
     Q_OBJECT
 
 public:
-    // What the git facade does for this view model, called on the GUI thread. The futures
-    // carry the record or the failure.
-    struct Gateway
+    struct Dependencies
     {
+        // Keeps the remembered list; must outlive the view model.
+        UserDefaultsManager *store = nullptr;
+        // What the git facade does for this view model, called on the GUI thread. The
+        // futures carry the record or the failure.
         std::function<QFuture<Repository>(const QString &path)> openRepository;
         std::function<QFuture<Repository>(const QString &path)> loadRepository;
         std::function<QFuture<Repository>(const QString &url, const QString &destination)> cloneRepository;
         std::function<QFuture<Repository>(const QString &path)> initRepository;
         std::function<void(const Repository &repository)> selectRepository;
     };
-    // The gateway over a GitManager, which must outlive the view model.
-    static Gateway gateway(GitManager &manager);
+    // Over a GitManager and a store, which must outlive the view model.
+    static Dependencies over(GitManager &manager, UserDefaultsManager &store);
 
-    // Over UserDefaultsManager::shared() and GitManager::shared().
-    explicit RepositoryViewModel(QObject *parent = nullptr);
-    // Loads the remembered list from `store` at once.
-    RepositoryViewModel(UserDefaultsManager &store, Gateway gateway, QObject *parent = nullptr);
+    // Loads the remembered list from the store at once.
+    explicit RepositoryViewModel(Dependencies dependencies, QObject *parent = nullptr);
 
     const QList<Repository> &repositories() const { return m_repositories; }
     const std::optional<Repository> &currentRepository() const { return m_currentRepository; }
@@ -75,8 +76,7 @@ private:
     void setLoading(bool loading);
     void storeRepositories();
 
-    UserDefaultsManager &m_store;
-    Gateway m_gateway;
+    Dependencies m_dependencies;
     QList<Repository> m_repositories;
     std::optional<Repository> m_currentRepository;
     bool m_isLoading = false;

@@ -60,7 +60,7 @@ TEST_F(RepositoryViewModelTest, SelectingMovesTheRecordFirstKeepsItsIdAndReloads
     const Repository rb = remembered(a.path(), longAgo);
     store.saveRecentRepositories({ra, rb});
 
-    RepositoryViewModel model(store, recordingGateway(manager, &selectedInFacade));
+    RepositoryViewModel model(recordingDependencies(manager, store, &selectedInFacade));
     ASSERT_EQ(model.repositories().size(), 2);
     model.selectRepository(model.repositories().at(1));
 
@@ -90,7 +90,7 @@ TEST_F(RepositoryViewModelTest, SelectingAFolderWithoutGitKeepsThePreviousReposi
 {
     TestRepo a;
     QTemporaryDir gone;
-    RepositoryViewModel model(store, recordingGateway(manager));
+    RepositoryViewModel model(recordingDependencies(manager, store));
     model.selectRepository(remembered(a.path(), longAgo));
     ASSERT_TRUE(awaitFuture(model.metadataRefresh()));
     const QStringList before = describe(model.repositories());
@@ -107,7 +107,7 @@ TEST_F(RepositoryViewModelTest, ALateReloadNeverChangesANewerSelectionOrAClosedW
     TestRepo a, b;
     a.checkoutNew("a-branch");
     auto gate = std::make_shared<QSemaphore>(0);
-    auto gateway = recordingGateway(manager);
+    auto gateway = recordingDependencies(manager, store);
     const QString slowPath = a.path();
     GitManager &facade = manager;
     gateway.loadRepository = [gate, slowPath, &facade](const QString &path) -> QFuture<Repository> {
@@ -120,7 +120,7 @@ TEST_F(RepositoryViewModelTest, ALateReloadNeverChangesANewerSelectionOrAClosedW
 
     for (const bool closeInstead : {false, true}) {
         SCOPED_TRACE(closeInstead ? "close" : "select another");
-        RepositoryViewModel model(store, gateway);
+        RepositoryViewModel model(gateway);
         model.selectRepository(remembered(a.path(), longAgo));
         const QFuture<void> slowReload = model.metadataRefresh();
         if (closeInstead) {
@@ -153,7 +153,7 @@ TEST_F(RepositoryViewModelTest, AddingAFolderRememberedUnderAnotherPathKeepsOneR
     TestRepo other;
     store.saveRecentRepositories({remembered(other.path(), longAgo), old});
 
-    RepositoryViewModel model(store, recordingGateway(manager));
+    RepositoryViewModel model(recordingDependencies(manager, store));
     QSignalSpy loading(&model, &RepositoryViewModel::isLoadingChanged);
     const QFuture<void> done = model.addRepository(link);
     EXPECT_TRUE(model.isLoading());
@@ -176,7 +176,7 @@ TEST_F(RepositoryViewModelTest, CloneAndInitOpenTheNewRepositoryAndAFailedCloneC
     source.addRemote("origin", remote->path()).pushUpstream("origin", "main");
     QTemporaryDir target;
 
-    RepositoryViewModel model(store, recordingGateway(manager));
+    RepositoryViewModel model(recordingDependencies(manager, store));
     ASSERT_TRUE(awaitFuture(model.cloneRepository(remote->path(), target.path() + "/clone")));
     EXPECT_FALSE(model.errorMessage().has_value());
     ASSERT_TRUE(model.currentRepository().has_value());

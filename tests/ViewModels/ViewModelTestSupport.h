@@ -4,6 +4,7 @@
 #include "Support/AwaitFuture.h"
 #include "Services/Git/GitError.h"
 #include "Services/Git/GitManager.h"
+#include "Utilities/UserDefaultsManager.h"
 #include "ViewModels/RepositoryViewModel.h"
 
 #include <QDir>
@@ -14,10 +15,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-// The gateway over a real GitManager, recording what it was asked to select.
-inline RepositoryViewModel::Gateway recordingGateway(GitManager &manager, QList<Repository> *selected = nullptr)
+// The dependencies over a real GitManager, recording what it was asked to select.
+inline RepositoryViewModel::Dependencies recordingDependencies(GitManager &manager, UserDefaultsManager &store,
+                                                               QList<Repository> *selected = nullptr)
 {
-    RepositoryViewModel::Gateway gateway = RepositoryViewModel::gateway(manager);
+    RepositoryViewModel::Dependencies gateway = RepositoryViewModel::over(manager, store);
     gateway.selectRepository = [&manager, selected](const Repository &repository) {
         manager.selectRepository(repository);
         if (selected)
