@@ -3,7 +3,7 @@
 #include "Views/Common/AlertBox.h"
 
 #include "App/PelnorUpdateConfiguration.h"
-#include "App/RavidivAppVersion.h"
+#include "Utilities/RavidivAppVersion.h"
 #include "Platform/AppError.h"
 #include "Platform/UpdateFeedError.h"
 #include "Platform/UpdateFeedFetcher.h"

@@ -1,7 +1,7 @@
 #include "App/ProjectWindowCloseObserver.h"
 
 #include "App/ProjectWindowClosePolicy.h"
-#include "App/ProjectWindowMetrics.h"
+#include "Views/Shell/ProjectWindowMetrics.h"
 #include "App/ProjectWindowRegistry.h"
 #include "App/RavidivAppDelegate.h"
 

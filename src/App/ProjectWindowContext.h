@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Shell/WindowHost.h"
+
 #include <QObject>
 
 #include <functional>
@@ -12,7 +14,7 @@ class UserDefaultsManager;
 
 // What one project window owns for its whole life. The window's view models join here
 // as they land; screens get this object (or members of it) in their constructors.
-class ProjectWindowContext : public QObject
+class ProjectWindowContext : public QObject, public WindowHost
 {
     Q_OBJECT
 public:
@@ -21,19 +23,19 @@ public:
 
     ~ProjectWindowContext() override;
 
-    UserDefaults &defaults() const { return m_defaults; }
+    UserDefaults &defaults() const override { return m_defaults; }
 
     // The window's own view models, created with the context and kept for its life.
-    RepositoryViewModel &repositoryViewModel() const { return *m_repositoryViewModel; }
-    GitWorkspaceViewModel &workspaceViewModel() const { return *m_workspaceViewModel; }
+    RepositoryViewModel &repositoryViewModel() const override { return *m_repositoryViewModel; }
+    GitWorkspaceViewModel &workspaceViewModel() const override { return *m_workspaceViewModel; }
 
     // True while the window has a repository open (later: its repository view model has a
     // current repository). The close policy and the picker registry follow it.
-    bool isProjectOpen() const { return m_isProjectOpen; }
-    void setProjectOpen(bool isProjectOpen);
+    bool isProjectOpen() const override { return m_isProjectOpen; }
+    void setProjectOpen(bool isProjectOpen) override;
 
     // Opens one more project window; it starts without a repository, on the picker.
-    void openProjectWindow();
+    void openProjectWindow() override;
 
 signals:
     void projectOpenChanged(bool isProjectOpen);

@@ -1,7 +1,7 @@
 #include "App/RavidivAboutWindowOpener.h"
 
 #include "App/RavidivAboutText.h"
-#include "Views/Shell/RavidivAboutView.h"
+#include "App/RavidivAboutView.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -5,10 +5,10 @@
 #include "App/ProjectWindowCloseObserver.h"
 #include "App/ProjectWindowCommands.h"
 #include "App/ProjectWindowContext.h"
-#include "App/ProjectWindowMetrics.h"
+#include "Views/Shell/ProjectWindowMetrics.h"
 #include "App/RavidivAboutWindowOpener.h"
 #include "Platform/UserDefaults.h"
-#include "Views/Shell/ProjectWindowFrame.h"
+#include "App/ProjectWindowFrame.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -5,12 +5,12 @@
 #include "App/ProjectWindowRegistry.h"
 #include "App/RavidivApp.h"
 #include "App/RavidivAboutWindowOpener.h"
-#include "App/RavidivAppVersion.h"
+#include "Utilities/RavidivAppVersion.h"
 #include "Support/TempUserDefaults.h"
 #include "Views/Shell/OnboardingView.h"
-#include "Views/Shell/ProjectWindowFrame.h"
+#include "App/ProjectWindowFrame.h"
 #include "Views/Shell/RootView.h"
-#include "Views/Shell/RavidivAboutView.h"
+#include "App/RavidivAboutView.h"
 
 #include <QAction>
 #include <QApplication>

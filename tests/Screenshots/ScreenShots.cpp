@@ -4,7 +4,7 @@
 
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "Views/Shell/ContentView.h"
-#include "Views/Shell/ProjectWindowFrame.h"
+#include "App/ProjectWindowFrame.h"
 #include "Views/Workspace/GitStashView.h"
 #include "Views/Workspace/GitWorkspaceView.h"
 #include "Views/Workspace/WorkspaceCreateStashSheet.h"

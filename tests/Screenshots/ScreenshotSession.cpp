@@ -4,7 +4,7 @@
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
 #include "Views/Shell/ContentView.h"
-#include "Views/Shell/ProjectWindowFrame.h"
+#include "App/ProjectWindowFrame.h"
 #include "Views/Shell/RootView.h"
 
 #include <QDir>

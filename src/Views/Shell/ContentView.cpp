@@ -1,14 +1,14 @@
 #include "Views/Shell/ContentView.h"
 
-#include "App/ProjectWindowContext.h"
-#include "App/ProjectWindowMetrics.h"
-#include "App/WorkspaceSplitMetrics.h"
+#include "Views/Shell/ProjectWindowMetrics.h"
+#include "Views/Shell/WorkspaceSplitMetrics.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
 #include "Views/Shell/BranchSwitchDialog.h"
 #include "Views/Shell/NoticeAlert.h"
 #include "Views/Shell/ScreenPage.h"
 #include "Views/Shell/SidebarView.h"
+#include "Views/Shell/WindowHost.h"
 #include "Views/Shell/WorkspaceToolbar.h"
 
 #include <QDialog>
@@ -30,8 +30,8 @@ bool sameScreen(const SidebarItem &a, const SidebarItem &b)
 
 } // namespace
 
-ContentView::ContentView(ProjectWindowContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_factory(DestinationFactory::shared()), m_stack(new QStackedLayout(this))
+ContentView::ContentView(WindowHost &window, QWidget *parent)
+    : QWidget(parent), m_window(window), m_factory(DestinationFactory::shared()), m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("contentView"));
     setMinimumSize(ProjectWindowMetrics::minimumSize);
@@ -46,29 +46,29 @@ ContentView::~ContentView() = default;
 
 RepositoryViewModel &ContentView::repositoryViewModel() const
 {
-    return m_context.repositoryViewModel();
+    return m_window.repositoryViewModel();
 }
 
 GitWorkspaceViewModel &ContentView::workspaceViewModel() const
 {
-    return m_context.workspaceViewModel();
+    return m_window.workspaceViewModel();
 }
 
 ScreenEnvironment ContentView::environment() const
 {
-    return {&m_context, &repositoryViewModel(), &workspaceViewModel()};
+    return {&m_window, &repositoryViewModel(), &workspaceViewModel()};
 }
 
 void ContentView::openProjectWindow()
 {
-    m_context.openProjectWindow();
+    m_window.openProjectWindow();
 }
 
 void ContentView::currentRepositoryChanged()
 {
     const std::optional<Repository> &repository = repositoryViewModel().currentRepository();
     // The close policy follows the open repository at every update.
-    m_context.setProjectOpen(repository.has_value());
+    m_window.setProjectOpen(repository.has_value());
     if (!repository) {
         showHomeStage();
         return;

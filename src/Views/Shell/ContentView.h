@@ -3,6 +3,8 @@
 #include "Views/Shell/DestinationFactory.h"
 #include "Views/Shell/SidebarItem.h"
 
+#include "Views/Shell/ScreenPage.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -11,13 +13,12 @@
 class BranchSwitchDialog;
 class GitWorkspaceViewModel;
 class NoticeAlert;
-class ProjectWindowContext;
 class QSplitter;
 class QStackedLayout;
 class QStackedWidget;
 class RepositoryViewModel;
-#include "Views/Shell/ScreenPage.h"
 class SidebarView;
+class WindowHost;
 class WorkspaceToolbar;
 
 // The content of one project window: the home stage while the window's repository view
@@ -28,10 +29,10 @@ class ContentView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ContentView(ProjectWindowContext &context, QWidget *parent = nullptr);
+    explicit ContentView(WindowHost &window, QWidget *parent = nullptr);
     ~ContentView() override;
 
-    ProjectWindowContext &context() const { return m_context; }
+    WindowHost &host() const { return m_window; }
     RepositoryViewModel &repositoryViewModel() const;
     GitWorkspaceViewModel &workspaceViewModel() const;
 
@@ -70,7 +71,7 @@ private:
     void updateWindowTitle();
     ScreenEnvironment environment() const;
 
-    ProjectWindowContext &m_context;
+    WindowHost &m_window;
     const DestinationFactory &m_factory;
     QStackedLayout *m_stack;
     SidebarItem m_selectedView = SidebarItem::Kind::commits;

@@ -8,15 +8,15 @@
 
 class GitWorkspaceViewModel;
 class QDialog;
-class ProjectWindowContext;
 class QWidget;
 class RepositoryViewModel;
 class ScreenPage;
+class WindowHost;
 
-// What a destination screen is built from: the window's context and its view models.
+// What a destination screen is built from: the window and its view models.
 struct ScreenEnvironment
 {
-    ProjectWindowContext *context = nullptr;
+    WindowHost *window = nullptr;
     RepositoryViewModel *repository = nullptr;
     GitWorkspaceViewModel *workspace = nullptr;
 };

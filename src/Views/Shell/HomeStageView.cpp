@@ -1,7 +1,7 @@
 #include "Views/Shell/HomeStageView.h"
 #include "Platform/Gui/PlainToolTip.h"
 
-#include "App/RavidivAppVersion.h"
+#include "Utilities/RavidivAppVersion.h"
 #include "Platform/Gui/SymbolIcon.h"
 #include "ViewModels/RepositoryViewModel.h"
 

@@ -1,17 +1,17 @@
 #include "Views/Shell/RootView.h"
 #include "Utilities/SettingsKeys.h"
 
-#include "App/ProjectWindowContext.h"
 #include "Platform/UserDefaults.h"
 #include "Views/Shell/ContentView.h"
 #include "Views/Shell/OnboardingView.h"
+#include "Views/Shell/WindowHost.h"
 
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
-RootView::RootView(ProjectWindowContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_content(new ContentView(context, this))
+RootView::RootView(WindowHost &window, QWidget *parent)
+    : QWidget(parent), m_window(window), m_content(new ContentView(window, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -34,12 +34,12 @@ void RootView::showEvent(QShowEvent *event)
 
 void RootView::checkOnboarding()
 {
-    if (m_context.defaults().value(SettingsKeys::hasCompletedOnboarding).toBool())
+    if (m_window.defaults().value(SettingsKeys::hasCompletedOnboarding).toBool())
         return;
     if (m_showOnboarding || !isVisible())
         return;
     m_showOnboarding = true;
-    m_onboarding = new OnboardingView(m_context.defaults(), window());
+    m_onboarding = new OnboardingView(m_window.defaults(), window());
     connect(m_onboarding, &QDialog::finished, this, [this] { m_showOnboarding = false; });
     m_onboarding->open();
 }

@@ -5,7 +5,7 @@
 
 class ContentView;
 class OnboardingView;
-class ProjectWindowContext;
+class WindowHost;
 
 // The frame of every project window: the window's content, and the onboarding sheet
 // each time the window comes on screen until "hasCompletedOnboarding" is set.
@@ -13,7 +13,7 @@ class RootView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit RootView(ProjectWindowContext &context, QWidget *parent = nullptr);
+    explicit RootView(WindowHost &window, QWidget *parent = nullptr);
 
     bool showOnboarding() const { return m_showOnboarding; }
     OnboardingView *onboarding() const;
@@ -25,7 +25,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    ProjectWindowContext &m_context;
+    WindowHost &m_window;
     ContentView *m_content;
     bool m_showOnboarding = false;
     QPointer<OnboardingView> m_onboarding;

@@ -440,7 +440,7 @@ TEST(ContentViewTest, DestinationsComeFromTheFactory)
     registration.kinds = {Kind::localBranch};
     DestinationFactory::shared().registerScreen(Kind::localBranch, [](const ScreenEnvironment &environment,
                                                                       const SidebarItem &item) -> ScreenPage * {
-        EXPECT_TRUE(environment.workspace && environment.repository && environment.context);
+        EXPECT_TRUE(environment.workspace && environment.repository && environment.window);
         return new RecordingScreen(item);
     });
 

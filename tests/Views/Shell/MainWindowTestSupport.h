@@ -8,7 +8,7 @@
 #include "ViewModels/RepositoryViewModel.h"
 #include "ViewModels/ViewModelTestSupport.h"
 #include "Views/Shell/ContentView.h"
-#include "Views/Shell/ProjectWindowFrame.h"
+#include "App/ProjectWindowFrame.h"
 #include "Views/Shell/RootView.h"
 
 #include <QAbstractButton>

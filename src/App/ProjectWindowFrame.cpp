@@ -1,4 +1,4 @@
-#include "Views/Shell/ProjectWindowFrame.h"
+#include "App/ProjectWindowFrame.h"
 
 #include "App/ProjectWindowContext.h"
 #include "Platform/Gui/SymbolIcon.h"

@@ -1,7 +1,7 @@
-#include "Views/Shell/RavidivAboutView.h"
+#include "App/RavidivAboutView.h"
 
 #include "App/RavidivAboutText.h"
-#include "App/RavidivAppVersion.h"
+#include "Utilities/RavidivAppVersion.h"
 #include "Platform/Gui/SymbolIcon.h"
 
 #include <QDate>

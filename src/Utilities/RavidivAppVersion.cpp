@@ -1,4 +1,4 @@
-#include "App/RavidivAppVersion.h"
+#include "Utilities/RavidivAppVersion.h"
 
 #include "RavidivVersion.h"
 

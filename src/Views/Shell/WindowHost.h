@@ -1,0 +1,25 @@
+#pragma once
+
+class GitWorkspaceViewModel;
+class RepositoryViewModel;
+class UserDefaults;
+
+// What a project window's content asks of the window that owns it: its defaults, its view
+// models, and two window actions. The application's ProjectWindowContext answers; screens
+// never reach into the application layer themselves.
+class WindowHost
+{
+public:
+    virtual UserDefaults &defaults() const = 0;
+    virtual RepositoryViewModel &repositoryViewModel() const = 0;
+    virtual GitWorkspaceViewModel &workspaceViewModel() const = 0;
+
+    // True while the window shows a repository; the close policy follows it.
+    virtual bool isProjectOpen() const = 0;
+    virtual void setProjectOpen(bool isProjectOpen) = 0;
+    // One more project window, on the home stage.
+    virtual void openProjectWindow() = 0;
+
+protected:
+    ~WindowHost() = default;
+};
