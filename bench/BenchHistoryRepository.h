@@ -131,8 +131,14 @@ inline QString ensureRepository()
 inline QString ensureDemoRepository(int total = 400, int branches = 6)
 {
     const QString path = QStringLiteral("/tmp/ravidiv-bench-history-demo-%1-%2").arg(total).arg(branches);
-    if (!QFile::exists(path + QStringLiteral("/.bench-complete")))
+    if (!QFile::exists(path + QStringLiteral("/.bench-complete-demo"))) {
         generateRepository(path, total, branches);
+        // One commit with more references than a row has room for.
+        for (const char *tag : {"v2.0.0", "v2.0.0-rc1", "v2.0.0-rc2", "release-candidate", "deployed/staging"})
+            runGit({QStringLiteral("tag"), QString::fromLatin1(tag), QStringLiteral("branch-1")}, path);
+        QFile marker(path + QStringLiteral("/.bench-complete-demo"));
+        marker.open(QIODevice::WriteOnly);
+    }
     return path;
 }
 

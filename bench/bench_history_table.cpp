@@ -8,15 +8,14 @@
 //   build/bench/bench_history_table --demo [--dark]   a window with the table over a small
 //                                                     generated history, for looking at
 
+#include "BenchGuiTiming.h"
 #include "BenchHistoryRepository.h"
 #include "Platform/Async.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Git/GitGraphLayoutEngine.h"
 #include "Views/History/GitHistoryTable.h"
-#include "Views/Shell/ThemeManager.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QHeaderView>
@@ -31,19 +30,7 @@
 namespace {
 
 using namespace BenchHistoryRepository;
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
-
-double elapsedMs(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using namespace BenchGuiTiming;
 
 struct Loaded
 {
@@ -58,37 +45,6 @@ Loaded load(const QString &path)
     auto layout = std::make_shared<const GitGraphLayout>(GitGraphLayoutEngine::layout(store));
     return {store, layout};
 }
-
-// Measures the longest gap between ticks of a 1 ms timer on the GUI thread.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setInterval(1);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, elapsedMs(m_clock));
-            m_clock.restart();
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    double stop()
-    {
-        m_timer.stop();
-        return std::max(m_longest, elapsedMs(m_clock));
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_longest = 0;
-};
 
 // Runs `step(i)` for i in [0, count) from zero-time timers, so the event loop (and the
 // heartbeat) runs between steps; returns when all have run.
@@ -109,11 +65,8 @@ void eventDriven(int count, Step step)
     loop.exec();
 }
 
-int runDemo(bool dark)
+int runDemo()
 {
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    if (dark)
-        QApplication::setPalette(*ThemeManager::appearance(ThemeManager::AppTheme::dark));
     const QString path = ensureDemoRepository();
     static QTemporaryDir settings;
     static UserDefaults defaults(settings.filePath(QStringLiteral("demo.ini")));
@@ -129,16 +82,8 @@ int runDemo(bool dark)
     return QApplication::exec();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runBench()
 {
-    const bool demo = argc > 1 && QByteArray(argv[1]) == "--demo";
-    if (!demo && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (demo)
-        return runDemo(argc > 2 && QByteArray(argv[2]) == "--dark");
     const QString path = ensureRepository();
     load(path); // warm the page cache
 
@@ -157,11 +102,10 @@ int main(int argc, char **argv)
         gitMs.push_back(gitLogToDevNull() * 1000);
         loaded = load(path);
         lanes = loaded.layout->maximumLaneCount();
-        QElapsedTimer t;
-        t.start();
+        const auto t = Clock::now();
         table.setContent(GitHistoryTableContent::prepare(loaded.store, loaded.layout));
         table.viewport()->repaint();
-        resetMs.push_back(elapsedMs(t));
+        resetMs.push_back(msSince(t));
         ratios.push_back(resetMs.back() / gitMs.back());
         table.setContent({});
     }
@@ -172,11 +116,10 @@ int main(int argc, char **argv)
     QScrollBar *bar = table.verticalScrollBar();
     std::vector<double> paintMs;
     for (int step = 0; step <= 1000; ++step) {
-        QElapsedTimer t;
-        t.start();
+        const auto t = Clock::now();
         bar->setValue(int(qint64(bar->maximum()) * step / 1000));
         table.viewport()->repaint();
-        paintMs.push_back(elapsedMs(t));
+        paintMs.push_back(msSince(t));
     }
     // The same with the description column in view (the graph column of a wide layout
     // otherwise fills the viewport).
@@ -184,11 +127,10 @@ int main(int argc, char **argv)
                                           + table.horizontalScrollBar()->value());
     std::vector<double> paintTextMs;
     for (int step = 0; step <= 1000; ++step) {
-        QElapsedTimer t;
-        t.start();
+        const auto t = Clock::now();
         bar->setValue(int(qint64(bar->maximum()) * step / 1000));
         table.viewport()->repaint();
-        paintTextMs.push_back(elapsedMs(t));
+        paintTextMs.push_back(msSince(t));
     }
 
     // 3. Re-dim per search keystroke: the rows in view are matched as they are painted.
@@ -196,11 +138,10 @@ int main(int argc, char **argv)
     std::vector<double> keyMs;
     bar->setValue(bar->maximum() / 2);
     for (int n = 1; n <= typed.size(); ++n) {
-        QElapsedTimer t;
-        t.start();
+        const auto t = Clock::now();
         table.setSearchText(typed.left(n));
         table.viewport()->repaint();
-        keyMs.push_back(elapsedMs(t));
+        keyMs.push_back(msSince(t));
     }
     table.setSearchText({});
 
@@ -242,4 +183,11 @@ int main(int argc, char **argv)
     std::printf("  longest GUI-thread stall (1 ms heartbeat) %7.1f ms  (load on the pool, reset, scroll, typing)\n",
                 stall);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchGuiTiming::runBenchOrDemo(argc, argv, runBench, runDemo);
 }

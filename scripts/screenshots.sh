@@ -46,6 +46,17 @@ g remote add origin "$remote"
 g push -q -u origin main
 for b in feature/登录页面 fix/crash-on-open release/1.2; do g branch "$b"; done
 for t in v1.0.0 v1.1.0; do g tag "$t"; done
+# A feature merged back, so the history draws a branch and a merge.
+g switch -q -c feature/搜索
+put Sources/App/search.c 'int search(void) { return 0; }\n'
+g add -A && g commit -q -m "搜索：基础实现"
+put Sources/App/search.c 'int search(const char *q) { return q != 0; }\n'
+g add -A && g commit -q -m "搜索：支持关键字"
+g switch -q main
+put docs/login.md '登录说明\n'
+g add -A && g commit -q -m "登录页面文档"
+g merge -q --no-ff -m "合并 feature/搜索" feature/搜索
+g tag v1.2.0-rc1
 put notes.txt 'remember\n'
 g add -A && g commit -q -m "记录待办"
 put Sources/App/main.c '#include <stdio.h>\n\nint main(void)\n{\n    printf("hello\\n");\n    return 0;\n}\n'

@@ -1,6 +1,7 @@
 #include "App/AppTranslations.h"
 #include "App/RavidivApp.h"
 #include "Platform/Gui/SymbolIcon.h"
+#include "Views/History/HistoryDestinations.h"
 #include "Views/Workspace/WorkspaceDestinations.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     registerWorkspaceDestinations();
+    registerHistoryDestinations();
     RavidivApp app;
     QObject::connect(&app, &RavidivApp::lastProjectWindowClosed, &application, &QCoreApplication::quit);
     app.openProjectWindow();

@@ -3,6 +3,10 @@
 #include "ScreenshotSession.h"
 
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/History/CommitChangesSplitView.h"
+#include "Views/History/CommitHistoryView.h"
+#include "Views/History/CommitInspector.h"
+#include "Views/History/GitHistoryTable.h"
 #include "Views/Shell/ContentView.h"
 #include "App/ProjectWindowFrame.h"
 #include "Views/Workspace/GitStashView.h"
@@ -101,6 +105,40 @@ QList<ScreenShot> screenShots()
                  return false;
              view->requestDrop(stashAt(session, 0));
              return saveSheet(session, view->dropConfirmation(), QStringLiteral("stash-drop-confirmation"));
+         }},
+        {QStringLiteral("history"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<CommitHistoryView>(session, repository, SidebarItem::Kind::commits);
+             if (!view || !ScreenshotSession::waitFor([view] { return !view->isLoading() && view->commitCount() > 0; }))
+                 return false;
+             // The merge commit with its files, the second file's diff on the right.
+             const GitHistoryTableContent &content = view->content();
+             for (int row = 0; row < content.rowCount(); ++row) {
+                 if (content.store->parentCount(row) > 1) {
+                     view->setSelectedHash(content.store->hash(row));
+                     break;
+                 }
+             }
+             CommitChangesSplitView *split = view->inspector()->splitView();
+             if (split && ScreenshotSession::waitFor([split] { return !split->isLoadingFiles(); })
+                 && split->changedFiles().size() > 1)
+                 split->setSelectedPath(split->changedFiles().at(1).path);
+             view->setSearchText(QStringLiteral("登录"));
+             session.settle();
+             ScreenshotSession::waitFor([split] { return !split || !split->isLoadingDiff(); });
+             session.settle();
+             const bool saved = session.save(view, QStringLiteral("history"));
+             view->setSearchText(QString());
+             return saved;
+         }},
+        {QStringLiteral("history-merge-confirmation"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<CommitHistoryView>(session, repository, SidebarItem::Kind::commits);
+             if (!view || !ScreenshotSession::waitFor([view] { return !view->isLoading() && view->commitCount() > 1; }))
+                 return false;
+             const GitHistoryTableContent &content = view->content();
+             view->requestOperation(GitHistoryOperation::merge, content.store->commit(content.rowCount() - 1));
+             return saveSheet(session, view->confirmation(), QStringLiteral("history-merge-confirmation"));
          }},
     };
 }

@@ -1,0 +1,88 @@
+#pragma once
+
+// What the widget benchmarks share: the longest stall of the GUI thread (a 1 ms heartbeat
+// timer), medians and percentiles, and the start of a benchmark program that can also open
+// a demo window (`--demo [--dark]`) for looking at the screen it measures.
+
+#include "Views/Shell/ThemeManager.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace BenchGuiTiming {
+
+using Clock = std::chrono::steady_clock;
+
+inline double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The value below which a share `p` (0..1) of the values lie.
+inline double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+inline double median(std::vector<double> values)
+{
+    return percentile(std::move(values), 0.5);
+}
+
+// The longest gap between ticks of a 1 ms timer on the GUI thread while it runs.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setInterval(1);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, msSince(m_last));
+            m_last = Clock::now();
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_last = Clock::now();
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return std::max(m_longest, msSince(m_last));
+    }
+
+private:
+    QTimer m_timer;
+    Clock::time_point m_last;
+    double m_longest = 0;
+};
+
+// Runs the benchmark, or with --demo [--dark] the demo window in the program's own look.
+inline int runBenchOrDemo(int argc, char **argv, const std::function<int()> &bench,
+                          const std::function<int()> &demo)
+{
+    const bool showDemo = argc > 1 && QByteArray(argv[1]) == "--demo";
+    if (!showDemo && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!showDemo)
+        return bench();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (argc > 2 && QByteArray(argv[2]) == "--dark")
+        QApplication::setPalette(*ThemeManager::appearance(ThemeManager::AppTheme::dark));
+    return demo();
+}
+
+} // namespace BenchGuiTiming

@@ -1,0 +1,253 @@
+// The history screen over the generated 200,000-commit repository: a whole reload (load,
+// layout, model reset) against git's own log time in the same run, the longest stall of
+// the GUI thread while it runs, and how soon the first rows are painted once the history
+// has arrived; and opening a commit of 5,000 changed files (list and first diff shown)
+// against `git diff-tree` --name-status and --numstat of that commit.
+//
+//   build/bench/bench_history_screen                 (RAVIDIV_BENCH_COMMITS=N for another size)
+//   build/bench/bench_history_screen --demo [--dark] the history screen in a window over a
+//                                                    small generated history, for looking at
+
+#include "BenchGuiTiming.h"
+#include "BenchHistoryRepository.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Git/GitManager.h"
+#include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/History/CommitChangesSplitView.h"
+#include "Views/History/CommitHistoryView.h"
+#include "Views/History/GitHistoryTable.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace BenchHistoryRepository;
+using namespace BenchGuiTiming;
+
+// Runs the event loop until `condition` holds.
+template<typename Condition>
+void spinUntil(Condition condition)
+{
+    while (!condition())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Waits for the first paint of a widget after it is armed.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    void arm() { m_painted.reset(); }
+    const std::optional<Clock::time_point> &painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted)
+            m_painted = Clock::now();
+        return false;
+    }
+
+private:
+    std::optional<Clock::time_point> m_painted;
+};
+
+// A repository whose last commit changes 5,000 files, made once with fast-import.
+QString wideRepository()
+{
+    const int files = 5000;
+    const QString path = QStringLiteral("/tmp/ravidiv-bench-wide-commit-%1").arg(files);
+    if (QFile::exists(path + QStringLiteral("/.bench-complete")))
+        return path;
+    std::fprintf(stderr, "generating a commit of %d files in %s ...\n", files, qPrintable(path));
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    runGit({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")}, path);
+    const QByteArray command = "git -C '" + path.toLocal8Bit() + "' fast-import --quiet";
+    FILE *pipe = ::popen(command.constData(), "w");
+    QByteArray out;
+    for (int commit = 1; commit <= 2; ++commit) {
+        const QByteArray when = QByteArray::number(1700000000 + commit * 60) + " +0000";
+        const QByteArray subject = commit == 1 ? "Add the modules" : "Rename the helpers in every module";
+        out += "commit refs/heads/main\nmark :" + QByteArray::number(commit) + "\n";
+        out += "author Dev <dev@example.com> " + when + "\ncommitter Dev <dev@example.com> " + when + "\n";
+        out += "data " + QByteArray::number(subject.size()) + "\n" + subject + "\n";
+        if (commit == 2)
+            out += "from :1\n";
+        for (int f = 0; f < files; ++f) {
+            QByteArray body;
+            for (int line = 0; line < 40; ++line) {
+                const bool changed = commit == 2 && line % 13 == 5;
+                body += "int " + QByteArray(changed ? "helper_v2_" : "helper_") + QByteArray::number(line) + "_"
+                    + QByteArray::number(f) + "(int x) { return x + " + QByteArray::number(line) + "; }\n";
+            }
+            out += "M 644 inline src/module" + QByteArray::number(f % 50) + "/file" + QByteArray::number(f)
+                + ".c\ndata " + QByteArray::number(body.size()) + "\n" + body + "\n";
+        }
+        out += "\n";
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), pipe);
+    ::pclose(pipe);
+    runGit({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard")}, path);
+    QFile marker(path + QStringLiteral("/.bench-complete"));
+    marker.open(QIODevice::WriteOnly);
+    return path;
+}
+
+double gitDiffTreeBoth(const QString &path)
+{
+    const auto t0 = Clock::now();
+    for (const char *mode : {"--name-status", "--numstat"})
+        runGit({QStringLiteral("diff-tree"), QStringLiteral("-r"), QStringLiteral("-z"), QString::fromLatin1(mode),
+                QStringLiteral("HEAD~1"), QStringLiteral("HEAD")},
+               path);
+    return msSince(t0);
+}
+
+int runDemo()
+{
+    const QString path = ensureDemoRepository();
+    static QTemporaryDir settings;
+    static UserDefaults defaults(settings.filePath(QStringLiteral("demo.ini")));
+    auto *model = new GitWorkspaceViewModel(defaults);
+    model->setRepository(path);
+    auto *window = new QMainWindow;
+    CommitHistoryView::Dependencies dependencies;
+    dependencies.defaults = &defaults;
+    auto *screen = new CommitHistoryView(model, dependencies);
+    auto *toolbar = window->addToolBar(QStringLiteral("toolbar"));
+    auto *title = new QLabel;
+    toolbar->addWidget(title);
+    toolbar->addSeparator();
+    toolbar->addActions(screen->toolbarActions());
+    auto *search = new QLineEdit;
+    search->setPlaceholderText(screen->searchPlaceholder());
+    search->setClearButtonEnabled(true);
+    search->setFixedWidth(200);
+    toolbar->addWidget(search);
+    QObject::connect(search, &QLineEdit::textChanged, screen, &CommitHistoryView::setSearchText);
+    const auto header = [screen, title] { title->setText(screen->title() + QStringLiteral("  ") + screen->subtitle()); };
+    QObject::connect(screen, &ScreenPage::headerChanged, header);
+    header();
+    QObject::connect(model, &GitWorkspaceViewModel::noticeMessageChanged, model, [model, window] {
+        if (model->noticeMessage())
+            window->statusBar()->showMessage(*model->noticeMessage());
+    });
+    window->setCentralWidget(screen);
+    window->setWindowTitle(QStringLiteral("Ravidiv 提交历史演示"));
+    window->resize(1100, 720);
+    window->show();
+    return QApplication::exec();
+}
+
+int runBench()
+{
+    QTemporaryDir settings;
+    UserDefaults defaults(settings.filePath(QStringLiteral("bench.ini")));
+
+    // 1. Reloads of the whole history against git log, with a heartbeat on the GUI thread.
+    const QString path = ensureRepository();
+    CommitService::loadHistory(path, 10, GitHistoryScope::allReferences); // warm the caches
+    GitWorkspaceViewModel model(defaults);
+    {
+        bool opened = false;
+        model.setRepository(path).then(&model, [&opened] { opened = true; });
+        spinUntil([&] { return opened; });
+    }
+    std::optional<Clock::time_point> storeArrived;
+    CommitHistoryView::Dependencies dependencies;
+    dependencies.defaults = &defaults;
+    dependencies.loadHistory = [&storeArrived](const QString &repository, GitHistoryScope scope) {
+        return GitManager::shared().loadHistory(std::nullopt, scope, repository).then([&storeArrived](std::shared_ptr<const HistoryStore> store) {
+            storeArrived = Clock::now();
+            return store;
+        });
+    };
+    CommitHistoryView view(&model, dependencies);
+    view.resize(1400, 900);
+    view.show();
+    spinUntil([&] { return view.commitCount() > 0 && !view.isLoading(); });
+    PaintWatch paints(view.table()->viewport());
+
+    std::vector<double> gitMs, reloadMs, ratios, stalls, firstPaintMs, afterStoreMs;
+    Heartbeat heartbeat;
+    for (int run = 0; run < 5; ++run) {
+        gitMs.push_back(gitLogToDevNull() * 1000);
+        paints.arm();
+        storeArrived.reset();
+        heartbeat.start();
+        const auto t0 = Clock::now();
+        bool finished = false;
+        QMetaObject::Connection done = QObject::connect(&view, &CommitHistoryView::loadFinished, [&] { finished = true; });
+        view.reload();
+        spinUntil([&] { return finished; });
+        reloadMs.push_back(msSince(t0));
+        if (storeArrived)
+            afterStoreMs.push_back(reloadMs.back() - std::chrono::duration<double, std::milli>(*storeArrived - t0).count());
+        spinUntil([&] { return paints.painted().has_value(); });
+        stalls.push_back(heartbeat.stop());
+        QObject::disconnect(done);
+        ratios.push_back(reloadMs.back() / gitMs.back());
+        if (storeArrived)
+            firstPaintMs.push_back(std::chrono::duration<double, std::milli>(*paints.painted() - *storeArrived).count());
+    }
+
+    // 2. A commit of 5,000 changed files: the list and the first diff on screen.
+    const QString wide = wideRepository();
+    const Commit commit = CommitService::loadHistory(wide, 1, GitHistoryScope::currentBranch).commit(0);
+    std::vector<double> gitDiffMs, openMs, openRatios, openStalls;
+    int fileCount = 0;
+    for (int run = 0; run < 5; ++run) {
+        gitDiffMs.push_back(gitDiffTreeBoth(wide));
+        heartbeat.start();
+        const auto t0 = Clock::now();
+        CommitChangesSplitView split(commit, wide);
+        split.resize(1000, 600);
+        split.show();
+        spinUntil([&] { return !split.isLoadingFiles() && !split.isLoadingDiff() && split.selectedDiff(); });
+        split.repaint();
+        openMs.push_back(msSince(t0));
+        openStalls.push_back(heartbeat.stop());
+        openRatios.push_back(openMs.back() / gitDiffMs.back());
+        fileCount = int(split.changedFiles().size());
+    }
+
+    std::printf("\nHistory screen over %d commits (%s)\n", view.commitCount(), qPrintable(path));
+    std::printf("  git log to /dev/null                       %8.1f ms median\n", median(gitMs));
+    std::printf("  reload (load, layout, model reset)          %8.1f ms median\n", median(reloadMs));
+    std::printf("  ratio reload / git log                      %8.3f median of back-to-back pairs (aim <= 1.15)\n",
+                median(ratios));
+    std::printf("  of which after the history came (layout,     %8.1f ms median\n"
+                "  table content, model reset, selection)\n", median(afterStoreMs));
+    std::printf("  longest GUI-thread stall during a reload    %8.1f ms worst of %zu (aim <= 50)\n",
+                *std::max_element(stalls.begin(), stalls.end()), stalls.size());
+    std::printf("  first rows painted after the history came   %8.1f ms median (aim <= 100)\n", median(firstPaintMs));
+    std::printf("Commit of %d changed files (%s)\n", fileCount, qPrintable(wide));
+    std::printf("  git diff-tree --name-status + --numstat     %8.1f ms median\n", median(gitDiffMs));
+    std::printf("  list and first diff shown                   %8.1f ms median\n", median(openMs));
+    std::printf("  ratio open / git diff-tree                  %8.3f median of back-to-back pairs\n", median(openRatios));
+    std::printf("  longest GUI-thread stall while opening      %8.1f ms worst\n",
+                *std::max_element(openStalls.begin(), openStalls.end()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchGuiTiming::runBenchOrDemo(argc, argv, runBench, runDemo);
+}

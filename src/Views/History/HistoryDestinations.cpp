@@ -1,0 +1,12 @@
+#include "Views/History/HistoryDestinations.h"
+
+#include "Views/History/CommitHistoryView.h"
+#include "Views/Shell/DestinationFactory.h"
+
+void registerHistoryDestinations()
+{
+    DestinationFactory::shared().registerScreen(SidebarItem::Kind::commits,
+                                                [](const ScreenEnvironment &environment, const SidebarItem &) {
+                                                    return new CommitHistoryView(environment.workspace);
+                                                });
+}

@@ -1,0 +1,349 @@
+// The history screen on real repositories: content states, coalesced reloads, the
+// selection across scopes and reloads, the confirmed operations and the checkout from a
+// double-clicked node, and loads tied to the window's repository.
+#include "HistoryScreenSupport.h"
+#include "Services/Git/GitError.h"
+#include "Support/GitTrace.h"
+#include "ViewModels/WorkspaceViewModelFixture.h"
+#include "Views/Common/EmptyStateView.h"
+#include "Views/Common/Spinner.h"
+#include "Views/History/CommitHistoryView.h"
+#include "Views/History/CommitInspector.h"
+#include "Views/History/GitHistoryColumnLayout.h"
+#include "Views/History/GitHistoryTable.h"
+#include "Views/History/HistoryDestinations.h"
+#include "Views/History/HistoryScopePicker.h"
+#include "Views/Shell/DestinationFactory.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class CommitHistoryViewTest : public WorkspaceViewModelFixture
+{
+protected:
+    GatedLoads<HistoryLoad> loads;
+    QList<std::pair<QString, GitHistoryScope>> loadCalls;
+
+    CommitHistoryView::Dependencies gated()
+    {
+        CommitHistoryView::Dependencies d;
+        d.defaults = &defaults.defaults();
+        d.loadHistory = [this](const QString &path, GitHistoryScope scope) {
+            loadCalls.append({path, scope});
+            return loads.start([path, scope] { return readHistory(path, scope); });
+        };
+        return d;
+    }
+    CommitHistoryView::Dependencies real()
+    {
+        CommitHistoryView::Dependencies d;
+        d.defaults = &defaults.defaults();
+        return d;
+    }
+    std::unique_ptr<CommitHistoryView> show(GitWorkspaceViewModel *model, CommitHistoryView::Dependencies d)
+    {
+        auto view = std::make_unique<CommitHistoryView>(model, std::move(d));
+        view->resize(1100, 720);
+        view->show();
+        return view;
+    }
+    static bool loaded(CommitHistoryView &view)
+    {
+        return waitUntil([&] { return !view.isLoading(); });
+    }
+    static QAction *action(QMenu *menu, const QString &text)
+    {
+        for (QAction *a : menu->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+    static QAbstractButton *button(QMessageBox *box, const QString &text)
+    {
+        for (QAbstractButton *candidate : box->buttons())
+            if (candidate->text() == text)
+                return candidate;
+        return nullptr;
+    }
+    static QString hashOf(const TestRepo &repo, const QString &revision)
+    {
+        return repo.git({"rev-parse", revision}).trimmed();
+    }
+};
+
+} // namespace
+
+TEST_F(CommitHistoryViewTest, AnEmptyRepositoryShowsNoCommitsAndTheScopeInTheSubtitle)
+{
+    TestRepo repo;
+    auto model = open(repo);
+    auto view = show(model.get(), gated());
+    ASSERT_EQ(loads.count(), 1);
+    EXPECT_EQ(view->contentState(), CommitHistoryView::ContentState::loading);
+    loads.release(0);
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(view->contentState(), CommitHistoryView::ContentState::empty);
+    EXPECT_EQ(view->emptyState()->title(), "没有提交记录");
+    EXPECT_EQ(view->emptyState()->detail(), "当前仓库还没有可展示的提交");
+    EXPECT_EQ(view->subtitle(), "所有分支 · 0 个提交");
+    EXPECT_EQ(view->title(), "提交历史");
+    EXPECT_EQ(view->searchPlaceholder(), "搜索描述、作者、Hash 或引用");
+
+    view->setScope(GitHistoryScope::currentBranch);
+    EXPECT_EQ(view->subtitle(), "当前分支 · 0 个提交");
+}
+
+TEST_F(CommitHistoryViewTest, RequestsDuringALoadCostExactlyOneMoreLoadWithTheLastScope)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    auto model = open(repo);
+    auto view = show(model.get(), gated());
+    ASSERT_EQ(loads.count(), 1);
+    view->reload();
+    view->setScope(GitHistoryScope::currentBranch);
+    view->reload();
+    EXPECT_EQ(loads.count(), 1);
+    loads.release(0);
+    ASSERT_TRUE(waitUntil([&] { return loads.count() == 2; }));
+    EXPECT_EQ(loadCalls[1].second, GitHistoryScope::currentBranch);
+    EXPECT_EQ(loadCalls[1].first, repo.path());
+    loads.release(1);
+    ASSERT_TRUE(loaded(*view));
+    QTest::qWait(50);
+    EXPECT_EQ(loads.count(), 2);
+    EXPECT_EQ(view->subtitle(), "当前分支 · 1 个提交");
+}
+
+TEST_F(CommitHistoryViewTest, SwitchingScopeKeepsACommitInBothElseSelectsTheCurrentOne)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "base").checkoutNew("feature").commitFile("f.txt", "f\n", "feature only");
+    repo.checkout("main").commitFile("b.txt", "2\n", "main tip");
+    const QString base = hashOf(repo, "main~1"), feature = hashOf(repo, "feature"), head = repo.head();
+    auto model = open(repo);
+    auto view = show(model.get(), real());
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(view->selectedHash(), head); // the current commit first
+    EXPECT_EQ(view->commitCount(), 3);
+
+    view->setSelectedHash(feature);
+    view->setScope(GitHistoryScope::currentBranch);
+    ASSERT_TRUE(waitUntil([&] { return !view->isLoading() && view->commitCount() == 2; }));
+    EXPECT_EQ(view->selectedHash(), head);
+
+    view->setSelectedHash(base);
+    view->setScope(GitHistoryScope::allReferences);
+    ASSERT_TRUE(waitUntil([&] { return !view->isLoading() && view->commitCount() == 3; }));
+    EXPECT_EQ(view->selectedHash(), base);
+    EXPECT_EQ(view->table()->selectedHash(), base);
+    ASSERT_TRUE(view->inspector()->commit().has_value());
+    EXPECT_EQ(view->inspector()->commit()->message, "base");
+}
+
+TEST_F(CommitHistoryViewTest, AConfirmedMergeRunsAndSelectsTheNewHead)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "base").checkoutNew("feature").commitFile("f.txt", "f\n", "feature work");
+    repo.checkout("main").commitFile("b.txt", "2\n", "main work");
+    const QString feature = hashOf(repo, "feature");
+    auto model = open(repo);
+    auto view = show(model.get(), real());
+    ASSERT_TRUE(loaded(*view));
+
+    const int row = *view->table()->historyModel()->rowOf(feature);
+    std::unique_ptr<QMenu> menu(view->table()->createContextMenu(row));
+    action(menu.get(), "合并到当前分支…")->trigger();
+    QMessageBox *box = view->confirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(view->selectedHash(), feature);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), "确认 Git 操作");
+    EXPECT_EQ(box->informativeText(), "将提交 " + feature.left(7) + " 合并到当前分支 main。工作区必须保持干净。");
+    ASSERT_NE(button(box, "取消"), nullptr);
+    button(box, "合并")->click();
+
+    ASSERT_TRUE(waitUntil([&] { return model->noticeMessage().has_value(); }));
+    EXPECT_EQ(notice(*model), "提交 " + feature.left(8) + " 已合并到当前分支");
+    ASSERT_TRUE(settle(*model));
+    ASSERT_TRUE(waitUntil([&] { return !view->isLoading() && view->selectedHash() == repo.head(); }));
+    EXPECT_EQ(view->commitCount(), 4);
+    EXPECT_EQ(repo.git({"rev-list", "--parents", "-n", "1", "HEAD"}).split(' ').size(), 3); // a merge commit
+
+    // The rebase confirmation names the branch first and is the destructive one.
+    menu.reset(view->table()->createContextMenu(*view->table()->historyModel()->rowOf(feature)));
+    action(menu.get(), "将当前分支变基到此提交…")->trigger();
+    box = view->confirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->informativeText(), "将当前分支 main 变基到提交 " + feature.left(7) + "。此操作会改写当前分支的提交历史。");
+    EXPECT_EQ(box->buttonRole(button(box, "变基")), QMessageBox::DestructiveRole);
+    button(box, "取消")->click();
+    EXPECT_FALSE(view->pendingOperation().has_value());
+}
+
+TEST_F(CommitHistoryViewTest, ConfirmationTextFallsBackForShortHashAndBranch)
+{
+    Commit commit;
+    commit.hash = "0123456789abcdef0123456789abcdef01234567";
+    EXPECT_EQ(CommitHistoryView::confirmationMessage({GitHistoryOperation::cherryPick, commit, "当前分支"}),
+              "将提交 01234567 拣选到当前分支 当前分支。工作区必须保持干净。");
+    commit.shortHash = "0123456";
+    EXPECT_EQ(CommitHistoryView::confirmationMessage({GitHistoryOperation::merge, commit, "dev"}),
+              "将提交 0123456 合并到当前分支 dev。工作区必须保持干净。");
+}
+
+TEST_F(CommitHistoryViewTest, ADoubleClickedNodeSwitchesToItsBranchOrSaysThereIsNone)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "tagged").tag("v1").commitFile("b.txt", "2\n", "on feature");
+    repo.branch("feature").commitFile("c.txt", "3\n", "main tip");
+    const QString tagged = hashOf(repo, "v1"), onFeature = hashOf(repo, "feature");
+    auto model = open(repo);
+    auto view = show(model.get(), real());
+    ASSERT_TRUE(loaded(*view));
+    GitHistoryTable *table = view->table();
+    const auto doubleClickNode = [&](const QString &hash) {
+        const int row = *table->historyModel()->rowOf(hash);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->nodeCentre(row).toPoint());
+    };
+
+    doubleClickNode(tagged);
+    EXPECT_EQ(notice(*model), "此提交没有可切换的本地或远程分支引用；如需从这里开始工作，请先创建分支。");
+    EXPECT_EQ(view->selectedHash(), tagged);
+    EXPECT_EQ(repo.currentBranch(), "main");
+    model->setNoticeMessage(std::nullopt);
+
+    doubleClickNode(onFeature);
+    ASSERT_TRUE(waitUntil([&] { return repo.currentBranch() == "feature"; }));
+    ASSERT_TRUE(settle(*model));
+    // The new current branch reloads the history with the new current commit.
+    ASSERT_TRUE(waitUntil([&] { return !view->isLoading() && view->content().currentCommitHash == onFeature; }));
+}
+
+TEST_F(CommitHistoryViewTest, WithoutARepositoryTheErrorOffersRetryAndRunsNoGit)
+{
+    GitTrace trace;
+    auto model = makeModel();
+    auto view = show(model.get(), real());
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(view->contentState(), CommitHistoryView::ContentState::error);
+    EXPECT_EQ(view->errorText()->text(), GitError::noRepositoryOpen().localizedDescription());
+    auto *retry = view->findChild<QPushButton *>("historyRetryButton");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->text(), "重试");
+    EXPECT_TRUE(view->findChildren<QLabel *>().size() > 0);
+    bool titled = false;
+    for (QLabel *label : view->findChildren<QLabel *>())
+        titled = titled || label->text() == "无法读取提交历史";
+    EXPECT_TRUE(titled);
+    retry->click();
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(view->contentState(), CommitHistoryView::ContentState::error);
+    EXPECT_TRUE(trace.commands().isEmpty());
+}
+
+TEST_F(CommitHistoryViewTest, AFailedReloadLeavesTheTableAsItWas)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first").commitFile("b.txt", "2\n", "second");
+    auto model = open(repo);
+    auto view = show(model.get(), gated());
+    loads.release(0);
+    ASSERT_TRUE(loaded(*view));
+    const QString selected = *view->selectedHash();
+    view->reload();
+    EXPECT_EQ(view->reloadIndicator()->isVisible(), true); // the small indicator, the table stays
+    EXPECT_EQ(view->contentState(), CommitHistoryView::ContentState::history);
+    loads.fail(1, GitError::gitCommandFailed("fatal: boom"));
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(view->contentState(), CommitHistoryView::ContentState::history);
+    EXPECT_EQ(view->commitCount(), 2);
+    EXPECT_EQ(view->selectedHash(), selected);
+    EXPECT_FALSE(view->reloadIndicator()->isVisible());
+}
+
+TEST_F(CommitHistoryViewTest, ALoadForARepositoryTheWindowLeftIsDroppedAndTheNewOneLoaded)
+{
+    TestRepo first;
+    first.commitFile("a.txt", "1\n", "first repository");
+    TestRepo second;
+    second.commitFile("a.txt", "1\n", "second repository").commitFile("b.txt", "2\n", "second again");
+    auto model = open(first);
+    auto view = show(model.get(), gated());
+    ASSERT_EQ(loads.count(), 1);
+    ASSERT_TRUE(awaitFuture(model->setRepository(second.path())));
+    loads.release(0); // the first repository's history arrives late
+    ASSERT_TRUE(waitUntil([&] { return loads.count() >= 2; }));
+    EXPECT_EQ(view->commitCount(), 0);
+    EXPECT_EQ(loadCalls.last().first, second.path());
+    loads.release(loads.count() - 1);
+    ASSERT_TRUE(waitUntil([&] { return view->commitCount() == 2; }));
+    EXPECT_EQ(view->inspector()->commit()->message, "second again");
+}
+
+TEST_F(CommitHistoryViewTest, PullToRefreshRefreshesTheWorkspaceThenReloadsOnce)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    auto model = open(repo);
+    auto view = show(model.get(), gated());
+    loads.release(0);
+    ASSERT_TRUE(loaded(*view));
+    repo.commitFile("b.txt", "2\n", "made outside");
+    view->pullToRefresh();
+    view->pullToRefresh(); // a second pull while one runs is ignored
+    EXPECT_TRUE(view->isPullRefreshing());
+    EXPECT_TRUE(view->table()->isPullRefreshing());
+    // The workspace refresh sees the new HEAD and asks for a reload too; however the two
+    // meet, the pull ends and at most one load follows the one in flight.
+    ASSERT_TRUE(waitUntil([&] {
+        loads.releaseAll();
+        return !view->isPullRefreshing() && !view->isLoading() && !model->isLoading();
+    }));
+    QTest::qWait(50);
+    loads.releaseAll();
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_LE(loads.count(), 3);
+    EXPECT_EQ(view->commitCount(), 2);
+    EXPECT_FALSE(view->table()->isPullRefreshing());
+}
+
+TEST_F(CommitHistoryViewTest, TheCommitsDestinationIsTheHistoryScreenWithItsToolbar)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    auto model = open(repo);
+    registerHistoryDestinations();
+    ScreenEnvironment environment;
+    environment.workspace = model.get();
+    std::unique_ptr<ScreenPage> screen(DestinationFactory::shared().create(environment, SidebarItem(SidebarItem::Kind::commits)));
+    DestinationFactory::shared().unregisterScreen(SidebarItem::Kind::commits);
+    auto *history = dynamic_cast<CommitHistoryView *>(screen.get());
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->wantsSearch());
+    const QList<QAction *> actions = history->toolbarActions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), "历史范围");
+    EXPECT_EQ(history->scopePicker()->width(), 190);
+    EXPECT_EQ(history->scopePicker()->segment(GitHistoryScope::allReferences)->text(), "所有分支");
+    EXPECT_EQ(history->scopePicker()->segment(GitHistoryScope::currentBranch)->text(), "当前分支");
+    EXPECT_EQ(actions[1]->text(), "刷新");
+    EXPECT_EQ(actions[1]->toolTip(), "重新读取仓库历史");
+
+    // The search field dims what does not match; the screen filters nothing.
+    history->resize(1000, 700);
+    history->show();
+    ASSERT_TRUE(loaded(*history));
+    history->setSearchText("FIRST");
+    EXPECT_EQ(history->table()->historyModel()->searchText(), "FIRST");
+    EXPECT_TRUE(history->table()->historyModel()->matchesSearch(0));
+    history->scopePicker()->segment(GitHistoryScope::currentBranch)->click();
+    EXPECT_EQ(history->scope(), GitHistoryScope::currentBranch);
+}
