@@ -4,6 +4,7 @@
 #include "HistoryScreenSupport.h"
 #include "Services/Git/GitError.h"
 #include "Support/GitTrace.h"
+#include "Support/MessageBoxButtons.h"
 #include "ViewModels/WorkspaceViewModelFixture.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/Spinner.h"
@@ -63,13 +64,6 @@ protected:
         for (QAction *a : menu->actions())
             if (a->text() == text)
                 return a;
-        return nullptr;
-    }
-    static QAbstractButton *button(QMessageBox *box, const QString &text)
-    {
-        for (QAbstractButton *candidate : box->buttons())
-            if (candidate->text() == text)
-                return candidate;
         return nullptr;
     }
     static QString hashOf(const TestRepo &repo, const QString &revision)
@@ -167,8 +161,8 @@ TEST_F(CommitHistoryViewTest, AConfirmedMergeRunsAndSelectsTheNewHead)
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_EQ(box->text(), "确认 Git 操作");
     EXPECT_EQ(box->informativeText(), "将提交 " + feature.left(7) + " 合并到当前分支 main。工作区必须保持干净。");
-    ASSERT_NE(button(box, "取消"), nullptr);
-    button(box, "合并")->click();
+    ASSERT_NE(buttonWithText(box, "取消"), nullptr);
+    buttonWithText(box, "合并")->click();
 
     ASSERT_TRUE(waitUntil([&] { return model->noticeMessage().has_value(); }));
     EXPECT_EQ(notice(*model), "提交 " + feature.left(8) + " 已合并到当前分支");
@@ -183,8 +177,8 @@ TEST_F(CommitHistoryViewTest, AConfirmedMergeRunsAndSelectsTheNewHead)
     box = view->confirmation();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->informativeText(), "将当前分支 main 变基到提交 " + feature.left(7) + "。此操作会改写当前分支的提交历史。");
-    EXPECT_EQ(box->buttonRole(button(box, "变基")), QMessageBox::DestructiveRole);
-    button(box, "取消")->click();
+    EXPECT_EQ(box->buttonRole(buttonWithText(box, "变基")), QMessageBox::DestructiveRole);
+    buttonWithText(box, "取消")->click();
     EXPECT_FALSE(view->pendingOperation().has_value());
 }
 
