@@ -18,7 +18,7 @@
 //       .onFailed(this, [this](const AppError &e) { showError(e.localizedDescription()); });
 //
 // Pool threads never block waiting for other pool tasks: fan out with QtFuture::whenAll
-// or run several children at once with runProcesses() (Platform/Process.h).
+// or run several children at once with Process::runAll (GitCommandRunner::runAll for git).
 namespace Async {
 
 // Pool for git and CLI children. Sized for I/O-bound work, separate from the global pool.

@@ -4,7 +4,7 @@
 #include "Platform/Async.h"
 
 // Both loads run on the calling thread: the parts' git commands are started together with
-// Process::runAll in rounds (see GitReadDriver), so a load holds exactly one thread and
+// GitCommandRunner::runAll in rounds (see GitReadDriver), so a load holds exactly one thread and
 // never waits on other pool tasks.
 
 GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repositoryPath)

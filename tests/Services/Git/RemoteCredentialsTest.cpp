@@ -91,3 +91,30 @@ TEST(RemoteCredentialsTest, PushFetchPullAndCloneNeverShowTheUrlsPassword)
     }
     EXPECT_GT(server.requestCount(), 0);
 }
+
+// When git says nothing, the failure names the command: its URLs masked and an argument
+// that carries a token redacted, as command texts always are.
+TEST(RemoteCredentialsTest, AFailureWithoutGitsOwnTextShowsTheCommandRedacted)
+{
+    TestRepo repo;
+    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("alias.quiet=!f() { exit 1; }; f"), QStringLiteral("quiet"),
+                                QStringLiteral("https://bob:") + kPassword + QStringLiteral("@example.com/r.git"),
+                                QStringLiteral("--auth-token=abc")};
+    const QString shown = QStringLiteral("-c alias.quiet=!f() { exit 1; }; f quiet https://***@example.com/r.git <redacted>");
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } rows[] = {
+        {"workspace runner", [&] { GitWorkspaceService::runGit(arguments, repo.path()); }},
+        {"commit service runner", [&] { CommitService::runGit(arguments, repo.path()); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            row.run();
+            ADD_FAILURE() << "no error";
+        } catch (const GitError &e) {
+            EXPECT_EQ(e.message(), shown);
+        }
+    }
+}
