@@ -9,13 +9,20 @@ namespace {
 
 constexpr int kLongArgumentCharacters = 120;
 
-qsizetype userPerceivedLength(const QString &text)
+// More than `limit` user-perceived characters (an emoji sequence or a letter with its
+// marks counts once); stops counting at the limit.
+bool longerThan(const QString &text, qsizetype limit)
 {
+    // No character is shorter than one UTF-16 unit.
+    if (text.size() <= limit)
+        return false;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
+    qsizetype seen = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++seen > limit)
+            return true;
+    }
+    return false;
 }
 
 bool looksSecret(const QString &argument)
@@ -52,7 +59,7 @@ QString argument(const QString &argument, bool shorten)
 {
     if (looksSecret(argument))
         return QStringLiteral("<redacted>");
-    if (shorten && userPerceivedLength(argument) > kLongArgumentCharacters)
+    if (shorten && longerThan(argument, kLongArgumentCharacters))
         return QStringLiteral("<long-argument>");
     return maskUrlUserInfo(argument);
 }
