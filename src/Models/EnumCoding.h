@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 
 // Enumerations with text raw values declare their cases once through allCases<E>()
 // and a rawValue(E) overload; reading a raw value is the same loop for all of them.
@@ -18,4 +20,12 @@ std::optional<E> fromRawValue(const QString &raw)
             return value;
     }
     return std::nullopt;
+}
+
+// Enumerations with raw values hash like their underlying value, so they can key a QSet or QHash.
+template <typename E>
+    requires std::is_enum_v<E> && requires(E value) { rawValue(value); }
+size_t qHash(E value, size_t seed = 0) noexcept
+{
+    return ::qHash(std::underlying_type_t<E>(value), seed);
 }
