@@ -3,10 +3,11 @@
 // pipes to their end; the ratio shows what the layer adds per child.
 #include "Platform/Process.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include <fcntl.h>
@@ -89,20 +90,6 @@ void viaPosixSpawn(benchmark::State &state)
 BENCHMARK(viaProcessLayer)->Iterations(kRuns)->Repetitions(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(viaPosixSpawn)->Iterations(kRuns)->Repetitions(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Keeps the median real time per child of each benchmark to print the ratio after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                perChild[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> perChild;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,9 +98,9 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto layer = reporter.perChild.find("viaProcessLayer");
-    const auto spawn = reporter.perChild.find("viaPosixSpawn");
-    if (layer != reporter.perChild.end() && spawn != reporter.perChild.end() && spawn->second > 0) {
+    const auto layer = reporter.medians.find("viaProcessLayer");
+    const auto spawn = reporter.medians.find("viaPosixSpawn");
+    if (layer != reporter.medians.end() && spawn != reporter.medians.end() && spawn->second > 0) {
         std::printf("per child: process layer %.1f us, posix_spawn %.1f us (median of 3 rounds of %d runs)\n", layer->second,
                     spawn->second, kRuns);
         std::printf("ratio process-layer/posix_spawn: %.2f\n", layer->second / spawn->second);
