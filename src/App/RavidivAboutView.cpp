@@ -1,18 +1,24 @@
 #include "App/RavidivAboutView.h"
 
 #include "App/RavidivAboutText.h"
-#include "Utilities/RavidivAppVersion.h"
 #include "Platform/Gui/SymbolIcon.h"
+#include "Utilities/ColorPalette.h"
+#include "Utilities/RavidivAppVersion.h"
+#include "Views/Common/CapsuleLabel.h"
+#include "Views/Common/Divider.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QDate>
 #include <QDesktopServices>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// Built from the view kit alone: fonts, the capsule, secondary texts, a divider and a
+// named hue from the palette.
 RavidivAboutView::RavidivAboutView(QWidget *parent)
     : QWidget(parent), m_openURL([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
@@ -25,22 +31,13 @@ RavidivAboutView::RavidivAboutView(QWidget *parent)
     logo->setContentsMargins(8, 8, 8, 8);
 
     auto *name = new QLabel(RavidivAboutText::name, this);
-    QFont nameFont = name->font();
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 2.0);
-    nameFont.setBold(true);
-    name->setFont(nameFont);
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(Fonts::ui(26, QFont::Bold));
 
-    m_version = new QLabel(RavidivAppVersion::current(), this);
+    m_version = new CapsuleLabel(8, 3, 0.18, 9, this);
     m_version->setObjectName(QStringLiteral("versionLabel"));
-    m_version->setTextFormat(Qt::PlainText);
-    m_version->setForegroundRole(QPalette::PlaceholderText);
-    m_version->setContentsMargins(8, 3, 8, 3);
-    m_version->setStyleSheet(QStringLiteral("QLabel { background: rgba(128,128,128,0.18); border-radius: 9px; }"));
-    QFont mono = m_version->font();
-    mono.setFamily(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPointSizeF(mono.pointSizeF() * 0.85);
-    m_version->setFont(mono);
+    m_version->setText(RavidivAppVersion::current());
+    m_version->setFont(Fonts::monospace(11));
 
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(10);
@@ -50,13 +47,13 @@ RavidivAboutView::RavidivAboutView(QWidget *parent)
 
     auto *summary = new QLabel(RavidivAboutText::summary, this);
     summary->setWordWrap(true);
-    summary->setForegroundRole(QPalette::PlaceholderText);
+    ViewPalette::makeSecondary(summary);
 
     auto *link = new QToolButton(this);
     link->setObjectName(QStringLiteral("homePageLink"));
     link->setAutoRaise(true);
     link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    link->setIcon(SymbolIcon::icon(QStringLiteral("link"), QColor(0xAF, 0x52, 0xDE)));
+    link->setIcon(SymbolIcon::icon(QStringLiteral("link"), ColorPalette::systemPurple().resolve(palette())));
     link->setText(RavidivAboutText::homePageLabel());
     link->setCursor(Qt::PointingHandCursor);
     connect(link, &QToolButton::clicked, this, [this] {
@@ -75,20 +72,16 @@ RavidivAboutView::RavidivAboutView(QWidget *parent)
     header->addWidget(logo, 0, Qt::AlignVCenter);
     header->addLayout(textColumn, 1);
 
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-
     m_copyright = new QLabel(this);
     m_copyright->setObjectName(QStringLiteral("copyrightLabel"));
-    m_copyright->setForegroundRole(QPalette::PlaceholderText);
+    ViewPalette::makeSecondary(m_copyright);
 
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(22);
     column->addLayout(header);
-    column->addWidget(divider);
+    column->addWidget(new Divider(page));
     column->addStretch(1);
     column->addWidget(m_copyright);
 

@@ -2,6 +2,7 @@
 // its destination (or sheet) on the generated repository, wait for it, save it.
 #include "ScreenshotSession.h"
 
+#include "App/RavidivAboutWindowOpener.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "Views/History/CommitChangesSplitView.h"
 #include "Views/History/CommitHistoryView.h"
@@ -56,6 +57,16 @@ QList<ScreenShot> screenShots()
          [](ScreenshotSession &session, const QString &) {
              session.settle();
              return session.save(session.window(), QStringLiteral("home"));
+         }},
+        {QStringLiteral("about"),
+         [](ScreenshotSession &session, const QString &) {
+             RavidivAboutWindowOpener::open();
+             QWidget *about = RavidivAboutWindowOpener::window();
+             session.settle();
+             const bool saved = about && session.save(about, QStringLiteral("about"));
+             if (about)
+                 about->close();
+             return saved;
          }},
         {QStringLiteral("workbench"),
          [](ScreenshotSession &session, const QString &repository) {

@@ -4,6 +4,7 @@
 #include "Views/Common/ViewPalette.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,7 +19,7 @@ CapsuleLabel::CapsuleLabel(int horizontalInset, int verticalInset, qreal fillOpa
     // A capsule around the text, never stretched by the bar it sits in.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     updateMargins();
-    updateTextColor();
+    ViewPalette::setTextColor(this, ViewPalette::secondaryText);
 }
 
 CapsuleLabel *CapsuleLabel::count(int horizontalInset, int verticalInset, qreal pixelSize, qreal fillOpacity,
@@ -32,7 +33,7 @@ CapsuleLabel *CapsuleLabel::count(int horizontalInset, int verticalInset, qreal 
 
 QColor CapsuleLabel::surroundingText() const
 {
-    return ViewPalette::text(parentWidget() ? parentWidget()->palette() : QPalette());
+    return ViewPalette::text(parentWidget() ? parentWidget()->palette() : QGuiApplication::palette());
 }
 
 void CapsuleLabel::paintEvent(QPaintEvent *event)
@@ -52,8 +53,6 @@ void CapsuleLabel::paintEvent(QPaintEvent *event)
 void CapsuleLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && !m_updatingColor)
-        updateTextColor();
     if (event->type() == QEvent::FontChange)
         updateMargins();
 }
@@ -63,12 +62,4 @@ void CapsuleLabel::updateMargins()
     // Half an "x" more on either side, so a one-digit count is not squeezed.
     const int x = fontMetrics().horizontalAdvance(QLatin1Char('x'));
     setContentsMargins(m_horizontalInset + x / 2, m_verticalInset, m_horizontalInset + x - x / 2, m_verticalInset);
-}
-
-void CapsuleLabel::updateTextColor()
-{
-    // The secondary strength of the surrounding text colour.
-    m_updatingColor = true;
-    ViewPalette::setTextColor(this, ViewPalette::withAlpha(surroundingText(), 0.55));
-    m_updatingColor = false;
 }

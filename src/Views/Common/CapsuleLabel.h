@@ -23,12 +23,10 @@ protected:
 
 private:
     QColor surroundingText() const;
-    void updateTextColor();
     void updateMargins();
 
     int m_horizontalInset;
     int m_verticalInset;
     qreal m_fillOpacity;
     int m_radius;
-    bool m_updatingColor = false;
 };

@@ -44,8 +44,8 @@ DiffPane::DiffPane(int headerHeight, const QString &loadingText, QWidget *parent
         count->setFont(Fonts::monospace(10));
         count->hide();
     }
-    ViewPalette::setTextColor(m_additions, FileStatusStyle::additionsTint(palette()));
-    ViewPalette::setTextColor(m_deletions, FileStatusStyle::deletionsTint(palette()));
+    ViewPalette::setTextColor(m_additions, FileStatusStyle::additionsTint);
+    ViewPalette::setTextColor(m_deletions, FileStatusStyle::deletionsTint);
     auto *counts = new QHBoxLayout;
     counts->setSpacing(6);
     counts->addWidget(m_additions);

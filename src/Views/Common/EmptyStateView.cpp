@@ -34,6 +34,7 @@ EmptyStateView::EmptyStateView(const QString &title, const QString &detail, cons
     m_detail->setFont(Fonts::ui(11));
     m_detail->setWordWrap(true);
     m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ViewPalette::setTextColor(m_detail, ViewPalette::secondaryText);
     setMessage(title, detail, systemImage);
 }
 
@@ -60,7 +61,6 @@ void EmptyStateView::updateColors()
     const QPalette palette = this->palette();
     m_symbol->setPixmap(
         SymbolIcon::pixmap(m_systemImage, QSize(15, 15), ViewPalette::text(palette), devicePixelRatioF()));
-    ViewPalette::setTextColor(m_detail, ViewPalette::secondaryText(palette));
 }
 
 void EmptyStateView::changeEvent(QEvent *event)

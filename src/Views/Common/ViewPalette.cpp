@@ -1,5 +1,6 @@
 #include "Views/Common/ViewPalette.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QWidget>
@@ -64,18 +65,78 @@ void useWindowBackground(QWidget *widget)
     widget->setAutoFillBackground(true);
 }
 
-void setTextColor(QWidget *widget, const QColor &color)
+namespace {
+
+// Keeps one colour role of a widget worked out from the palette around it.
+class TextColorRule : public QObject
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
+public:
+    TextColorRule(QWidget *widget, QPalette::ColorRole role, ColorRule rule)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_role(role)
+        , m_rule(std::move(rule))
+    {
+        widget->installEventFilter(this);
+        apply();
+    }
+
+    QPalette::ColorRole role() const { return m_role; }
+    void setRule(ColorRule rule)
+    {
+        m_rule = std::move(rule);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) && !m_applying)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        m_applying = true;
+        const QWidget *parent = m_widget->parentWidget();
+        const QPalette surrounding = parent ? parent->palette() : QGuiApplication::palette();
+        QPalette own = m_widget->palette();
+        own.setColor(m_role, m_rule(surrounding));
+        m_widget->setPalette(own);
+        m_applying = false;
+    }
+
+    QWidget *m_widget;
+    QPalette::ColorRole m_role;
+    ColorRule m_rule;
+    bool m_applying = false;
+};
+
+} // namespace
+
+void setRoleColor(QWidget *widget, QPalette::ColorRole role, ColorRule rule)
+{
+    for (auto *existing : widget->findChildren<TextColorRule *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (existing->role() == role) {
+            existing->setRule(std::move(rule));
+            return;
+        }
+    }
+    new TextColorRule(widget, role, std::move(rule));
+}
+
+void setTextColor(QWidget *widget, ColorRule rule)
+{
+    setRoleColor(widget, QPalette::WindowText, std::move(rule));
 }
 
 void makeSecondary(QWidget *widget)
 {
     if (auto *label = qobject_cast<QLabel *>(widget))
         label->setTextFormat(Qt::PlainText);
-    setTextColor(widget, secondaryText(widget->palette()));
+    setTextColor(widget, secondaryText);
 }
 
 } // namespace ViewPalette

@@ -37,8 +37,12 @@ QColor withAlpha(QColor color, qreal alpha);
 // that repainted its Window role.
 void useWindowBackground(QWidget *widget);
 
-// Gives the widget's text (QPalette::WindowText) this colour.
-void setTextColor(QWidget *widget, const QColor &color);
+// Gives the widget's text (QPalette::WindowText) the colour the rule works out from the
+// surrounding palette, and works it out again whenever that palette changes (a switch
+// between light and dark), so a tinted text stays readable.
+void setTextColor(QWidget *widget, ColorRule rule);
+// The same for another role (a flat button's QPalette::ButtonText).
+void setRoleColor(QWidget *widget, QPalette::ColorRole role, ColorRule rule);
 // Secondary text for a label, and plain text only.
 void makeSecondary(QWidget *widget);
 

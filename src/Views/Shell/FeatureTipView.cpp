@@ -19,7 +19,9 @@ FeatureTipView::FeatureTipView(const FeatureTip &tip, std::function<void()> onDi
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 1);
-    shadow->setColor(QColor(0, 0, 0, 60));
+    QColor shade = palette().color(QPalette::Shadow);
+    shade.setAlpha(60);
+    shadow->setColor(shade);
     setGraphicsEffect(shadow);
 
     auto *icon = new QLabel(this);

@@ -1,9 +1,11 @@
 #include "Views/Shell/HomeStageView.h"
-#include "Platform/Gui/PlainToolTip.h"
 
-#include "Utilities/RavidivAppVersion.h"
+#include "Platform/Gui/PlainToolTip.h"
 #include "Platform/Gui/SymbolIcon.h"
+#include "Utilities/ColorPalette.h"
+#include "Utilities/RavidivAppVersion.h"
 #include "ViewModels/RepositoryViewModel.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -48,7 +50,7 @@ HomeStageView::HomeStageView(RepositoryViewModel &repositories, QWidget *parent)
     m_error->setObjectName(QStringLiteral("homeError"));
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    ViewPalette::setTextColor(m_error, [](const QPalette &palette) { return ColorPalette::systemRed().resolve(palette); });
     m_error->setFixedWidth(460);
     m_open->setObjectName(QStringLiteral("openRepositoryButton"));
     m_open->setIcon(SymbolIcon::icon(QStringLiteral("folder")));

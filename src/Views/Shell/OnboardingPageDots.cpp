@@ -37,7 +37,8 @@ void OnboardingPageDots::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    QColor inactive = Qt::gray;
+    // Gray at 30 %.
+    QColor inactive = palette().color(QPalette::PlaceholderText);
     inactive.setAlphaF(0.3);
     for (int i = 0; i < m_count; ++i) {
         painter.setBrush(i == m_current ? palette().color(QPalette::Highlight) : inactive);

@@ -1,4 +1,6 @@
 #include "Views/Shell/ThemeManager.h"
+
+#include "Utilities/ColorPalette.h"
 #include "Utilities/SettingsKeys.h"
 
 #include "Platform/UserDefaults.h"
@@ -109,7 +111,7 @@ ThemeManager &ThemeManager::shared()
 }
 
 ThemeManager::ThemeManager(UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_accentColor(QColor(0x00, 0x7A, 0xFF))
+    : QObject(parent), m_defaults(defaults), m_accentColor(ColorPalette::systemBlue().light())
 {
     loadTheme();
 }

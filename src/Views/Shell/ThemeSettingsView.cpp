@@ -1,5 +1,7 @@
 #include "Views/Shell/ThemeSettingsView.h"
 
+#include "Utilities/ColorPalette.h"
+
 #include "Views/Shell/ThemeManager.h"
 
 #include <QComboBox>
@@ -28,8 +30,10 @@ QIcon swatchIcon(const QColor &color, bool selected, const QColor &ring)
 
 QList<QColor> ThemeSettingsView::swatchColors()
 {
-    return {QColor(0x00, 0x7A, 0xFF), QColor(0xAF, 0x52, 0xDE), QColor(0xFF, 0x2D, 0x55),
-            QColor(0xFF, 0x95, 0x00), QColor(0x34, 0xC7, 0x59), QColor(0xFF, 0x3B, 0x30)};
+    // Blue, purple, pink, orange, green, red: the palette's tints, as they read on light.
+    return {ColorPalette::systemBlue().light(),   ColorPalette::systemPurple().light(),
+            ColorPalette::systemPink().light(),   ColorPalette::systemOrange().light(),
+            ColorPalette::systemGreen().light(),  ColorPalette::systemRed().light()};
 }
 
 ThemeSettingsView::ThemeSettingsView(ThemeManager &themeManager, QWidget *parent)

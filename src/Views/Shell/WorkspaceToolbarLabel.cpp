@@ -1,5 +1,7 @@
 #include "Views/Shell/WorkspaceToolbarLabel.h"
 
+#include "Utilities/ColorPalette.h"
+
 #include "Platform/Gui/SymbolIcon.h"
 
 #include <QPainter>
@@ -42,6 +44,6 @@ void WorkspaceToolbarLabel::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xff, 0x3b, 0x30));
+    painter.setBrush(ColorPalette::systemRed().resolve(palette()));
     painter.drawEllipse(QRectF(icon.right() + 3 - 4, icon.top() - 3 - 1, 6, 6));
 }

@@ -293,7 +293,7 @@ QWidget *GitStashView::buildSummary()
     m_warning = new QLabel(m_warningRow);
     m_warning->setFont(Fonts::ui(11));
     m_warning->setWordWrap(true);
-    ViewPalette::setTextColor(m_warning, orange(m_warning->palette()));
+    ViewPalette::setTextColor(m_warning, orange);
     warningRow->addWidget(m_warning, 1);
     column->addWidget(m_warningRow);
     return m_summary;

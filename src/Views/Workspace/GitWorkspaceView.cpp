@@ -153,12 +153,12 @@ QWidget *GitWorkspaceView::buildHeaderBar()
 
     m_aheadLabel = new QLabel;
     m_aheadLabel->setFont(Fonts::ui(11));
-    ViewPalette::setTextColor(m_aheadLabel, FileStatusStyle::additionsTint(palette()));
+    ViewPalette::setTextColor(m_aheadLabel, FileStatusStyle::additionsTint);
     m_aheadBox = bar->addSymbolText(QStringLiteral("arrow.up"), m_aheadLabel, FileStatusStyle::additionsTint, 12, 2);
 
     m_behindLabel = new QLabel;
     m_behindLabel->setFont(Fonts::ui(11));
-    ViewPalette::setTextColor(m_behindLabel, FileStatusStyle::deletionsTint(palette()));
+    ViewPalette::setTextColor(m_behindLabel, FileStatusStyle::deletionsTint);
     m_behindBox = bar->addSymbolText(QStringLiteral("arrow.down"), m_behindLabel, FileStatusStyle::deletionsTint, 12, 2);
 
     bar->addStretch(1);
@@ -191,9 +191,7 @@ QWidget *GitWorkspaceView::buildSection(Section &section, const QString &title)
     section.action->setFlat(true);
     section.action->setFont(Fonts::ui(11));
     section.action->setCursor(Qt::PointingHandCursor);
-    QPalette actionPalette = section.action->palette();
-    actionPalette.setColor(QPalette::ButtonText, ViewPalette::accent(palette()));
-    section.action->setPalette(actionPalette);
+    ViewPalette::setRoleColor(section.action, QPalette::ButtonText, ViewPalette::accent);
     connect(section.action, &QPushButton::clicked, this, [this, staged] {
         if (staged)
             m_viewModel->unstageAll();
@@ -211,7 +209,7 @@ QWidget *GitWorkspaceView::buildSection(Section &section, const QString &title)
     section.emptyText = new QLabel(staged ? QStringLiteral("没有已暂存文件") : QStringLiteral("工作区没有未暂存文件"),
                                    emptyPage);
     section.emptyText->setFont(Fonts::ui(11));
-    ViewPalette::setTextColor(section.emptyText, ViewPalette::tertiaryText(palette()));
+    ViewPalette::setTextColor(section.emptyText, ViewPalette::tertiaryText);
     emptyLayout->addWidget(section.emptyText);
     emptyLayout->addStretch(1);
     section.body->addWidget(emptyPage);
@@ -481,7 +479,9 @@ void GitWorkspaceView::updateDiffPane()
                                                        devicePixelRatioF()));
     } else {
         m_diffStatusIcon->setText(FileStatusStyle::letter(change->status));
-        ViewPalette::setTextColor(m_diffStatusIcon, FileStatusStyle::tint(change->status, pal));
+        const FileStatus status = change->status;
+        ViewPalette::setTextColor(m_diffStatusIcon,
+                                  [status](const QPalette &palette) { return FileStatusStyle::tint(status, palette); });
     }
     m_diffPane->setPath(change->path);
     m_diffPane->setLineCounts(change->additions, change->deletions);

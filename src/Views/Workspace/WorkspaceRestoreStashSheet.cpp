@@ -45,7 +45,7 @@ WorkspaceRestoreStashSheet::WorkspaceRestoreStashSheet(GitWorkspaceViewModel *vi
                           Qt::AlignTop);
     m_warning->setWordWrap(true);
     m_warning->setTextFormat(Qt::PlainText);
-    ViewPalette::setTextColor(m_warning, orange(m_warning->palette()));
+    ViewPalette::setTextColor(m_warning, orange);
     warningRow->addWidget(m_warning, 1);
     contentLayout()->addWidget(m_warningRow);
 

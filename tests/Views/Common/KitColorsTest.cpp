@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,29 @@ TEST_P(KitColorsTest, AccentButtonIsTheAccentAndGreysOutWhenDisabled)
     EXPECT_TRUE(near(shown, over(ViewPalette::separator(button->palette()), behind)))
         << shown.name().toStdString() << " " << ViewPalette::separator(button->palette()).name(QColor::HexArgb).toStdString();
     EXPECT_GT(button->sizeHint().width(), button->fontMetrics().horizontalAdvance("创建") + 27);
+}
+
+TEST(KitColorsFollowTest, TintedTextsFollowASwitchBetweenLightAndDark)
+{
+    const QPalette saved = QApplication::palette();
+    const QPalette light = *ThemeManager::appearance(ThemeManager::AppTheme::light);
+    const QPalette dark = *ThemeManager::appearance(ThemeManager::AppTheme::dark);
+    QApplication::setPalette(light);
+    QWidget window;
+    auto *caption = new QLabel("说明", &window);
+    ViewPalette::makeSecondary(caption);
+    auto *warning = new QLabel("警告", &window);
+    ViewPalette::setTextColor(warning, [](const QPalette &p) { return ViewPalette::accent(p); });
+    window.show();
+    EXPECT_EQ(caption->palette().color(QPalette::WindowText), ViewPalette::secondaryText(light));
+
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caption->palette().color(QPalette::WindowText), ViewPalette::secondaryText(dark));
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText), dark.color(QPalette::Highlight));
+    // The rest of the label's palette is the dark one.
+    EXPECT_EQ(caption->palette().color(QPalette::Window), dark.color(QPalette::Window));
+    QApplication::setPalette(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, KitColorsTest,
