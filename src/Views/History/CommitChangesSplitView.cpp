@@ -308,8 +308,8 @@ void CommitChangesSplitView::updateDetailPane()
 
 void CommitChangesSplitView::updateCountColors()
 {
-    ViewPalette::setTextColor(m_diffPane->additionsLabel(), CommitFileStyle::additionsTint(palette()));
-    ViewPalette::setTextColor(m_diffPane->deletionsLabel(), CommitFileStyle::deletionsTint(palette()));
+    ViewPalette::setTextColor(m_diffPane->additionsLabel(), CommitFileStyle::additionsTint);
+    ViewPalette::setTextColor(m_diffPane->deletionsLabel(), CommitFileStyle::deletionsTint);
 }
 
 void CommitChangesSplitView::changeEvent(QEvent *event)

@@ -80,7 +80,7 @@ CommitInspector::CommitInspector(CommitChangesSplitView::Loaders loaders, QWidge
     titleLine->addWidget(m_title, 1, Qt::AlignTop);
     auto *mergeText = new QLabel(QStringLiteral("合并提交"));
     mergeText->setFont(Fonts::ui(11));
-    ViewPalette::setTextColor(mergeText, ColorPalette::systemPurple().resolve(palette()));
+    ViewPalette::setTextColor(mergeText, [](const QPalette &p) { return ColorPalette::systemPurple().resolve(p); });
     m_mergeBadge = symbolText(QStringLiteral("arrow.triangle.merge"), mergeText,
                               [](const QPalette &p) { return ColorPalette::systemPurple().resolve(p); }, 11, 4, header);
     m_mergeBadge->setObjectName(QStringLiteral("mergeBadge"));
