@@ -34,7 +34,7 @@ QString leadingCharacters(const QString &text, qsizetype count)
 QCollator standardCollator()
 {
     QLocale locale;
-    if (locale.language() == QLocale::C)
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
     QCollator collator(locale);
     collator.setNumericMode(true);

@@ -5,8 +5,8 @@
 #include "Platform/Redaction.h"
 #include "Services/Git/GitNameValidation.h"
 #include "Services/Git/UnifiedDiffParser.h"
+#include "Utilities/NaturalOrder.h"
 
-#include <QCollator>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -256,21 +256,14 @@ QHash<QString, QList<GitReference>> CommitService::parseReferenceMap(const QStri
         map[hashOf.value(name)].append(ref);
     }
 
-    // The C locale gets Qt's plain code-point compare, without natural numbers.
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator{locale};
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (auto it = map.begin(); it != map.end(); ++it) {
-        std::stable_sort(it->begin(), it->end(), [&](const GitReference &a, const GitReference &b) {
-            if (a.isCurrent != b.isCurrent)
-                return a.isCurrent;
-            if (a.kind != b.kind)
+        NaturalOrder::sort(
+            *it, [](const GitReference &reference) { return reference.displayName; },
+            [](const GitReference &a, const GitReference &b) {
+                if (a.isCurrent != b.isCurrent)
+                    return a.isCurrent;
                 return int(a.kind) < int(b.kind);
-            return collator.compare(a.displayName, b.displayName) < 0;
-        });
+            });
     }
     return map;
 }

@@ -2,8 +2,8 @@
 
 #include "Platform/LosslessText.h"
 #include "Platform/Process.h"
+#include "Utilities/NaturalOrder.h"
 
-#include <QCollator>
 #include <QLocale>
 
 #include <algorithm>
@@ -66,15 +66,6 @@ std::vector<QByteArrayView> lines(QByteArrayView output)
         if (!line.isEmpty())
             out.push_back(line);
     return out;
-}
-
-QLocale collationLocale()
-{
-    // The C locale would make QCollator fall back to a plain comparison without numeric mode.
-    const QLocale system;
-    if (system.language() == QLocale::C || system.language() == QLocale::AnyLanguage)
-        return QLocale(QLocale::English, QLocale::UnitedStates);
-    return system;
 }
 
 } // namespace
@@ -164,23 +155,7 @@ WorkingTreeChanges parseStatusEntries(QByteArrayView output, const LineCountMap 
 
 void sortInFileBrowserOrder(QList<WorkingTreeChange> &changes)
 {
-    if (changes.size() < 2)
-        return;
-    QCollator collator(collationLocale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(changes.size());
-    for (const WorkingTreeChange &change : std::as_const(changes))
-        keys.push_back(collator.sortKey(change.path));
-    std::vector<qsizetype> order(changes.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
-    QList<WorkingTreeChange> sorted;
-    sorted.reserve(changes.size());
-    for (qsizetype index : order)
-        sorted.append(std::move(changes[index]));
-    changes = std::move(sorted);
+    NaturalOrder::sort(changes, [](const WorkingTreeChange &change) { return change.path; });
 }
 
 // ---- References ------------------------------------------------------------------------------
