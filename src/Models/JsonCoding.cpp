@@ -224,6 +224,17 @@ JsonValueReader JsonObjectReader::operator[](QLatin1String key) const
     return JsonValueReader(m_object.value(key), { &m_step, key, -1 });
 }
 
+std::optional<QUrl> JsonObjectReader::optionalWebURL(const char *key) const
+{
+    const JsonValueReader member = (*this)[key];
+    if (member.isAbsent())
+        return std::nullopt;
+    const QUrl url(member.string(), QUrl::StrictMode);
+    if (!isWebAddress(url))
+        return std::nullopt;
+    return url;
+}
+
 namespace JsonCoding {
 
 QJsonValue parse(const QByteArray &text)

@@ -160,6 +160,10 @@ public:
         return std::invoke(read, member);
     }
 
+    // A web address from host data: none when missing, null, empty or not http(s) with a host
+    // (gh prints "" for absent text fields); a value that is not text still fails.
+    std::optional<QUrl> optionalWebURL(const char *key) const;
+
     template <typename F>
     auto required(const char *key, F &&read) const
     {

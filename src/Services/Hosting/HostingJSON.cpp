@@ -1,0 +1,10 @@
+#include "Services/Hosting/HostingJSON.h"
+
+namespace HostingJSON {
+
+QDateTime decodeDate(const JsonValueReader &value)
+{
+    return value.hostDate();
+}
+
+} // namespace HostingJSON
