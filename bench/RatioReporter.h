@@ -31,3 +31,11 @@ public:
 
     std::map<std::string, double> medians;
 };
+
+// Runs every registered benchmark through `reporter`; main() prints the ratios afterwards.
+inline void runBenchmarks(int &argc, char **argv, RatioReporter &reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

@@ -55,10 +55,8 @@ BENCHMARK(countLineFeeds)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRea
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv, reporter);
     const QString &diff = largestAllowedDiff();
     std::printf("diff: %lld UTF-8 bytes, %lld lines\n", static_cast<long long>(diff.toUtf8().size()),
                 static_cast<long long>(std::count(diff.begin(), diff.end(), u'\n') + 1));

@@ -79,10 +79,8 @@ BENCHMARK(documentRoundTrip)->Repetitions(5)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv, reporter);
     std::printf("%d issues, %lld bytes of stored JSON\n", kItems, static_cast<long long>(storedList().size()));
     reporter.printRatio("records/QJsonDocument", "recordsRoundTrip", "documentRoundTrip");
     return 0;

@@ -94,10 +94,8 @@ BENCHMARK(viaPosixSpawn)->Iterations(kRuns)->Repetitions(3)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv, reporter);
     const auto layer = reporter.medians.find("viaProcessLayer");
     const auto spawn = reporter.medians.find("viaPosixSpawn");
     if (layer != reporter.medians.end() && spawn != reporter.medians.end() && spawn->second > 0) {
