@@ -4,7 +4,7 @@
 #include "Platform/AppError.h"
 
 // A provider's own failure, as opposed to the child process's (CLICommandError).
-class HostingProviderError final : public AppError
+class HostingProviderError final : public AppErrorBase<HostingProviderError>
 {
 public:
     enum class Kind { executableMissing, decodingFailed, unsupportedOperation };
@@ -27,8 +27,6 @@ public:
     // "未安装 glab，无法访问 GitLab", "无法解析 GitLab 返回的数据：" + detail,
     // "GitLab 当前不支持操作：" + detail.
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    HostingProviderError *clone() const override { return new HostingProviderError(*this); }
 
 private:
     HostingProviderError(Kind kind, HostingPlatform platform, QString detail)

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class RemoteRepositoryResolutionError final : public AppError
+class RemoteRepositoryResolutionError final : public AppErrorBase<RemoteRepositoryResolutionError>
 {
 public:
     enum class Kind { invalidRemoteURL, unsupportedHost, noRemote };
@@ -24,8 +24,6 @@ public:
 
     // The URL is shown with its user-info masked: a remote URL may carry a token.
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    RemoteRepositoryResolutionError *clone() const override { return new RemoteRepositoryResolutionError(*this); }
 
     bool operator==(const RemoteRepositoryResolutionError &other) const
     {
