@@ -149,7 +149,16 @@ TEST(HostingJSONTest, FailuresBecomeTheProvidersDecodingErrorWithTheKeyPath)
         { R"([{"number":"1"}])", "无法解析 GitLab 返回的数据：字段 [0].number 类型不符" },
         { "gh: not logged in", "无法解析 GitLab 返回的数据：不是有效的 JSON" },
         { "", "无法解析 GitLab 返回的数据：不是有效的 JSON" },
+        { R"([{"number":1e999}])", "无法解析 GitLab 返回的数据：不是有效的 JSON" },
+        { R"([{"number":1e300}])", "无法解析 GitLab 返回的数据：字段 [0].number 类型不符" },
+        { R"([{"number":-0.5}])", "无法解析 GitLab 返回的数据：字段 [0].number 类型不符" },
+        { R"({"number":1})", "无法解析 GitLab 返回的数据：字段 （顶层） 类型不符" },
+        { "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+          "无法解析 GitLab 返回的数据：不是有效的 JSON" },
     };
+    // Deep nesting, far past what the parser takes, is refused as text, not a crash.
+    const QString deep = QString(100000, u'[') + QString(100000, u']');
+    EXPECT_THROW(HostingJSON::decode(HostingPlatform::github, deep, readNumbers), HostingProviderError);
     for (const auto &[output, expected] : cases) {
         SCOPED_TRACE(output);
         try {
