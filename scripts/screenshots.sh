@@ -2,6 +2,7 @@
 # Writes PNGs of the main screens, light and dark, over a generated repository: under Xvfb
 # with openbox, a throw-away home and a Chinese locale.
 #   scripts/screenshots.sh [output folder] [shot name...]      (default: build/screenshots)
+#   SCREENSHOT_SIZE=720x480 scripts/screenshots.sh ...           (the window's size; default 1100x720)
 # The pictures are listed in tests/Screenshots/ScreenShots.cpp; a new screen adds itself there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -79,4 +80,4 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 sleep 0.5
 
-QT_QPA_PLATFORM=xcb "$tool" "$repo" "$out" "$@"
+QT_QPA_PLATFORM=xcb "$tool" --size "${SCREENSHOT_SIZE:-1100x720}" "$repo" "$out" "$@"

@@ -1,5 +1,5 @@
 // Writes PNGs of the main screens over a repository, light and dark:
-//   ravidiv_screenshots <repository> <output folder> [shot name…]
+//   ravidiv_screenshots [--size WxH] <repository> <output folder> [shot name…]
 // Run it through scripts/screenshots.sh, which makes the repository and the display.
 #include "ScreenshotSession.h"
 
@@ -16,9 +16,17 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    // The project window's default size unless asked otherwise (720x480 is the smallest).
+    QSize windowSize(1100, 720);
+    if (arguments.size() > 2 && arguments.at(1) == QLatin1String("--size")) {
+        const QStringList parts = arguments.at(2).split(QLatin1Char('x'));
+        if (parts.size() == 2)
+            windowSize = QSize(parts.at(0).toInt(), parts.at(1).toInt());
+        arguments.remove(1, 2);
+    }
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: ravidiv_screenshots <repository> <output folder> [shot name...]\n");
+        std::fprintf(stderr, "usage: ravidiv_screenshots [--size WxH] <repository> <output folder> [shot name...]\n");
         return 2;
     }
     const QString repository = arguments.at(1);
@@ -34,7 +42,7 @@ int main(int argc, char **argv)
     } appearances[] = {{"light", ThemeManager::AppTheme::light}, {"dark", ThemeManager::AppTheme::dark}};
     for (const auto &appearance : appearances) {
         QApplication::setPalette(*ThemeManager::appearance(appearance.theme));
-        ScreenshotSession session(folder, QString::fromLatin1(appearance.name));
+        ScreenshotSession session(folder, QString::fromLatin1(appearance.name), windowSize);
         for (const ScreenShot &shot : screenShots()) {
             if (!only.isEmpty() && !only.contains(shot.name))
                 continue;

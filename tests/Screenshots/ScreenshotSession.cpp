@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QWidget>
 
-ScreenshotSession::ScreenshotSession(const QString &outputFolder, const QString &appearance)
+ScreenshotSession::ScreenshotSession(const QString &outputFolder, const QString &appearance, QSize windowSize)
     : m_folder(outputFolder)
     , m_appearance(appearance)
 {
@@ -20,7 +20,7 @@ ScreenshotSession::ScreenshotSession(const QString &outputFolder, const QString 
     m_frame = std::make_unique<ProjectWindowFrame>();
     m_context = new ProjectWindowContext(m_defaults, {}, m_frame.get());
     m_frame->setContext(m_context);
-    m_frame->resize(1100, 720);
+    m_frame->resize(windowSize);
     m_frame->show();
     (void)QTest::qWaitForWindowExposed(m_frame.get());
 }

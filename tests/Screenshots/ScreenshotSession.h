@@ -3,6 +3,7 @@
 #include "Support/TempUserDefaults.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -20,7 +21,7 @@ class QWidget;
 class ScreenshotSession
 {
 public:
-    explicit ScreenshotSession(const QString &outputFolder, const QString &appearance);
+    ScreenshotSession(const QString &outputFolder, const QString &appearance, QSize windowSize);
     ~ScreenshotSession();
 
     ContentView *content() const;
