@@ -6,6 +6,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -30,18 +31,23 @@ auto run(F &&function) -> QFuture<std::invoke_result_t<std::decay_t<F>>>
     return QtConcurrent::run(processPool(), std::forward<F>(function));
 }
 
-// Shared flag a running task polls; copies share one state.
+// Shared flag a running task polls; copies share one state. Work that waits on events
+// instead of polling (a network reply) asks to be told with onCancelled().
 class CancellationToken
 {
 public:
-    CancellationToken() : m_state(std::make_shared<std::atomic_bool>(false)) {}
-    void cancel() const { m_state->store(true, std::memory_order_release); }
-    bool isCancelled() const { return m_state->load(std::memory_order_acquire); }
+    CancellationToken();
+    void cancel() const;
+    bool isCancelled() const;
     // Throws CancellationError when cancelled.
     void throwIfCancelled() const;
+    // Calls `callback` once, in `context`'s thread, when the token is cancelled (soon after
+    // this call when it already is); never after `context` is destroyed.
+    void onCancelled(QObject *context, std::function<void()> callback) const;
 
 private:
-    std::shared_ptr<std::atomic_bool> m_state;
+    struct State;
+    std::shared_ptr<State> m_state;
 };
 
 // "Latest request wins": each request takes a number; only the newest may publish.

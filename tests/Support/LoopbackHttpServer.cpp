@@ -19,6 +19,7 @@ struct LoopbackHttpServer::State
     Handler handler;
     Response defaultResponse;
     QList<Request> requests;
+    int abandoned = 0;
     quint16 port = 0;
 
     Response responseFor(const Request &request)
@@ -71,6 +72,12 @@ public:
     {
         connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, this, [this] {
+            if (m_answered && !m_written) {
+                QMutexLocker lock(&m_state->mutex);
+                ++m_state->abandoned;
+            }
+        });
     }
 
 private:
@@ -128,11 +135,32 @@ private:
             if (name.compare("content-length", Qt::CaseInsensitive) == 0)
                 hasLength = true;
         }
-        if (!hasLength)
+        if (!hasLength && !response.closeDelimited)
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
-        out += response.body;
+        if (response.chunkBytes <= 0) {
+            out += response.body;
+            m_socket->write(out);
+            finish();
+            return;
+        }
         m_socket->write(out);
+        writeChunks(response.body, response.chunkBytes, response.chunkDelayMilliseconds);
+    }
+
+    void writeChunks(QByteArray rest, int size, int delay)
+    {
+        if (rest.isEmpty()) {
+            finish();
+            return;
+        }
+        m_socket->write(rest.left(size));
+        QTimer::singleShot(delay, this, [this, rest = rest.mid(size), size, delay] { writeChunks(rest, size, delay); });
+    }
+
+    void finish()
+    {
+        m_written = true;
         m_socket->disconnectFromHost();
     }
 
@@ -141,6 +169,7 @@ private:
     QByteArray m_buffer;
     bool m_answered = false;
     bool m_continued = false;
+    bool m_written = false;
 };
 
 } // namespace
@@ -192,12 +221,20 @@ bool LoopbackHttpServer::Request::hasHeader(const QByteArray &name) const
 
 LoopbackHttpServer::Response LoopbackHttpServer::Response::json(int status, const QByteArray &body)
 {
-    return Response{status, {{"Content-Type", "application/json"}}, body, 0};
+    Response response;
+    response.status = status;
+    response.headers = {{"Content-Type", "application/json"}};
+    response.body = body;
+    return response;
 }
 
 LoopbackHttpServer::Response LoopbackHttpServer::Response::text(int status, const QByteArray &body)
 {
-    return Response{status, {{"Content-Type", "text/plain; charset=utf-8"}}, body, 0};
+    Response response;
+    response.status = status;
+    response.headers = {{"Content-Type", "text/plain; charset=utf-8"}};
+    response.body = body;
+    return response;
 }
 
 LoopbackHttpServer::LoopbackHttpServer()
@@ -252,6 +289,12 @@ int LoopbackHttpServer::requestCount() const
 {
     QMutexLocker lock(&m_state->mutex);
     return int(m_state->requests.size());
+}
+
+int LoopbackHttpServer::abandonedCount() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->abandoned;
 }
 
 bool LoopbackHttpServer::waitForRequests(int count, int timeoutMilliseconds) const

@@ -35,7 +35,12 @@ public:
         int status = 200;
         QList<Header> headers;
         QByteArray body;
-        int delayMilliseconds = 0;
+        int delayMilliseconds = 0;            // before anything is written
+        // Written in pieces of this many bytes, with a pause between them (0: at once).
+        int chunkBytes = 0;
+        int chunkDelayMilliseconds = 0;
+        // No Content-Length: the body ends when the server closes the connection.
+        bool closeDelimited = false;
 
         static Response json(int status, const QByteArray &body);
         static Response text(int status, const QByteArray &body);
@@ -59,6 +64,8 @@ public:
 
     QList<Request> requests() const;
     int requestCount() const;
+    // Requests whose client hung up before the whole answer was written.
+    int abandonedCount() const;
     // Spins the caller's event loop until that many requests arrived or the time is up.
     bool waitForRequests(int count, int timeoutMilliseconds = 5000) const;
 
