@@ -123,37 +123,53 @@ QFuture<void> GitWorkspaceViewModel::generateCommitMessage()
     const GitWorkspaceSnapshot snapshot = m_snapshot;
     UserDefaultsManager *store = m_dependencies.configStore;
     const auto makeService = m_dependencies.makeAIService;
-    auto work = [store, makeService, snapshot, path] {
+    struct Chat
+    {
+        std::shared_ptr<AIServiceProtocol> service;
+        QList<ChatMessage> messages;
+        QString model;
+    };
+    // The keyring and git run on the pool; the request itself goes out from here.
+    auto prepare = [store, makeService, snapshot, path] {
         const UserConfig config = store->loadUserConfig();
-        const std::shared_ptr<AIServiceProtocol> service = makeService(config);
+        std::shared_ptr<AIServiceProtocol> service = makeService(config);
         if (!service)
             throw AIError::invalidCredentials();
         const QString context = GitWorkspaceService::commitMessageContext(snapshot, path);
-        const AIResponse response = service->sendMessage(
-            {ChatMessage{QStringLiteral("system"), commitMessagePrompt()}, ChatMessage{QStringLiteral("user"), context}},
-            config.defaultModel);
-        const QString cleaned = GitWorkspaceService::cleanGeneratedCommitMessage(response.content);
-        if (cleaned.isEmpty())
-            throw AIError::invalidResponse();
-        return cleaned;
+        return Chat{service,
+                    {ChatMessage{QStringLiteral("system"), commitMessagePrompt()}, ChatMessage{QStringLiteral("user"), context}},
+                    config.defaultModel};
     };
     // A reply for a repository that is no longer open is dropped.
-    return Async::runLatest(this, openRepositoryTicket(), std::move(work),
-                            [this](const Outcome<QString> &outcome) {
-                                if (outcome.succeeded())
-                                    return setCommitMessage(*outcome.value);
-                                if (isCancellation(outcome.error))
-                                    return;
-                                bool credentials = false;
-                                try {
-                                    std::rethrow_exception(outcome.error);
-                                } catch (const AIError &error) {
-                                    credentials = error.kind() == AIError::Kind::invalidCredentials;
-                                } catch (...) {
-                                }
-                                setNoticeMessage(credentials ? QStringLiteral("请先在设置中配置可用的 AI 服务和 API Key")
-                                                             : QStringLiteral("生成提交消息失败：")
-                                                     + describeError(outcome.error));
-                            })
+    auto apply = [this](const Outcome<QString> &outcome) {
+        if (outcome.succeeded())
+            return setCommitMessage(*outcome.value);
+        if (isCancellation(outcome.error))
+            return;
+        bool credentials = false;
+        try {
+            std::rethrow_exception(outcome.error);
+        } catch (const AIError &error) {
+            credentials = error.kind() == AIError::Kind::invalidCredentials;
+        } catch (...) {
+        }
+        setNoticeMessage(credentials ? QStringLiteral("请先在设置中配置可用的 AI 服务和 API Key")
+                                     : QStringLiteral("生成提交消息失败：") + describeError(outcome.error));
+    };
+    return runCaught(std::move(prepare))
+        .then(this, [this, ticket = openRepositoryTicket(), apply](const Outcome<Chat> &chat) {
+            QFuture<QString> message =
+                chat.succeeded()
+                    ? chat.value->service->sendMessage(chat.value->messages, chat.value->model)
+                          .then([](const AIResponse &response) {
+                              const QString cleaned = GitWorkspaceService::cleanGeneratedCommitMessage(response.content);
+                              if (cleaned.isEmpty())
+                                  throw AIError::invalidResponse();
+                              return cleaned;
+                          })
+                    : QtFuture::makeExceptionalFuture<QString>(chat.error);
+            return Async::whenLatest(this, ticket, message, apply);
+        })
+        .unwrap()
         .then(this, [this] { setIsGeneratingCommitMessage(false); });
 }

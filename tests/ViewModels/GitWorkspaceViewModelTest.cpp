@@ -438,14 +438,17 @@ class ScriptedAIService final : public AIServiceProtocol
 {
 public:
     explicit ScriptedAIService(QString reply) : m_reply(std::move(reply)) {}
-    AIResponse sendMessage(const QList<ChatMessage> &messages, const QString &) override
+    QFuture<AIResponse> sendMessage(const QList<ChatMessage> &messages, const QString &,
+                                    const Async::CancellationToken &) override
     {
         received = messages;
         started = true;
-        gate.acquire();
-        return AIResponse{m_reply, std::nullopt};
+        return Async::run([this] {
+            gate.acquire();
+            return AIResponse{m_reply, std::nullopt};
+        });
     }
-    bool testConnection() override { return true; }
+    QFuture<bool> testConnection() override { return QtFuture::makeReadyFuture(true); }
     QSemaphore gate;
     std::atomic_bool started{false};
     QList<ChatMessage> received;
@@ -458,8 +461,12 @@ private:
 class CancelledAIService final : public AIServiceProtocol
 {
 public:
-    AIResponse sendMessage(const QList<ChatMessage> &, const QString &) override { throw CancellationError(); }
-    bool testConnection() override { return false; }
+    QFuture<AIResponse> sendMessage(const QList<ChatMessage> &, const QString &,
+                                    const Async::CancellationToken &) override
+    {
+        return QtFuture::makeExceptionalFuture<AIResponse>(CancellationError());
+    }
+    QFuture<bool> testConnection() override { return QtFuture::makeReadyFuture(false); }
 };
 
 QByteArray chatReply(const QString &content)

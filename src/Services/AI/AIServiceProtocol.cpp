@@ -1,9 +1,14 @@
 #include "Services/AI/AIServiceProtocol.h"
 
-#include "Platform/Async.h"
-
-QFuture<AIResponse> AIServiceProtocol::sendMessageAsync(const QList<ChatMessage> &messages, const QString &model)
+QFuture<bool> AIServiceProtocol::answersTestMessage(const QString &model)
 {
-    std::shared_ptr<AIServiceProtocol> self = shared_from_this();
-    return Async::run([self, messages, model] { return self->sendMessage(messages, model); });
+    return sendMessage({ChatMessage{QStringLiteral("user"), QStringLiteral("test")}}, model)
+        .then([](QFuture<AIResponse> reply) {
+            try {
+                reply.result();
+                return true;
+            } catch (...) {
+                return false;
+            }
+        });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Async.h"
 #include "Services/AI/AIResponse.h"
 #include "Services/AI/ChatMessage.h"
 
@@ -7,21 +8,22 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
-
-// A chat-completions service. sendMessage blocks until the reply is in (it runs its own
-// event loop): GUI code calls sendMessageAsync and continues with then(context, …).
-class AIServiceProtocol : public std::enable_shared_from_this<AIServiceProtocol>
+// A chat-completions service. Requests go out through the program's HTTP client on the
+// GUI thread and never block: callers continue with then(context, …). May be called from
+// any thread; a service holds only its base URL and key.
+class AIServiceProtocol
 {
 public:
     virtual ~AIServiceProtocol() = default;
 
-    // Throws AIError, AIJsonError or AITransportError.
-    virtual AIResponse sendMessage(const QList<ChatMessage> &messages, const QString &model) = 0;
-    // True when a test request got a usable answer; never throws.
-    virtual bool testConnection() = 0;
+    // Fails with AIError, AIJsonError or AITransportError; with CancellationError once
+    // `cancellation` is cancelled (the request is aborted).
+    virtual QFuture<AIResponse> sendMessage(const QList<ChatMessage> &messages, const QString &model,
+                                            const Async::CancellationToken &cancellation = {}) = 0;
+    // True when a test request got a usable answer; never fails.
+    virtual QFuture<bool> testConnection() = 0;
 
-    // sendMessage on the pool; the service is kept alive until the reply is in. The
-    // service must be owned by a shared_ptr (the factory's are).
-    QFuture<AIResponse> sendMessageAsync(const QList<ChatMessage> &messages, const QString &model);
+protected:
+    // testConnection of a service: one "test" message to `model`.
+    QFuture<bool> answersTestMessage(const QString &model);
 };

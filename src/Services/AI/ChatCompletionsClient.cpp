@@ -4,28 +4,17 @@
 #include "Services/AI/AIJsonError.h"
 #include "Services/AI/AITransportError.h"
 
-#include <QEventLoop>
-#include <QHostAddress>
+#include "Platform/HttpClient.h"
+#include "Platform/HttpError.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 
 namespace ChatCompletionsClient {
 
 namespace {
-
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 qint64 integerOrZero(const QJsonObject &object, const QString &name)
 {
@@ -44,14 +33,9 @@ qint64 integerOrZero(const QJsonObject &object, const QString &name)
 QUrl endpointUrl(const QString &endpointText)
 {
     const QUrl url(endpointText, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
+    if (!HttpClient::isAllowedURL(url))
         throw AIError::invalidURL();
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return url;
-    if (scheme == QLatin1String("http") && isLoopbackHost(url.host()))
-        return url;
-    throw AIError::invalidURL();
+    return url;
 }
 
 QByteArray requestBody(const QList<ChatMessage> &messages, const QString &model)
@@ -107,40 +91,47 @@ AIResponse parseReply(int statusCode, const QByteArray &body)
     return response;
 }
 
-AIResponse send(const QString &endpointText, const std::optional<QString> &apiKey,
-                const QList<ChatMessage> &messages, const QString &model)
+QFuture<AIResponse> send(HttpClient &http, const QString &endpointText, const std::optional<QString> &apiKey,
+                         const QList<ChatMessage> &messages, const QString &model,
+                         const Async::CancellationToken &cancellation)
 {
-    const QUrl url = endpointUrl(endpointText);
-
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMilliseconds);
-    // A redirect could carry the key to another host: a 3xx is reported, not followed.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    if (apiKey)
-        request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + apiKey->toUtf8());
-
-    QNetworkAccessManager manager;
-    if (isLoopbackHost(url.host()))
-        manager.setProxy(QNetworkProxy::NoProxy);
-    QNetworkReply *reply = manager.post(request, requestBody(messages, model));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray body = reply->readAll();
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
-    delete reply;
-
-    if (!status.isValid()) {
-        if (error != QNetworkReply::NoError)
-            throw AITransportError(error, errorText);
-        throw AIError::invalidResponse();
+    HttpRequest request;
+    try {
+        request.url = endpointUrl(endpointText);
+    } catch (const AIError &error) {
+        return QtFuture::makeExceptionalFuture<AIResponse>(error);
     }
-    return parseReply(status.toInt(), body);
+    request.method = HttpRequest::Method::post;
+    request.addHeader("Content-Type", "application/json");
+    if (apiKey)
+        request.addHeader("Authorization", "Bearer " + apiKey->toUtf8());
+    request.body = requestBody(messages, model);
+    request.timeoutMilliseconds = timeoutMilliseconds;
+    request.maxResponseBytes = maxReplyBytes;
+    request.cancellation = cancellation;
+
+    return http.send(std::move(request)).then([](QFuture<HttpResponse> reply) {
+        try {
+            const HttpResponse response = reply.result();
+            return parseReply(response.statusCode, response.body);
+        } catch (const HttpError &error) {
+            switch (error.kind()) {
+            case HttpError::Kind::invalidURL:
+                throw AIError::invalidURL();
+            case HttpError::Kind::redirectRefused:
+                // Reported as the answer it was, with why it went no further.
+                throw AIError::apiError(error.statusCode(), error.localizedDescription());
+            case HttpError::Kind::tooLarge:
+                throw AIError::invalidResponse();
+            case HttpError::Kind::timedOut:
+            case HttpError::Kind::network:
+                throw AITransportError(error.networkError(), error.kind() == HttpError::Kind::timedOut
+                                                                 ? error.localizedDescription()
+                                                                 : error.detail());
+            }
+            throw;
+        }
+    });
 }
 
 } // namespace ChatCompletionsClient

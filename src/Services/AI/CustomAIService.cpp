@@ -1,5 +1,6 @@
 #include "Services/AI/CustomAIService.h"
 
+#include "Platform/HttpClient.h"
 #include "Services/AI/ChatCompletionsClient.h"
 
 CustomAIService::CustomAIService(QString baseURL, std::optional<QString> apiKey)
@@ -14,17 +15,13 @@ QString CustomAIService::endpoint() const
     return m_baseURL + QStringLiteral("/chat/completions");
 }
 
-AIResponse CustomAIService::sendMessage(const QList<ChatMessage> &messages, const QString &model)
+QFuture<AIResponse> CustomAIService::sendMessage(const QList<ChatMessage> &messages, const QString &model,
+                                                 const Async::CancellationToken &cancellation)
 {
-    return ChatCompletionsClient::send(endpoint(), m_apiKey, messages, model);
+    return ChatCompletionsClient::send(HttpClient::shared(), endpoint(), m_apiKey, messages, model, cancellation);
 }
 
-bool CustomAIService::testConnection()
+QFuture<bool> CustomAIService::testConnection()
 {
-    try {
-        sendMessage({ChatMessage{QStringLiteral("user"), QStringLiteral("test")}}, QStringLiteral("default"));
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return answersTestMessage(QStringLiteral("default"));
 }

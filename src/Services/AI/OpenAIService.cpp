@@ -1,5 +1,6 @@
 #include "Services/AI/OpenAIService.h"
 
+#include "Platform/HttpClient.h"
 #include "Services/AI/ChatCompletionsClient.h"
 
 OpenAIService::OpenAIService(QString apiKey) : OpenAIService(std::move(apiKey), publicBaseURL) {}
@@ -14,17 +15,13 @@ QString OpenAIService::endpoint() const
     return m_baseURL + QStringLiteral("/chat/completions");
 }
 
-AIResponse OpenAIService::sendMessage(const QList<ChatMessage> &messages, const QString &model)
+QFuture<AIResponse> OpenAIService::sendMessage(const QList<ChatMessage> &messages, const QString &model,
+                                               const Async::CancellationToken &cancellation)
 {
-    return ChatCompletionsClient::send(endpoint(), m_apiKey, messages, model);
+    return ChatCompletionsClient::send(HttpClient::shared(), endpoint(), m_apiKey, messages, model, cancellation);
 }
 
-bool OpenAIService::testConnection()
+QFuture<bool> OpenAIService::testConnection()
 {
-    try {
-        sendMessage({ChatMessage{QStringLiteral("user"), QStringLiteral("test")}}, QStringLiteral("gpt-3.5-turbo"));
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return answersTestMessage(QStringLiteral("gpt-3.5-turbo"));
 }

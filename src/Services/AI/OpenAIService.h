@@ -16,8 +16,9 @@ public:
     const QString &apiKey() const { return m_apiKey; }
     QString endpoint() const;
 
-    AIResponse sendMessage(const QList<ChatMessage> &messages, const QString &model) override;
-    bool testConnection() override;
+    QFuture<AIResponse> sendMessage(const QList<ChatMessage> &messages, const QString &model,
+                                    const Async::CancellationToken &cancellation = {}) override;
+    QFuture<bool> testConnection() override;
 
 private:
     QString m_baseURL;

@@ -1,15 +1,19 @@
+#include "Platform/AppError.h"
+#include "Platform/Async.h"
 #include "Services/AI/AIError.h"
 #include "Services/AI/AIJsonError.h"
 #include "Services/AI/AITransportError.h"
 #include "Services/AI/CustomAIService.h"
 #include "Services/AI/OpenAIService.h"
 
+#include "Support/AwaitResult.h"
 #include "Support/LoopbackHttpServer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,7 +41,7 @@ protected:
     {
         server.enqueueResponse(response);
         try {
-            service("/v1").sendMessage(messages, "m");
+            awaitResult(service("/v1").sendMessage(messages, "m"));
         } catch (const Error &error) {
             return error;
         }
@@ -50,7 +54,7 @@ protected:
 TEST_F(ChatCompletionsClientTest, SendsTheRequestTheServiceExpects)
 {
     server.enqueueResponse(Response::json(200, completion));
-    const AIResponse response = service("/v1").sendMessage(messages, "gpt-4o-mini");
+    const AIResponse response = awaitResult(service("/v1").sendMessage(messages, "gpt-4o-mini"));
 
     EXPECT_EQ(response.content, QStringLiteral("  你好\n"));
     ASSERT_TRUE(response.usage);
@@ -82,7 +86,7 @@ TEST_F(ChatCompletionsClientTest, EndpointJoinsTheBaseWithOneSlash)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.suffix);
         const int before = server.requestCount();
-        service(c.suffix).sendMessage(messages, "m");
+        awaitResult(service(c.suffix).sendMessage(messages, "m"));
         ASSERT_EQ(server.requestCount(), before + 1);
         EXPECT_EQ(server.requests().last().path, c.path);
     }
@@ -92,13 +96,13 @@ TEST_F(ChatCompletionsClientTest, EndpointJoinsTheBaseWithOneSlash)
 TEST_F(ChatCompletionsClientTest, AuthorizationHeaderOnlyWithAKey)
 {
     server.setDefaultResponse(Response::json(200, completion));
-    service("/v1", std::nullopt).sendMessage(messages, "m");
+    awaitResult(service("/v1", std::nullopt).sendMessage(messages, "m"));
     EXPECT_FALSE(server.requests().last().hasHeader("Authorization"));
-    service("/v1", QString()).sendMessage(messages, "m");
+    awaitResult(service("/v1", QString()).sendMessage(messages, "m"));
     EXPECT_EQ(server.requests().last().header("Authorization"), "Bearer");
 
     // The OpenAI service always sends its key.
-    OpenAIService(QStringLiteral("sk-o"), server.baseUrl() + "/v1").sendMessage(messages, "m");
+    awaitResult(OpenAIService(QStringLiteral("sk-o"), server.baseUrl() + "/v1").sendMessage(messages, "m"));
     EXPECT_EQ(server.requests().last().header("Authorization"), "Bearer sk-o");
     EXPECT_EQ(server.requests().last().path, "/v1/chat/completions");
 }
@@ -163,7 +167,7 @@ TEST_F(ChatCompletionsClientTest, UsageIsReadLeniently)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.usage.constData());
         server.enqueueResponse(Response::json(200, R"({"choices":[{"message":{"content":"ok"}}])" + c.usage + "}"));
-        EXPECT_EQ(service("/v1").sendMessage(messages, "m").usage, c.expected);
+        EXPECT_EQ(awaitResult(service("/v1").sendMessage(messages, "m")).usage, c.expected);
     }
 }
 
@@ -174,7 +178,7 @@ TEST_F(ChatCompletionsClientTest, KeyGoesOnlyToHttpsOrLoopback)
     for (const char *base : refused) {
         SCOPED_TRACE(base);
         try {
-            CustomAIService(QString::fromUtf8(base), QStringLiteral("sk")).sendMessage(messages, "m");
+            awaitResult(CustomAIService(QString::fromUtf8(base), QStringLiteral("sk")).sendMessage(messages, "m"));
             FAIL() << "sent";
         } catch (const AIError &error) {
             EXPECT_EQ(error.kind(), AIError::Kind::invalidURL);
@@ -184,7 +188,7 @@ TEST_F(ChatCompletionsClientTest, KeyGoesOnlyToHttpsOrLoopback)
     EXPECT_EQ(server.requestCount(), 0);
 
     server.setDefaultResponse(Response::json(200, completion));
-    CustomAIService(QStringLiteral("http://localhost:%1/v1").arg(server.port()), QStringLiteral("sk")).sendMessage(messages, "m");
+    awaitResult(CustomAIService(QStringLiteral("http://localhost:%1/v1").arg(server.port()), QStringLiteral("sk")).sendMessage(messages, "m"));
     EXPECT_EQ(server.requestCount(), 1);
 }
 
@@ -195,29 +199,67 @@ TEST_F(ChatCompletionsClientTest, TransportFailuresPassThroughAndTestConnectionA
     const quint16 port = closed.serverPort();
     closed.close();
     CustomAIService unreachable(QStringLiteral("http://127.0.0.1:%1/v1").arg(port), QStringLiteral("sk"));
-    EXPECT_THROW(unreachable.sendMessage(messages, "m"), AITransportError);
-    EXPECT_FALSE(unreachable.testConnection());
+    EXPECT_THROW(awaitResult(unreachable.sendMessage(messages, "m")), AITransportError);
+    EXPECT_FALSE(awaitResult(unreachable.testConnection()));
 
     server.enqueueResponse(Response::json(200, completion));
-    EXPECT_TRUE(service("/v1").testConnection());
+    EXPECT_TRUE(awaitResult(service("/v1").testConnection()));
     const QJsonObject body = QJsonDocument::fromJson(server.requests().last().body).object();
     EXPECT_EQ(body.value("model").toString(), "default");
     EXPECT_EQ(body.value("messages").toArray().first().toObject(), (QJsonObject{{"role", "user"}, {"content", "test"}}));
 }
 
-TEST_F(ChatCompletionsClientTest, AsyncSendDeliversTheAnswerAndErrors)
+TEST_F(ChatCompletionsClientTest, SendsFromAnyThreadAndDeliversAnswersAndErrors)
 {
     server.enqueueResponse(Response::json(200, completion));
     Response slow = Response::json(429, "slow down");
     slow.delayMilliseconds = 50;
     server.enqueueResponse(slow);
     auto custom = std::make_shared<CustomAIService>(server.baseUrl() + "/v1", QStringLiteral("k"));
-    EXPECT_EQ(custom->sendMessageAsync(messages, "m").result().content, QStringLiteral("  你好\n"));
-    QFuture<AIResponse> failing = custom->sendMessageAsync(messages, "m");
+    // Started from a pool thread, as a caller that prepared the request there would.
+    QFuture<QFuture<AIResponse>> fromPool = Async::run([custom] { return custom->sendMessage(messages, "m"); });
+    EXPECT_EQ(awaitResult(awaitResult(fromPool)).content, QStringLiteral("  你好\n"));
     try {
-        failing.waitForFinished();
+        awaitResult(custom->sendMessage(messages, "m"));
         FAIL() << "no error";
     } catch (const AIError &error) {
         EXPECT_EQ(error.statusCode(), 429);
     }
+}
+
+TEST_F(ChatCompletionsClientTest, ACancelledRequestIsAbortedAndNeverShown)
+{
+    Response late = Response::json(200, completion);
+    late.delayMilliseconds = 10000;
+    server.enqueueResponse(late);
+    Async::CancellationToken token;
+    QFuture<AIResponse> reply = service("/v1").sendMessage(messages, "m", token);
+    ASSERT_TRUE(server.waitForRequests(1));
+    token.cancel();
+    try {
+        awaitResult(reply, 5000);
+        FAIL() << "answered";
+    } catch (const CancellationError &error) {
+        EXPECT_TRUE(describeError(std::make_exception_ptr(error)).isEmpty());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.abandonedCount() == 1; }, 5000));
+
+    // Cancelled before it starts: nothing is sent.
+    EXPECT_THROW(awaitResult(service("/v1").sendMessage(messages, "m", token)), CancellationError);
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
+TEST_F(ChatCompletionsClientTest, ARedirectWithinTheHostIsFollowedWithTheKey)
+{
+    Response moved = Response::text(308, "");
+    moved.headers.append(LoopbackHttpServer::Header("Location", "/v2/chat/completions"));
+    server.enqueueResponse(moved);
+    server.enqueueResponse(Response::json(200, completion));
+    EXPECT_EQ(awaitResult(service("/v1").sendMessage(messages, "m")).content, QStringLiteral("  你好\n"));
+    ASSERT_EQ(server.requestCount(), 2);
+    const LoopbackHttpServer::Request followed = server.requests().last();
+    EXPECT_EQ(followed.method, "POST");
+    EXPECT_EQ(followed.path, "/v2/chat/completions");
+    EXPECT_EQ(followed.header("Authorization"), "Bearer sk-test");
+    EXPECT_EQ(followed.body, server.requests().first().body);
 }
