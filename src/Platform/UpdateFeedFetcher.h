@@ -5,12 +5,12 @@
 #include <QObject>
 #include <QUrl>
 
-class QNetworkAccessManager;
+class HttpClient;
 
-// Fetches the appcast bytes: GET only, https only (plain http is accepted for a loopback
-// host, which is what tests serve), redirects held to the same rule, a size cap and a
-// transfer time-out. The future fails with UpdateFeedError. Must be used on the thread
-// that owns it (the GUI thread).
+// Fetches the appcast bytes through the HTTP client: GET only, https only (plain http is
+// accepted for a loopback host, which is what tests serve), no user-info in the address,
+// redirects held to the same host, a size cap and a transfer time-out. The future fails
+// with UpdateFeedError. Must be used on the thread that owns it (the GUI thread).
 class UpdateFeedFetcher : public QObject
 {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
 
 private:
-    QNetworkAccessManager *m_network;
+    HttpClient *m_http;
     int m_timeoutMs = 30000;
     qint64 m_maxBytes;
 };

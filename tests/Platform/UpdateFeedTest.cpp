@@ -2,6 +2,9 @@
 #include "Platform/UpdateFeedError.h"
 #include "Platform/UpdateFeedFetcher.h"
 
+#include "Support/AwaitResult.h"
+#include "Support/LoopbackHttpServer.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,5 +139,55 @@ TEST(UpdateFeedTest, OnlyHttpsOrLoopbackHttpMayBeFetched)
     for (const auto &[url, allowed] : cases) {
         SCOPED_TRACE(url);
         EXPECT_EQ(UpdateFeedFetcher::isAllowedURL(QUrl(QString::fromLatin1(url))), allowed);
+    }
+}
+
+TEST(UpdateFeedFetcherTest, FetchFailuresGiveTheFeedsOwnErrors)
+{
+    using Response = LoopbackHttpServer::Response;
+    LoopbackHttpServer server;
+    const QByteArray port = QByteArray::number(server.port());
+    auto redirect = [](const QByteArray &location) {
+        Response response = Response::text(302, "");
+        response.headers.append({"Location", location});
+        return response;
+    };
+    Response stalled = Response::text(200, "<rss/>");
+    stalled.delayMilliseconds = 3000;
+    struct Case
+    {
+        const char *name;
+        QList<Response> responses;
+        QString expected; // the error text, or the body when empty
+    };
+    const QList<Case> cases = {
+        {"moved within the host", {redirect("/feed.xml"), Response::text(200, "<rss/>")}, QString()},
+        {"moved to plain http elsewhere", {redirect("http://updates.ravidiv.invalid/feed.xml")},
+         QStringLiteral("更新地址必须使用 HTTPS")},
+        {"moved to another host", {redirect("http://localhost:" + port + "/feed.xml")},
+         QStringLiteral("无法连接更新服务器：服务器要求转到 http://localhost:") + QString::fromLatin1(port)
+             + QStringLiteral("，已拒绝：只跟随同一主机内的安全地址")},
+        {"no answer in time", {stalled}, QStringLiteral("连接更新服务器超时")},
+        {"over the cap", {Response::text(200, QByteArray(2000, 'x'))}, QStringLiteral("更新信息过大，已停止读取")},
+        {"not found", {Response::text(404, "<rss/>")}, QStringLiteral("更新服务器返回了错误（HTTP 404）")},
+    };
+    UpdateFeedFetcher fetcher;
+    fetcher.setTransferTimeout(200);
+    fetcher.setMaxBytes(1000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Response &response : c.responses)
+            server.enqueueResponse(response);
+        const int before = server.requestCount();
+        QFuture<QByteArray> bytes = fetcher.fetch(QUrl(server.baseUrl() + "/appcast.xml"));
+        try {
+            const QByteArray body = awaitResult(bytes);
+            EXPECT_TRUE(c.expected.isEmpty()) << "fetched";
+            EXPECT_EQ(body, "<rss/>");
+        } catch (const UpdateFeedError &error) {
+            EXPECT_EQ(error.localizedDescription(), c.expected);
+        }
+        EXPECT_EQ(server.requestCount(), before + c.responses.size());
+        EXPECT_EQ(server.requests().at(before).header("Accept"), "application/rss+xml, application/xml, text/xml");
     }
 }
