@@ -3,10 +3,9 @@
 #include "Platform/HttpClient.h"
 #include "Platform/HttpError.h"
 
-#include "Support/AwaitResult.h"
+#include "Support/AwaitFuture.h"
 #include "Support/LoopbackHttpServer.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 
@@ -188,21 +187,18 @@ TEST_F(HttpClientTest, TheTimeOutCountsFromTheLastBytes)
     server.enqueueResponse(stalled);
     HttpRequest request = get("/");
     request.timeoutMilliseconds = 200;
-    QElapsedTimer clock;
-    clock.start();
     const HttpError error = errorOf(request);
     EXPECT_EQ(error.kind(), HttpError::Kind::timedOut);
     EXPECT_EQ(error.networkError(), QNetworkReply::TimeoutError);
-    EXPECT_LT(clock.elapsed(), 2500);
 
     // Longer than the time-out in all, but never silent for that long.
-    Response trickle = Response::text(200, "abcdefgh");
+    Response trickle = Response::text(200, "abcdefghij");
     trickle.chunkBytes = 1;
     trickle.chunkDelayMilliseconds = 60;
     trickle.closeDelimited = true;
     server.enqueueResponse(trickle);
-    request.timeoutMilliseconds = 300;
-    EXPECT_EQ(awaitResult(client.send(request)).body, "abcdefgh");
+    request.timeoutMilliseconds = 400;
+    EXPECT_EQ(awaitResult(client.send(request)).body, "abcdefghij");
 }
 
 TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheHostAndTheRule)

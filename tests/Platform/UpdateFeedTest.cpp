@@ -2,7 +2,7 @@
 #include "Platform/UpdateFeedError.h"
 #include "Platform/UpdateFeedFetcher.h"
 
-#include "Support/AwaitResult.h"
+#include "Support/AwaitFuture.h"
 #include "Support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>

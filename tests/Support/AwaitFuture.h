@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <type_traits>
+
 // Runs the GUI event loop until the future is finished (continuations on the GUI thread
 // included); fails the test after a generous limit instead of hanging.
 template<typename T>
@@ -31,4 +34,17 @@ template<typename Condition>
 inline bool waitUntil(Condition condition, int limitMs = 20000)
 {
     return QTest::qWaitFor(std::move(condition), limitMs);
+}
+
+// Runs the GUI event loop until the future is finished, then gives its result or throws
+// its failure. A future still running after the limit throws instead of hanging the test.
+template<typename T>
+T awaitResult(QFuture<T> future, int limitMs = 20000)
+{
+    if (!QTest::qWaitFor([&future] { return future.isFinished(); }, limitMs))
+        throw std::runtime_error("the future did not finish in time");
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
 }

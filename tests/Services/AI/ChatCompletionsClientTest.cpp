@@ -6,7 +6,7 @@
 #include "Services/AI/CustomAIService.h"
 #include "Services/AI/OpenAIService.h"
 
-#include "Support/AwaitResult.h"
+#include "Support/AwaitFuture.h"
 #include "Support/LoopbackHttpServer.h"
 
 #include <QJsonArray>
