@@ -7,7 +7,7 @@
 
 // Why an HTTP request got no answer to hand over. An answer with any status code is not
 // an error here: callers read the status themselves.
-class HttpError final : public AppError
+class HttpError final : public AppErrorBase<HttpError>
 {
 public:
     enum class Kind {
@@ -33,8 +33,6 @@ public:
     const QString &detail() const { return m_detail; }
 
     QString localizedDescription() const override;
-    void raise() const override { throw *this; }
-    HttpError *clone() const override { return new HttpError(*this); }
 
 private:
     explicit HttpError(Kind kind) : m_kind(kind) {}
