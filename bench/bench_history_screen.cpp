@@ -14,6 +14,7 @@
 #include "Services/Git/GitManager.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "Views/History/CommitChangesSplitView.h"
+#include "Views/History/CommitDetailView.h"
 #include "Views/History/CommitHistoryView.h"
 #include "Views/History/GitHistoryTable.h"
 
@@ -226,6 +227,35 @@ int runBench()
         fileCount = int(split.changedFiles().size());
     }
 
+    // 3. The commit detail of the same commit: its files read (off the GUI thread), the page
+    //    built and painted, against git diff-tree --numstat of it.
+    std::vector<double> numstatMs, detailMs, detailRatios, detailStalls, detailBuildMs;
+    for (int run = 0; run < 5; ++run) {
+        const auto g0 = Clock::now();
+        runGit({QStringLiteral("diff-tree"), QStringLiteral("-r"), QStringLiteral("-z"), QStringLiteral("--numstat"),
+                QStringLiteral("HEAD~1"), QStringLiteral("HEAD")},
+               wide);
+        numstatMs.push_back(msSince(g0));
+        heartbeat.start();
+        const auto t0 = Clock::now();
+        std::optional<Commit> withFiles;
+        GitManager::shared().getChangedFiles(commit.hash, wide).then(qApp, [&withFiles, commit](QList<ChangedFile> files) {
+            Commit loaded = commit;
+            loaded.changedFiles = std::move(files);
+            withFiles = std::move(loaded);
+        });
+        spinUntil([&] { return withFiles.has_value(); });
+        const auto b0 = Clock::now();
+        CommitDetailView detail(*withFiles, wide);
+        detail.resize(900, 700);
+        detail.show();
+        detail.repaint();
+        detailBuildMs.push_back(msSince(b0));
+        detailMs.push_back(msSince(t0));
+        detailStalls.push_back(heartbeat.stop());
+        detailRatios.push_back(detailMs.back() / numstatMs.back());
+    }
+
     std::printf("\nHistory screen over %d commits (%s)\n", view.commitCount(), qPrintable(path));
     std::printf("  git log to /dev/null                       %8.1f ms median\n", median(gitMs));
     std::printf("  reload (load, layout, model reset)          %8.1f ms median\n", median(reloadMs));
@@ -242,6 +272,13 @@ int runBench()
     std::printf("  ratio open / git diff-tree                  %8.3f median of back-to-back pairs\n", median(openRatios));
     std::printf("  longest GUI-thread stall while opening      %8.1f ms worst\n",
                 *std::max_element(openStalls.begin(), openStalls.end()));
+    std::printf("Commit detail of the same commit\n");
+    std::printf("  git diff-tree --numstat                     %8.1f ms median\n", median(numstatMs));
+    std::printf("  files read, page built and painted          %8.1f ms median (page alone %.1f ms)\n", median(detailMs),
+                median(detailBuildMs));
+    std::printf("  ratio detail / git diff-tree --numstat      %8.3f median of back-to-back pairs\n", median(detailRatios));
+    std::printf("  longest GUI-thread stall while opening      %8.1f ms worst\n",
+                *std::max_element(detailStalls.begin(), detailStalls.end()));
     return 0;
 }
 

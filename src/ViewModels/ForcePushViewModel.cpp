@@ -50,14 +50,21 @@ void ForcePushViewModel::setIsPushing(bool value)
     publish(this, m_isPushing, value, &ForcePushViewModel::isPushingChanged);
 }
 
+bool ForcePushViewModel::hasRepository() const
+{
+    // An empty path is none: git would run in the program's own folder and could push
+    // whatever repository that is.
+    return repositoryPath && !repositoryPath->isEmpty();
+}
+
 void ForcePushViewModel::validate()
 {
-    setCanForcePush(repositoryPath.has_value() && !m_branchName.isEmpty());
+    setCanForcePush(hasRepository() && !m_branchName.isEmpty());
 }
 
 QFuture<void> ForcePushViewModel::forcePush()
 {
-    if (!repositoryPath) {
+    if (!hasRepository()) {
         setErrorMessage(QStringLiteral("未选择仓库"));
         return QtFuture::makeReadyFuture();
     }

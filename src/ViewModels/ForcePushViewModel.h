@@ -58,6 +58,7 @@ signals:
     void showWarningChanged();
 
 private:
+    bool hasRepository() const;
     void setCanForcePush(bool value);
     void setIsPushing(bool value);
 

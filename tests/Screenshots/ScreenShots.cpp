@@ -4,10 +4,18 @@
 
 #include "App/RavidivAboutWindowOpener.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "Services/Git/CommitService.h"
+#include "Services/Git/HistoryStore.h"
 #include "Views/History/CommitChangesSplitView.h"
+#include "Views/History/CommitDetailView.h"
+#include "Views/History/DiffView.h"
 #include "Views/History/CommitHistoryView.h"
 #include "Views/History/CommitInspector.h"
 #include "Views/History/GitHistoryTable.h"
+#include "Views/Operations/ForcePushView.h"
+#include "Views/Operations/RevertWizardView.h"
+#include "Views/Operations/SpinnerButton.h"
+#include "Views/References/BranchGraphView.h"
 #include "Views/Shell/ContentView.h"
 #include "App/ProjectWindowFrame.h"
 #include "Views/Workspace/GitStashView.h"
@@ -17,6 +25,8 @@
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 
 namespace {
@@ -41,6 +51,20 @@ bool saveSheet(ScreenshotSession &session, QDialog *sheet, const QString &name)
     sheet->reject();
     session.settle();
     return saved;
+}
+
+// The newest merge commit of the repository, with the files it changed.
+Commit mergeCommit(const QString &repository)
+{
+    const HistoryStore store = CommitService::loadHistory(repository, std::nullopt, GitHistoryScope::currentBranch);
+    for (int row = 0; row < store.size(); ++row) {
+        if (store.parentCount(row) > 1) {
+            Commit commit = store.commit(row);
+            commit.changedFiles = CommitService::getChangedFiles(commit.hash, repository);
+            return commit;
+        }
+    }
+    return store.isEmpty() ? Commit{} : store.commit(0);
 }
 
 GitStashInfo stashAt(ScreenshotSession &session, int index)
@@ -141,6 +165,55 @@ QList<ScreenShot> screenShots()
              const bool saved = session.save(view, QStringLiteral("history"));
              view->setSearchText(QString());
              return saved;
+         }},
+        {QStringLiteral("branch-graph"),
+         [](ScreenshotSession &session, const QString &repository) {
+             if (!session.workspace().repositoryPath() && !session.open(repository))
+                 return false;
+             BranchGraphView view(&session.workspace());
+             view.resize(1000, 660);
+             view.show();
+             if (!ScreenshotSession::waitFor([&view] { return !view.history()->isLoading() && view.history()->commitCount() > 0; }))
+                 return false;
+             session.settle();
+             return session.save(&view, QStringLiteral("branch-graph"));
+         }},
+        {QStringLiteral("commit-detail"),
+         [](ScreenshotSession &session, const QString &repository) {
+             CommitDetailView view(mergeCommit(repository), repository);
+             view.resize(720, 640);
+             view.show();
+             session.settle();
+             return session.save(&view, QStringLiteral("commit-detail"));
+         }},
+        {QStringLiteral("commit-diff"),
+         [](ScreenshotSession &session, const QString &repository) {
+             CommitDetailView view(mergeCommit(repository), repository);
+             view.resize(720, 640);
+             view.show();
+             view.showDiff();
+             QDialog *sheet = view.diffSheet();
+             DiffView *diff = sheet ? sheet->findChild<DiffView *>() : nullptr;
+             if (!diff || !ScreenshotSession::waitFor([diff] { return diff->splitView()->selectedDiff().has_value(); }))
+                 return false;
+             return saveSheet(session, sheet, QStringLiteral("commit-diff"));
+         }},
+        {QStringLiteral("revert-wizard"),
+         [](ScreenshotSession &session, const QString &repository) {
+             const Commit commit = mergeCommit(repository);
+             auto *wizard = new RevertWizardView(commit.hash, commit.message, repository, std::nullopt, std::nullopt,
+                                                 session.window());
+             wizard->open();
+             return saveSheet(session, wizard, QStringLiteral("revert-wizard"));
+         }},
+        {QStringLiteral("force-push"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = new ForcePushView(QStringLiteral("main"), repository, std::nullopt, std::nullopt, session.window());
+             view->open();
+             // A wrong confirmation shows the error row; nothing is pushed.
+             view->confirmationField()->setText(QStringLiteral("force"));
+             view->pushButton()->click();
+             return saveSheet(session, view, QStringLiteral("force-push"));
          }},
         {QStringLiteral("history-merge-confirmation"),
          [](ScreenshotSession &session, const QString &repository) {

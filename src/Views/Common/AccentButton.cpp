@@ -1,5 +1,6 @@
 #include "Views/Common/AccentButton.h"
 
+#include "Platform/Gui/SymbolIcon.h"
 #include "Views/Common/ViewPalette.h"
 
 #include <QPainter>
@@ -7,6 +8,7 @@
 
 namespace {
 constexpr qreal cornerRadius = 5;
+constexpr int symbolSpacing = 5;
 }
 
 AccentButton::AccentButton(const QString &text, int verticalPadding, int horizontalPadding, QWidget *parent)
@@ -17,10 +19,18 @@ AccentButton::AccentButton(const QString &text, int verticalPadding, int horizon
     setProperty("prominent", true);
 }
 
+void AccentButton::setSymbol(const QString &name)
+{
+    m_symbol = name;
+    updateGeometry();
+    update();
+}
+
 QSize AccentButton::sizeHint() const
 {
     const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
-    return {text.width() + 2 * m_horizontalPadding, text.height() + 2 * m_verticalPadding};
+    const int symbol = m_symbol.isEmpty() ? 0 : fontMetrics().height() + symbolSpacing;
+    return {symbol + text.width() + 2 * m_horizontalPadding, text.height() + 2 * m_verticalPadding};
 }
 
 void AccentButton::paintEvent(QPaintEvent *)
@@ -32,7 +42,18 @@ void AccentButton::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.fillPath(shape, enabled ? ViewPalette::accent(pal) : ViewPalette::separator(pal));
-    painter.setPen(enabled ? ViewPalette::accentText(pal) : ViewPalette::secondaryText(pal));
+    const QColor foreground = enabled ? ViewPalette::accentText(pal) : ViewPalette::secondaryText(pal);
+    painter.setPen(foreground);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    if (m_symbol.isEmpty()) {
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+        return;
+    }
+    const int side = fontMetrics().height();
+    const int textWidth = fontMetrics().size(Qt::TextShowMnemonic, text()).width();
+    const int left = (width() - side - symbolSpacing - textWidth) / 2;
+    painter.drawPixmap(left, (height() - side) / 2,
+                       SymbolIcon::pixmap(m_symbol, QSize(side, side), foreground, devicePixelRatioF()));
+    painter.drawText(QRect(left + side + symbolSpacing, 0, textWidth, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
 }

@@ -12,6 +12,9 @@ public:
     // The text sits `verticalPadding` and `horizontalPadding` inside the button.
     AccentButton(const QString &text, int verticalPadding, int horizontalPadding, QWidget *parent = nullptr);
 
+    // A symbol before the text, in the text's colour.
+    void setSymbol(const QString &name);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -21,4 +24,5 @@ protected:
 private:
     int m_verticalPadding;
     int m_horizontalPadding;
+    QString m_symbol;
 };

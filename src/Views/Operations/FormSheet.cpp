@@ -1,0 +1,108 @@
+#include "Views/Operations/FormSheet.h"
+
+#include "Views/Common/Divider.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/SymbolLabel.h"
+#include "Views/Common/ViewPalette.h"
+#include "Views/Operations/FormPanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FormSheet::FormSheet(const QString &title, int width, QWidget *parent)
+    : QDialog(parent)
+    , m_title(new QLabel(title, this))
+    , m_cancel(new QPushButton(QStringLiteral("取消"), this))
+    , m_sections(new QVBoxLayout)
+{
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(title);
+    setFixedWidth(width);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto *bar = new QWidget(this);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(12, 8, 12, 8);
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(Fonts::ui(13, QFont::DemiBold));
+    m_title->setAlignment(Qt::AlignCenter);
+    barRow->addWidget(m_cancel);
+    barRow->addWidget(m_title, 1);
+    // Balances the cancel button so the title sits in the middle.
+    auto *balance = new QWidget(bar);
+    balance->setFixedWidth(m_cancel->sizeHint().width());
+    barRow->addWidget(balance);
+    column->addWidget(bar);
+    column->addWidget(new Divider(this));
+
+    m_sections->setContentsMargins(20, 16, 20, 20);
+    m_sections->setSpacing(14);
+    column->addLayout(m_sections);
+}
+
+FormSheet::Section FormSheet::addSection(const QString &caption)
+{
+    auto *container = new QWidget(this);
+    auto *column = new QVBoxLayout(container);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(5);
+    if (!caption.isEmpty()) {
+        auto *label = new QLabel(caption, container);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(Fonts::ui(11, QFont::DemiBold));
+        label->setContentsMargins(8, 0, 0, 0);
+        ViewPalette::makeSecondary(label);
+        column->addWidget(label);
+    }
+    auto *panel = new FormPanel(0.04, true, container);
+    auto *rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(12, 10, 12, 10);
+    rows->setSpacing(8);
+    column->addWidget(panel);
+    m_sections->addWidget(container);
+    return {container, rows};
+}
+
+QWidget *FormSheet::noticeRow(const QString &symbol, const ColorRule &tint, QLabel *text, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    line->addWidget(new SymbolLabel(symbol, tint, 14, row), 0, Qt::AlignTop);
+    text->setParent(row);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    line->addWidget(text, 1);
+    return row;
+}
+
+FormSheet::Section FormSheet::addNoticeSection(const QString &symbol, const ColorRule &tint, QLabel *&text)
+{
+    Section section = addSection();
+    text = new QLabel;
+    text->setFont(Fonts::ui(11));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    section.layout->addWidget(noticeRow(symbol, tint, text, section.container));
+    return section;
+}
+
+QLabel *FormSheet::caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(Fonts::ui(11));
+    ViewPalette::makeSecondary(label);
+    return label;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QPalette>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// A window-modal dialog laid out as a grouped form: a bar with "取消" at its leading edge
+// and the title in the middle, then sections on rounded panels, each with an optional
+// caption above it. Unlike a SheetFrame it stays open after its actions have run; only
+// "取消" (or closing the window) ends it. Open it with open(); it deletes itself when closed.
+class FormSheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Section
+    {
+        QWidget *container = nullptr; // caption and panel, to show or hide together
+        QVBoxLayout *layout = nullptr; // the panel's rows
+    };
+
+    FormSheet(const QString &title, int width, QWidget *parent = nullptr);
+
+    QPushButton *cancelButton() const { return m_cancel; }
+    QLabel *titleLabel() const { return m_title; }
+
+protected:
+    // A section with `caption` above its panel (none when empty).
+    Section addSection(const QString &caption = {});
+    using ColorRule = std::function<QColor(const QPalette &)>;
+    // A row of a symbol before a text, for warnings and notices.
+    static QWidget *noticeRow(const QString &symbol, const ColorRule &tint, QLabel *text, QWidget *parent);
+    // A section of one notice row whose text the sheet sets later (an error, a success);
+    // `text` receives the label.
+    Section addNoticeSection(const QString &symbol, const ColorRule &tint, QLabel *&text);
+    // A wrapping caption-sized text in the secondary colour.
+    static QLabel *caption(const QString &text, QWidget *parent);
+
+private:
+    QLabel *m_title;
+    QPushButton *m_cancel;
+    QVBoxLayout *m_sections;
+};
