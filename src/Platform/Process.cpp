@@ -149,7 +149,9 @@ void requestStop(Child &child, StopReason reason, Clock::time_point now)
 {
     if (child.stop != StopReason::none)
         return;
-    if (child.reaped && reason != StopReason::timeout)
+    // After the child has ended, a cancellation changes nothing of a complete result; a
+    // time-out or the output cap still stops a grandchild holding the pipe and decides the outcome.
+    if (child.reaped && reason == StopReason::cancellation)
         return;
     child.stop = reason;
     signalGroup(child, SIGTERM);

@@ -150,6 +150,17 @@ TEST(ProcessTest, OutputLimitCountsBothStreams)
     }
 }
 
+TEST(ProcessTest, OutputPastTheLimitAfterTheChildHasEndedIsStillTheLimit)
+{
+    // The child ends at once; a grandchild holding its pipe writes one byte too many
+    // before the quiet period after the exit runs out. That output was silently cut.
+    auto req = shell(QStringLiteral("(sleep 0.2; head -c 1025 /dev/zero) &"));
+    req.outputLimit = 1024;
+    const auto r = Process::run(req);
+    EXPECT_EQ(r.outcome, Process::Outcome::outputLimitExceeded);
+    EXPECT_TRUE(r.standardOutput.isEmpty());
+}
+
 TEST(ProcessTest, OutputLimitStopsEndlessWriter)
 {
     auto req = shell(QStringLiteral("exec cat /dev/zero"));
