@@ -17,14 +17,13 @@ int titleBarChrome(const QFontMetrics &titleFont)
 
 QMessageBox *open(QWidget *parent, const Content &content, QObject *receiver, std::function<void(int button)> done)
 {
-    auto *box = new QMessageBox(parent);
+    auto *box = new QMessageBox(content.icon, content.windowTitle.isEmpty() ? content.text : content.windowTitle,
+                                content.text, QMessageBox::NoButton, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setIcon(content.icon);
-    box->setWindowTitle(content.windowTitle.isEmpty() ? content.text : content.windowTitle);
     box->setTextFormat(Qt::PlainText);
-    box->setText(content.text);
-    box->setInformativeText(content.informativeText);
+    if (!content.informativeText.isEmpty())
+        box->setInformativeText(content.informativeText);
     // Names and paths may hold "<": the informative text is never read as markup either.
     if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);

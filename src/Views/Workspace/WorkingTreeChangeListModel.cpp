@@ -16,6 +16,14 @@ struct WorkingTreeChangeListModel::Node {
 
 namespace {
 
+// True when `id` is the change's id ("area:path"), without building the id.
+bool hasId(const WorkingTreeChange &change, const QString &id)
+{
+    const qsizetype pathStart = id.size() - change.path.size();
+    return pathStart > 0 && id.at(pathStart - 1) == u':' && QStringView(id).mid(pathStart) == change.path
+        && QStringView(id).first(pathStart - 1) == rawValue(change.area);
+}
+
 QString idOf(const WorkingTreeChangeListRow &row)
 {
     if (const auto *change = std::get_if<WorkingTreeChangeRow>(&row))
@@ -40,21 +48,25 @@ WorkingTreeChangeRow WorkingTreeChangeListModel::changeRow(const WorkingTreeChan
         row.displayPath = WorkingTreeChangeList::displayPath(change, folder);
         row.depth = 1;
     }
-    row.isSelected = m_selectedId == change.id();
+    row.isSelected = m_selectedId && hasId(change, *m_selectedId);
     row.isDisabled = m_disabled;
     return row;
 }
 
-std::unique_ptr<WorkingTreeChangeListModel::Node>
-WorkingTreeChangeListModel::folderNode(const WorkingTreeChangeDirectoryGroup &group) const
+std::vector<WorkingTreeChangeListModel::Row>
+WorkingTreeChangeListModel::childRows(const WorkingTreeChangeDirectoryGroup &group) const
 {
-    auto node = std::make_unique<Node>();
-    node->id = group.id();
-    node->row = WorkingTreeDirectoryRow{group, m_expanded.contains(node->id), m_disabled};
-    node->children.reserve(size_t(group.changes.size()));
+    std::vector<Row> rows;
+    rows.reserve(size_t(group.changes.size()));
     for (const WorkingTreeChange &change : group.changes)
-        node->children.emplace_back(changeRow(change, group.directoryPath));
-    return node;
+        rows.emplace_back(changeRow(change, group.directoryPath));
+    return rows;
+}
+
+void WorkingTreeChangeListModel::fillChildren(Node &node) const
+{
+    if (const WorkingTreeDirectoryRow *folder = node.folder())
+        node.children = childRows(folder->group);
 }
 
 std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChangeListModel::buildNodes() const
@@ -72,10 +84,14 @@ std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChange
             addChange(change);
     } else {
         for (const WorkingTreeChangeListItem &item : WorkingTreeChangeList::changeListItems(m_changes)) {
-            if (item.isDirectory())
-                nodes.push_back(folderNode(item.group()));
-            else
+            if (!item.isDirectory()) {
                 addChange(item.change());
+                continue;
+            }
+            auto node = std::make_unique<Node>();
+            node->id = item.id();
+            node->row = WorkingTreeDirectoryRow{item.group(), m_expanded.contains(node->id), m_disabled};
+            nodes.push_back(std::move(node));
         }
     }
     for (size_t i = 0; i < nodes.size(); ++i)
@@ -94,6 +110,8 @@ void WorkingTreeChangeListModel::resetChanges(const QList<WorkingTreeChange> &ch
     beginResetModel();
     m_changes = changes;
     m_nodes = buildNodes();
+    for (const auto &node : m_nodes)
+        fillChildren(*node);
     endResetModel();
 }
 
@@ -132,6 +150,8 @@ void WorkingTreeChangeListModel::syncTopLevel(std::vector<std::unique_ptr<Node>>
         }
         void insert(int at, int freshFirst, int freshLast)
         {
+            for (int k = freshFirst; k <= freshLast; ++k)
+                model.fillChildren(*fresh[size_t(k)]);
             model.beginInsertRows({}, at, at + freshLast - freshFirst);
             model.m_nodes.insert(model.m_nodes.begin() + at,
                                  std::make_move_iterator(fresh.begin() + freshFirst),
@@ -159,8 +179,10 @@ void WorkingTreeChangeListModel::syncTopLevel(std::vector<std::unique_ptr<Node>>
             Node &next = *fresh[size_t(freshAt)];
             if (node.row == next.row)
                 return;
-            if (node.folder())
-                model.syncChildren(node, next.children);
+            if (const WorkingTreeDirectoryRow *folder = next.folder()) {
+                std::vector<Row> children = model.childRows(folder->group);
+                model.syncChildren(node, children);
+            }
             node.row = next.row;
             const QModelIndex changed = model.createIndex(at, 0, nullptr);
             emit model.dataChanged(changed, changed);
@@ -251,7 +273,7 @@ void WorkingTreeChangeListModel::setSelectedChangeId(const std::optional<QString
         auto *change = index.isValid() ? std::get_if<WorkingTreeChangeRow>(mutableRowAt(index)) : nullptr;
         if (!change)
             continue;
-        change->isSelected = m_selectedId == change->change.id();
+        change->isSelected = m_selectedId && hasId(change->change, *m_selectedId);
         emit dataChanged(index, index);
     }
 }

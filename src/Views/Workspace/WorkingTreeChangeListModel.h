@@ -84,9 +84,12 @@ signals:
 private:
     struct Node;
 
+    // The top-level rows; a folder's change rows are prepared only when it joins the list or
+    // changes (fillChildren), so a refresh does not rebuild every row of every folder.
     std::vector<std::unique_ptr<Node>> buildNodes() const;
     WorkingTreeChangeRow changeRow(const WorkingTreeChange &change, const QString &folder) const;
-    std::unique_ptr<Node> folderNode(const WorkingTreeChangeDirectoryGroup &group) const;
+    std::vector<Row> childRows(const WorkingTreeChangeDirectoryGroup &group) const;
+    void fillChildren(Node &node) const;
     void syncTopLevel(std::vector<std::unique_ptr<Node>> fresh);
     void syncChildren(Node &node, std::vector<Row> &fresh);
     void renumber(size_t from);
