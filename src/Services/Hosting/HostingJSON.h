@@ -2,6 +2,7 @@
 
 #include "Models/Hosting.h"
 #include "Models/JsonCoding.h"
+#include "Services/Hosting/HostingCLIOutput.h"
 #include "Services/Hosting/HostingProviderError.h"
 
 #include <QDateTime>
@@ -23,7 +24,7 @@ template <typename F>
 auto decode(HostingPlatform platform, const QString &output, F &&read)
 {
     try {
-        return JsonCoding::decode(output.toUtf8(), read);
+        return JsonCoding::decode(HostingCLIOutput::data(output), read);
     } catch (const JsonDecodingError &error) {
         throw HostingProviderError::decodingFailed(platform, error.localizedDescription());
     }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Services/Hosting/CLICommandRunner.h"
+#include "Services/Hosting/CLIExecutableLocator.h"
+#include "Services/Hosting/GitHubCLIProvider.h"
+#include "Support/FakeCli.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+// A GitHub provider whose only gh is the fake: the locator's file check answers for the
+// fake's path alone, so an installed gh never answers. The repository folder has a blank
+// and Chinese in its name.
+class GitHubProviderTest : public ::testing::Test
+{
+protected:
+    GitHubProviderTest()
+    {
+        QDir().mkpath(folder());
+    }
+
+    GitHubCLIProvider provider(double timeoutSeconds = GitHubCLIProvider::kDefaultTimeoutSeconds) const
+    {
+        return GitHubCLIProvider(runner, fakeLocator(), timeoutSeconds);
+    }
+
+    // No gh anywhere.
+    GitHubCLIProvider missingProvider() const
+    {
+        return GitHubCLIProvider(runner, CLIExecutableLocator({ { QStringLiteral("PATH"), gh.directory() } },
+                                                              [](const QString &) { return false; }));
+    }
+
+    CLIExecutableLocator fakeLocator() const
+    {
+        return CLIExecutableLocator({ { QStringLiteral("PATH"), gh.directory() } },
+                                    [path = gh.path()](const QString &candidate) { return candidate == path; });
+    }
+
+    QString folder() const { return root.filePath(QStringLiteral("my repo 仓库")); }
+
+    QList<QStringList> argvs() const
+    {
+        QList<QStringList> all;
+        for (const FakeCli::Invocation &call : gh.invocations())
+            all.append(call.arguments);
+        return all;
+    }
+
+    mutable CLICommandRunner runner;
+    FakeCli gh;
+    QTemporaryDir root;
+};
+
+// The error `call` throws, or nothing (a test failure) when it throws none or another type.
+template <typename Error, typename F>
+std::optional<Error> thrownBy(F &&call)
+{
+    try {
+        call();
+    } catch (const Error &error) {
+        return error;
+    } catch (const std::exception &other) {
+        ADD_FAILURE() << "another error: " << other.what();
+        return std::nullopt;
+    }
+    ADD_FAILURE() << "nothing was thrown";
+    return std::nullopt;
+}
+
+inline const RemoteRepositoryIdentity &dotComIdentity()
+{
+    static const RemoteRepositoryIdentity identity { HostingPlatform::github, QStringLiteral("github.com"),
+                                                     QStringLiteral("octo"), QStringLiteral("app"), QStringLiteral("origin") };
+    return identity;
+}
+
+inline const RemoteRepositoryIdentity &enterpriseIdentity()
+{
+    static const RemoteRepositoryIdentity identity { HostingPlatform::github, QStringLiteral("ghe.example.com"),
+                                                     QStringLiteral("team"), QStringLiteral("tool"), QStringLiteral("upstream") };
+    return identity;
+}
