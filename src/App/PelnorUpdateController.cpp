@@ -1,16 +1,13 @@
 #include "App/PelnorUpdateController.h"
 
-#include "Views/Common/AlertBox.h"
-
 #include "App/PelnorUpdateConfiguration.h"
-#include "Utilities/RavidivAppVersion.h"
 #include "Platform/AppError.h"
 #include "Platform/UpdateFeedError.h"
 #include "Platform/UpdateFeedFetcher.h"
+#include "Utilities/RavidivAppVersion.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QPushButton>
 
 PelnorUpdateController &PelnorUpdateController::shared()
 {

@@ -7,7 +7,6 @@
 #include "Services/Git/UnifiedDiffParser.h"
 #include "Utilities/NaturalOrder.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>

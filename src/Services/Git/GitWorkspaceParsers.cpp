@@ -4,7 +4,6 @@
 #include "Platform/Process.h"
 #include "Utilities/NaturalOrder.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
