@@ -124,7 +124,9 @@ int runDemo()
     const QString path = ensureDemoRepository();
     static QTemporaryDir settings;
     static UserDefaults defaults(settings.filePath(QStringLiteral("demo.ini")));
-    auto *model = new GitWorkspaceViewModel(defaults);
+    GitWorkspaceViewModel::Dependencies modelDependencies;
+    modelDependencies.defaults = &defaults;
+    auto *model = new GitWorkspaceViewModel(modelDependencies);
     model->setRepository(path);
     auto *window = new QMainWindow;
     CommitHistoryView::Dependencies dependencies;
@@ -163,7 +165,9 @@ int runBench()
     // 1. Reloads of the whole history against git log, with a heartbeat on the GUI thread.
     const QString path = ensureRepository();
     CommitService::loadHistory(path, 10, GitHistoryScope::allReferences); // warm the caches
-    GitWorkspaceViewModel model(defaults);
+    GitWorkspaceViewModel::Dependencies modelDependencies;
+    modelDependencies.defaults = &defaults;
+    GitWorkspaceViewModel model(modelDependencies);
     {
         bool opened = false;
         model.setRepository(path).then(&model, [&opened] { opened = true; });

@@ -1,28 +1,33 @@
 #include "App/ProjectWindowContext.h"
 
+#include "App/AppEnvironment.h"
 #include "Platform/Published.h"
-#include "Services/Git/GitManager.h"
-#include "Utilities/KeychainManager.h"
-#include "Utilities/UserDefaultsManager.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
 
-ProjectWindowContext::ProjectWindowContext(UserDefaults &defaults, std::function<void()> openProjectWindow,
+ProjectWindowContext::ProjectWindowContext(AppEnvironment &environment, std::function<void()> openProjectWindow,
                                            QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_openProjectWindow(std::move(openProjectWindow)),
-      m_store(std::make_unique<UserDefaultsManager>(defaults, KeychainManager::shared()))
+    : QObject(parent), m_environment(environment), m_openProjectWindow(std::move(openProjectWindow))
 {
-    m_repositoryViewModel = new RepositoryViewModel(RepositoryViewModel::over(GitManager::shared(), *m_store), this);
+    m_repositoryViewModel =
+        new RepositoryViewModel(RepositoryViewModel::over(environment.gitManager(), environment.store()), this);
     GitWorkspaceViewModel::Dependencies dependencies;
-    dependencies.configStore = m_store.get();
-    m_workspaceViewModel = new GitWorkspaceViewModel(defaults, std::move(dependencies), this);
+    dependencies.defaults = &environment.defaults();
+    dependencies.configStore = &environment.store();
+    dependencies.keychain = &environment.keychain();
+    m_workspaceViewModel = new GitWorkspaceViewModel(std::move(dependencies), this);
 }
 
-ProjectWindowContext::~ProjectWindowContext()
+ProjectWindowContext::~ProjectWindowContext() = default;
+
+UserDefaults &ProjectWindowContext::defaults() const
 {
-    // The view models use the store: they go first.
-    delete m_workspaceViewModel;
-    delete m_repositoryViewModel;
+    return m_environment.defaults();
+}
+
+DestinationFactory &ProjectWindowContext::destinations() const
+{
+    return m_environment.destinations();
 }
 
 void ProjectWindowContext::setProjectOpen(bool isProjectOpen)

@@ -5,25 +5,29 @@
 #include <QObject>
 
 #include <functional>
-#include <memory>
 
+class AppEnvironment;
+class DestinationFactory;
 class GitWorkspaceViewModel;
 class RepositoryViewModel;
 class UserDefaults;
-class UserDefaultsManager;
 
-// What one project window owns for its whole life. The window's view models join here
-// as they land; screens get this object (or members of it) in their constructors.
+// What one project window owns for its whole life, over what all windows share (the
+// environment built at start). The window's view models join here as they land; screens
+// get this object (or members of it) in their constructors.
 class ProjectWindowContext : public QObject, public WindowHost
 {
     Q_OBJECT
 public:
-    ProjectWindowContext(UserDefaults &defaults, std::function<void()> openProjectWindow,
+    // `environment` must outlive the context.
+    ProjectWindowContext(AppEnvironment &environment, std::function<void()> openProjectWindow,
                          QObject *parent = nullptr);
 
     ~ProjectWindowContext() override;
 
-    UserDefaults &defaults() const override { return m_defaults; }
+    AppEnvironment &environment() const { return m_environment; }
+    UserDefaults &defaults() const override;
+    DestinationFactory &destinations() const override;
 
     // The window's own view models, created with the context and kept for its life.
     RepositoryViewModel &repositoryViewModel() const override { return *m_repositoryViewModel; }
@@ -41,11 +45,9 @@ signals:
     void projectOpenChanged(bool isProjectOpen);
 
 private:
-    UserDefaults &m_defaults;
+    AppEnvironment &m_environment;
     std::function<void()> m_openProjectWindow;
     bool m_isProjectOpen = false;
-    // Stores over this window's defaults (tests hand in a temporary file).
-    std::unique_ptr<UserDefaultsManager> m_store;
     RepositoryViewModel *m_repositoryViewModel;
     GitWorkspaceViewModel *m_workspaceViewModel;
 };

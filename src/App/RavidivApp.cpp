@@ -7,16 +7,13 @@
 #include "App/ProjectWindowContext.h"
 #include "Views/Shell/ProjectWindowMetrics.h"
 #include "App/RavidivAboutWindowOpener.h"
-#include "Platform/UserDefaults.h"
 #include "App/ProjectWindowFrame.h"
 
 #include <QApplication>
 #include <QTimer>
 
-RavidivApp::RavidivApp() : RavidivApp(UserDefaults::standard(), PelnorUpdateController::shared()) {}
-
-RavidivApp::RavidivApp(UserDefaults &defaults, PelnorUpdateController &updates, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_updates(updates)
+RavidivApp::RavidivApp(AppEnvironment &environment, PelnorUpdateController &updates, QObject *parent)
+    : QObject(parent), m_environment(environment), m_updates(updates)
 {
     // The delegate exists from here on; then the updater is started.
     m_updates.start();
@@ -45,7 +42,7 @@ ProjectWindowFrame *RavidivApp::openProjectWindow()
 
     auto *window = new ProjectWindowFrame();
     window->setAttribute(Qt::WA_DeleteOnClose);
-    auto *context = new ProjectWindowContext(m_defaults, openAnother, window);
+    auto *context = new ProjectWindowContext(m_environment, openAnother, window);
     window->setContext(context);
 
     ProjectWindowCommands commands;

@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QString>
 
+class AppEnvironment;
 class PelnorUpdateController;
 class ProjectWindowFrame;
-class UserDefaults;
 
 // The application: its delegate, the update controller, and the project-window group
 // whose windows each own their own context. Opening by ProjectWindow::id is the group's
@@ -18,9 +18,8 @@ class RavidivApp : public QObject
 {
     Q_OBJECT
 public:
-    // The running program: standard user defaults, the shared update controller.
-    RavidivApp();
-    RavidivApp(UserDefaults &defaults, PelnorUpdateController &updates, QObject *parent = nullptr);
+    // `environment` and `updates` must outlive the application.
+    RavidivApp(AppEnvironment &environment, PelnorUpdateController &updates, QObject *parent = nullptr);
     ~RavidivApp() override;
 
     // Opens one more project window (at the default size, without a repository).
@@ -30,7 +29,7 @@ public:
 
     QList<ProjectWindowFrame *> projectWindows() const;
     RavidivAppDelegate &delegate() { return m_delegate; }
-    UserDefaults &defaults() const { return m_defaults; }
+    AppEnvironment &environment() const { return m_environment; }
     PelnorUpdateController &updates() const { return m_updates; }
 
     void showAbout();
@@ -46,7 +45,7 @@ signals:
 private:
     void projectWindowGone();
 
-    UserDefaults &m_defaults;
+    AppEnvironment &m_environment;
     PelnorUpdateController &m_updates;
     RavidivAppDelegate m_delegate;
     QList<QPointer<ProjectWindowFrame>> m_windows;

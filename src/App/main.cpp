@@ -1,8 +1,8 @@
+#include "App/AppEnvironment.h"
 #include "App/AppTranslations.h"
+#include "App/PelnorUpdateController.h"
 #include "App/RavidivApp.h"
 #include "Platform/Gui/SymbolIcon.h"
-#include "Views/History/HistoryDestinations.h"
-#include "Views/Workspace/WorkspaceDestinations.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -21,9 +21,9 @@ int main(int argc, char **argv)
     // repository window may open a picker window first).
     QApplication::setQuitOnLastWindowClosed(false);
 
-    registerWorkspaceDestinations();
-    registerHistoryDestinations();
-    RavidivApp app;
+    // Built once: what every window shares.
+    const std::unique_ptr<AppEnvironment> environment = AppEnvironment::program();
+    RavidivApp app(*environment, PelnorUpdateController::shared());
     QObject::connect(&app, &RavidivApp::lastProjectWindowClosed, &application, &QCoreApplication::quit);
     app.openProjectWindow();
     return QApplication::exec();

@@ -11,12 +11,6 @@ KeyboardShortcutManager::KeyboardShortcutManager(UserDefaults &defaults, QObject
     loadDefaultShortcuts();
 }
 
-KeyboardShortcutManager &KeyboardShortcutManager::shared()
-{
-    static KeyboardShortcutManager instance(UserDefaults::standard());
-    return instance;
-}
-
 void KeyboardShortcutManager::loadDefaultShortcuts()
 {
     m_shortcuts = KeyboardShortcut::defaults();

@@ -12,12 +12,6 @@ UserDefaultsManager::UserDefaultsManager(UserDefaults &defaults, KeychainManager
 {
 }
 
-UserDefaultsManager &UserDefaultsManager::shared()
-{
-    static UserDefaultsManager instance(UserDefaults::standard(), KeychainManager::shared());
-    return instance;
-}
-
 UserDefaults &defaultUserDefaults()
 {
     return UserDefaults::standard();

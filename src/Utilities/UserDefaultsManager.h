@@ -15,8 +15,6 @@ class UserDefaultsManager
 {
 public:
     UserDefaultsManager(UserDefaults &defaults, KeychainManager &keychain);
-    // Over UserDefaults::standard() and KeychainManager::shared().
-    static UserDefaultsManager &shared();
 
     // The stored record, or the default one when nothing usable is stored (the stored
     // data is then left alone). May touch the keyring when an old record still holds a

@@ -17,15 +17,11 @@
 #include <QDir>
 #include <QTimer>
 
-GitWorkspaceViewModel::GitWorkspaceViewModel(UserDefaults &defaults, QObject *parent)
-    : GitWorkspaceViewModel(defaults, Dependencies{}, parent)
-{
-}
-
-GitWorkspaceViewModel::GitWorkspaceViewModel(UserDefaults &defaults, Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_dependencies(std::move(dependencies)),
+GitWorkspaceViewModel::GitWorkspaceViewModel(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_dependencies(std::move(dependencies)), m_defaults(*m_dependencies.defaults),
       m_snapshot(GitWorkspaceSnapshot::empty())
 {
+    Q_ASSERT(m_dependencies.defaults);
     if (!m_dependencies.loadSnapshot)
         m_dependencies.loadSnapshot = [](const QString &path) { return GitWorkspaceService::loadSnapshot(path); };
     if (!m_dependencies.refreshWorkingTree) {
@@ -34,12 +30,10 @@ GitWorkspaceViewModel::GitWorkspaceViewModel(UserDefaults &defaults, Dependencie
         };
     }
     if (!m_dependencies.makeAIService) {
-        m_dependencies.makeAIService = [](const UserConfig &config) {
-            return AIServiceFactory::createService(config);
+        m_dependencies.makeAIService = [keychain = m_dependencies.keychain](const UserConfig &config) {
+            return keychain ? AIServiceFactory::createService(config, *keychain) : nullptr;
         };
     }
-    if (!m_dependencies.configStore)
-        m_dependencies.configStore = &UserDefaultsManager::shared();
 }
 
 GitWorkspaceViewModel::~GitWorkspaceViewModel() = default;

@@ -21,6 +21,7 @@
 #include <optional>
 
 class AIServiceProtocol;
+class KeychainManager;
 class RepositoryFileEventMonitor;
 class UserDefaults;
 class UserDefaultsManager;
@@ -52,24 +53,25 @@ class GitWorkspaceViewModel : public QObject
     Q_OBJECT
 
 public:
-    // Seams for tests: how snapshots are loaded and where the AI service comes from.
     struct Dependencies
     {
-        // Defaults: GitWorkspaceService::loadSnapshot and ::refreshWorkingTree (called on the pool).
+        // Keeps the pull strategy and the worktree parents. Required; must outlive the view model.
+        UserDefaults *defaults = nullptr;
+        // The AI settings and the keyring with the AI key, for the commit message; must outlive
+        // the view model. Without them the commit message answers as not configured.
+        UserDefaultsManager *configStore = nullptr;
+        KeychainManager *keychain = nullptr;
+        // Seams for tests. Defaults: GitWorkspaceService::loadSnapshot and ::refreshWorkingTree,
+        // AIServiceFactory::createService over `keychain` (all called on the pool).
         std::function<GitWorkspaceSnapshot(const QString &path)> loadSnapshot;
         std::function<GitWorkspaceSnapshot(const QString &path, const GitWorkspaceSnapshot &previous)>
             refreshWorkingTree;
-        // Default: AIServiceFactory::createService (reads the keyring; called on the pool).
         std::function<std::shared_ptr<AIServiceProtocol>(const UserConfig &config)> makeAIService;
-        // Default: UserDefaultsManager::shared().
-        UserDefaultsManager *configStore = nullptr;
         // Debounce of the file-event monitor, in seconds.
         double fileEventDebounce = 0.25;
     };
 
-    // `defaults` keeps the pull strategy and the worktree parents.
-    explicit GitWorkspaceViewModel(UserDefaults &defaults, QObject *parent = nullptr);
-    GitWorkspaceViewModel(UserDefaults &defaults, Dependencies dependencies, QObject *parent = nullptr);
+    explicit GitWorkspaceViewModel(Dependencies dependencies, QObject *parent = nullptr);
     ~GitWorkspaceViewModel() override;
 
     // ---- Published state (GitWorkspaceViewModel.cpp) ---------------------------------------
@@ -352,8 +354,8 @@ private:
 
     void addWorktreeParentEntry(const WorktreeParentEntry &entry);
 
-    UserDefaults &m_defaults;
     Dependencies m_dependencies;
+    UserDefaults &m_defaults;
 
     GitWorkspaceSnapshot m_snapshot;
     std::optional<QString> m_repositoryPath;

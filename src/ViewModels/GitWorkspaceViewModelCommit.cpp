@@ -131,7 +131,7 @@ QFuture<void> GitWorkspaceViewModel::generateCommitMessage()
     };
     // The keyring and git run on the pool; the request itself goes out from here.
     auto prepare = [store, makeService, snapshot, path] {
-        const UserConfig config = store->loadUserConfig();
+        const UserConfig config = store ? store->loadUserConfig() : UserConfig();
         std::shared_ptr<AIServiceProtocol> service = makeService(config);
         if (!service)
             throw AIError::invalidCredentials();

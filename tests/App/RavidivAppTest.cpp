@@ -7,6 +7,7 @@
 #include "App/RavidivAboutWindowOpener.h"
 #include "Utilities/RavidivAppVersion.h"
 #include "Support/TempUserDefaults.h"
+#include "Support/TestEnvironment.h"
 #include "Views/Shell/OnboardingView.h"
 #include "App/ProjectWindowFrame.h"
 #include "Views/Shell/RootView.h"
@@ -59,9 +60,10 @@ protected:
         return window->findChild<QAction *>(QString::fromLatin1(name));
     }
 
-    TempUserDefaults defaults;
+    TestEnvironment environment;
+    TempUserDefaults &defaults = environment.defaults;
     PelnorUpdateController updates{QStringLiteral("https://updates.invalid")};
-    std::unique_ptr<RavidivApp> app = std::make_unique<RavidivApp>(defaults.defaults(), updates);
+    std::unique_ptr<RavidivApp> app = std::make_unique<RavidivApp>(*environment, updates);
 };
 
 } // namespace

@@ -3,9 +3,7 @@
 // Run it through scripts/screenshots.sh, which makes the repository and the display.
 #include "ScreenshotSession.h"
 
-#include "Views/History/HistoryDestinations.h"
 #include "Views/Shell/ThemeManager.h"
-#include "Views/Workspace/WorkspaceDestinations.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -32,8 +30,6 @@ int main(int argc, char **argv)
     const QString repository = arguments.at(1);
     const QString folder = arguments.at(2);
     const QStringList only = arguments.mid(3);
-    registerWorkspaceDestinations();
-    registerHistoryDestinations();
 
     int failures = 0;
     const struct {

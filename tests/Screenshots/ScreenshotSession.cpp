@@ -16,9 +16,10 @@ ScreenshotSession::ScreenshotSession(const QString &outputFolder, const QString 
     : m_folder(outputFolder)
     , m_appearance(appearance)
 {
-    m_defaults.defaults().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    m_environment.defaults.defaults().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    m_environment->registerScreens();
     m_frame = std::make_unique<ProjectWindowFrame>();
-    m_context = new ProjectWindowContext(m_defaults, {}, m_frame.get());
+    m_context = new ProjectWindowContext(*m_environment, {}, m_frame.get());
     m_frame->setContext(m_context);
     m_frame->resize(windowSize);
     m_frame->show();

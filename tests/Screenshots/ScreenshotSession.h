@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/TempUserDefaults.h"
+#include "Support/TestEnvironment.h"
 
 #include <QList>
 #include <QSize>
@@ -40,7 +40,7 @@ public:
 private:
     QString m_folder;
     QString m_appearance;
-    TempUserDefaults m_defaults;
+    TestEnvironment m_environment;
     std::unique_ptr<ProjectWindowFrame> m_frame;
     ProjectWindowContext *m_context = nullptr;
 };

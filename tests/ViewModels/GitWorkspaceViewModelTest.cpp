@@ -55,7 +55,7 @@ public:
 
 TEST_F(GitWorkspaceViewModelTest, RefreshWithoutRepositoryDoesNothing)
 {
-    GitWorkspaceViewModel model(defaults.defaults(), dependencies());
+    GitWorkspaceViewModel model(dependencies());
     QSignalSpy loading(&model, &GitWorkspaceViewModel::isLoadingChanged);
     ASSERT_TRUE(awaitFuture(model.refresh(WorkspaceRefreshScope::full)));
     EXPECT_EQ(loading.count(), 0);
@@ -240,7 +240,7 @@ TEST_F(GitWorkspaceViewModelTest, RemoteOperationsAreRefusedBeforeAnyProcessStar
         EXPECT_EQ(running.count(), 0);
         EXPECT_EQ(model->referenceRevision(), 0);
     }
-    GitWorkspaceViewModel closed(defaults.defaults(), dependencies());
+    GitWorkspaceViewModel closed(dependencies());
     closed.pushTag("v1");
     EXPECT_EQ(closed.noticeMessage(), QStringLiteral("当前仓库没有可用远端"));
 }
@@ -584,7 +584,9 @@ TEST_F(GitWorkspaceViewModelTest, SettingsAreReadOnEverySetRepository)
         c.strategy ? fresh.defaults().setString("ravidiv.pullStrategy", *c.strategy) : void();
         c.entries ? fresh.defaults().setData("ravidiv.worktreeParentEntries", *c.entries) : void();
         c.active ? fresh.defaults().setString("ravidiv.worktreeActiveParentEntry", *c.active) : void();
-        GitWorkspaceViewModel model(fresh.defaults(), dependencies());
+        auto d = dependencies();
+        d.defaults = &fresh.defaults();
+        GitWorkspaceViewModel model(d);
         ASSERT_TRUE(awaitFuture(model.setRepository(repo.path())));
         EXPECT_EQ(model.pullStrategy(), c.expectedStrategy);
         QStringList ids;
@@ -614,7 +616,7 @@ TEST_F(GitWorkspaceViewModelTest, ALoadOfTheOldRepositoryIsDroppedAndTheNewOneLo
             gate->acquire();
         return GitWorkspaceService::loadSnapshot(path);
     };
-    GitWorkspaceViewModel model(defaults.defaults(), d);
+    GitWorkspaceViewModel model(d);
     const QFuture<void> slow = model.setRepository(first.path());
     EXPECT_TRUE(model.isLoading());
     EXPECT_TRUE(model.setRepository(second.path()).isFinished()); // recorded behind the running load

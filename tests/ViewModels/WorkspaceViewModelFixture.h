@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Services/AI/AIServiceFactory.h"
 #include "Support/AwaitFuture.h"
 #include "Support/InMemoryKeychain.h"
 #include "Support/TempUserDefaults.h"
@@ -26,8 +25,9 @@ protected:
     GitWorkspaceViewModel::Dependencies dependencies()
     {
         GitWorkspaceViewModel::Dependencies d;
+        d.defaults = &defaults.defaults();
         d.configStore = &store;
-        d.makeAIService = [this](const UserConfig &config) { return AIServiceFactory::createService(config, keychain); };
+        d.keychain = &keychain;
         // File events would add loads at random moments; a test about them shortens this.
         d.fileEventDebounce = 600;
         return d;
@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<GitWorkspaceViewModel> makeModel() { return makeModel(dependencies()); }
     std::unique_ptr<GitWorkspaceViewModel> makeModel(GitWorkspaceViewModel::Dependencies d)
     {
-        return std::make_unique<GitWorkspaceViewModel>(defaults.defaults(), std::move(d));
+        return std::make_unique<GitWorkspaceViewModel>(std::move(d));
     }
     std::unique_ptr<GitWorkspaceViewModel> open(const QString &path) { return open(path, dependencies()); }
     std::unique_ptr<GitWorkspaceViewModel> open(const QString &path, GitWorkspaceViewModel::Dependencies d)

@@ -21,8 +21,9 @@ class HistoryStore;
 class RemoteService;
 class RepositoryService;
 
-// The application-wide entry to the git services. One instance (`shared()`), living on
-// the GUI thread and used from there; every operation returns a QFuture whose git work
+// The application-wide entry to the git services. One instance in the program (`shared()`,
+// which the program's AppEnvironment hands to its windows), living on the GUI thread and
+// used from there; every operation returns a QFuture whose git work
 // runs on the process pool.
 //
 // Each window has its own repository: call the forms that take `repositoryPath`. The

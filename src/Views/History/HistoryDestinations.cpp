@@ -3,10 +3,9 @@
 #include "Views/History/CommitHistoryView.h"
 #include "Views/Shell/DestinationFactory.h"
 
-void registerHistoryDestinations()
+void registerHistoryDestinations(DestinationFactory &factory)
 {
-    DestinationFactory::shared().registerScreen(SidebarItem::Kind::commits,
-                                                [](const ScreenEnvironment &environment, const SidebarItem &) {
-                                                    return new CommitHistoryView(environment.workspace);
-                                                });
+    factory.registerScreen(SidebarItem::Kind::commits, [](const ScreenEnvironment &environment, const SidebarItem &) {
+        return new CommitHistoryView(environment.workspace);
+    });
 }

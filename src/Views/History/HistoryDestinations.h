@@ -1,4 +1,7 @@
 #pragma once
 
-// Plugs the history screen into the window's destination factory. Called once at start-up.
-void registerHistoryDestinations();
+class DestinationFactory;
+
+// Plugs the history screen into the program's destination factory. Called once, when the
+// environment is built.
+void registerHistoryDestinations(DestinationFactory &factory);

@@ -31,7 +31,7 @@ bool sameScreen(const SidebarItem &a, const SidebarItem &b)
 } // namespace
 
 ContentView::ContentView(WindowHost &window, QWidget *parent)
-    : QWidget(parent), m_window(window), m_factory(DestinationFactory::shared()), m_stack(new QStackedLayout(this))
+    : QWidget(parent), m_window(window), m_factory(window.destinations()), m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("contentView"));
     setMinimumSize(ProjectWindowMetrics::minimumSize);

@@ -5,12 +5,6 @@
 
 #include <QDialog>
 
-DestinationFactory &DestinationFactory::shared()
-{
-    static DestinationFactory instance;
-    return instance;
-}
-
 void DestinationFactory::registerScreen(SidebarItem::Kind kind, Creator creator)
 {
     m_creators.insert(static_cast<int>(kind), std::move(creator));

@@ -38,9 +38,6 @@ public:
     // The creator gets the destination it opens at; the screen is reparented by the window.
     using Creator = std::function<ScreenPage *(const ScreenEnvironment &environment, const SidebarItem &item)>;
 
-    // The one every window uses.
-    static DestinationFactory &shared();
-
     void registerScreen(SidebarItem::Kind kind, Creator creator);
     void unregisterScreen(SidebarItem::Kind kind);
     bool hasScreen(SidebarItem::Kind kind) const;

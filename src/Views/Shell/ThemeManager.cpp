@@ -104,12 +104,6 @@ std::optional<QPalette> ThemeManager::appearance(AppTheme theme)
     return std::nullopt;
 }
 
-ThemeManager &ThemeManager::shared()
-{
-    static ThemeManager *instance = new ThemeManager(UserDefaults::standard());
-    return *instance;
-}
-
 ThemeManager::ThemeManager(UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_accentColor(ColorPalette::systemBlue().light())
 {

@@ -25,7 +25,6 @@ public:
     // The palette for a theme; none for `system` (follow the platform).
     static std::optional<QPalette> appearance(AppTheme theme);
 
-    static ThemeManager &shared();
     explicit ThemeManager(UserDefaults &defaults, QObject *parent = nullptr);
 
     AppTheme currentTheme() const { return m_currentTheme; }

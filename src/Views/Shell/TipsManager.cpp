@@ -23,12 +23,6 @@ QList<FeatureTip> FeatureTip::builtInTips()
     };
 }
 
-TipsManager &TipsManager::shared()
-{
-    static TipsManager *instance = new TipsManager(UserDefaults::standard());
-    return *instance;
-}
-
 TipsManager::TipsManager(UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_tips(FeatureTip::builtInTips())
 {

@@ -25,7 +25,6 @@ class TipsManager : public QObject
 {
     Q_OBJECT
 public:
-    static TipsManager &shared();
     explicit TipsManager(UserDefaults &defaults, QObject *parent = nullptr);
 
     const std::optional<FeatureTip> &currentTip() const { return m_currentTip; }

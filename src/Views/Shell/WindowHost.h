@@ -1,16 +1,19 @@
 #pragma once
 
+class DestinationFactory;
 class GitWorkspaceViewModel;
 class RepositoryViewModel;
 class UserDefaults;
 
-// What a project window's content asks of the window that owns it: its defaults, its view
-// models, and two window actions. The application's ProjectWindowContext answers; screens
+// What a project window's content asks of the window that owns it: its defaults, the
+// program's destination factory, its view models, and two window actions. The application's ProjectWindowContext answers; screens
 // never reach into the application layer themselves.
 class WindowHost
 {
 public:
     virtual UserDefaults &defaults() const = 0;
+    // The screens and sheets a destination opens (one for the whole program).
+    virtual DestinationFactory &destinations() const = 0;
     virtual RepositoryViewModel &repositoryViewModel() const = 0;
     virtual GitWorkspaceViewModel &workspaceViewModel() const = 0;
 

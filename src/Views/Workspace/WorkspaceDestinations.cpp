@@ -5,9 +5,8 @@
 #include "Views/Workspace/GitWorkspaceView.h"
 #include "Views/Workspace/WorkspaceCreateStashSheet.h"
 
-void registerWorkspaceDestinations()
+void registerWorkspaceDestinations(DestinationFactory &factory)
 {
-    DestinationFactory &factory = DestinationFactory::shared();
     factory.registerScreen(SidebarItem::Kind::fileStatus, [](const ScreenEnvironment &environment, const SidebarItem &) {
         return new GitWorkspaceView(environment.workspace);
     });

@@ -1,5 +1,7 @@
 #pragma once
 
-// Plugs the workbench and stash screens and the create-stash sheet into the window's
-// destination factory. Called once at start-up.
-void registerWorkspaceDestinations();
+class DestinationFactory;
+
+// Plugs the workbench and stash screens and the create-stash sheet into the program's
+// destination factory. Called once, when the environment is built.
+void registerWorkspaceDestinations(DestinationFactory &factory);

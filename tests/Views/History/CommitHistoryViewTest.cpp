@@ -314,11 +314,11 @@ TEST_F(CommitHistoryViewTest, TheCommitsDestinationIsTheHistoryScreenWithItsTool
     TestRepo repo;
     repo.commitFile("a.txt", "1\n", "first");
     auto model = open(repo);
-    registerHistoryDestinations();
+    DestinationFactory factory;
+    registerHistoryDestinations(factory);
     ScreenEnvironment environment;
     environment.workspace = model.get();
-    std::unique_ptr<ScreenPage> screen(DestinationFactory::shared().create(environment, SidebarItem(SidebarItem::Kind::commits)));
-    DestinationFactory::shared().unregisterScreen(SidebarItem::Kind::commits);
+    std::unique_ptr<ScreenPage> screen(factory.create(environment, SidebarItem(SidebarItem::Kind::commits)));
     auto *history = dynamic_cast<CommitHistoryView *>(screen.get());
     ASSERT_NE(history, nullptr);
     EXPECT_TRUE(history->wantsSearch());

@@ -78,20 +78,6 @@ public:
     QList<SidebarItem> shown;
 };
 
-// Registrations in the shared factory last for one test.
-struct FactoryRegistration
-{
-    QList<Kind> kinds;
-    QList<DestinationFactory::Sheet> sheets;
-    ~FactoryRegistration()
-    {
-        for (Kind kind : kinds)
-            DestinationFactory::shared().unregisterScreen(kind);
-        for (DestinationFactory::Sheet sheet : sheets)
-            DestinationFactory::shared().unregisterSheet(sheet);
-    }
-};
-
 } // namespace
 
 TEST(ContentViewTest, SidebarShowsTheRepositoryWithItsCutRules)
@@ -277,16 +263,13 @@ TEST(ContentViewTest, ToolbarRules)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "one\n", "first");
-    FactoryRegistration registration;
-    registration.sheets = {DestinationFactory::Sheet::createStash};
-    int sheetsOpened = 0;
-    DestinationFactory::shared().registerSheet(DestinationFactory::Sheet::createStash,
-                                               [&sheetsOpened](const ScreenEnvironment &, QWidget *parent) {
-                                                   ++sheetsOpened;
-                                                   return new QDialog(parent);
-                                               });
-
     MainWindowHarness window;
+    int sheetsOpened = 0;
+    window.environment->destinations().registerSheet(DestinationFactory::Sheet::createStash,
+                                                     [&sheetsOpened](const ScreenEnvironment &, QWidget *parent) {
+                                                         ++sheetsOpened;
+                                                         return new QDialog(parent);
+                                                     });
     ASSERT_TRUE(window.open(repo.path()));
     ContentView *content = window.content();
     WorkspaceToolbar *toolbar = content->toolbar();
@@ -436,15 +419,12 @@ TEST(ContentViewTest, DestinationsComeFromTheFactory)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "one\n", "first").branch("one").branch("two");
-    FactoryRegistration registration;
-    registration.kinds = {Kind::localBranch};
-    DestinationFactory::shared().registerScreen(Kind::localBranch, [](const ScreenEnvironment &environment,
-                                                                      const SidebarItem &item) -> ScreenPage * {
-        EXPECT_TRUE(environment.workspace && environment.repository && environment.window);
-        return new RecordingScreen(item);
-    });
-
     MainWindowHarness window;
+    window.environment->destinations().registerScreen(
+        Kind::localBranch, [](const ScreenEnvironment &environment, const SidebarItem &item) -> ScreenPage * {
+            EXPECT_TRUE(environment.workspace && environment.repository && environment.window);
+            return new RecordingScreen(item);
+        });
     ASSERT_TRUE(window.open(repo.path()));
     ContentView *content = window.content();
     WorkspaceToolbar *toolbar = content->toolbar();

@@ -3,6 +3,7 @@
 #include "App/ProjectWindowContext.h"
 #include "Support/MessageBoxButtons.h"
 #include "Support/TempUserDefaults.h"
+#include "Support/TestEnvironment.h"
 #include "Support/TestRepo.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
@@ -20,7 +21,8 @@
 // One project window over a temporary defaults file, onboarding already done.
 struct MainWindowHarness
 {
-    TempUserDefaults defaults;
+    TestEnvironment environment;
+    TempUserDefaults &defaults = environment.defaults;
     std::unique_ptr<ProjectWindowFrame> frame;
     ProjectWindowContext *context = nullptr;
 
@@ -28,7 +30,7 @@ struct MainWindowHarness
     {
         defaults.defaults().setValue(QStringLiteral("hasCompletedOnboarding"), true);
         frame = std::make_unique<ProjectWindowFrame>();
-        context = new ProjectWindowContext(defaults, {}, frame.get());
+        context = new ProjectWindowContext(*environment, {}, frame.get());
         frame->setContext(context);
         frame->resize(1100, 720);
         frame->show();

@@ -52,7 +52,7 @@ TEST_F(GitWorkspaceViewTest, CleanTreeShowsEmptyTextsAndDisablesAIAndCommit)
     EXPECT_FALSE(view.upstreamLabel()->isVisible());
 
     // Without a repository the title falls back to the program's name.
-    GitWorkspaceViewModel empty(defaults.defaults());
+    GitWorkspaceViewModel empty(dependencies());
     GitWorkspaceView bare(&empty);
     EXPECT_EQ(bare.title(), "Ravidiv");
 }

@@ -15,18 +15,12 @@ class WorkspaceDestinationsTest : public WorkspaceScreenFixture
 protected:
     TestRepo repo;
 
+    DestinationFactory factory;
+
     void SetUp() override
     {
         repo.commitFile("a.txt", "one\n", "first");
-        registerWorkspaceDestinations();
-    }
-    // Other tests in this program expect the plain factory.
-    void TearDown() override
-    {
-        DestinationFactory &factory = DestinationFactory::shared();
-        for (auto kind : {SidebarItem::Kind::fileStatus, SidebarItem::Kind::stashes, SidebarItem::Kind::stash})
-            factory.unregisterScreen(kind);
-        factory.unregisterSheet(DestinationFactory::Sheet::createStash);
+        registerWorkspaceDestinations(factory);
     }
 };
 
@@ -39,7 +33,6 @@ TEST_F(WorkspaceDestinationsTest, WindowGetsTheWorkbenchStashScreenAndSheet)
     auto model = open(repo);
     ScreenEnvironment environment;
     environment.workspace = model.get();
-    DestinationFactory &factory = DestinationFactory::shared();
 
     std::unique_ptr<ScreenPage> workbench(factory.create(environment, SidebarItem(SidebarItem::Kind::fileStatus)));
     EXPECT_NE(dynamic_cast<GitWorkspaceView *>(workbench.get()), nullptr);
