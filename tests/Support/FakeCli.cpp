@@ -117,6 +117,20 @@ QString FakeCli::pathVariable() const
     return pathVariable(qEnvironmentVariable("PATH"));
 }
 
+CLIExecutableLocator FakeCli::locator() const
+{
+    const QString executable = path();
+    return CLIExecutableLocator({{QStringLiteral("PATH"), directory()}, {QStringLiteral("HOME"), directory()}},
+                                [executable](const QString &candidate) {
+                                    return candidate == executable && CLIExecutableLocator::isExecutableFile(candidate);
+                                });
+}
+
+CLIExecutableLocator FakeCli::emptyLocator()
+{
+    return CLIExecutableLocator({{QStringLiteral("PATH"), QString()}}, [](const QString &) { return false; });
+}
+
 FakeCli &FakeCli::on(const QStringList &arguments, const Reply &reply)
 {
     addRule(arguments, reply, false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/Hosting/CLIExecutableLocator.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -47,6 +49,12 @@ public:
     // directory() + ":" + `rest` (by default the application's PATH).
     QString pathVariable(const QString &rest) const;
     QString pathVariable() const;
+
+    // A locator that finds this fake by its name and nothing else (no tool installed on the
+    // machine, not even in the fixed folders).
+    CLIExecutableLocator locator() const;
+    // One that finds nothing at all.
+    static CLIExecutableLocator emptyLocator();
 
     // Answers a call whose arguments are exactly `arguments`.
     FakeCli &on(const QStringList &arguments, const Reply &reply);

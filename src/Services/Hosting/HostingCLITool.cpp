@@ -1,0 +1,58 @@
+#include "Services/Hosting/HostingCLITool.h"
+
+#include "Platform/AppError.h"
+#include "Platform/CLICommandError.h"
+#include "Services/Hosting/HostingProviderError.h"
+
+HostingCLITool::HostingCLITool(HostingPlatform platform, CLICommandRunning &runner, CLIExecutableLocator locator,
+                               double timeoutSeconds)
+    : m_platform(platform)
+    , m_runner(&runner)
+    , m_locator(std::move(locator))
+    , m_timeoutSeconds(timeoutSeconds)
+{
+}
+
+QString HostingCLITool::executable() const
+{
+    if (const std::optional<QString> path = m_locator.locate(cliExecutableName(m_platform)))
+        return *path;
+    throw HostingProviderError::executableMissing(m_platform);
+}
+
+QString HostingCLITool::run(const QStringList &arguments, const QString &workingDirectory,
+                            const Async::CancellationToken &cancellation) const
+{
+    return runExecutable(executable(), arguments, workingDirectory, cancellation);
+}
+
+QString HostingCLITool::runExecutable(const QString &executable, const QStringList &arguments,
+                                      const QString &workingDirectory, const Async::CancellationToken &cancellation) const
+{
+    return m_runner->runChecked(executable, arguments, workingDirectory, {}, m_timeoutSeconds, {0}, cancellation)
+        .standardOutput;
+}
+
+ProviderStatus HostingCLITool::status(const QString &host, const QSet<ProviderCapability> &capabilities,
+                                      const std::function<PlatformUser(const QString &executable)> &account,
+                                      const Async::CancellationToken &cancellation) const
+{
+    ProviderStatus status { m_platform, host, std::nullopt, ProviderConnectionState::executableMissing(), {} };
+    const std::optional<QString> path = m_locator.locate(cliExecutableName(m_platform));
+    if (!path)
+        return status;
+    status.executablePath = *path;
+    try {
+        const QString output = runExecutable(*path, {QStringLiteral("--version")}, {}, cancellation);
+        const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString version = lines.isEmpty() ? cliExecutableName(m_platform) : lines.constFirst();
+        status.state = ProviderConnectionState::ready(account(*path), version);
+        status.capabilities = capabilities;
+    } catch (const CLICommandError &error) {
+        // The kind of error decides, never the tool's wording: any failure of a run is a login to fix.
+        status.state = ProviderConnectionState::unauthenticated(error.localizedDescription());
+    } catch (...) {
+        status.state = ProviderConnectionState::failed(describeError(std::current_exception()));
+    }
+    return status;
+}
