@@ -74,6 +74,8 @@ struct FileDiff {
     QString path {};
     FileStatus status = FileStatus::modified;
     QList<DiffLine> lines {};
+    // Set instead of lines when the diff is too large to show: the file's size in bytes.
+    std::optional<qint64> omittedFileSize {};
 
     bool operator==(const FileDiff &) const = default;
 };

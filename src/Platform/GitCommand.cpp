@@ -33,6 +33,7 @@ Process::Request GitCommand::request() const
     request.mergeOutput = mergeStandardError;
     request.withoutTerminal = profile == Profile::remote;
     request.timeoutSeconds = timeoutSeconds;
+    request.outputLimit = outputLimit;
     request.cancellation = cancellation;
     if (onProgressLine) {
         // Progress lines reach the screen as they come; a remote URL in one must not show its token.

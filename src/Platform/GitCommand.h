@@ -49,6 +49,7 @@ struct GitCommand
     bool mergeStandardError = false;       // standard error into the standard-output stream
     QHash<QString, QString> environment;   // variables on top of the profile's
     double timeoutSeconds = -1;            // < 0: none
+    qint64 outputLimit = -1;               // bytes of both streams; past it git is stopped; < 0: none
     Async::CancellationToken cancellation;
     // Streaming, called on the running thread: progress lines of standard error (or of the
     // merged stream), split at "\r" and "\n", URL user-info masked; and standard output chunk

@@ -60,6 +60,7 @@ Status status(const QString &path)
     result.isSymLink = S_ISLNK(info.st_mode);
     result.isRegularFile = S_ISREG(info.st_mode);
     result.permissions = info.st_mode & 07777;
+    result.size = qint64(info.st_size);
     return result;
 }
 

@@ -17,6 +17,7 @@ struct Status
     bool isSymLink = false;      // the entry itself, never followed
     bool isRegularFile = false;
     unsigned permissions = 0;    // the mode's permission bits
+    qint64 size = 0;             // bytes of a regular file
 };
 
 Status status(const QString &path);

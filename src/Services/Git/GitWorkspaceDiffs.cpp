@@ -2,6 +2,7 @@
 #include "Services/Git/GitWorkspaceService.h"
 
 #include "Platform/Async.h"
+#include "Platform/LocalFile.h"
 #include "Services/Git/CommitService.h"
 #include "Services/Git/GitNameValidation.h"
 #include "Services/Git/UnifiedDiffParser.h"
@@ -14,6 +15,21 @@ const QString emptyTree = QStringLiteral("4b825dc642cb6eb9a060e54bf8d69288fbee49
 QStringList diffOptions()
 {
     return {QStringLiteral("--unified=3"), QStringLiteral("--no-color"), QStringLiteral("--no-ext-diff")};
+}
+
+// The size of the file whose diff is left out: the working tree's copy, or the staged one.
+qint64 sizeOf(const WorkingTreeChange &change, const QString &repositoryPath)
+{
+    if (change.area == WorkingTreeArea::unstaged)
+        return LocalFile::status(repositoryPath + u'/' + change.path).size;
+    const auto out = GitWorkspaceService::runGit({QStringLiteral("cat-file"), QStringLiteral("-s"), QStringLiteral(":") + change.path},
+                                                 repositoryPath, {0, 128});
+    return out.exitCode == 0 ? out.output.trimmed().toLongLong() : 0;
+}
+
+FileDiff omitted(const WorkingTreeChange &change, const QString &repositoryPath)
+{
+    return FileDiff{change.path, change.status, {}, sizeOf(change, repositoryPath)};
 }
 
 } // namespace
@@ -33,7 +49,19 @@ FileDiff GitWorkspaceService::fileDiff(const WorkingTreeChange &change, const QS
     } else {
         args << diffOptions() << QStringLiteral("--") << change.path;
     }
-    const auto out = runGitRaw(args, repositoryPath, accepted);
+    // A huge file (a 200 MB log someone left untracked) would be read whole and drawn line by
+    // line: past the limits the screen says how large it is instead.
+    if (change.status == FileStatus::untracked
+        && LocalFile::status(repositoryPath + u'/' + change.path).size > diffByteLimit)
+        return omitted(change, repositoryPath);
+    GitCommand command = gitCommand(args, repositoryPath, accepted);
+    command.outputLimit = diffByteLimit;
+    GitCommandResult result = GitCommandRunner::shared().run(command);
+    if (result.outcome == Process::Outcome::outputLimitExceeded)
+        return omitted(change, repositoryPath);
+    const auto out = checkedOutput(std::move(result), args);
+    if (out.output.count('\n') > diffLineLimit)
+        return omitted(change, repositoryPath);
     return UnifiedDiffParser::parse(QByteArrayView(out.output), change.path, change.status);
 }
 

@@ -112,6 +112,10 @@ public:
     using ProgressHandler = std::function<void(const QString &line)>;
 
     // Staging, commit and remote
+    // A diff past diffByteLimit bytes or diffLineLimit lines is not read on: it comes back
+    // without lines and with omittedFileSize set.
+    static constexpr qint64 diffByteLimit = 16 * 1024 * 1024;
+    static constexpr qsizetype diffLineLimit = 200000;
     static FileDiff fileDiff(const WorkingTreeChange &change, const QString &repositoryPath);
     static QFuture<FileDiff> fileDiffAsync(const WorkingTreeChange &change, const QString &repositoryPath);
     static void stage(const QString &path, const QString &repositoryPath);

@@ -2,6 +2,7 @@
 #include "Services/Git/GitWorkspaceService.h"
 
 #include "Platform/Async.h"
+#include "Platform/LosslessText.h"
 #include "Services/Git/GitNameValidation.h"
 
 #include <QDir>
@@ -60,8 +61,9 @@ std::unique_ptr<QTemporaryFile> pathspecFile(const QStringList &paths)
     if (!file->open())
         return nullptr;
     QByteArray bytes;
+    // A name that is not UTF-8 goes into the file as the bytes git listed.
     for (const QString &path : paths) {
-        bytes += path.toUtf8();
+        bytes += LosslessText::encode(path);
         bytes += '\0';
     }
     if (file->write(bytes) != bytes.size() || !file->flush())

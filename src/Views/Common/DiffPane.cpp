@@ -101,6 +101,20 @@ void DiffPane::setLineCounts(std::optional<qint64> additions, std::optional<qint
     m_deletions->setVisible(shown);
 }
 
+QString DiffPane::fileSizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 字节").arg(bytes);
+    static const char *const units[] = {"KB", "MB", "GB", "TB"};
+    double value = double(bytes) / 1024;
+    int unit = 0;
+    while (value >= 1024 && unit < 3) {
+        value /= 1024;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(units[unit]));
+}
+
 void DiffPane::showDiff(const std::optional<FileDiff> &diff, bool loading, const QString &path, FileStatus status)
 {
     m_spinner->setVisible(loading);
@@ -110,6 +124,10 @@ void DiffPane::showDiff(const std::optional<FileDiff> &diff, bool loading, const
         m_body->setCurrentWidget(m_diffView);
     } else if (loading) {
         m_body->setCurrentWidget(m_loading);
+    } else if (diff && diff->omittedFileSize) {
+        showMessage(QStringLiteral("差异过大，无法显示"),
+                    QStringLiteral("文件大小为 %1，超出了可显示的范围。").arg(fileSizeText(*diff->omittedFileSize)),
+                    QStringLiteral("doc.text.magnifyingglass"));
     } else {
         // No diff, a failed load, or one without text lines: the view's empty state says so.
         m_diffView->setDiff(FileDiff{path, status, {}});

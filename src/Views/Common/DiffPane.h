@@ -38,7 +38,8 @@ public:
     // The "+N −M" pair; hidden unless both counts are known.
     void setLineCounts(std::optional<qint64> additions, std::optional<qint64> deletions);
     // The first that applies: a diff with text lines; the loading page while loading; the
-    // empty state (the diff view emptied to `path` and `status`).
+    // message that a diff too large to show was left out, with the file's size; the empty
+    // state (the diff view emptied to `path` and `status`).
     void showDiff(const std::optional<FileDiff> &diff, bool loading, const QString &path, FileStatus status);
     void showMessage(const QString &title, const QString &detail, const QString &systemImage);
 
@@ -54,6 +55,8 @@ public:
     // True when the diff holds a line of text (added, removed or unchanged). Binary files
     // and mode-only changes parse to notice lines alone, which are no text to show.
     static bool hasTextLines(const FileDiff &diff);
+    // "812 字节", "1.5 KB", "200.0 MB" (units of 1024).
+    static QString fileSizeText(qint64 bytes);
 
 private:
     ScreenHeaderBar *m_header;

@@ -133,3 +133,38 @@ TEST(GitWorkspaceDiffsTest, GlobLikeNamesShowOnlyTheirOwnDiff)
     const FileDiff stashed = GitWorkspaceService::stashFileDiff(QStringLiteral("stash@{0}"), file, repo.path());
     EXPECT_EQ(contentLines(stashed), (QStringList{QStringLiteral("-star"), QStringLiteral("+star 2")}));
 }
+
+// A diff past the byte or line limit is not read on: it comes back without lines and with
+// the file's size, for the screen to say so. Just under the limits it is the whole diff.
+TEST(GitWorkspaceDiffsTest, LargeDiffsStopAtTheLimit)
+{
+    const qint64 bytes = GitWorkspaceService::diffByteLimit;
+    const QByteArray bigLines = QByteArray("a line of a generated file\n").repeated(bytes / 27 + 10);   // past the byte limit
+    const QByteArray manyLines = QByteArray("x\n").repeated(GitWorkspaceService::diffLineLimit + 10);  // past the line limit
+    const QByteArray fewLines = QByteArray("x\n").repeated(GitWorkspaceService::diffLineLimit - 100);
+
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("tracked.log"), "start\n", QStringLiteral("start"));
+    repo.write(QStringLiteral("big-untracked.log"), bigLines);
+    repo.write(QStringLiteral("staged.log"), bigLines).add(QStringLiteral("staged.log"));
+    repo.write(QStringLiteral("tracked.log"), manyLines);
+    repo.write(QStringLiteral("small.log"), fewLines);
+
+    struct Row { const char *name; WorkingTreeChange change; std::optional<qint64> omitted; };
+    const Row rows[] = {
+        {"untracked past the bytes", makeChange(QStringLiteral("big-untracked.log"), FileStatus::untracked), bigLines.size()},
+        {"staged past the bytes", makeChange(QStringLiteral("staged.log"), FileStatus::added, WorkingTreeArea::staged), bigLines.size()},
+        {"modified past the lines", makeChange(QStringLiteral("tracked.log")), manyLines.size()},
+        {"untracked under both", makeChange(QStringLiteral("small.log"), FileStatus::untracked), std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const FileDiff diff = GitWorkspaceService::fileDiff(row.change, repo.path());
+        EXPECT_EQ(diff.path, row.change.path);
+        EXPECT_EQ(diff.omittedFileSize, row.omitted);
+        if (row.omitted)
+            EXPECT_TRUE(diff.lines.isEmpty());
+        else
+            EXPECT_EQ(contentLines(diff).size(), GitWorkspaceService::diffLineLimit - 100);
+    }
+}

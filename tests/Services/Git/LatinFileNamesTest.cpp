@@ -73,15 +73,17 @@ TEST(LatinFileNamesTest, EachFileIsListedOnceAndStagedUnstagedAndDiffedByItsOwnN
     const WorkingTreeChange *grave = find(changes.unstaged, eGrave);
     ASSERT_TRUE(acute && grave);
     EXPECT_EQ(LosslessText::displayed(acute->path), QStringLiteral("caf\uFFFD.txt"));
+    const QString acutePath = acute->path;
+    const QString gravePath = grave->path;
 
     // Untracked: the diff shows that file's own line.
     FileDiff diff = GitWorkspaceService::fileDiff(*acute, repo.path());
     ASSERT_FALSE(diff.lines.isEmpty());
     EXPECT_TRUE(std::any_of(diff.lines.begin(), diff.lines.end(), [](const DiffLine &l) { return l.content == QStringLiteral("acute line"); }));
 
-    GitWorkspaceService::stage(acute->path, repo.path());
+    GitWorkspaceService::stage(acutePath, repo.path());
     EXPECT_EQ(statusBytes(repo), QByteArray("A  \"caf\\351.txt\"\n?? \"caf\\350.txt\"\n"));
-    GitWorkspaceService::stage(grave->path, repo.path());
+    GitWorkspaceService::stage(gravePath, repo.path());
     changes = GitWorkspaceService::loadWorkingTreeChanges(repo.path());
     ASSERT_EQ(changes.staged.size(), 2);
     const WorkingTreeChange *stagedGrave = find(changes.staged, eGrave);
@@ -92,6 +94,13 @@ TEST(LatinFileNamesTest, EachFileIsListedOnceAndStagedUnstagedAndDiffedByItsOwnN
 
     GitWorkspaceService::unstage(stagedGrave->path, repo.path());
     EXPECT_EQ(statusBytes(repo), QByteArray("A  \"caf\\351.txt\"\n?? \"caf\\350.txt\"\n"));
+
+    // All at once, as "stage all" and "unstage all" do.
+    GitWorkspaceService::stagePaths({acutePath, gravePath}, repo.path());
+    EXPECT_EQ(statusBytes(repo), QByteArray("A  \"caf\\350.txt\"\nA  \"caf\\351.txt\"\n"));
+    GitWorkspaceService::unstagePaths({acutePath, gravePath}, repo.path());
+    EXPECT_EQ(statusBytes(repo), QByteArray("?? \"caf\\350.txt\"\n?? \"caf\\351.txt\"\n"));
+    GitWorkspaceService::stage(acutePath, repo.path());
 
     // Tracked and modified: the unstaged diff of that name.
     GitWorkspaceService::commit(QStringLiteral("acute"), repo.path());

@@ -65,6 +65,28 @@ TEST(DiffPaneTest, BodyShowsTheFirstStateThatApplies)
     }
 }
 
+// A diff left out for its size says so, with the file's size, once it is no longer loading.
+TEST(DiffPaneTest, ADiffTooLargeToShowSaysSoWithTheFileSize)
+{
+    FileDiff large = diffOf({});
+    large.omittedFileSize = 200 * 1024 * 1024 + 512 * 1024;
+    DiffPane pane(38, "正在读取…");
+    pane.show();
+    pane.showDiff(large, true, "a.txt", FileStatus::untracked);
+    EXPECT_EQ(pane.page(), DiffPane::Page::loading);
+    pane.showDiff(large, false, "a.txt", FileStatus::untracked);
+    EXPECT_EQ(pane.page(), DiffPane::Page::message);
+    EXPECT_FALSE(pane.spinner()->isVisible());
+    EXPECT_EQ(pane.messageView()->title(), "差异过大，无法显示");
+    EXPECT_EQ(pane.messageView()->detail(), "文件大小为 200.5 MB，超出了可显示的范围。");
+
+    const struct { qint64 bytes; const char *text; } sizes[] = {
+        {0, "0 字节"}, {1023, "1023 字节"}, {1536, "1.5 KB"}, {17 * 1024 * 1024, "17.0 MB"}, {qint64(3) << 30, "3.0 GB"},
+    };
+    for (const auto &size : sizes)
+        EXPECT_EQ(DiffPane::fileSizeText(size.bytes), size.text);
+}
+
 TEST(DiffPaneTest, MessageAndHeader)
 {
     DiffPane pane(36, "正在读取…");

@@ -1,7 +1,8 @@
 #include "Views/Workspace/GitWorkspaceView.h"
 
-#include "Views/History/DiffContentView.h"
+#include "Views/Common/DiffPane.h"
 #include "Views/Common/EmptyStateView.h"
+#include "Views/History/DiffContentView.h"
 #include "WorkspaceScreenFixture.h"
 
 #include <QCheckBox>
@@ -192,6 +193,23 @@ TEST_F(GitWorkspaceViewTest, DiffPaneFollowsTheSelectionAndSaysWhenThereIsNoText
     EXPECT_EQ(view.diffAreaLabel()->text(), "已暂存");
     EXPECT_FALSE(view.stagedEmptyLabel()->isVisible());
     EXPECT_EQ(view.stagedCountLabel()->text(), "2");
+}
+
+// A file too large to diff shows the message with its size, not a screen of lines.
+TEST_F(GitWorkspaceViewTest, AFileTooLargeToDiffSaysSoWithItsSize)
+{
+    repo.write("huge.log", QByteArray(17 * 1024 * 1024, 'x'));
+    auto model = open(repo);
+    GitWorkspaceView view(model.get());
+    view.resize(1100, 700);
+    view.show();
+    const QList<WorkingTreeChange> changes = model->snapshot().unstagedChanges;
+    ASSERT_EQ(changes.size(), 1);
+    ASSERT_TRUE(awaitFuture(model->selectChange(changes.first())));
+    EXPECT_EQ(view.diffPane()->page(), DiffPane::Page::message);
+    EXPECT_EQ(view.diffPane()->messageView()->title(), "差异过大，无法显示");
+    EXPECT_EQ(view.diffPane()->messageView()->detail(), "文件大小为 17.0 MB，超出了可显示的范围。");
+    EXPECT_EQ(view.diffView()->rowCount(), 0);
 }
 
 TEST_F(GitWorkspaceViewTest, SearchFiltersSectionsButNotTheCounts)
