@@ -60,10 +60,11 @@ QString CLICommandError::localizedDescription() const
     case Kind::timedOut: {
         // Whole seconds, fraction cut off; clamped so an absurd value cannot overflow.
         const double whole = std::trunc(std::clamp(m_seconds, -1e15, 1e15));
-        return QStringLiteral("命令 %1 在 %2 秒后超时").arg(m_command).arg(qint64(std::isnan(whole) ? 0 : whole));
+        // One arg() call: a command holding "%2F" (every glab project path) must not take the number.
+        return QStringLiteral("命令 %1 在 %2 秒后超时").arg(m_command, QString::number(qint64(std::isnan(whole) ? 0 : whole)));
     }
     case Kind::outputTooLarge:
-        return QStringLiteral("命令 %1 的输出超过 %2 字节限制").arg(m_command).arg(m_limit);
+        return QStringLiteral("命令 %1 的输出超过 %2 字节限制").arg(m_command, QString::number(m_limit));
     case Kind::failed:
         return QStringLiteral("命令 ") + m_command + QStringLiteral(" 执行失败（") + QString::number(m_exitCode)
             + QStringLiteral("）：") + m_message;

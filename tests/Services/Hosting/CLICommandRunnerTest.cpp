@@ -67,6 +67,11 @@ TEST(CLICommandRunnerTest, ErrorTextsOfEveryCase)
         {CLICommandError::timedOut(QStringLiteral("gh pr list"), 2.5), "命令 gh pr list 在 2 秒后超时"},
         {CLICommandError::timedOut(QStringLiteral("gh pr list"), 0), "命令 gh pr list 在 0 秒后超时"},
         {CLICommandError::outputTooLarge(QStringLiteral("gh api x"), 10485760), "命令 gh api x 的输出超过 10485760 字节限制"},
+        // Percent signs in the command are its own text, not places for the number.
+        {CLICommandError::timedOut(QStringLiteral("glab api projects/group%2Fapp %1"), 60),
+         "命令 glab api projects/group%2Fapp %1 在 60 秒后超时"},
+        {CLICommandError::outputTooLarge(QStringLiteral("glab api projects/group%2Fapp"), 5),
+         "命令 glab api projects/group%2Fapp 的输出超过 5 字节限制"},
         {CLICommandError::failed(QStringLiteral("git status --porcelain"), 128, QStringLiteral("fatal: x")),
          "命令 git status --porcelain 执行失败（128）：fatal: x"},
         {CLICommandError::invalidOutput(QStringLiteral("glab api milestones"), QStringLiteral("坏")),
