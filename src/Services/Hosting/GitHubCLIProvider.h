@@ -2,6 +2,7 @@
 
 #include "Services/Hosting/CLICommandRunner.h"
 #include "Services/Hosting/CLIExecutableLocator.h"
+#include "Services/Hosting/HostingCLITool.h"
 #include "Services/Hosting/HostingJSON.h"
 #include "Services/Hosting/HostingProvider.h"
 
@@ -47,7 +48,5 @@ private:
         return HostingJSON::decode(HostingPlatform::github, output, std::forward<F>(read));
     }
 
-    CLICommandRunning *m_runner;
-    CLIExecutableLocator m_locator;
-    double m_timeoutSeconds;
+    HostingCLITool m_tool;
 };
