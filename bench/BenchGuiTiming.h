@@ -1,14 +1,17 @@
 #pragma once
 
 // What the widget benchmarks share: the longest stall of the GUI thread (a 1 ms heartbeat
-// timer), medians and percentiles, and the start of a benchmark program that can also open
+// timer, and the longest single event in the thread's CPU time), medians and percentiles, and the start of a benchmark program that can also open
 // a demo window (`--demo [--dark]`) for looking at the screen it measures.
 
 #include "Views/Shell/ThemeManager.h"
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QThread>
 #include <QTimer>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -69,6 +72,45 @@ private:
     double m_longest = 0;
 };
 
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The application of a benchmark: it times every event the GUI thread handles in that
+// thread's CPU time, so the longest one can be reported apart from what a busy machine
+// adds to the heartbeat's wall-clock gaps.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth++ > 0 || QThread::currentThread() != thread()) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        const double t0 = threadCpuMs();
+        const bool handled = QApplication::notify(receiver, event);
+        m_longest = std::max(m_longest, threadCpuMs() - t0);
+        --m_depth;
+        return handled;
+    }
+
+    static TimedApplication *instance() { return static_cast<TimedApplication *>(QCoreApplication::instance()); }
+    // The longest event since the last reset, in CPU milliseconds of the GUI thread.
+    double longestEvent() const { return m_longest; }
+    void resetLongestEvent() { m_longest = 0; }
+
+private:
+    thread_local static inline int m_depth = 0;
+    double m_longest = 0;
+};
+
 // Runs the benchmark, or with --demo [--dark] the demo window in the program's own look.
 inline int runBenchOrDemo(int argc, char **argv, const std::function<int()> &bench,
                           const std::function<int()> &demo)
@@ -76,7 +118,7 @@ inline int runBenchOrDemo(int argc, char **argv, const std::function<int()> &ben
     const bool showDemo = argc > 1 && QByteArray(argv[1]) == "--demo";
     if (!showDemo && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     if (!showDemo)
         return bench();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -188,13 +188,14 @@ int runBench()
     spinUntil([&] { return view.commitCount() > 0 && !view.isLoading(); });
     PaintWatch paints(view.table()->viewport());
 
-    std::vector<double> gitMs, reloadMs, ratios, stalls, firstPaintMs, afterStoreMs;
+    std::vector<double> gitMs, reloadMs, ratios, stalls, firstPaintMs, afterStoreMs, eventCpu;
     Heartbeat heartbeat;
     for (int run = 0; run < 5; ++run) {
         gitMs.push_back(gitLogToDevNull() * 1000);
         paints.arm();
         storeArrived.reset();
         heartbeat.start();
+        TimedApplication::instance()->resetLongestEvent();
         const auto t0 = Clock::now();
         bool finished = false;
         QMetaObject::Connection done = QObject::connect(&view, &CommitHistoryView::loadFinished, [&] { finished = true; });
@@ -205,6 +206,7 @@ int runBench()
             afterStoreMs.push_back(reloadMs.back() - std::chrono::duration<double, std::milli>(*storeArrived - t0).count());
         spinUntil([&] { return paints.painted().has_value(); });
         stalls.push_back(heartbeat.stop());
+        eventCpu.push_back(TimedApplication::instance()->longestEvent());
         QObject::disconnect(done);
         ratios.push_back(reloadMs.back() / gitMs.back());
         if (storeArrived)
@@ -214,11 +216,12 @@ int runBench()
     // 2. A commit of 5,000 changed files: the list and the first diff on screen.
     const QString wide = wideRepository();
     const Commit commit = CommitService::loadHistory(wide, 1, GitHistoryScope::currentBranch).commit(0);
-    std::vector<double> gitDiffMs, openMs, openRatios, openStalls;
+    std::vector<double> gitDiffMs, openMs, openRatios, openStalls, openEventCpu;
     int fileCount = 0;
     for (int run = 0; run < 5; ++run) {
         gitDiffMs.push_back(gitDiffTreeBoth(wide));
         heartbeat.start();
+        TimedApplication::instance()->resetLongestEvent();
         const auto t0 = Clock::now();
         CommitChangesSplitView split(commit, wide);
         split.resize(1000, 600);
@@ -227,13 +230,14 @@ int runBench()
         split.repaint();
         openMs.push_back(msSince(t0));
         openStalls.push_back(heartbeat.stop());
+        openEventCpu.push_back(TimedApplication::instance()->longestEvent());
         openRatios.push_back(openMs.back() / gitDiffMs.back());
         fileCount = int(split.changedFiles().size());
     }
 
     // 3. The commit detail of the same commit: its files read (off the GUI thread), the page
     //    built and painted, against git diff-tree --numstat of it.
-    std::vector<double> numstatMs, detailMs, detailRatios, detailStalls, detailBuildMs;
+    std::vector<double> numstatMs, detailMs, detailRatios, detailStalls, detailBuildMs, detailEventCpu;
     for (int run = 0; run < 5; ++run) {
         const auto g0 = Clock::now();
         runGit({QStringLiteral("diff-tree"), QStringLiteral("-r"), QStringLiteral("-z"), QStringLiteral("--numstat"),
@@ -241,6 +245,7 @@ int runBench()
                wide);
         numstatMs.push_back(msSince(g0));
         heartbeat.start();
+        TimedApplication::instance()->resetLongestEvent();
         const auto t0 = Clock::now();
         std::optional<Commit> withFiles;
         GitManager::shared().getChangedFiles(commit.hash, wide).then(qApp, [&withFiles, commit](QList<ChangedFile> files) {
@@ -257,6 +262,7 @@ int runBench()
         detailBuildMs.push_back(msSince(b0));
         detailMs.push_back(msSince(t0));
         detailStalls.push_back(heartbeat.stop());
+        detailEventCpu.push_back(TimedApplication::instance()->longestEvent());
         detailRatios.push_back(detailMs.back() / numstatMs.back());
     }
 
@@ -267,22 +273,26 @@ int runBench()
                 median(ratios));
     std::printf("  of which after the history came (layout,     %8.1f ms median\n"
                 "  table content, model reset, selection)\n", median(afterStoreMs));
-    std::printf("  longest GUI-thread stall during a reload    %8.1f ms worst of %zu (aim <= 50)\n",
+    std::printf("  longest GUI-thread stall during a reload    %8.1f ms worst of %zu (aim <= 50; wall clock)\n",
                 *std::max_element(stalls.begin(), stalls.end()), stalls.size());
+    std::printf("  longest GUI-thread event during a reload    %8.1f ms CPU, worst\n",
+                *std::max_element(eventCpu.begin(), eventCpu.end()));
     std::printf("  first rows painted after the history came   %8.1f ms median (aim <= 100)\n", median(firstPaintMs));
     std::printf("Commit of %d changed files (%s)\n", fileCount, qPrintable(wide));
     std::printf("  git diff-tree --name-status + --numstat     %8.1f ms median\n", median(gitDiffMs));
     std::printf("  list and first diff shown                   %8.1f ms median\n", median(openMs));
     std::printf("  ratio open / git diff-tree                  %8.3f median of back-to-back pairs\n", median(openRatios));
-    std::printf("  longest GUI-thread stall while opening      %8.1f ms worst\n",
-                *std::max_element(openStalls.begin(), openStalls.end()));
+    std::printf("  longest GUI-thread stall while opening      %8.1f ms worst (wall clock; %.1f ms CPU in one event)\n",
+                *std::max_element(openStalls.begin(), openStalls.end()),
+                *std::max_element(openEventCpu.begin(), openEventCpu.end()));
     std::printf("Commit detail of the same commit\n");
     std::printf("  git diff-tree --numstat                     %8.1f ms median\n", median(numstatMs));
     std::printf("  files read, page built and painted          %8.1f ms median (page alone %.1f ms)\n", median(detailMs),
                 median(detailBuildMs));
     std::printf("  ratio detail / git diff-tree --numstat      %8.3f median of back-to-back pairs\n", median(detailRatios));
-    std::printf("  longest GUI-thread stall while opening      %8.1f ms worst\n",
-                *std::max_element(detailStalls.begin(), detailStalls.end()));
+    std::printf("  longest GUI-thread stall while opening      %8.1f ms worst (wall clock; %.1f ms CPU in one event)\n",
+                *std::max_element(detailStalls.begin(), detailStalls.end()),
+                *std::max_element(detailEventCpu.begin(), detailEventCpu.end()));
     return 0;
 }
 

@@ -148,6 +148,7 @@ int runBench()
     // 4. Everything again, event-driven, with a heartbeat: load on the pool, reset, scroll, type.
     Heartbeat heartbeat;
     heartbeat.start();
+    TimedApplication::instance()->resetLongestEvent();
     {
         QEventLoop wait;
         QFutureWatcher<Loaded> watcher;
@@ -167,6 +168,7 @@ int runBench()
         table.viewport()->repaint();
     });
     const double stall = heartbeat.stop();
+    const double longestEvent = TimedApplication::instance()->longestEvent();
 
     std::printf("\nHistory table over %d commits (%s), widest row %d lanes\n", loaded.store->size(),
                 qPrintable(path), lanes);
@@ -180,8 +182,9 @@ int runBench()
                 percentile(paintTextMs, 0.5), percentile(paintTextMs, 0.95), percentile(paintTextMs, 1));
     std::printf("  re-dim per search keystroke              %8.2f ms median, %.2f ms max\n", percentile(keyMs, 0.5),
                 percentile(keyMs, 1));
-    std::printf("  longest GUI-thread stall (1 ms heartbeat) %7.1f ms  (load on the pool, reset, scroll, typing)\n",
+    std::printf("  longest GUI-thread stall (1 ms heartbeat) %7.1f ms  (load on the pool, reset, scroll, typing; wall clock)\n",
                 stall);
+    std::printf("  longest GUI-thread event                  %7.1f ms  CPU time of the GUI thread\n", longestEvent);
     return 0;
 }
 

@@ -59,6 +59,10 @@ public:
 
     static constexpr int indicatorTop = 34;
 
+    // The table fills what it is given; asking the item view would add up every row.
+    QSize sizeHint() const override { return {640, 330}; }
+    QSize minimumSizeHint() const override { return {120, 120}; }
+
 signals:
     void selectedHashChanged(const std::optional<QString> &hash);
     void operationRequested(GitHistoryOperation operation, const Commit &commit);
