@@ -56,6 +56,13 @@ if [ "$#" -gt 0 ]; then printf '%s\0' "$@" > "$call/argv.part"; fi
 /usr/bin/mv "$call/argv.part" "$call/argv"
 
 answer() {
+    if [ -f "$1/steps" ]; then
+        taken=$(( $(<"$1/taken") + 1 ))
+        echo "$taken" > "$1/taken"
+        steps=$(<"$1/steps")
+        if [ "$taken" -gt "$steps" ]; then taken=$steps; fi
+        set -- "$1/step$taken"
+    fi
     delay=$(<"$1/delay")
     if [ -n "$delay" ]; then /usr/bin/sleep "$delay"; fi
     /usr/bin/cat "$1/stdout"
@@ -143,12 +150,28 @@ FakeCli &FakeCli::onPrefix(const QStringList &prefix, const Reply &reply)
     return *this;
 }
 
+FakeCli &FakeCli::onEach(const QStringList &arguments, const QList<Reply> &replies)
+{
+    if (replies.isEmpty())
+        throw std::runtime_error("FakeCli: onEach needs a reply");
+    const QString folder = addRule(arguments, replies.constLast(), false);
+    for (qsizetype i = 0; i < replies.size(); ++i) {
+        const QString step = folder + QStringLiteral("/step%1").arg(i + 1);
+        QDir().mkpath(step);
+        writeReply(step, replies.at(i));
+    }
+    writeFile(folder + QStringLiteral("/taken"), "0\n");
+    // Written last: the script answers in turn once this exists.
+    writeFile(folder + QStringLiteral("/steps"), QByteArray::number(replies.size()));
+    return *this;
+}
+
 void FakeCli::setFallback(const Reply &reply)
 {
     writeReply(m_dir->filePath(QStringLiteral("data/fallback")), reply);
 }
 
-void FakeCli::addRule(const QStringList &arguments, const Reply &reply, bool prefix)
+QString FakeCli::addRule(const QStringList &arguments, const Reply &reply, bool prefix)
 {
     const QString folder = m_dir->filePath(QStringLiteral("data/rules/%1").arg(++m_rules, 6, 10, QLatin1Char('0')));
     QDir().mkpath(folder);
@@ -157,6 +180,7 @@ void FakeCli::addRule(const QStringList &arguments, const Reply &reply, bool pre
         writeFile(folder + QStringLiteral("/prefix"), QByteArray::number(nulTerminated(arguments).size()));
     // Written last: the script skips a rule folder without its argv.
     writeFile(folder + QStringLiteral("/argv"), nulTerminated(arguments));
+    return folder;
 }
 
 void FakeCli::writeReply(const QString &folder, const Reply &reply) const

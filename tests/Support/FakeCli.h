@@ -60,6 +60,9 @@ public:
     FakeCli &on(const QStringList &arguments, const Reply &reply);
     // Answers a call whose arguments begin with `prefix` (whole arguments).
     FakeCli &onPrefix(const QStringList &prefix, const Reply &reply);
+    // Answers the calls whose arguments are exactly `arguments` with `replies` in turn; the
+    // last one answers every later call (a host whose state changes between two reads).
+    FakeCli &onEach(const QStringList &arguments, const QList<Reply> &replies);
     // Answers calls no rule matches; by default exit 1 with "fake <name>: no rule matches" on stderr.
     void setFallback(const Reply &reply);
 
@@ -71,7 +74,7 @@ public:
     static Reply failure(const QByteArray &standardError, int exitCode = 1);
 
 private:
-    void addRule(const QStringList &arguments, const Reply &reply, bool prefix);
+    QString addRule(const QStringList &arguments, const Reply &reply, bool prefix);
     void writeReply(const QString &folder, const Reply &reply) const;
 
     QString m_name;

@@ -37,3 +37,11 @@ ProviderStatus GitHubCLIProvider::checkStatus(const QString &host, const Async::
         },
         cancellation);
 }
+
+QString GitHubCLIProvider::numberArgument(qint64 number, const QString &command)
+{
+    // "-5" would reach gh as a flag.
+    if (number < 1)
+        throw CLICommandError::invalidOutput(QStringLiteral("gh ") + command, QStringLiteral("编号无效"));
+    return QString::number(number);
+}

@@ -14,7 +14,7 @@
 // (argument arrays, never a shell line) run through the shared runner, and what gh prints
 // read into the shared records. A copyable value without state of its own: copies are
 // interchangeable and calls may overlap.
-class GitHubCLIProvider final : public ProviderRuntimeChecking
+class GitHubCLIProvider final : public ProviderRuntimeChecking, public WorkItemProviding
 {
 public:
     static constexpr double kDefaultTimeoutSeconds = 60;
@@ -35,12 +35,46 @@ public:
     QString runGH(const QStringList &arguments, const QString &repositoryFolder,
                   const Async::CancellationToken &cancellation = {}) const;
 
+    // The fields "issue list" and "issue view" ask for after "--json".
+    static const QString &issueJSONFields();
+
+    // Makes sure the status and priority labels among `labels` exist on the host, with their
+    // colours ("label create NAME --color C --force", which also repaints an existing label
+    // and keeps its description), each distinct name once, in ascending order; other names
+    // are left alone. The first failure ends it.
+    void ensureLabel(const QList<QString> &labels, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                     const Async::CancellationToken &cancellation = {}) const;
+
+    // WorkItemProviding. A number below 1 is refused before any process (it would reach gh
+    // as an option).
+    QList<WorkItem> listWorkItems(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                                  const WorkItemQuery &query, const Async::CancellationToken &cancellation = {}) override;
+    WorkItem workItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                      const Async::CancellationToken &cancellation = {}) override;
+    // Labels ensured, "issue create", then the new issue read back.
+    WorkItem createWorkItem(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                            const CreateWorkItemInput &input, const Async::CancellationToken &cancellation = {}) override;
+    void closeWorkItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                       const Async::CancellationToken &cancellation = {}) override;
+    void reopenWorkItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                        const Async::CancellationToken &cancellation = {}) override;
+    void addWorkItemComment(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
+                            const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
+    // Labels ensured, the issue read, one edit that removes only the labels that go and adds
+    // only those that come (none: no edit), and the issue read again.
+    WorkItem updateWorkItemLabels(qint64 number, const QList<QString> &labels, const RemoteRepositoryIdentity &identity,
+                                  const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
+
 protected:
     // "gh --version", then "gh api user --hostname H". A runner error (gh refused, timed
     // out, could not start) is unauthenticated, any other failure failed; never throws.
     ProviderStatus checkStatus(const QString &host, const Async::CancellationToken &cancellation) override;
 
 private:
+    // `number` in decimal for a command line, or CLICommandError::invalidOutput("gh " +
+    // `command`, "编号无效") when it is below 1.
+    static QString numberArgument(qint64 number, const QString &command);
+
     // What gh printed, read with `read`; a failure is HostingProviderError::decodingFailed.
     template <typename F>
     static auto decode(const QString &output, F &&read)

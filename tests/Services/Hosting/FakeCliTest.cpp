@@ -126,3 +126,19 @@ TEST(FakeCliTest, ConcurrentCallsAreEachRecorded)
         seen.insert(inv.arguments.value(1));
     EXPECT_EQ(seen.size(), 12);
 }
+
+TEST(FakeCliTest, RepliesInTurnThenKeepsTheLast)
+{
+    FakeCli gh;
+    const QStringList view {QStringLiteral("issue"), QStringLiteral("view"), QStringLiteral("7")};
+    gh.onEach(view, {FakeCli::output("before"), FakeCli::failure("gone", 4), FakeCli::output("after")})
+        .on({QStringLiteral("other")}, FakeCli::output("other"));
+    CLICommandRunner runner;
+    QStringList outputs;
+    for (int i = 0; i < 4; ++i) {
+        const CLICommandResult r = runner.run(gh.path(), view);
+        outputs << QStringLiteral("%1:%2%3").arg(r.exitCode).arg(r.standardOutput, r.standardError);
+    }
+    EXPECT_EQ(outputs, QStringList({"0:before", "4:gone", "0:after", "0:after"}));
+    EXPECT_EQ(runner.run(gh.path(), {QStringLiteral("other")}).standardOutput, QStringLiteral("other"));
+}

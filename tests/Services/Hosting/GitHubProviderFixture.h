@@ -85,3 +85,22 @@ inline const RemoteRepositoryIdentity &enterpriseIdentity()
                                                      QStringLiteral("team"), QStringLiteral("tool"), QStringLiteral("upstream") };
     return identity;
 }
+
+// An issue as gh 2.23 prints it for the provider's field list (author {id,is_bot,login,name},
+// labels with id, description and color, milestone an object or null).
+inline QByteArray issueJSON(qint64 number, const QString &repositoryWebAddress, const QStringList &labels,
+                            const char *state = "OPEN")
+{
+    QByteArray labelList;
+    for (const QString &name : labels) {
+        if (!labelList.isEmpty())
+            labelList += ',';
+        labelList += R"({"id":"LA_)" + QByteArray::number(qHash(name) % 100000) + R"(","name":")" + name.toUtf8()
+            + R"(","description":"","color":"ededed"})";
+    }
+    return R"({"assignees":[],"author":{"id":"MDQ6VXNlcjE=","is_bot":false,"login":"octocat","name":"The Octocat"},"body":"",)"
+           R"("closedAt":null,"createdAt":"2024-05-01T08:30:00Z","labels":[)"
+        + labelList + R"(],"milestone":null,"number":)" + QByteArray::number(number) + R"(,"state":")" + state
+        + R"(","title":"Issue )" + QByteArray::number(number) + R"(","updatedAt":"2024-05-02T09:00:00Z","url":")"
+        + repositoryWebAddress.toUtf8() + "/issues/" + QByteArray::number(number) + R"("})";
+}
