@@ -3,7 +3,6 @@
 #include "Services/Hosting/CLICommandRunner.h"
 #include "Services/Hosting/CLIExecutableLocator.h"
 #include "Services/Hosting/HostingCLITool.h"
-#include "Services/Hosting/HostingJSON.h"
 #include "Services/Hosting/HostingProvider.h"
 
 #include <QSet>
@@ -77,9 +76,9 @@ private:
 
     // What gh printed, read with `read`; a failure is HostingProviderError::decodingFailed.
     template <typename F>
-    static auto decode(const QString &output, F &&read)
+    auto decode(const QString &output, F &&read) const
     {
-        return HostingJSON::decode(HostingPlatform::github, output, std::forward<F>(read));
+        return m_tool.decode(output, std::forward<F>(read));
     }
 
     HostingCLITool m_tool;

@@ -62,8 +62,7 @@ TEST_F(GitHubProviderTest, StatusInEachState)
         SCOPED_TRACE(c.name);
         FakeCli fake;
         fake.on(kVersion, c.version).on(userQuery(host), c.user);
-        const GitHubCLIProvider github(runner, CLIExecutableLocator({ { QStringLiteral("PATH"), fake.directory() } },
-                                                                    [path = fake.path()](const QString &p) { return p == path; }));
+        const GitHubCLIProvider github(runner, fake.locator());
         GitHubCLIProvider copy = github;
         const ProviderStatus status = copy.status(host);
         EXPECT_EQ(status.platform, HostingPlatform::github);

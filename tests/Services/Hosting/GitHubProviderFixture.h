@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Services/Hosting/CLICommandRunner.h"
-#include "Services/Hosting/CLIExecutableLocator.h"
 #include "Services/Hosting/GitHubCLIProvider.h"
 #include "Support/FakeCli.h"
 
@@ -12,9 +11,8 @@
 
 #include <optional>
 
-// A GitHub provider whose only gh is the fake: the locator's file check answers for the
-// fake's path alone, so an installed gh never answers. The repository folder has a blank
-// and Chinese in its name.
+// A GitHub provider whose only gh is the fake (an installed gh never answers). The
+// repository folder has a blank and Chinese in its name.
 class GitHubProviderTest : public ::testing::Test
 {
 protected:
@@ -25,21 +23,11 @@ protected:
 
     GitHubCLIProvider provider(double timeoutSeconds = GitHubCLIProvider::kDefaultTimeoutSeconds) const
     {
-        return GitHubCLIProvider(runner, fakeLocator(), timeoutSeconds);
+        return GitHubCLIProvider(runner, gh.locator(), timeoutSeconds);
     }
 
     // No gh anywhere.
-    GitHubCLIProvider missingProvider() const
-    {
-        return GitHubCLIProvider(runner, CLIExecutableLocator({ { QStringLiteral("PATH"), gh.directory() } },
-                                                              [](const QString &) { return false; }));
-    }
-
-    CLIExecutableLocator fakeLocator() const
-    {
-        return CLIExecutableLocator({ { QStringLiteral("PATH"), gh.directory() } },
-                                    [path = gh.path()](const QString &candidate) { return candidate == path; });
-    }
+    GitHubCLIProvider missingProvider() const { return GitHubCLIProvider(runner, FakeCli::emptyLocator()); }
 
     QString folder() const { return root.filePath(QStringLiteral("my repo 仓库")); }
 
