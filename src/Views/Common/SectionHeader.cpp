@@ -7,7 +7,7 @@
 #include <QLabel>
 
 SectionHeader::SectionHeader(const QString &title, QWidget *parent)
-    : ScreenHeaderBar(34, 10, 7, parent)
+    : ScreenHeaderBar(height, 10, 7, parent)
     , m_title(new QLabel(title, this))
     , m_count(CapsuleLabel::count(6, 1, 10, 0.12, this))
 {

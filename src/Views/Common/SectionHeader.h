@@ -12,6 +12,8 @@ class SectionHeader : public ScreenHeaderBar
     Q_OBJECT
 
 public:
+    static constexpr int height = 34;
+
     explicit SectionHeader(const QString &title, QWidget *parent = nullptr);
 
     QLabel *titleLabel() const { return m_title; }

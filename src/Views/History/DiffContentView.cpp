@@ -6,6 +6,7 @@
 #include "Views/Common/ViewPalette.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -187,6 +188,21 @@ bool DiffContentView::viewportEvent(QEvent *event)
     if (event->type() == QEvent::Resize)
         m_emptyMessage->setGeometry(viewport()->rect());
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+void DiffContentView::keyPressEvent(QKeyEvent *event)
+{
+    // Home and End (with or without Ctrl) go to the first and the last line, at the start
+    // of the line; the scroll area itself handles arrows and pages.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ControlModifier | Qt::KeypadModifier);
+    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && modifiers == Qt::NoModifier) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+        QScrollBar *rows = verticalScrollBar();
+        rows->setValue(event->key() == Qt::Key_Home ? rows->minimum() : rows->maximum());
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 QSize DiffContentView::sizeHint() const

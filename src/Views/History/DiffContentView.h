@@ -14,6 +14,7 @@ class EmptyStateView;
 // type, scrolling both ways without wrapping. Only the rows in view are painted, from row
 // data prepared once per diff, so a diff of tens of thousands of lines scrolls smoothly.
 // A diff without lines shows its empty-state message instead. Read-only: no selection.
+// It takes the focus on a click; arrows, pages, Home and End (also with Ctrl) move it.
 class DiffContentView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -55,6 +56,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Row {

@@ -5,6 +5,7 @@
 #include "Views/Common/ControlSurface.h"
 #include "Views/Common/DiffPane.h"
 #include "Views/Common/Divider.h"
+#include "Views/Common/ElidedCheckBox.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/FileStatusStyle.h"
 #include "Views/Common/Fonts.h"
@@ -19,6 +20,7 @@
 #include "Views/Workspace/WorkingTreeChangeListItem.h"
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 #include "Views/Workspace/WorkingTreeChangeListView.h"
+#include "Views/Workspace/WorkingTreeChangeRow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -62,17 +64,22 @@ GitWorkspaceView::GitWorkspaceView(GitWorkspaceViewModel *viewModel, QWidget *pa
     split->setChildrenCollapsible(false);
     split->setHandleWidth(1);
 
+    // The smallest window (720 × 480) must keep every control in reach: beside the sidebar
+    // the two columns get about 500 points, and under the toolbar about 400. So the columns
+    // may narrow below their usual widths, and the sections shrink to their header and one
+    // row, their lists scrolling, instead of pushing the commit form out of the window.
     auto *changes = new QWidget(split);
     ViewPalette::useWindowBackground(changes);
-    changes->setMinimumWidth(260);
+    changes->setMinimumWidth(230);
     changes->setMaximumWidth(560);
     auto *changeColumn = new QVBoxLayout(changes);
     changeColumn->setContentsMargins(0, 0, 0, 0);
     changeColumn->setSpacing(0);
+    const int sectionMinimum = SectionHeader::height + 1 + WorkingTreeChangeRow::height;
     QWidget *staged = buildSection(m_staged, QStringLiteral("已暂存"));
-    staged->setMinimumHeight(120);
+    staged->setMinimumHeight(sectionMinimum);
     QWidget *unstaged = buildSection(m_unstaged, QStringLiteral("未暂存"));
-    unstaged->setMinimumHeight(140);
+    unstaged->setMinimumHeight(sectionMinimum);
     changeColumn->addWidget(staged, 1);
     changeColumn->addWidget(new Divider(changes));
     changeColumn->addWidget(unstaged, 1);
@@ -81,7 +88,7 @@ GitWorkspaceView::GitWorkspaceView(GitWorkspaceViewModel *viewModel, QWidget *pa
 
     QWidget *diff = buildDiffPane();
     diff->setParent(split);
-    diff->setMinimumWidth(320);
+    diff->setMinimumWidth(270);
     split->addWidget(changes);
     split->addWidget(diff);
     split->setStretchFactor(0, 0);
@@ -261,7 +268,7 @@ QWidget *GitWorkspaceView::buildCommitForm()
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(10);
-    m_pushCheckBox = new QCheckBox(form);
+    m_pushCheckBox = new ElidedCheckBox(form);
     m_pushCheckBox->setFont(Fonts::ui(11));
     connect(m_pushCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
         if (checked != m_viewModel->pushAfterCommit())
@@ -446,14 +453,15 @@ void GitWorkspaceView::updateCommitForm()
     m_aiButton->setContentHidden(generating);
 
     const std::optional<QString> remote = m_viewModel->defaultRemoteName();
-    // "&" in a remote or branch name is text, not a keyboard accelerator.
-    const QString target = remote ? QString(*remote + QLatin1Char('/') + snapshot.currentBranch).replace(QLatin1Char('&'), QStringLiteral("&&"))
-                                  : QString();
-    m_pushCheckBox->setText(remote ? QStringLiteral("提交后推送到 ") + target : QStringLiteral("没有可用远端"));
+    m_pushCheckBox->setFullText(remote ? QStringLiteral("提交后推送到 ") + *remote + QLatin1Char('/') + snapshot.currentBranch
+                                       : QStringLiteral("没有可用远端"));
     m_pushCheckBox->setEnabled(remote.has_value());
-    if (m_pushCheckBox->isChecked() != m_viewModel->pushAfterCommit()) {
+    // Without a remote nothing will be pushed, whatever was ticked for another repository:
+    // the box shows so, and the choice comes back with a remote.
+    const bool shown = remote.has_value() && m_viewModel->pushAfterCommit();
+    if (m_pushCheckBox->isChecked() != shown) {
         const QSignalBlocker blocker(m_pushCheckBox);
-        m_pushCheckBox->setChecked(m_viewModel->pushAfterCommit());
+        m_pushCheckBox->setChecked(shown);
     }
 
     m_commitButton->setText(running ? QString()

@@ -12,6 +12,7 @@
 
 class DiffContentView;
 class DiffPane;
+class ElidedCheckBox;
 class EmptyStateView;
 class GitWorkspaceViewModel;
 class QCheckBox;
@@ -55,7 +56,7 @@ public:
     QPushButton *commitButton() const { return m_commitButton; }
     QToolButton *aiButton() const { return m_aiButton; }
     QToolButton *refreshButton() const { return m_refreshButton; }
-    QCheckBox *pushCheckBox() const { return m_pushCheckBox; }
+    ElidedCheckBox *pushCheckBox() const { return m_pushCheckBox; }
     QPlainTextEdit *messageEditor() const { return m_editor; }
     QLabel *branchLabel() const { return m_branchText; }
     QLabel *aheadLabel() const { return m_aheadLabel; }
@@ -130,7 +131,7 @@ private:
     QPlainTextEdit *m_editor = nullptr;
     IconButton *m_aiButton = nullptr;
     Spinner *m_aiSpinner = nullptr;
-    QCheckBox *m_pushCheckBox = nullptr;
+    ElidedCheckBox *m_pushCheckBox = nullptr;
     QPushButton *m_commitButton = nullptr;
     Spinner *m_commitSpinner = nullptr;
 

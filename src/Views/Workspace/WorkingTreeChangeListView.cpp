@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -21,7 +22,7 @@ WorkingTreeChangeListView::WorkingTreeChangeListView(WorkingTreeChangeListModel 
     setIndentation(0);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setExpandsOnDoubleClick(false);
     setItemsExpandable(false);
     setFrameShape(QFrame::NoFrame);
@@ -100,6 +101,45 @@ bool WorkingTreeChangeListView::viewportEvent(QEvent *event)
         return true;
     }
     return QTreeView::viewportEvent(event);
+}
+
+QModelIndex WorkingTreeChangeListView::neighbourChange(bool down) const
+{
+    QModelIndex from;
+    if (const std::optional<QString> id = m_model->selectedChangeId())
+        from = m_model->indexOfId(*id);
+    // A change inside a closed folder steps from its folder row.
+    if (from.isValid() && from.parent().isValid() && !isExpanded(from.parent()))
+        from = from.parent();
+    QModelIndex step;
+    if (from.isValid()) {
+        step = down ? indexBelow(from) : indexAbove(from);
+    } else if (m_model->rowCount() > 0) {
+        step = m_model->index(down ? 0 : m_model->rowCount() - 1, 0);
+        // The last row in view is the last child of an open last folder.
+        while (!down && isExpanded(step) && m_model->rowCount(step) > 0)
+            step = m_model->index(m_model->rowCount(step) - 1, 0, step);
+    }
+    while (step.isValid() && !m_model->changeAt(step))
+        step = down ? indexBelow(step) : indexAbove(step);
+    return step;
+}
+
+void WorkingTreeChangeListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool up = event->key() == Qt::Key_Up;
+    if ((up || event->key() == Qt::Key_Down) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        const QModelIndex next = neighbourChange(!up);
+        if (const WorkingTreeChange *found = m_model->changeAt(next)) {
+            const WorkingTreeChange change = *found; // the action may refresh the model
+            scrollTo(next);
+            if (m_onSelect)
+                m_onSelect(change);
+        }
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void WorkingTreeChangeListView::mousePressEvent(QMouseEvent *event)

@@ -10,7 +10,9 @@ class WorkingTreeChangeListModel;
 
 // One area's change list. A click selects a change, the staging box stages or unstages it,
 // a folder row opens and closes (not while an operation runs); the context menu's single
-// entry always reaches onToggleStaging. The screen hands in the actions.
+// entry always reaches onToggleStaging. A click also takes the keyboard focus, and Up and
+// Down then select the change above or below among the rows in view. The screen hands in
+// the actions.
 class WorkingTreeChangeListView : public QTreeView
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ public:
     QString toolTipAt(const QPoint &viewportPoint) const;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -39,6 +42,8 @@ protected:
 
 private:
     void applyExpansion();
+    // The change row next to the selected one (the first or last row in view without one).
+    QModelIndex neighbourChange(bool down) const;
     // The staging box of the change row at this point, if the point is on it.
     const WorkingTreeChange *stagingBoxChangeAt(const QPoint &viewportPoint) const;
 

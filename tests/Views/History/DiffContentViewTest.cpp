@@ -2,7 +2,9 @@
 #include "Utilities/ColorPalette.h"
 #include "Views/Common/EmptyStateView.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -108,5 +110,46 @@ TEST(DiffContentViewTest, RowBackgroundsFollowLineTypeInLightAndDark)
         EXPECT_EQ(pixel(2), ColorPalette::surfaceWarm().resolve(palette).rgb());
         EXPECT_EQ(pixel(3), ColorPalette::surfaceCool().resolve(palette).rgb());
         EXPECT_EQ(image.pixelColor(500, 4 * DiffContentView::rowHeight + 10).rgb(), palette.color(QPalette::Base).rgb());
+    }
+}
+
+TEST(DiffContentViewTest, AClickTakesTheFocusAndKeysMoveThroughTheDiff)
+{
+    FileDiff diff;
+    diff.path = "long.txt";
+    for (int i = 1; i <= 2000; ++i)
+        diff.lines.append(line(DiffLineType::added, {}, i, i == 7 ? QString(400, u'x') : QStringLiteral("line %1").arg(i)));
+    DiffContentView view(diff);
+    view.resize(400, 300);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.clearFocus();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_TRUE(view.hasFocus());
+
+    QScrollBar *rows = view.verticalScrollBar();
+    QScrollBar *columns = view.horizontalScrollBar();
+    ASSERT_GT(rows->maximum(), 0);
+    ASSERT_GT(columns->maximum(), 0);
+    struct Press { const char *name; Qt::Key key; Qt::KeyboardModifiers modifiers; int row; };
+    const int middle = rows->maximum() / 2;
+    const Press presses[] = {
+        {"End", Qt::Key_End, Qt::NoModifier, rows->maximum()},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 0},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, rows->maximum()},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 0},
+        {"Down", Qt::Key_Down, Qt::NoModifier, middle + rows->singleStep()},
+        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, middle + rows->pageStep()},
+    };
+    for (const Press &press : presses) {
+        SCOPED_TRACE(press.name);
+        rows->setValue(middle);
+        columns->setValue(columns->maximum() / 2);
+        QTest::keyClick(&view, press.key, press.modifiers);
+        EXPECT_EQ(rows->value(), press.row);
+        // Home and End go to the start of the line; the others leave the columns alone.
+        const bool homeOrEnd = press.key == Qt::Key_Home || press.key == Qt::Key_End;
+        EXPECT_EQ(columns->value(), homeOrEnd ? 0 : columns->maximum() / 2);
     }
 }

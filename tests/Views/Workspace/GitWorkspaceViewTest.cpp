@@ -1,6 +1,7 @@
 #include "Views/Workspace/GitWorkspaceView.h"
 
 #include "Views/Common/DiffPane.h"
+#include "Views/Common/ElidedCheckBox.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/History/DiffContentView.h"
 #include "WorkspaceScreenFixture.h"
@@ -117,6 +118,7 @@ TEST_F(GitWorkspaceViewTest, CommitAndPushReachesTheBareRemote)
     repo.write("b.txt", "new\n").add("b.txt");
     auto model = open(repo);
     GitWorkspaceView view(model.get());
+    view.resize(1100, 720);
     view.show();
 
     EXPECT_EQ(view.pushCheckBox()->text(), "提交后推送到 origin/main");
@@ -130,6 +132,33 @@ TEST_F(GitWorkspaceViewTest, CommitAndPushReachesTheBareRemote)
     EXPECT_EQ(remote->git({"rev-parse", "main"}).trimmed(), repo.head());
     EXPECT_EQ(view.upstreamLabel()->text(), "origin/main");
     EXPECT_FALSE(view.aheadLabel()->isVisible());
+}
+
+TEST_F(GitWorkspaceViewTest, PushBoxShowsUncheckedWhileThereIsNoRemote)
+{
+    auto remote = TestRepo::bare();
+    repo.addRemote("origin", remote->path());
+    TestRepo local;
+    local.write("a.txt", "a\n").commitAll("first");
+    auto model = open(repo);
+    GitWorkspaceView view(model.get());
+    view.show();
+    view.pushCheckBox()->click();
+    ASSERT_TRUE(model->pushAfterCommit());
+
+    // Another repository in the same window, without a remote; then back.
+    ASSERT_TRUE(awaitFuture(model->setRepository(local.path())));
+    EXPECT_FALSE(view.pushCheckBox()->isEnabled());
+    EXPECT_FALSE(view.pushCheckBox()->isChecked());
+    ASSERT_TRUE(awaitFuture(model->setRepository(repo.path())));
+    EXPECT_TRUE(view.pushCheckBox()->isEnabled());
+    EXPECT_TRUE(view.pushCheckBox()->isChecked());
+
+    // The remote removed behind the program's back.
+    repo.git({"remote", "remove", "origin"});
+    ASSERT_TRUE(refresh(*model));
+    EXPECT_FALSE(view.pushCheckBox()->isEnabled());
+    EXPECT_FALSE(view.pushCheckBox()->isChecked());
 }
 
 TEST_F(GitWorkspaceViewTest, HeaderShowsAheadBehindAndUpstream)
@@ -245,7 +274,14 @@ TEST_F(GitWorkspaceViewTest, AmpersandInTheBranchIsShownAsText)
     repo.addRemote("origin", remote->path()).checkoutNew("r&d");
     auto model = open(repo);
     GitWorkspaceView view(model.get());
+    view.resize(1100, 720);
     view.show();
-    // Qt reads a single "&" as an accelerator mark and hides it; the doubled form shows one.
+    // Qt reads a single "&" as an accelerator mark and hides it; the doubled form shows one,
+    // also when the label is shortened for want of room.
     EXPECT_EQ(view.pushCheckBox()->text(), "提交后推送到 origin/r&&d");
+    EXPECT_FALSE(view.pushCheckBox()->isElided());
+    view.pushCheckBox()->resize(view.pushCheckBox()->sizeHint() - QSize(40, 0));
+    EXPECT_TRUE(view.pushCheckBox()->isElided());
+    EXPECT_TRUE(view.pushCheckBox()->text().endsWith("/r&&d")) << view.pushCheckBox()->text().toStdString();
+    EXPECT_EQ(view.pushCheckBox()->toolTip(), "提交后推送到 origin/r&d");
 }

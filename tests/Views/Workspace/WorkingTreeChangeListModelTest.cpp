@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,4 +268,42 @@ TEST(WorkingTreeChangeListModelTest, ContextMenuDoesNotBlockAndDiesWithTheView)
     delete view;
     EXPECT_FALSE(second);
     EXPECT_EQ(toggled.size(), 1);
+}
+
+TEST(WorkingTreeChangeListModelTest, RowsEndBeforeTheScrollBarSoTheCountsStayInView)
+{
+    WorkingTreeChangeListModel model;
+    WorkingTreeChangeListView view(&model);
+    view.resize(300, 160);
+    view.show();
+    const auto changesOf = [](int count) {
+        QList<WorkingTreeChange> list;
+        for (int i = 0; i < count; ++i)
+            list << makeChange(QStringLiteral("file%1.txt").arg(i), FileStatus::added, WorkingTreeArea::unstaged, 3, 12);
+        return list;
+    };
+    // How far the deletion counts (the only red: added files have a green symbol) end from
+    // the right edge of what the list shows, its scroll bar left out.
+    const auto gapAfterCounts = [&] {
+        const QImage image = view.grab().toImage();
+        const int end = view.verticalScrollBar()->isVisible() ? view.verticalScrollBar()->mapTo(&view, QPoint(0, 0)).x()
+                                                               : view.viewport()->width();
+        int reddest = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < end; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > c.green() + 60 && c.red() > c.blue() + 60)
+                    reddest = qMax(reddest, x);
+            }
+        return reddest < 0 ? -1 : end - reddest;
+    };
+    model.setChanges(changesOf(2));
+    QTest::qWait(20);
+    ASSERT_FALSE(view.verticalScrollBar()->isVisible());
+    const int gap = gapAfterCounts();
+    ASSERT_GT(gap, 4) << "no deletion count painted, or none inset";
+
+    model.setChanges(changesOf(30));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.verticalScrollBar()->isVisible(); }, 1000));
+    EXPECT_EQ(gapAfterCounts(), gap) << "the rows run on under the scroll bar";
 }

@@ -1,0 +1,140 @@
+// The workbench inside a real project window: keyboard focus and the smallest window.
+#include "Views/Common/ElidedCheckBox.h"
+#include "Views/History/DiffContentView.h"
+#include "Views/Shell/DestinationFactory.h"
+#include "Views/Shell/MainWindowTestSupport.h"
+#include "Views/Shell/SidebarView.h"
+#include "Views/Workspace/GitWorkspaceView.h"
+#include "Views/Workspace/WorkingTreeChangeListModel.h"
+#include "Views/Workspace/WorkingTreeChangeListView.h"
+#include "Views/Workspace/WorkspaceDestinations.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QListView>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WorkbenchWindowTest : public ::testing::Test
+{
+protected:
+    TestRepo repo;
+
+    void SetUp() override { repo.commitFile("README.md", "hello\n", "first"); }
+
+    // The window on the repository, showing the workbench, active.
+    GitWorkspaceView *showWorkbench(MainWindowHarness &window)
+    {
+        registerWorkspaceDestinations(window.environment->destinations());
+        if (!window.open(repo.path()))
+            return nullptr;
+        window.content()->setSelectedView(SidebarItem::Kind::fileStatus);
+        QApplication::setActiveWindow(window.frame.get());
+        if (!QTest::qWaitForWindowActive(window.frame.get()) || !window.settle())
+            return nullptr;
+        return qobject_cast<GitWorkspaceView *>(window.content()->currentScreen());
+    }
+
+    // The change rows the list shows, top to bottom.
+    static QStringList visibleChanges(WorkingTreeChangeListView *list)
+    {
+        QStringList paths;
+        for (QModelIndex index = list->changeModel()->index(0, 0); index.isValid(); index = list->indexBelow(index)) {
+            if (const WorkingTreeChange *change = list->changeModel()->changeAt(index))
+                paths << change->path;
+        }
+        return paths;
+    }
+
+    static QString selectedPath(const GitWorkspaceViewModel &model)
+    {
+        return model.selectedChangeID().value_or(QString()).section(u':', 1);
+    }
+};
+
+} // namespace
+
+TEST_F(WorkbenchWindowTest, AClickInTheChangeListTakesTheKeysFromTheSidebar)
+{
+    for (const char *file : {"a.txt", "b.txt", "src/one.txt", "src/two.txt", "z.txt"})
+        repo.write(file, "new\n");
+    MainWindowHarness window;
+    GitWorkspaceView *view = showWorkbench(window);
+    ASSERT_TRUE(view);
+    WorkingTreeChangeListView *list = view->unstagedList();
+    const QStringList shown = visibleChanges(list);
+    ASSERT_EQ(shown, (QStringList{"a.txt", "b.txt", "z.txt"})) << "src/ starts closed";
+
+    // The sidebar had the keys; a click on the second change gives them to the list.
+    window.content()->sidebar()->listView()->setFocus();
+    const QModelIndex second = list->changeModel()->indexOfId("unstaged:b.txt");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
+    EXPECT_TRUE(list->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedPath(window.workspace()) == "b.txt"; }, 2000));
+
+    struct Press { Qt::Key key; const char *selected; };
+    for (const Press &press : {Press{Qt::Key_Down, "z.txt"}, Press{Qt::Key_Down, "z.txt"}, Press{Qt::Key_Up, "b.txt"},
+                               Press{Qt::Key_Up, "a.txt"}, Press{Qt::Key_Up, "a.txt"}}) {
+        QTest::keyClick(QApplication::focusWidget(), press.key);
+        EXPECT_EQ(selectedPath(window.workspace()), press.selected);
+    }
+    EXPECT_EQ(window.content()->selectedView(), SidebarItem(SidebarItem::Kind::fileStatus)) << "the sidebar kept still";
+
+    // An open folder's changes are in the way down.
+    list->changeModel()->setExpanded(list->changeModel()->data(list->changeModel()->index(2, 0), WorkingTreeChangeListModel::ItemIdRole).toString(), true);
+    ASSERT_EQ(visibleChanges(list), (QStringList{"a.txt", "b.txt", "src/one.txt", "src/two.txt", "z.txt"}));
+    for (const char *expected : {"b.txt", "src/one.txt", "src/two.txt", "z.txt"}) {
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(selectedPath(window.workspace()), expected);
+    }
+}
+
+TEST_F(WorkbenchWindowTest, TheSmallestWindowKeepsEveryControlInReach)
+{
+    for (int i = 0; i < 12; ++i)
+        repo.write(QStringLiteral("staged/file%1.txt").arg(i), "s\n");
+    repo.add("staged");
+    for (int i = 0; i < 40; ++i)
+        repo.write(QStringLiteral("file%1.txt").arg(i, 2, 10, QLatin1Char('0')), "u\n");
+    repo.git({"remote", "add", "origin", "/nonexistent/origin.git"});
+    MainWindowHarness window;
+    window.frame->resize(720, 480);
+    GitWorkspaceView *view = showWorkbench(window);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->diffPage() == 1; }, 5000)) << "a change is selected";
+    QTest::qWait(50);
+    EXPECT_EQ(window.frame->size(), QSize(720, 480)) << "the layout must not ask for a larger window";
+
+    struct Control { const char *name; QWidget *widget; };
+    const Control controls[] = {
+        {"commit button", view->commitButton()},     {"push check box", view->pushCheckBox()},
+        {"message editor", view->messageEditor()},   {"AI button", view->aiButton()},
+        {"stage all", view->stageAllButton()},       {"unstage all", view->unstageAllButton()},
+        {"refresh", view->refreshButton()},          {"diff path", view->diffPathLabel()},
+        {"diff footer", view->diffAreaLabel()},      {"diff body", view->diffView()},
+    };
+    const QRect inside = window.frame->rect();
+    for (const Control &control : controls) {
+        SCOPED_TRACE(control.name);
+        ASSERT_TRUE(control.widget);
+        EXPECT_TRUE(control.widget->isVisible());
+        const QRect placed(control.widget->mapTo(window.frame.get(), QPoint(0, 0)), control.widget->size());
+        EXPECT_TRUE(inside.contains(placed)) << "at " << placed.x() << "," << placed.y() << " size " << placed.width()
+                                             << "x" << placed.height();
+        // Not cut by a parent either: each one holds the whole widget.
+        for (QWidget *parent = control.widget->parentWidget(); parent && parent != window.frame.get();
+             parent = parent->parentWidget()) {
+            const QRect inParent(control.widget->mapTo(parent, QPoint(0, 0)), control.widget->size());
+            EXPECT_TRUE(parent->rect().contains(inParent)) << "cut by a " << parent->metaObject()->className();
+        }
+    }
+    // The lists give way and scroll.
+    EXPECT_TRUE(view->unstagedList()->verticalScrollBar()->isVisible());
+}
