@@ -1,8 +1,8 @@
 #include "Views/Common/DiffPane.h"
 
-#include "Platform/Gui/PlainToolTip.h"
 #include "Platform/LosslessText.h"
 #include "Views/Common/Divider.h"
+#include "Views/Common/ElidedLabel.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/FileStatusStyle.h"
 #include "Views/Common/Fonts.h"
@@ -21,7 +21,7 @@
 DiffPane::DiffPane(int headerHeight, const QString &loadingText, QWidget *parent)
     : QWidget(parent)
     , m_header(new ScreenHeaderBar(headerHeight, 10, 8, this))
-    , m_path(new QLabel(m_header))
+    , m_path(new ElidedLabel(Qt::ElideMiddle, m_header))
     , m_additions(new QLabel(m_header))
     , m_deletions(new QLabel(m_header))
     , m_spinner(new Spinner(12, m_header))
@@ -34,7 +34,6 @@ DiffPane::DiffPane(int headerHeight, const QString &loadingText, QWidget *parent
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_path->setTextFormat(Qt::PlainText);
     m_path->setFont(Fonts::monospace(11));
     m_path->setMinimumWidth(40);
     m_path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -85,8 +84,7 @@ void DiffPane::setPath(const QString &path)
 {
     // A file name that is not UTF-8 shows U+FFFD where its odd bytes are.
     const QString shown = LosslessText::displayed(path);
-    m_path->setText(shown);
-    m_path->setToolTip(PlainToolTip::text(shown));
+    m_path->setFullText(shown);
 }
 
 void DiffPane::setLineCounts(std::optional<qint64> additions, std::optional<qint64> deletions)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/GitRecords.h"
+#include "Views/Common/ElidedLabel.h"
 
 #include <QWidget>
 
@@ -46,7 +47,8 @@ public:
     Page page() const;
     DiffContentView *contentView() const { return m_diffView; }
     ScreenHeaderBar *header() const { return m_header; }
-    QLabel *pathLabel() const { return m_path; }
+    // The path, elided in the middle when the pane is narrow (whole in its tool tip).
+    ElidedLabel *pathLabel() const { return m_path; }
     QLabel *additionsLabel() const { return m_additions; }
     QLabel *deletionsLabel() const { return m_deletions; }
     Spinner *spinner() const { return m_spinner; }
@@ -60,7 +62,7 @@ public:
 
 private:
     ScreenHeaderBar *m_header;
-    QLabel *m_path;
+    ElidedLabel *m_path;
     QLabel *m_additions;
     QLabel *m_deletions;
     Spinner *m_spinner;

@@ -1,6 +1,7 @@
 #include "Views/Common/ElidedCheckBox.h"
 
 #include "Platform/Gui/PlainToolTip.h"
+#include "Views/Common/Fonts.h"
 
 #include <QEvent>
 #include <QStyle>
@@ -43,7 +44,7 @@ QSize ElidedCheckBox::sizeHint() const
     // As wide as the whole label, however it is elided now.
     const QSize shown = QCheckBox::sizeHint();
     const int shownText = fontMetrics().horizontalAdvance(QCheckBox::text().replace(QStringLiteral("&&"), QStringLiteral("&")));
-    return QSize(shown.width() - shownText + fontMetrics().horizontalAdvance(m_fullText), shown.height());
+    return QSize(shown.width() - shownText + Fonts::advance(m_fullText, font()), shown.height());
 }
 
 QSize ElidedCheckBox::minimumSizeHint() const
@@ -69,7 +70,7 @@ void ElidedCheckBox::changeEvent(QEvent *event)
 void ElidedCheckBox::updateLabel()
 {
     const int room = width() - indicatorWidth();
-    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, qMax(0, room));
+    const QString shown = Fonts::fitted(m_fullText, font(), qMax(0, room), Qt::ElideMiddle);
     m_elided = shown != m_fullText;
     if (QCheckBox::text() != escaped(shown))
         QCheckBox::setText(escaped(shown));

@@ -1,7 +1,10 @@
 #include "Views/Common/Fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
+
+#include <cmath>
 
 namespace Fonts {
 
@@ -35,3 +38,16 @@ QFont monospace(qreal pixelSize, QFont::Weight weight)
 }
 
 } // namespace Fonts
+
+QString Fonts::fitted(const QString &text, const QFont &font, qreal width, Qt::TextElideMode mode)
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    return metrics.elidedText(text, mode, width);
+}
+
+int Fonts::advance(const QString &text, const QFont &font)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 // The system's interface and monospaced fonts at a size in logical pixels (1 point = 1
 // pixel), the sizes the screens are laid out in.
@@ -8,5 +9,11 @@ namespace Fonts {
 
 QFont ui(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 QFont monospace(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+
+// The text as drawn in `width`: whole when it fits, elided otherwise. Measured in fractions
+// of a pixel: a width taken from the whole-pixel advance of the text itself would elide it.
+QString fitted(const QString &text, const QFont &font, qreal width, Qt::TextElideMode mode = Qt::ElideRight);
+// The fractional advance of the text, rounded up: the room it needs to be drawn whole.
+int advance(const QString &text, const QFont &font);
 
 } // namespace Fonts

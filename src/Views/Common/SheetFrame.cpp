@@ -1,7 +1,9 @@
 #include "Views/Common/SheetFrame.h"
 
+#include "Platform/Gui/PlainToolTip.h"
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/Fonts.h"
+#include "Views/Common/RowGlyphs.h"
 #include "Views/Common/ViewPalette.h"
 
 #include <QFormLayout>
@@ -32,7 +34,7 @@ SheetFrame::SheetFrame(int width, QWidget *parent)
     header->setSpacing(5);
     m_heading->setTextFormat(Qt::PlainText);
     m_heading->setFont(Fonts::ui(17, QFont::DemiBold));
-    m_detail->setWordWrap(true);
+    m_detail->setTextFormat(Qt::PlainText);
     ViewPalette::makeSecondary(m_detail);
     header->addWidget(m_heading);
     header->addWidget(m_detail);
@@ -73,9 +75,14 @@ QPushButton *SheetFrame::primaryButton() const
 void SheetFrame::setHeading(const QString &heading, const QString &detail, int detailLines)
 {
     m_heading->setText(heading);
-    m_detail->setText(detail);
-    const QFontMetrics metrics(m_detail->font());
-    m_detail->setMaximumHeight(metrics.lineSpacing() * detailLines + 2);
+    // Broken into lines here, the last one elided, and shown whole: the label is as high as
+    // its lines need with whatever font draws them (Chinese lines are often set in a taller
+    // fallback font), so no line is ever cut through.
+    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    const QStringList lines = RowGlyphs::wrapText(detail, m_detail->font(), width() - margins, detailLines);
+    const QString shown = lines.join(QLatin1Char('\n'));
+    m_detail->setText(shown);
+    m_detail->setToolTip(shown.simplified() == detail.simplified() ? QString() : PlainToolTip::text(detail));
     setWindowTitle(heading);
 }
 

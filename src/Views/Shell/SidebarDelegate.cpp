@@ -2,6 +2,7 @@
 
 #include "Platform/Gui/SymbolIcon.h"
 #include "Utilities/ColorPalette.h"
+#include "Views/Common/Fonts.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -136,7 +137,7 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
     const int textLeft = symbolRect.right() + 1 + textGap;
     const QRect titleRect(textLeft, top, qMax(0, right - textLeft), firstLineHeight);
     painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, titleRect.width()));
+                      Fonts::fitted(title, titleFont, titleRect.width()));
 
     if (twoLine) {
         const QFont font = captionFont(option.font);
@@ -148,14 +149,14 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
         const int available = rect.right() - sideInset - 8 - captionLeft;
         const QString &caption = row.caption;
         const QString &extra = row.captionExtra;
-        const int captionWidth = qMin(available, metrics.horizontalAdvance(caption));
+        const int captionWidth = qMin(available, Fonts::advance(caption, font));
         painter->drawText(QRect(captionLeft, captionTop, captionWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(caption, Qt::ElideRight, captionWidth));
+                          Fonts::fitted(caption, font, captionWidth));
         if (!extra.isEmpty() && captionWidth + 6 < available) {
             const int extraLeft = captionLeft + captionWidth + 6;
             const int extraWidth = available - captionWidth - 6;
             painter->drawText(QRect(extraLeft, captionTop, extraWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                              metrics.elidedText(extra, Qt::ElideRight, extraWidth));
+                              Fonts::fitted(extra, font, extraWidth));
         }
     }
     painter->restore();

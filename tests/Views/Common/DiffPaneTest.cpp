@@ -5,6 +5,7 @@
 #include "Views/History/DiffContentView.h"
 
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,4 +108,25 @@ TEST(DiffPaneTest, MessageAndHeader)
     EXPECT_EQ(pane.page(), DiffPane::Page::message);
     EXPECT_FALSE(pane.spinner()->isVisible());
     EXPECT_EQ(pane.messageView()->title(), "读取失败");
+}
+
+TEST(DiffPaneTest, ALongPathGivesWayInTheMiddleAndComesBackWhole)
+{
+    DiffPane pane(36, "正在读取…");
+    pane.resize(300, 200);
+    pane.show();
+    const QString path = "docs/一个很长很长的中文文件名称用来测试截断效果的文档/子目录/最后的文件名.md";
+    pane.setPath(path);
+    ElidedLabel *label = pane.pathLabel();
+    ASSERT_TRUE(label->isElided());
+    const QString shown = label->text();
+    EXPECT_TRUE(shown.startsWith("docs/"));
+    EXPECT_TRUE(shown.endsWith(".md"));
+    EXPECT_TRUE(shown.contains(u'…'));
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(shown), label->contentsRect().width() + 1);
+    EXPECT_FALSE(label->toolTip().isEmpty());
+
+    pane.resize(1400, 200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == path; }, 1000));
+    EXPECT_FALSE(label->isElided());
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ public:
         setPrimaryText("创建");
         updatePrimary();
     }
+    void heading(const QString &detail, int lines) { setHeading("新建", detail, lines); }
     bool allowed = true;
     int runs = 0;
     std::function<void()> finish;
@@ -191,4 +193,47 @@ TEST(AlertBoxTest, TheTitleAlwaysFitsAndTheTextSetsTheSize)
     EXPECT_GT(sizes.at(1).width(), sizes.at(0).width());
     EXPECT_GT(sizes.at(1).height(), sizes.at(0).height());
     EXPECT_LE(sizes.at(1).width(), 1000);
+}
+
+TEST(SheetFrameTest, TheDescriptionIsShownInWholeLinesTheLastOneElided)
+{
+    QWidget window;
+    window.show();
+    // The height the lines need as drawn, fallback fonts for the Chinese included.
+    const auto neededHeight = [](const QString &text, const QFont &font) {
+        qreal height = 0;
+        for (const QString &piece : text.split(u'\n')) {
+            QTextLayout layout(piece, font);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(100000);
+            height += line.height();
+            layout.endLayout();
+        }
+        return height;
+    };
+    const QString sentence("新分支会从贮藏原始基点创建，恢复成功后 Git 将删除这条贮藏记录。");
+    struct Row { const char *name; QString detail; int lines; bool elided; };
+    for (const Row &row : {Row{"short", "保存当前工作区。", 1, false}, Row{"one sentence in two lines", sentence, 2, false},
+                           Row{"too long for two lines", sentence.repeated(4), 2, true},
+                           Row{"too long for one line", sentence.repeated(2), 1, true}}) {
+        SCOPED_TRACE(row.name);
+        QPointer<ProbeSheet> sheet = new ProbeSheet(&window);
+        sheet->heading(row.detail, row.lines);
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QLabel *detail = sheet->detailLabel();
+        const QStringList lines = detail->text().split(u'\n');
+        EXPECT_LE(lines.size(), row.lines);
+        EXPECT_EQ(lines.last().endsWith(u'…'), row.elided);
+        EXPECT_EQ(detail->toolTip().isEmpty(), !row.elided);
+        if (!row.elided)
+            EXPECT_EQ(detail->text().remove(u'\n'), row.detail);
+        // No line is cut through, and each fits the sheet's width.
+        EXPECT_GE(detail->height() + 1, neededHeight(detail->text(), detail->font()));
+        EXPECT_GE(detail->height(), detail->heightForWidth(detail->width()));
+        for (const QString &line : lines)
+            EXPECT_LE(QFontMetrics(detail->font()).horizontalAdvance(line), detail->width() + 1) << line.toStdString();
+        sheet->reject();
+    }
 }
