@@ -1,4 +1,6 @@
 #include "Services/Git/GitWorkspaceReads.h"
+
+#include "Models/Repository.h"
 #include "Services/Git/GitWorkspaceService.h"
 
 #include <QDir>
@@ -104,9 +106,12 @@ GitReadTask<QList<GitRemoteInfo>> remotes()
         calls.push_back({{QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("--push"), name}});
     }
     const std::vector<GitReply> urls = co_await gitAll(std::move(calls));
+    // The record is what screens show: a token in a URL's user-info stays out of it. Git is
+    // always given the remote's name, never this URL.
     QList<GitRemoteInfo> result;
     for (qsizetype i = 0; i < names.size(); ++i)
-        result.append({names[i], trimmedText(urls[2 * i].get().output), trimmedText(urls[2 * i + 1].get().output)});
+        result.append({names[i], remoteURLWithoutCredentials(trimmedText(urls[2 * i].get().output)),
+                       remoteURLWithoutCredentials(trimmedText(urls[2 * i + 1].get().output))});
     co_return result;
 }
 

@@ -67,6 +67,7 @@ public:
     // refPrefix "refs/heads" or "refs/remotes"; newest commit first.
     static QList<Branch> loadBranches(const QString &repositoryPath, const QString &refPrefix, bool isLocal,
                                       const QString &currentBranch);
+    // URLs without user-info (remoteURLWithoutCredentials): a token never reaches a screen.
     static QList<GitRemoteInfo> loadRemotes(const QString &repositoryPath);
     static QList<GitTagInfo> loadTags(const QString &repositoryPath);
     static QList<GitStashInfo> loadStashes(const QString &repositoryPath);

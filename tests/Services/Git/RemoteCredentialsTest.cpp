@@ -5,6 +5,7 @@
 #include "Services/Git/RepositoryService.h"
 
 #include "Support/LoopbackHttpServer.h"
+#include "Support/PasswordAskingGitHost.h"
 #include "Support/TestRepo.h"
 
 #include <QTemporaryDir>
@@ -16,19 +17,6 @@
 namespace {
 
 const QString kPassword = QStringLiteral("hunter2-pw");
-
-// A host of the old "dumb" HTTP kind: it lists a branch whose objects then ask for a
-// password. Git names the remote with its user-info in what it prints about that.
-LoopbackHttpServer::Response dumbHostAskingForPassword(const LoopbackHttpServer::Request &request)
-{
-    if (request.path.startsWith("/repo.git/info/refs"))
-        return LoopbackHttpServer::Response::text(200, "1111111111111111111111111111111111111111\trefs/heads/main\n");
-    if (request.path == "/repo.git/HEAD")
-        return LoopbackHttpServer::Response::text(200, "ref: refs/heads/main\n");
-    LoopbackHttpServer::Response asks = LoopbackHttpServer::Response::text(401, "");
-    asks.headers.append(LoopbackHttpServer::Header("WWW-Authenticate", "Basic realm=\"repo\""));
-    return asks;
-}
 
 // Everything a screen could show of an operation: its error text and its progress lines.
 struct Shown
@@ -54,7 +42,7 @@ Shown shownBy(const std::function<void(const std::function<void(const QString &)
 TEST(RemoteCredentialsTest, PushFetchPullAndCloneNeverShowTheUrlsPassword)
 {
     LoopbackHttpServer server;
-    server.setHandler(dumbHostAskingForPassword);
+    server.setHandler(passwordAskingGitHost);
     const QString url = QStringLiteral("http://alice:%1@127.0.0.1:%2/repo.git").arg(kPassword).arg(server.port());
 
     TestRepo repo;
