@@ -1,6 +1,9 @@
 #include "MainWindowTestSupport.h"
 
 #include "Views/Common/Spinner.h"
+#include "Views/History/GitHistoryColumnLayout.h"
+#include "Views/History/GitHistoryTable.h"
+#include "Views/History/HistoryDestinations.h"
 #include "Views/Shell/BranchSwitchDialog.h"
 #include "Views/Shell/DestinationFactory.h"
 #include "Views/Shell/HomeStageView.h"
@@ -454,6 +457,21 @@ TEST(ContentViewTest, DestinationsComeFromTheFactory)
     content->setSelectedView(Kind::branches);
     EXPECT_NE(content->currentScreen(), screen);
     EXPECT_EQ(content->currentScreen()->title(), "本地分支");
+}
+
+TEST(ContentViewTest, TheHistoryScreenKeepsItsColumnsInTheWindowsDefaults)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    MainWindowHarness window;
+    registerHistoryDestinations(window.environment->destinations());
+    window.defaults.defaults().setValue(GitHistoryColumnLayout::settingsKey(GitHistoryColumnLayout::author), 300.0);
+    ASSERT_TRUE(window.open(repo.path()));
+    window.content()->setSelectedView(Kind::commits);
+
+    auto *table = window.content()->currentScreen()->findChild<GitHistoryTable *>();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->columnLayout().width(GitHistoryColumnLayout::author), 300.0);
 }
 
 // Not a check: keeps a populated window on screen for a look (run under Xvfb with
