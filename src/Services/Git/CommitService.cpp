@@ -104,6 +104,20 @@ QByteArray CommitService::runGitBytes(const QStringList &arguments, const QStrin
 
 // ---- History ------------------------------------------------------------------------------
 
+namespace {
+
+// Whether `show-ref --head` listed HEAD itself, i.e. HEAD points at a commit.
+bool resolvesHead(const QByteArray &showRefOutput)
+{
+    for (QByteArrayView line : Process::splitRecords(showRefOutput, '\n')) {
+        if (line.endsWith(" HEAD"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QStringList CommitService::logArguments(std::optional<int> limit, GitHistoryScope scope)
 {
     QStringList args{QStringLiteral("log")};
@@ -144,12 +158,15 @@ HistoryStore CommitService::loadHistory(const QString &repositoryPath, std::opti
 
     const GitCommandResult &log = results[0];
     log.throwIfNotRun();
-    if (failed(log))
-        throw failure(commands[0].arguments, failureText, log.standardError);
-    HistoryStore store = parser.finish();
-
     results[1].throwIfNotRun();
     results[2].throwIfNotRun();
+    // A branch without commits yet (a new repository, an orphan branch) has an empty history;
+    // git's log refuses it. Decided from the references: HEAD names a branch that doesn't resolve.
+    const bool unbornHead = !failed(results[2]) && !resolvesHead(results[1].standardOutput);
+    if (failed(log) && !unbornHead)
+        throw failure(commands[0].arguments, failureText, log.standardError);
+    HistoryStore store = failed(log) ? HistoryStore::Parser(limit).finish() : parser.finish();
+
     std::optional<QString> current;
     if (!failed(results[2]))
         current = Process::decodeLossy(results[2].standardOutput).trimmed();

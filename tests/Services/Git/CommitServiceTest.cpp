@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QDateTime>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,11 +202,12 @@ TEST(CommitServiceTest, ReferenceLinesAreParsedByTheLineRules)
 TEST(CommitServiceTest, RunnerFailureTexts)
 {
     TestRepo repo;
+    QTemporaryDir plainFolder;
     try {
-        CommitService::getHistory(repo.path(), 5, GitHistoryScope::currentBranch);
-        FAIL() << "a repository without commits has no log";
+        CommitService::getHistory(plainFolder.path(), 5, GitHistoryScope::currentBranch);
+        FAIL() << "a folder that is no repository has no log";
     } catch (const GitError &e) {
-        EXPECT_TRUE(e.message().contains(s("does not have any commits"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(s("not a git repository"))) << e.message().toStdString();
     }
     try {
         CommitService::runGit({s("rev-parse"), s("--verify"), s("-q"), s("nope")}, repo.path());
@@ -220,6 +223,24 @@ TEST(CommitServiceTest, RunnerFailureTexts)
     } catch (const GitError &e) {
         EXPECT_TRUE(e.message().startsWith(s("无效的提交")));
     }
+}
+
+TEST(CommitServiceTest, ABranchWithoutCommitsHasAnEmptyHistory)
+{
+    // git's log refuses a branch that has no commit yet; the history is empty, not an error.
+    TestRepo empty;
+    for (GitHistoryScope scope : {GitHistoryScope::currentBranch, GitHistoryScope::allReferences}) {
+        const GitHistorySnapshot history = CommitService::getHistory(empty.path(), 5, scope);
+        EXPECT_TRUE(history.commits.isEmpty());
+        EXPECT_FALSE(history.isTruncated);
+    }
+
+    // An orphan branch beside a branch with commits: its own history is empty, the others keep theirs.
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.git({s("checkout"), s("--orphan"), s("fresh")});
+    EXPECT_TRUE(CommitService::getHistory(repo.path(), 5, GitHistoryScope::currentBranch).commits.isEmpty());
+    EXPECT_EQ(CommitService::getHistory(repo.path(), 5, GitHistoryScope::allReferences).commits.size(), 1);
 }
 
 TEST(CommitServiceTest, ChangedFilesAndDiffs)
