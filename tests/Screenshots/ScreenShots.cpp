@@ -17,6 +17,7 @@
 #include "Views/Operations/SpinnerButton.h"
 #include "Views/References/BranchGraphView.h"
 #include "Views/Shell/ContentView.h"
+#include "Views/Shell/HomeStageView.h"
 #include "App/ProjectWindowFrame.h"
 #include "Views/Workspace/GitStashView.h"
 #include "Views/Workspace/GitWorkspaceView.h"
@@ -25,6 +26,7 @@
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMessageBox>
@@ -81,6 +83,22 @@ QList<ScreenShot> screenShots()
          [](ScreenshotSession &session, const QString &) {
              session.settle();
              return session.save(session.window(), QStringLiteral("home"));
+         }},
+        {QStringLiteral("folder-chooser"),
+         [](ScreenshotSession &session, const QString &) {
+             // Qt's own dialog, in the language of the locale the script sets.
+             auto *home = qobject_cast<HomeStageView *>(session.content()->homeStage());
+             if (!home)
+                 return false;
+             home->openButton()->click();
+             QFileDialog *chooser = nullptr;
+             if (!ScreenshotSession::waitFor([&] { return (chooser = session.window()->findChild<QFileDialog *>()) != nullptr; }, 5000))
+                 return false;
+             session.settle();
+             const bool saved = session.save(chooser, QStringLiteral("folder-chooser"));
+             chooser->reject();
+             session.settle();
+             return saved;
          }},
         {QStringLiteral("about"),
          [](ScreenshotSession &session, const QString &) {

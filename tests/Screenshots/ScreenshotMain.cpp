@@ -3,6 +3,7 @@
 // Run it through scripts/screenshots.sh, which makes the repository and the display.
 #include "ScreenshotSession.h"
 
+#include "App/AppTranslations.h"
 #include "Views/Shell/ThemeManager.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    AppTranslations::install(application);
     QStringList arguments = QApplication::arguments();
     // The project window's default size unless asked otherwise (720x480 is the smallest).
     QSize windowSize(1100, 720);
