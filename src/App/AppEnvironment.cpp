@@ -15,14 +15,14 @@
 #include "Views/History/HistoryDestinations.h"
 #include "Views/Workspace/WorkspaceDestinations.h"
 
-AppEnvironment::AppEnvironment(Parts parts) : m_parts(parts)
+AppEnvironment::AppEnvironment(Dependencies parts) : m_parts(parts)
 {
     Q_ASSERT(m_parts.defaults && m_parts.keychain && m_parts.gitRunner && m_parts.cliRunner);
     m_keychain = std::make_unique<KeychainManager>(*m_parts.keychain);
     m_store = std::make_unique<UserDefaultsManager>(*m_parts.defaults, *m_keychain);
     if (!m_parts.gitManager) {
-        GitManager::Services services;
-        services.repository = std::make_shared<RepositoryService>(m_parts.gitRunner);
+        GitManager::Dependencies services;
+        services.repository = std::make_shared<RepositoryService>(RepositoryService::Dependencies{m_parts.gitRunner});
         m_ownGitManager = std::make_unique<GitManager>(std::move(services));
     }
     m_destinations = std::make_unique<DestinationFactory>();
@@ -35,7 +35,7 @@ AppEnvironment::~AppEnvironment() = default;
 
 std::unique_ptr<AppEnvironment> AppEnvironment::program()
 {
-    Parts parts;
+    Dependencies parts;
     parts.defaults = &UserDefaults::standard();
     parts.keychain = &SecretServiceKeychain::shared();
     parts.gitRunner = &GitCommandRunner::shared();

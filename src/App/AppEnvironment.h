@@ -23,7 +23,7 @@ class AppEnvironment
 {
 public:
     // What an environment is built over; each must outlive it.
-    struct Parts
+    struct Dependencies
     {
         UserDefaults *defaults = nullptr;
         KeychainStore *keychain = nullptr;
@@ -36,7 +36,7 @@ public:
         GitManager *gitManager = nullptr;
     };
 
-    explicit AppEnvironment(Parts parts);
+    explicit AppEnvironment(Dependencies parts);
     ~AppEnvironment();
     AppEnvironment(const AppEnvironment &) = delete;
     AppEnvironment &operator=(const AppEnvironment &) = delete;
@@ -62,7 +62,7 @@ public:
     KeyboardShortcutManager &shortcuts() const { return *m_shortcuts; }
 
 private:
-    Parts m_parts;
+    Dependencies m_parts;
     std::unique_ptr<KeychainManager> m_keychain;
     std::unique_ptr<UserDefaultsManager> m_store;
     std::unique_ptr<GitManager> m_ownGitManager;

@@ -19,7 +19,7 @@ struct TestEnvironment
 
     TestEnvironment()
     {
-        AppEnvironment::Parts parts;
+        AppEnvironment::Dependencies parts;
         parts.defaults = &defaults.defaults();
         parts.keychain = &keyring;
         parts.gitRunner = &GitCommandRunner::shared();

@@ -37,7 +37,7 @@ GitManager &GitManager::shared()
     return *instance;
 }
 
-GitManager::GitManager(Services services, QObject *parent)
+GitManager::GitManager(Dependencies services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
 {

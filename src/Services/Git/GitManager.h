@@ -34,9 +34,10 @@ class GitManager : public QObject
     Q_OBJECT
 
 public:
-    // Empty members take the defaults: a repository service on the shared command runner,
-    // new branch and remote services, the shared merge and revert services.
-    struct Services {
+    // The services it runs. Empty members take the defaults: a repository service on the
+    // shared git runner, new branch and remote services, the shared merge and revert services.
+    struct Dependencies
+    {
         std::shared_ptr<RepositoryService> repository;
         std::shared_ptr<BranchService> branch;
         std::shared_ptr<RemoteService> remote;
@@ -45,7 +46,7 @@ public:
     };
 
     static GitManager &shared();
-    explicit GitManager(Services services = {}, QObject *parent = nullptr);
+    explicit GitManager(Dependencies services = {}, QObject *parent = nullptr);
     ~GitManager() override;
 
     // ---- Published state --------------------------------------------------------------
@@ -56,7 +57,7 @@ public:
     void setIsLoading(bool loading);
     void setErrorMessage(const std::optional<QString> &message);
 
-    const Services &services() const { return m_services; }
+    const Dependencies &services() const { return m_services; }
 
     // ---- Repositories (need no current repository) --------------------------------------
     // Open, clone and init: `isLoading` while running; on success the record becomes the
@@ -134,5 +135,5 @@ private:
     std::optional<Repository> m_currentRepository;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
-    Services m_services;
+    Dependencies m_services;
 };

@@ -47,8 +47,10 @@ GitCommandResult runChecked(GitCommandRunner &runner, const GitCommand &command)
 
 } // namespace
 
-RepositoryService::RepositoryService(GitCommandRunner *runner)
-    : m_runner(runner ? runner : &GitCommandRunner::shared())
+RepositoryService::RepositoryService() : RepositoryService(Dependencies{}) {}
+
+RepositoryService::RepositoryService(Dependencies dependencies)
+    : m_runner(dependencies.runner ? dependencies.runner : &GitCommandRunner::shared())
 {
 }
 

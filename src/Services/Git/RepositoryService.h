@@ -18,7 +18,13 @@ class GitCommandRunner;
 class RepositoryService
 {
 public:
-    explicit RepositoryService(GitCommandRunner *runner = nullptr);   // nullptr: the shared runner
+    struct Dependencies
+    {
+        // Default: GitCommandRunner::shared().
+        GitCommandRunner *runner = nullptr;
+    };
+    RepositoryService();
+    explicit RepositoryService(Dependencies dependencies);
     virtual ~RepositoryService() = default;
 
     // Fails with invalidPath, before any git runs, when the folder has no ".git" entry.

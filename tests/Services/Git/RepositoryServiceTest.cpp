@@ -31,7 +31,7 @@ TEST(RepositoryServiceTest, FolderWithoutDotGitIsRefusedBeforeAnyProcess)
 {
     QTemporaryDir dir;
     RecordingRunner runner;
-    RepositoryService service(&runner);
+    RepositoryService service({&runner});
     try {
         service.openRepository(dir.path());
         FAIL();
@@ -55,7 +55,7 @@ TEST(RepositoryServiceTest, OpensWithBranchSortedRemotesAndUpstream)
     repo.git({QStringLiteral("config"), QStringLiteral("remote.pushonly.pushurl"), QStringLiteral("/srv/push.git")});
 
     RecordingRunner runner;
-    RepositoryService service(&runner);
+    RepositoryService service({&runner});
     const Repository r = service.openRepository(repo.path() + QLatin1Char('/'));
     EXPECT_EQ(r.path, repo.path() + QLatin1Char('/'));
     EXPECT_EQ(r.name, QDir(repo.path()).dirName());
@@ -122,7 +122,7 @@ TEST(RepositoryServiceTest, CloneAndInit)
 
     QTemporaryDir dir;
     RecordingRunner runner;
-    RepositoryService service(&runner);
+    RepositoryService service({&runner});
     const Repository clone = service.cloneRepository(bare->path(), dir.path() + QStringLiteral("/clone"));
     EXPECT_EQ(clone.currentBranch, QStringLiteral("main"));
     EXPECT_EQ(clone.upstreamRemoteName, QStringLiteral("origin"));
@@ -140,7 +140,7 @@ TEST(RepositoryServiceTest, FailedOrCancelledCloneLeavesNothingBehind)
 {
     QTemporaryDir dir;
     RecordingRunner runner;
-    RepositoryService service(&runner);
+    RepositoryService service({&runner});
     const QString target = dir.path() + QStringLiteral("/clone");
 
     try {
