@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kIssues = 5000;
+constexpr int kMergeRequests = 2000;
 
 const RemoteRepositoryIdentity kIdentity { HostingPlatform::gitlab, "gitlab.example.com", "group/sub", "app", "origin" };
 
@@ -55,6 +56,44 @@ QByteArray recordedIssues()
     return text;
 }
 
+QByteArray recordedMergeRequests()
+{
+    static const QByteArray text = [] {
+        QStringList items;
+        for (int i = 1; i <= kMergeRequests; ++i) {
+            items << QStringLiteral(
+                         R"({"id":%1,"iid":%2,"project_id":42,"title":"%3Fix login when the token expires #%2",)"
+                         R"("description":"Closes #%2\n\nThe session is refreshed before it runs out.","state":"%4",)"
+                         R"("created_at":"2024-01-01T08:00:00.000Z","updated_at":"2024-01-02T09:30:00.123+08:00",)"
+                         R"("merged_by":null,"merge_user":null,"merged_at":%5,"closed_by":null,"closed_at":null,)"
+                         R"("target_branch":"main","source_branch":"fix/login-%2","user_notes_count":2,"upvotes":0,"downvotes":0,)"
+                         R"("author":%6,"assignees":[%6],"assignee":%6,"reviewers":[%7],"source_project_id":42,)"
+                         R"("target_project_id":42,"labels":["bug","priority:p2"],"draft":%8,"work_in_progress":%8,)"
+                         R"("milestone":null,"merge_when_pipeline_succeeds":false,"merge_status":"can_be_merged",)"
+                         R"("detailed_merge_status":"%9","sha":"0123456789abcdef0123456789abcdef01234567",)"
+                         R"("squash":false,"discussion_locked":null,"changes_count":"%10","head_pipeline":%11,)"
+                         R"("web_url":"https://gitlab.example.com/group/sub/app/-/merge_requests/%2",)"
+                         R"("time_stats":{"time_estimate":0,"total_time_spent":0},"has_conflicts":false,"blocking_discussions_resolved":true})")
+                         .arg(200000 + i)
+                         .arg(i)
+                         .arg(i % 9 == 0 ? QStringLiteral("Draft: ") : QString())
+                         .arg(i % 4 == 0 ? "merged" : "opened")
+                         .arg(i % 4 == 0 ? QStringLiteral(R"("2024-01-03T10:00:00Z")") : QStringLiteral("null"))
+                         .arg(user(i % 40))
+                         .arg(user((i + 7) % 40))
+                         .arg(i % 9 == 0 ? "true" : "false")
+                         .arg(i % 3 == 0 ? "ci_must_pass" : "mergeable")
+                         .arg(i % 50 == 0 ? QStringLiteral("1000+") : QString::number(i % 30 + 1))
+                         .arg(i % 2 == 0 ? QStringLiteral(R"({"id":%1,"iid":%1,"sha":"abc","ref":"fix/login","status":"success",)"
+                                                          R"("source":"push","web_url":"https://gitlab.example.com/group/sub/app/-/pipelines/%1"})")
+                                               .arg(480000 + i)
+                                         : QStringLiteral("null"));
+        }
+        return (QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8();
+    }();
+    return text;
+}
+
 void issuesDecodedAndMapped(benchmark::State &state)
 {
     const QString output = QString::fromUtf8(recordedIssues());
@@ -84,8 +123,37 @@ void issuesParsedByQJsonDocument(benchmark::State &state)
     }
 }
 
+void mergeRequestsDecodedAndMapped(benchmark::State &state)
+{
+    const QString output = QString::fromUtf8(recordedMergeRequests());
+    for (auto _ : state) {
+        const QList<GitLabChangeRequestDTO> records = HostingJSON::decode(
+            HostingPlatform::gitlab, output, [](const JsonValueReader &v) { return v.list(GitLabChangeRequestDTO::read); });
+        QList<ChangeRequest> requests;
+        requests.reserve(records.size());
+        for (const GitLabChangeRequestDTO &record : records)
+            requests.append(record.toChangeRequest(kIdentity, std::nullopt));
+        if (requests.size() != kMergeRequests)
+            state.SkipWithError("merge requests lost");
+        benchmark::DoNotOptimize(requests.data());
+    }
+}
+
+void mergeRequestsParsedByQJsonDocument(benchmark::State &state)
+{
+    const QString output = QString::fromUtf8(recordedMergeRequests());
+    for (auto _ : state) {
+        const QJsonDocument document = QJsonDocument::fromJson(output.toUtf8());
+        if (document.array().size() != kMergeRequests)
+            state.SkipWithError("document lost merge requests");
+        benchmark::DoNotOptimize(document);
+    }
+}
+
 BENCHMARK(issuesDecodedAndMapped)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(issuesParsedByQJsonDocument)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(mergeRequestsDecodedAndMapped)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(mergeRequestsParsedByQJsonDocument)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -94,6 +162,10 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     runBenchmarks(argc, argv, reporter);
     std::printf("%d issues, %lld bytes of recorded JSON\n", kIssues, static_cast<long long>(recordedIssues().size()));
+    std::printf("%d merge requests, %lld bytes of recorded JSON\n", kMergeRequests,
+                static_cast<long long>(recordedMergeRequests().size()));
     reporter.printRatio("GitLab issues decoded and mapped/QJsonDocument", "issuesDecodedAndMapped", "issuesParsedByQJsonDocument");
+    reporter.printRatio("GitLab merge requests decoded and mapped/QJsonDocument", "mergeRequestsDecodedAndMapped",
+                        "mergeRequestsParsedByQJsonDocument");
     return 0;
 }

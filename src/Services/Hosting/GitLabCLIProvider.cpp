@@ -2,6 +2,7 @@
 
 #include "Models/JsonCoding.h"
 #include "Platform/CLICommandError.h"
+#include "Services/Hosting/HostingCLIOutput.h"
 #include "Services/Hosting/HostingMapping.h"
 #include "Services/Hosting/HostingProviderError.h"
 
@@ -27,6 +28,21 @@ QString projectPath(const RemoteRepositoryIdentity &identity)
 QString issuePath(const RemoteRepositoryIdentity &identity, qint64 number)
 {
     return projectPath(identity) + QStringLiteral("/issues/") + QString::number(number);
+}
+
+QString mergeRequestPath(const RemoteRepositoryIdentity &identity, qint64 number)
+{
+    return projectPath(identity) + QStringLiteral("/merge_requests/") + QString::number(number);
+}
+
+QString mergeRequestState(ChangeRequestLifecycleState state)
+{
+    switch (state) {
+    case ChangeRequestLifecycleState::opened: return QStringLiteral("opened");
+    case ChangeRequestLifecycleState::closed: return QStringLiteral("closed");
+    case ChangeRequestLifecycleState::merged: return QStringLiteral("merged");
+    }
+    return {};
 }
 
 QString perPage(int limit)
@@ -333,23 +349,162 @@ void GitLabCLIProvider::ensureLabels(const QList<QString> &labels, const RemoteR
     }
 }
 
-// ---- merge requests and to-dos (being built) ----
 
-namespace {
-[[noreturn]] void notYet()
+// ---- merge requests ----
+
+QList<ChangeRequest> GitLabCLIProvider::listChangeRequests(const RemoteRepositoryIdentity &identity,
+                                                           const QString &repositoryFolder,
+                                                           const ChangeRequestQuery &query,
+                                                           const Async::CancellationToken &cancellation)
 {
-    throw HostingProviderError::unsupportedOperation(HostingPlatform::gitlab, QStringLiteral("尚未实现"));
-}
-} // namespace
+    QList<QueryItem> items {{QStringLiteral("scope"), QStringLiteral("all")},
+                            {QStringLiteral("per_page"), perPage(query.limit)}};
+    if (query.lifecycleState)
+        items.append({QStringLiteral("state"), mergeRequestState(*query.lifecycleState)});
+    if (query.author && !query.author->isEmpty())
+        items.append({QStringLiteral("author_username"),
+                      resolveCurrentUsername(*query.author, identity, repositoryFolder, cancellation)});
+    if (query.reviewer && !query.reviewer->isEmpty())
+        items.append({QStringLiteral("reviewer_username"),
+                      resolveCurrentUsername(*query.reviewer, identity, repositoryFolder, cancellation)});
+    if (query.searchText && !query.searchText->isEmpty())
+        items.append({QStringLiteral("search"), *query.searchText});
 
-QList<ChangeRequest> GitLabCLIProvider::listChangeRequests(const RemoteRepositoryIdentity &, const QString &, const ChangeRequestQuery &, const Async::CancellationToken &) { notYet(); }
-ChangeRequest GitLabCLIProvider::changeRequest(qint64, const RemoteRepositoryIdentity &, const QString &, const Async::CancellationToken &) { notYet(); }
-ChangeRequest GitLabCLIProvider::createChangeRequest(const RemoteRepositoryIdentity &, const QString &, const CreateChangeRequestInput &, const Async::CancellationToken &) { notYet(); }
-void GitLabCLIProvider::approveChangeRequest(qint64, const RemoteRepositoryIdentity &, const QString &, const Async::CancellationToken &) { notYet(); }
-void GitLabCLIProvider::requestChanges(qint64, const QString &, const RemoteRepositoryIdentity &, const QString &, const Async::CancellationToken &) { notYet(); }
-void GitLabCLIProvider::mergeChangeRequest(qint64, const RemoteRepositoryIdentity &, const QString &, const Async::CancellationToken &) { notYet(); }
-QString GitLabCLIProvider::changeRequestDiff(qint64, const RemoteRepositoryIdentity &, const QString &, const Async::CancellationToken &) { notYet(); }
-QString GitLabCLIProvider::renderMarkdown(const QString &, const RemoteRepositoryIdentity &, const QString &, const Async::CancellationToken &) { notYet(); }
-void GitLabCLIProvider::addChangeRequestComment(qint64, const QString &, const RemoteRepositoryIdentity &, const QString &, const Async::CancellationToken &) { notYet(); }
-QList<ProviderNotification> GitLabCLIProvider::hostNotifications(const QString &, const QString &, const Async::CancellationToken &) { notYet(); }
-void GitLabCLIProvider::markNotificationRead(const QString &, const RemoteRepositoryIdentity &, const QString &, const Async::CancellationToken &) { notYet(); }
+    const QList<GitLabChangeRequestDTO> requests =
+        api(endpoint(projectPath(identity) + QStringLiteral("/merge_requests"), items), identity.host,
+            repositoryFolder, kGet, {}, {}, listOf(GitLabChangeRequestDTO::read), cancellation);
+    QList<ChangeRequest> mapped;
+    mapped.reserve(requests.size());
+    for (const GitLabChangeRequestDTO &request : requests)
+        mapped.append(request.toChangeRequest(identity, std::nullopt));
+    return mapped;
+}
+
+ChangeRequest GitLabCLIProvider::changeRequest(qint64 number, const RemoteRepositoryIdentity &identity,
+                                               const QString &repositoryFolder,
+                                               const Async::CancellationToken &cancellation)
+{
+    const GitLabChangeRequestDTO request = api(mergeRequestPath(identity, number), identity.host, repositoryFolder,
+                                               kGet, {}, {}, GitLabChangeRequestDTO::read, cancellation);
+    std::optional<GitLabApprovalDTO> approvals;
+    try {
+        approvals = api(mergeRequestPath(identity, number) + QStringLiteral("/approvals"), identity.host,
+                        repositoryFolder, kGet, {}, {}, GitLabApprovalDTO::read, cancellation);
+    } catch (const CancellationError &) {
+        throw;
+    } catch (...) {
+        // The approval state only refines the review; the request stands without it. A JSON
+        // null (no approval data) ends here too.
+    }
+    return request.toChangeRequest(identity, approvals);
+}
+
+ChangeRequest GitLabCLIProvider::createChangeRequest(const RemoteRepositoryIdentity &identity,
+                                                     const QString &repositoryFolder,
+                                                     const CreateChangeRequestInput &input,
+                                                     const Async::CancellationToken &cancellation)
+{
+    const Fields fields {
+        {QStringLiteral("title"), input.isDraft ? QStringLiteral("Draft: ") + input.title : input.title},
+        {QStringLiteral("description"), input.body.value_or(QString())},
+        {QStringLiteral("source_branch"), input.sourceBranch},
+        {QStringLiteral("target_branch"), input.targetBranch},
+    };
+    QStringList reviewerIDs;
+    for (const QString &reviewer : input.reviewers) {
+        if (!reviewer.isEmpty())
+            reviewerIDs << QString::number(userID(reviewer, identity, repositoryFolder, cancellation));
+    }
+    // As for assignees: one comma list, since glab keeps only the last of repeated keys.
+    FieldPairs ordered;
+    if (!reviewerIDs.isEmpty())
+        ordered.append({QStringLiteral("reviewer_ids"), reviewerIDs.join(QLatin1Char(','))});
+
+    return api(projectPath(identity) + QStringLiteral("/merge_requests"), identity.host, repositoryFolder, kPost,
+               fields, ordered, GitLabChangeRequestDTO::read, cancellation)
+        .toChangeRequest(identity, std::nullopt);
+}
+
+void GitLabCLIProvider::approveChangeRequest(qint64 number, const RemoteRepositoryIdentity &identity,
+                                             const QString &repositoryFolder,
+                                             const Async::CancellationToken &cancellation)
+{
+    api(mergeRequestPath(identity, number) + QStringLiteral("/approve"), identity.host, repositoryFolder, kPost, {},
+        {}, GitLabApprovalDTO::read, cancellation);
+}
+
+void GitLabCLIProvider::requestChanges(qint64, const QString &, const RemoteRepositoryIdentity &, const QString &,
+                                       const Async::CancellationToken &)
+{
+    throw HostingProviderError::unsupportedOperation(
+        HostingPlatform::gitlab, QStringLiteral("GitLab 没有与 GitHub Request changes 等价的原生评审状态"));
+}
+
+void GitLabCLIProvider::mergeChangeRequest(qint64 number, const RemoteRepositoryIdentity &identity,
+                                           const QString &repositoryFolder,
+                                           const Async::CancellationToken &cancellation)
+{
+    api(mergeRequestPath(identity, number) + QStringLiteral("/merge"), identity.host, repositoryFolder, kPut,
+        {{QStringLiteral("should_remove_source_branch"), QStringLiteral("false")}}, {}, GitLabChangeRequestDTO::read,
+        cancellation);
+}
+
+QString GitLabCLIProvider::changeRequestDiff(qint64 number, const RemoteRepositoryIdentity &identity,
+                                             const QString &repositoryFolder,
+                                             const Async::CancellationToken &cancellation)
+{
+    return api(mergeRequestPath(identity, number) + QStringLiteral("/changes"), identity.host, repositoryFolder, kGet,
+               {}, {}, GitLabChangesDTO::read, cancellation)
+        .unifiedDiff();
+}
+
+void GitLabCLIProvider::addChangeRequestComment(qint64 number, const QString &body,
+                                                const RemoteRepositoryIdentity &identity,
+                                                const QString &repositoryFolder,
+                                                const Async::CancellationToken &cancellation)
+{
+    api(mergeRequestPath(identity, number) + QStringLiteral("/notes"), identity.host, repositoryFolder, kPost,
+        {{QStringLiteral("body"), body}}, {}, GitLabNoteDTO::read, cancellation);
+}
+
+QString GitLabCLIProvider::renderMarkdown(const QString &markdown, const RemoteRepositoryIdentity &identity,
+                                          const QString &repositoryFolder,
+                                          const Async::CancellationToken &cancellation)
+{
+    // The project by its plain path: this is a field, not a path segment.
+    const Fields fields {{QStringLiteral("text"), markdown},
+                         {QStringLiteral("gfm"), QStringLiteral("true")},
+                         {QStringLiteral("project"), identity.repositoryPath()}};
+    return api(QStringLiteral("markdown"), identity.host, repositoryFolder, kPost, fields, {},
+               GitLabMarkdownDTO::read, cancellation)
+        .html;
+}
+
+// ---- to-dos ----
+
+QList<ProviderNotification> GitLabCLIProvider::hostNotifications(const QString &host, const QString &repositoryFolder,
+                                                                 const Async::CancellationToken &cancellation)
+{
+    const QList<GitLabTodoDTO> todos =
+        api(endpoint(QStringLiteral("todos"),
+                     {{QStringLiteral("state"), QStringLiteral("pending")}, {QStringLiteral("per_page"), QStringLiteral("100")}}),
+            host, repositoryFolder, kGet, {}, {}, listOf(GitLabTodoDTO::read), cancellation);
+    QList<ProviderNotification> notifications;
+    notifications.reserve(todos.size());
+    for (const GitLabTodoDTO &todo : todos)
+        notifications.append(todo.toProviderNotification(host));
+    return notifications;
+}
+
+void GitLabCLIProvider::markNotificationRead(const QString &notificationID, const RemoteRepositoryIdentity &identity,
+                                             const QString &repositoryFolder,
+                                             const Async::CancellationToken &cancellation)
+{
+    // The id goes into the path as written: digits only, so no sign, dot or blank travels.
+    bool inRange = false;
+    const qint64 id = HostingCLIOutput::isDecimalDigits(notificationID) ? notificationID.toLongLong(&inRange) : 0;
+    if (!inRange || id < 1)
+        throw CLICommandError::invalidOutput(QStringLiteral("glab api todos"), QStringLiteral("通知 ID 无效"));
+    api(QStringLiteral("todos/") + notificationID + QStringLiteral("/mark_as_done"), identity.host, repositoryFolder,
+        kPost, {}, {}, GitLabTodoDTO::read, cancellation);
+}

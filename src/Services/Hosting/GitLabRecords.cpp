@@ -1,6 +1,7 @@
 #include "Services/Hosting/GitLabRecords.h"
 
 #include "Models/JsonCoding.h"
+#include "Services/Hosting/HostingCLIOutput.h"
 #include "Services/Hosting/HostingMapping.h"
 
 namespace {
@@ -209,6 +210,72 @@ GitLabChangeRequestDTO GitLabChangeRequestDTO::read(const JsonValueReader &value
     return request;
 }
 
+std::optional<qint64> GitLabChangeRequestDTO::changedFileCount(const std::optional<QString> &changesCount)
+{
+    // toLongLong alone would take a sign ("-3" files) and blanks.
+    if (!changesCount || !HostingCLIOutput::isDecimalDigits(*changesCount))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 count = changesCount->toLongLong(&ok);
+    return ok ? std::optional(count) : std::nullopt;
+}
+
+namespace {
+
+ReviewDecision reviewDecision(const std::optional<GitLabApprovalDTO> &approvals, bool hasReviewers)
+{
+    const ReviewDecision byReviewers = hasReviewers ? ReviewDecision::reviewRequired : ReviewDecision::pending;
+    if (!approvals)
+        return byReviewers;
+    if (approvals->approved.value_or(false))
+        return ReviewDecision::approved;
+    if (approvals->approvedBy && !approvals->approvedBy->isEmpty())
+        return ReviewDecision::approved;
+    if (!approvals->approvalsLeft)
+        return ReviewDecision::pending;
+    if (*approvals->approvalsLeft > 0)
+        return ReviewDecision::reviewRequired;
+    return byReviewers;
+}
+
+} // namespace
+
+ChangeRequest GitLabChangeRequestDTO::toChangeRequest(const RemoteRepositoryIdentity &identity,
+                                                      const std::optional<GitLabApprovalDTO> &approvals) const
+{
+    ChangeRequest request;
+    request.id = RemoteEntityID { HostingPlatform::gitlab, identity.host, identity.repositoryPath(), iid };
+    request.title = title;
+    request.body = description;
+    request.lifecycleState = HostingMapping::changeRequestState(state);
+    request.mergeability = HostingMapping::gitLabMergeability(mergeStatus, detailedMergeStatus);
+    if (draft)
+        request.isDraft = *draft;
+    else if (workInProgress)
+        request.isDraft = *workInProgress;
+    else
+        request.isDraft = title.toLower().startsWith(QLatin1String("draft:"));
+    request.sourceBranch = sourceBranch;
+    request.targetBranch = targetBranch;
+    if (author)
+        request.author = author->toPlatformUser();
+    request.assignees = platformUsers(assignees);
+    request.reviewers = platformUsers(reviewers);
+    request.reviewDecision = reviewDecision(approvals, !request.reviewers.isEmpty());
+    request.labels = platformLabels(labels);
+    if (headPipeline)
+        request.checks = { ChangeRequestCheck { QStringLiteral("Pipeline #") + QString::number(headPipeline->id),
+                                                HostingMapping::checkConclusion(headPipeline->status),
+                                                headPipeline->webURL } };
+    request.changedFiles = changedFileCount(changesCount);
+    request.webURL = webURL;
+    request.createdAt = createdAt;
+    request.updatedAt = updatedAt;
+    request.mergedAt = mergedAt;
+    request.closedAt = closedAt;
+    return request;
+}
+
 GitLabProjectLabelDTO GitLabProjectLabelDTO::read(const JsonValueReader &value)
 {
     return GitLabProjectLabelDTO { value.object()["name"].string() };
@@ -237,6 +304,16 @@ GitLabChangeDTO GitLabChangeDTO::read(const JsonValueReader &value)
 GitLabChangesDTO GitLabChangesDTO::read(const JsonValueReader &value)
 {
     return GitLabChangesDTO { value.object()["changes"].list(GitLabChangeDTO::read) };
+}
+
+QString GitLabChangesDTO::unifiedDiff() const
+{
+    QStringList blocks;
+    blocks.reserve(changes.size());
+    for (const GitLabChangeDTO &change : changes)
+        blocks << QStringLiteral("diff --git a/") + change.oldPath + QStringLiteral(" b/") + change.newPath + QLatin1Char('\n')
+                + change.diff;
+    return blocks.join(QLatin1Char('\n'));
 }
 
 GitLabTodoTargetDTO GitLabTodoTargetDTO::read(const JsonValueReader &value)
@@ -268,4 +345,35 @@ GitLabTodoDTO GitLabTodoDTO::read(const JsonValueReader &value)
     todo.project = GitLabTodoProjectDTO::read(in["project"]);
     todo.createdAt = in["created_at"].hostDate();
     return todo;
+}
+
+ProviderNotification GitLabTodoDTO::toProviderNotification(const QString &host) const
+{
+    using K = ProviderNotificationKind;
+    const QString action = actionName.toLower();
+    const QString type = targetType.toLower();
+    K kind = K::other;
+    if (action.contains(QLatin1String("mention")))
+        kind = K::mention;
+    else if (action.contains(QLatin1String("assign")))
+        kind = K::assignment;
+    else if (type == QLatin1String("mergerequest"))
+        kind = K::changeRequest;
+    else if (type == QLatin1String("issue"))
+        kind = K::issue;
+    else if (type == QLatin1String("pipeline"))
+        kind = K::ci;
+
+    ProviderNotification notification;
+    notification.id = QString::number(id);
+    notification.platform = HostingPlatform::gitlab;
+    notification.host = host;
+    notification.kind = kind;
+    notification.title = target.title;
+    notification.reason = actionName;
+    notification.repositoryPath = project.pathWithNamespace;
+    notification.webURL = target.webURL ? *target.webURL : project.webURL;
+    notification.isUnread = true;
+    notification.updatedAt = createdAt;
+    return notification;
 }

@@ -122,6 +122,16 @@ struct GitLabChangeRequestDTO {
 
     static GitLabChangeRequestDTO read(const JsonValueReader &value);
     bool operator==(const GitLabChangeRequestDTO &) const = default;
+
+    // The file count in "changes_count": ASCII digits only, so GitLab's capped "1000+", an
+    // empty text or a sign gives none.
+    static std::optional<qint64> changedFileCount(const std::optional<QString> &changesCount);
+
+    // Always a GitLab id on the identity's host and path. `approvals` is the approval state
+    // when it was read (one request whose approvals answered); without it the review is
+    // pending, or required when reviewers are named.
+    ChangeRequest toChangeRequest(const RemoteRepositoryIdentity &identity,
+                                  const std::optional<GitLabApprovalDTO> &approvals) const;
 };
 
 struct GitLabProjectLabelDTO {
@@ -161,6 +171,10 @@ struct GitLabChangesDTO {
 
     static GitLabChangesDTO read(const JsonValueReader &value);
     bool operator==(const GitLabChangesDTO &) const = default;
+
+    // Per file "diff --git a/OLD b/NEW", a line feed and the host's diff text as received;
+    // the blocks joined by one line feed. No changes: the empty text.
+    QString unifiedDiff() const;
 };
 
 // What a to-do points at.
@@ -190,4 +204,8 @@ struct GitLabTodoDTO {
 
     static GitLabTodoDTO read(const JsonValueReader &value);
     bool operator==(const GitLabTodoDTO &) const = default;
+
+    // Pending, so always unread; the target's address, else the project's. The kind comes
+    // from the action ("mention", "assign" anywhere), then the whole target type.
+    ProviderNotification toProviderNotification(const QString &host) const;
 };

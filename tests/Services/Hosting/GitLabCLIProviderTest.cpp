@@ -26,6 +26,18 @@ QByteArray issueJSON(int iid, const char *state = "opened", const char *labels =
         .toUtf8();
 }
 
+QByteArray mergeRequestJSON(int iid, const char *reviewers = "[]")
+{
+    return QStringLiteral(R"({"id":%1,"iid":%2,"title":"Fix %2","description":"Body","state":"opened","labels":[],
+"created_at":"2024-05-01T08:30:00Z","updated_at":"2024-05-01T09:30:00Z","source_branch":"feature","target_branch":"main",
+"author":{"id":12,"username":"bob"},"reviewers":%3,"merge_status":"can_be_merged","changes_count":"2","head_pipeline":null,
+"web_url":"https://gitlab.example.com/group/app/-/merge_requests/%2"})")
+        .arg(1200 + iid)
+        .arg(iid)
+        .arg(QString::fromUtf8(reviewers))
+        .toUtf8();
+}
+
 const QByteArray kAlice = R"({"id":11,"username":"alice","name":"Alice","avatar_url":"https://gitlab.example.com/a.png","web_url":"https://gitlab.example.com/alice"})";
 
 class GitLabCLIProviderTest : public ::testing::Test
@@ -388,4 +400,199 @@ TEST_F(GitLabCLIProviderTest, TheFutureFormCarriesResultsAndErrors)
                                                         Async::CancellationToken());
     EXPECT_EQ(failureOf([&] { awaitResult(failing); }),
               "命令 glab api projects/group%2Fapp/issues/9 执行失败（1）：fake glab: no rule matches");
+}
+
+TEST_F(GitLabCLIProviderTest, ListingMergeRequestsResolvesMeAndSendsTheQueryInItsOrder)
+{
+    glab.on(api("user"), FakeCli::output(R"({"id":1,"username":"me"})"));
+    const QString listing = "projects/group%2Fapp/merge_requests?scope=all&per_page=1&author_username=me&reviewer_username=bob";
+    glab.on(api(listing), FakeCli::output("[" + mergeRequestJSON(7, R"([{"id":2,"username":"bob"}])") + "," + mergeRequestJSON(8) + "]"));
+
+    ChangeRequestQuery query;
+    query.lifecycleState = std::nullopt;
+    query.author = "@me";
+    query.reviewer = "bob";
+    query.limit = -5;
+    const QList<ChangeRequest> requests = provider.listChangeRequests(identity, folder(), query);
+    EXPECT_EQ(runs(), QList<QStringList>({ api("user"), api(listing) }));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].id, (RemoteEntityID { HostingPlatform::gitlab, kHost, "group/app", 7 }));
+    // No approvals are read for a list: reviewers alone decide.
+    EXPECT_EQ(requests[0].reviewDecision, ReviewDecision::reviewRequired);
+    EXPECT_EQ(requests[1].reviewDecision, ReviewDecision::pending);
+    EXPECT_EQ(requests[1].changedFiles, 2);
+
+    struct Case {
+        const char *name;
+        ChangeRequestQuery query;
+        const char *path;
+    };
+    ChangeRequestQuery merged;
+    merged.lifecycleState = ChangeRequestLifecycleState::merged;
+    merged.author = "";
+    merged.searchText = "fix: a+b";
+    merged.limit = 250;
+    ChangeRequestQuery opened;
+    opened.lifecycleState = ChangeRequestLifecycleState::opened;
+    opened.reviewer = "@ME";
+    opened.searchText = "";
+    opened.limit = 30;
+    const Case cases[] = {
+        { "merged, search escaped, an empty author sends nothing", merged,
+          "projects/group%2Fapp/merge_requests?scope=all&per_page=100&state=merged&search=fix%3A%20a%2Bb" },
+        { "@ME is a name", opened, "projects/group%2Fapp/merge_requests?scope=all&per_page=30&state=opened&reviewer_username=%40ME" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        glab.clearInvocations();
+        glab.on(api(c.path), FakeCli::output("[]"));
+        EXPECT_TRUE(provider.listChangeRequests(identity, folder(), c.query).isEmpty());
+        EXPECT_EQ(runs(), QList<QStringList>({ api(c.path) }));
+    }
+}
+
+TEST_F(GitLabCLIProviderTest, OneMergeRequestFoldsInItsApprovalsWhenTheyCanBeRead)
+{
+    const QString request = "projects/group%2Fapp/merge_requests/7";
+    glab.on(api(request), FakeCli::output(mergeRequestJSON(7, R"([{"id":2,"username":"alice"}])")));
+    glab.on(api(request + "/approvals"), FakeCli::output(R"({"approved":true,"approvals_left":1,"approved_by":[]})"));
+    const ChangeRequest approved = provider.changeRequest(7, identity, folder());
+    EXPECT_EQ(approved.reviewDecision, ReviewDecision::approved);
+    EXPECT_EQ(approved.body, QString("Body"));
+    EXPECT_EQ(runs(), QList<QStringList>({ api(request), api(request + "/approvals") }));
+
+    // A failing or null approvals answer is dropped; the request stands on its reviewers.
+    struct Case {
+        const char *name;
+        FakeCli::Reply approvals;
+        const char *reviewers;
+        ReviewDecision decision;
+    };
+    const Case cases[] = {
+        { "exit 1, reviewers", FakeCli::failure("glab: 403 Forbidden\n", 1), R"([{"id":2,"username":"alice"}])", ReviewDecision::reviewRequired },
+        { "exit 1, no reviewers", FakeCli::failure("glab: 403 Forbidden\n", 1), "[]", ReviewDecision::pending },
+        { "JSON null", FakeCli::output("null\n"), R"([{"id":2,"username":"alice"}])", ReviewDecision::reviewRequired },
+        { "another shape", FakeCli::output(R"({"approved":"yes"})"), "[]", ReviewDecision::pending },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCli cli(QStringLiteral("glab"));
+        cli.on(api(request), FakeCli::output(mergeRequestJSON(7, c.reviewers)));
+        cli.on(api(request + "/approvals"), c.approvals);
+        EXPECT_EQ(GitLabCLIProvider(defaultCommandRunner(), cli.locator()).changeRequest(7, identity, folder()).reviewDecision, c.decision);
+        EXPECT_EQ(runs(cli).size(), 2);
+    }
+
+    // The request itself must read.
+    FakeCli cli(QStringLiteral("glab"));
+    cli.on(api("projects/group%2Fapp/merge_requests/404"), FakeCli::failure("glab: 404 Not Found\n", 1));
+    EXPECT_EQ(failureOf([&] { GitLabCLIProvider(defaultCommandRunner(), cli.locator()).changeRequest(404, identity, folder()); }),
+              "命令 glab api projects/group%2Fapp/merge_requests/404 执行失败（1）：glab: 404 Not Found");
+    EXPECT_EQ(runs(cli).size(), 1);
+}
+
+TEST_F(GitLabCLIProviderTest, CreatingAMergeRequestLooksUpReviewersBeforeThePost)
+{
+    glab.on(api("users?username=alice"), FakeCli::output(R"([{"id":21,"username":"alice"}])"));
+    const QStringList post = api("projects/group%2Fapp/merge_requests",
+                                 { "--method", "POST", "--raw-field", "description=", "--raw-field", "source_branch=feature",
+                                   "--raw-field", "target_branch=main", "--raw-field", "title=Draft: Fix login",
+                                   "--raw-field", "reviewer_ids=21,21" });
+    glab.on(post, FakeCli::output(mergeRequestJSON(9, R"([{"id":21,"username":"alice"}])")));
+
+    CreateChangeRequestInput input;
+    input.title = "Fix login";
+    input.sourceBranch = "feature";
+    input.targetBranch = "main";
+    input.reviewers = { "alice", "", "alice" };
+    input.isDraft = true;
+    const ChangeRequest created = provider.createChangeRequest(identity, folder(), input);
+    EXPECT_EQ(created.id.number, 9);
+    EXPECT_EQ(created.reviewDecision, ReviewDecision::reviewRequired);
+    EXPECT_EQ(runs(), QList<QStringList>({ api("users?username=alice"), api("users?username=alice"), post }));
+
+    // An unknown reviewer stops before anything is created.
+    glab.clearInvocations();
+    glab.on(api("users?username=ghost"), FakeCli::output("[]"));
+    input.reviewers = { "ghost" };
+    EXPECT_EQ(failureOf([&] { provider.createChangeRequest(identity, folder(), input); }),
+              "命令 glab api users 返回了无法解析的数据：找不到 GitLab 用户 ghost");
+    EXPECT_EQ(runs(), QList<QStringList>({ api("users?username=ghost") }));
+
+    // No reviewers and not a draft: the title as given, no ids.
+    glab.clearInvocations();
+    const QStringList plain = api("projects/group%2Fapp/merge_requests",
+                                  { "--method", "POST", "--raw-field", "description=Why", "--raw-field", "source_branch=feature",
+                                    "--raw-field", "target_branch=main", "--raw-field", "title=Draft: already" });
+    glab.on(plain, FakeCli::output(mergeRequestJSON(10)));
+    CreateChangeRequestInput bare { "Draft: already", QString("Why"), "feature", "main", {}, false };
+    EXPECT_EQ(provider.createChangeRequest(identity, folder(), bare).reviewDecision, ReviewDecision::pending);
+    EXPECT_EQ(runs(), QList<QStringList>({ plain }));
+}
+
+TEST_F(GitLabCLIProviderTest, ActionsOnAMergeRequest)
+{
+    const QString request = "projects/group%2Fapp/merge_requests/7";
+    const QStringList approve = api(request + "/approve", { "--method", "POST" });
+    const QStringList merge = api(request + "/merge", { "--method", "PUT", "--raw-field", "should_remove_source_branch=false" });
+    const QStringList changes = api(request + "/changes");
+    const QStringList comment = api(request + "/notes", { "--method", "POST", "--raw-field", "body=B" });
+    glab.on(approve, FakeCli::output(R"({"approved":true,"approvals_left":0})"));
+    glab.on(merge, FakeCli::output(mergeRequestJSON(7)));
+    glab.on(changes, FakeCli::output(R"({"iid":7,"changes":[{"old_path":"a.txt","new_path":"b.txt","diff":"@@ -1 +1 @@\n-a\n+b\n","renamed_file":true},)"
+                                     R"({"old_path":"c.txt","new_path":"c.txt","diff":"@@ -1 +1 @@\n-c\n+d\n"}]})"));
+    glab.on(comment, FakeCli::output(R"({"id":3,"body":"B"})"));
+
+    provider.approveChangeRequest(7, identity, folder());
+    provider.mergeChangeRequest(7, identity, folder());
+    EXPECT_EQ(provider.changeRequestDiff(7, identity, folder()),
+              "diff --git a/a.txt b/b.txt\n@@ -1 +1 @@\n-a\n+b\n\ndiff --git a/c.txt b/c.txt\n@@ -1 +1 @@\n-c\n+d\n");
+    provider.addChangeRequestComment(7, "B", identity, folder());
+    EXPECT_EQ(failureOf([&] { provider.requestChanges(7, "please", identity, folder()); }),
+              "GitLab 当前不支持操作：GitLab 没有与 GitHub Request changes 等价的原生评审状态");
+    EXPECT_EQ(runs(), QList<QStringList>({ approve, merge, changes, comment }));
+
+    // Replies that are only checked must still read, although the host may have acted.
+    FakeCli cli(QStringLiteral("glab"));
+    cli.on(approve, FakeCli::output("[]"));
+    cli.on(merge, FakeCli::output(R"({"iid":7})"));
+    const GitLabCLIProvider odd(defaultCommandRunner(), cli.locator());
+    GitLabCLIProvider copy = odd;
+    EXPECT_EQ(failureOf([&] { copy.approveChangeRequest(7, identity, folder()); }), "无法解析 GitLab 返回的数据：字段 （顶层） 类型不符");
+    EXPECT_EQ(failureOf([&] { copy.mergeChangeRequest(7, identity, folder()); }), "无法解析 GitLab 返回的数据：缺少字段 title");
+}
+
+TEST_F(GitLabCLIProviderTest, MarkdownToDosAndMarkingDone)
+{
+    const QStringList markdown = api("markdown", { "--method", "POST", "--raw-field", "gfm=true", "--raw-field", "project=group/sub/app",
+                                                   "--raw-field", "text=" });
+    glab.on(markdown, FakeCli::output(R"({"html":"<p></p>"})"));
+    const RemoteRepositoryIdentity nested { HostingPlatform::gitlab, kHost, "group/sub", "app", "origin" };
+    EXPECT_EQ(provider.renderMarkdown("", nested, folder()), "<p></p>");
+
+    const QStringList todos = { "api", "todos?state=pending&per_page=100", "--hostname", "other.example.com" };
+    glab.on(todos, FakeCli::output(R"([{"id":12,"action_name":"mentioned","target_type":"Issue","target":{"title":"T","web_url":null},)"
+                                   R"("project":{"path_with_namespace":"group/app","web_url":"https://other.example.com/group/app"},)"
+                                   R"("created_at":"2024-05-03T10:00:00Z"}])"));
+    const QList<ProviderNotification> notifications = provider.hostNotifications("other.example.com", folder());
+    ASSERT_EQ(notifications.size(), 1);
+    EXPECT_EQ(notifications[0].host, "other.example.com");
+    EXPECT_EQ(notifications[0].kind, ProviderNotificationKind::mention);
+    EXPECT_EQ(notifications[0].webURL, QUrl("https://other.example.com/group/app"));
+
+    const QStringList done = api("todos/12/mark_as_done", { "--method", "POST" });
+    glab.on(done, FakeCli::output(R"({"id":12,"action_name":"mentioned","target_type":"Issue","target":{"title":"T"},)"
+                                  R"("project":{"path_with_namespace":"group/app","web_url":"https://gitlab.example.com/group/app"},)"
+                                  R"("created_at":"2024-05-03T10:00:00Z"})"));
+    provider.markNotificationRead("12", identity, folder());
+    EXPECT_EQ(runs(), QList<QStringList>({ markdown, todos, done }));
+
+    // Only ASCII digits of at least 1 reach the path; anything else starts nothing.
+    glab.clearInvocations();
+    for (const char *id : { "abc", "", "1.5", "-", " 12", "+12", "-12", "0", "12 ", "１２", "99999999999999999999" }) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(failureOf([&] { provider.markNotificationRead(QString::fromUtf8(id), identity, folder()); }),
+                  "命令 glab api todos 返回了无法解析的数据：通知 ID 无效");
+    }
+    EXPECT_TRUE(glab.invocations().isEmpty());
 }

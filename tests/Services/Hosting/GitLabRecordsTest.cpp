@@ -305,3 +305,160 @@ TEST(GitLabRecordsTest, SmallRecordsAndToDos)
                               [](const JsonValueReader &v) { return v.list(GitLabTodoDTO::read); }),
               "无法解析 GitLab 返回的数据：缺少字段 [1].project.web_url");
 }
+
+TEST(GitLabRecordsTest, MergeRequestsMapWithDraftChecksAndFileCount)
+{
+    const RemoteRepositoryIdentity identity { HostingPlatform::github, "gitlab.example.com", "group", "app", "origin" };
+    const ChangeRequest request = decoded<GitLabChangeRequestDTO>(
+        with(kMergeRequest, R"({"description":"Body","labels":["bug"],"assignees":[{"id":2,"username":"carol"}],"merged_at":"2024-05-02T00:00:00Z"})"))
+        .toChangeRequest(identity, std::nullopt);
+    ChangeRequest expected;
+    expected.id = { HostingPlatform::gitlab, "gitlab.example.com", "group/app", 12 };
+    expected.title = "Fix login";
+    expected.body = "Body";
+    expected.lifecycleState = ChangeRequestLifecycleState::opened;
+    expected.reviewDecision = ReviewDecision::pending;
+    expected.mergeability = Mergeability::mergeable;
+    expected.isDraft = false;
+    expected.sourceBranch = "fix/login";
+    expected.targetBranch = "main";
+    expected.author = PlatformUser { "bob" };
+    expected.assignees = { PlatformUser { "carol" } };
+    expected.labels = { PlatformLabel { "bug" } };
+    expected.checks = { ChangeRequestCheck { "Pipeline #481", CheckConclusion::failure,
+                                             QUrl("https://gitlab.example.com/group/app/-/pipelines/481") } };
+    expected.changedFiles = 3;
+    expected.webURL = QUrl("https://gitlab.example.com/group/app/-/merge_requests/12");
+    expected.createdAt = QDateTime(QDate(2024, 5, 1), QTime(8, 30), Qt::UTC);
+    expected.updatedAt = QDateTime(QDate(2024, 5, 1), QTime(9, 30), Qt::UTC);
+    expected.mergedAt = QDateTime(QDate(2024, 5, 2), QTime(0, 0), Qt::UTC);
+    EXPECT_EQ(request, expected);
+
+    struct DraftCase {
+        const char *changes;
+        bool isDraft;
+    };
+    const DraftCase drafts[] = {
+        { R"({"draft":false,"title":"Draft: x"})", false },
+        { R"({"draft":true,"title":"x"})", true },
+        { R"({"draft":"<remove>","work_in_progress":true,"title":"x"})", true },
+        { R"({"draft":"<remove>","work_in_progress":false,"title":"Draft: x"})", false },
+        { R"({"draft":"<remove>","work_in_progress":"<remove>","title":"DRAFT:x"})", true },
+        { R"({"draft":"<remove>","work_in_progress":"<remove>","title":"draft: x"})", true },
+        { R"({"draft":"<remove>","work_in_progress":"<remove>","title":" Draft: x"})", false },
+        { R"({"draft":"<remove>","work_in_progress":"<remove>","title":"[Draft] x"})", false },
+        { R"({"draft":"<remove>","work_in_progress":"<remove>","title":"WIP: x"})", false },
+    };
+    for (const DraftCase &c : drafts) {
+        SCOPED_TRACE(c.changes);
+        const ChangeRequest mapped = decoded<GitLabChangeRequestDTO>(with(kMergeRequest, c.changes)).toChangeRequest(identity, std::nullopt);
+        EXPECT_EQ(mapped.isDraft, c.isDraft);
+        // The title is kept as the host gives it.
+        EXPECT_EQ(mapped.title, QJsonDocument::fromJson(with(kMergeRequest, c.changes)).object().value("title").toString());
+    }
+
+    struct CountCase {
+        std::optional<QString> text;
+        std::optional<qint64> files;
+    };
+    for (const CountCase &c : { CountCase { QString("12"), 12 }, CountCase { QString("1000+"), std::nullopt },
+                                CountCase { QString(""), std::nullopt }, CountCase { QString("-3"), std::nullopt },
+                                CountCase { QString("+3"), std::nullopt }, CountCase { QString(" 3"), std::nullopt },
+                                CountCase { QString("99999999999999999999"), std::nullopt }, CountCase { std::nullopt, std::nullopt } }) {
+        SCOPED_TRACE(c.text.value_or("(absent)").toStdString());
+        EXPECT_EQ(GitLabChangeRequestDTO::changedFileCount(c.text), c.files);
+    }
+
+    const ChangeRequest plain = decoded<GitLabChangeRequestDTO>(
+        with(kMergeRequest, R"({"head_pipeline":null,"state":"MERGED","detailed_merge_status":"<remove>","merge_status":"cannot_be_merged","author":null,"reviewers":"<remove>","assignees":"<remove>"})"))
+        .toChangeRequest(identity, std::nullopt);
+    EXPECT_TRUE(plain.checks.isEmpty());
+    EXPECT_EQ(plain.lifecycleState, ChangeRequestLifecycleState::merged);
+    EXPECT_EQ(plain.mergeability, Mergeability::conflicts);
+    EXPECT_FALSE(plain.author);
+    EXPECT_TRUE(plain.assignees.isEmpty());
+    EXPECT_TRUE(plain.reviewers.isEmpty());
+    EXPECT_FALSE(plain.additions);
+    EXPECT_FALSE(plain.deletions);
+}
+
+TEST(GitLabRecordsTest, TheReviewDecisionComesFromApprovalsElseFromReviewers)
+{
+    const RemoteRepositoryIdentity identity { HostingPlatform::gitlab, "gitlab.example.com", "group", "app", "origin" };
+    const QByteArray withReviewer = with(kMergeRequest, R"({"reviewers":[{"id":21,"username":"alice"}]})");
+    struct Case {
+        const char *name;
+        const char *approvals; // none: no approval data
+        ReviewDecision withoutReviewers;
+        ReviewDecision withReviewers;
+    };
+    const Case cases[] = {
+        { "no approval data", nullptr, ReviewDecision::pending, ReviewDecision::reviewRequired },
+        { "approved though one is left", R"({"approved":true,"approvals_left":1})", ReviewDecision::approved, ReviewDecision::approved },
+        { "approved by one", R"({"approved":false,"approvals_left":1,"approved_by":[{"user":{"id":2,"username":"carol"}}]})",
+          ReviewDecision::approved, ReviewDecision::approved },
+        { "none left", R"({"approved":false,"approvals_left":0,"approved_by":[]})", ReviewDecision::pending, ReviewDecision::reviewRequired },
+        { "one left", R"({"approvals_left":1})", ReviewDecision::reviewRequired, ReviewDecision::reviewRequired },
+        { "nothing known", "{}", ReviewDecision::pending, ReviewDecision::pending },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<GitLabApprovalDTO> approvals =
+            c.approvals ? std::optional(decoded<GitLabApprovalDTO>(c.approvals)) : std::nullopt;
+        EXPECT_EQ(decoded<GitLabChangeRequestDTO>(kMergeRequest).toChangeRequest(identity, approvals).reviewDecision, c.withoutReviewers);
+        EXPECT_EQ(decoded<GitLabChangeRequestDTO>(withReviewer).toChangeRequest(identity, approvals).reviewDecision, c.withReviewers);
+    }
+}
+
+TEST(GitLabRecordsTest, ChangesJoinIntoOneDiffText)
+{
+    const GitLabChangesDTO changes = decoded<GitLabChangesDTO>(
+        R"({"changes":[{"old_path":"a.txt","new_path":"b.txt","diff":"@@ -1 +1 @@\n-a\n+b\n"},)"
+        R"({"old_path":"dir/with space.c","new_path":"dir/with space.c","diff":"@@ -0,0 +1 @@\n+x"}]})");
+    EXPECT_EQ(changes.unifiedDiff(), "diff --git a/a.txt b/b.txt\n@@ -1 +1 @@\n-a\n+b\n\n"
+                                     "diff --git a/dir/with space.c b/dir/with space.c\n@@ -0,0 +1 @@\n+x");
+    EXPECT_EQ(decoded<GitLabChangesDTO>(R"({"changes":[]})").unifiedDiff(), "");
+}
+
+TEST(GitLabRecordsTest, ToDosMapToUnreadNotifications)
+{
+    using K = ProviderNotificationKind;
+    struct Case {
+        const char *action;
+        const char *target;
+        K kind;
+    };
+    const Case cases[] = {
+        { "directly_addressed", "MergeRequest", K::changeRequest },
+        { "mentioned", "Issue", K::mention },
+        { "mentioned", "MergeRequest", K::mention },
+        { "assigned", "MergeRequest", K::assignment },
+        { "Assigned", "Issue", K::assignment },
+        { "review_requested", "MergeRequest", K::changeRequest },
+        { "build_failed", "MergeRequest", K::changeRequest },
+        { "build_failed", "Issue", K::issue },
+        { "build_failed", "Commit", K::other },
+        { "marked", "Epic", K::other },
+        { "marked", "mergerequest", K::changeRequest },
+        { "marked", "MERGEREQUEST", K::changeRequest },
+        { "marked", "Pipeline", K::ci },
+        { "marked", "Merge Request", K::other },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " on " + c.target);
+        const QByteArray json = with(kTodo, (QStringLiteral(R"({"action_name":"%1","target_type":"%2"})").arg(c.action, c.target)).toUtf8());
+        const ProviderNotification notification = decoded<GitLabTodoDTO>(json).toProviderNotification("gitlab.example.com");
+        EXPECT_EQ(notification.kind, c.kind);
+        EXPECT_EQ(notification.reason, QString::fromUtf8(c.action));
+    }
+
+    const ProviderNotification mapped = decoded<GitLabTodoDTO>(kTodo).toProviderNotification("gitlab.example.com");
+    EXPECT_EQ(mapped, (ProviderNotification { "12", HostingPlatform::gitlab, "gitlab.example.com", K::assignment, "启动时崩溃", "assigned",
+                                              "group/app", QUrl("https://gitlab.example.com/group/app/-/issues/7"), true,
+                                              QDateTime(QDate(2024, 5, 3), QTime(10, 0), Qt::UTC) }));
+    for (const char *target : { R"({"target":{"title":"T","web_url":null}})", R"({"target":{"title":"T"}})", R"({"target":{"title":"T","web_url":""}})" }) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(decoded<GitLabTodoDTO>(with(kTodo, target)).toProviderNotification("h").webURL,
+                  QUrl("https://gitlab.example.com/group/app"));
+    }
+}
