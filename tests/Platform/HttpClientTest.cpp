@@ -191,13 +191,14 @@ TEST_F(HttpClientTest, TheTimeOutCountsFromTheLastBytes)
     EXPECT_EQ(error.kind(), HttpError::Kind::timedOut);
     EXPECT_EQ(error.networkError(), QNetworkReply::TimeoutError);
 
-    // Longer than the time-out in all, but never silent for that long.
+    // Longer than the time-out in all (2 s), but never silent for that long; the margin
+    // between a piece's delay and the time-out keeps a loaded machine from failing it.
     Response trickle = Response::text(200, "abcdefghij");
     trickle.chunkBytes = 1;
-    trickle.chunkDelayMilliseconds = 60;
+    trickle.chunkDelayMilliseconds = 200;
     trickle.closeDelimited = true;
     server.enqueueResponse(trickle);
-    request.timeoutMilliseconds = 400;
+    request.timeoutMilliseconds = 1200;
     EXPECT_EQ(awaitResult(client.send(request)).body, "abcdefghij");
 }
 
