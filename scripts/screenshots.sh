@@ -45,7 +45,7 @@ put docs/guide.md 'Guide\n'
 g add -A && g commit -q -m "初始提交"
 g remote add origin "$remote"
 g push -q -u origin main
-for b in feature/登录页面 fix/crash-on-open release/1.2; do g branch "$b"; done
+for b in feature/登录页面 fix/crash-on-open release/1.2 feature/一个相当长的分支名称用来检查列表和详情在窄窗口里如何截断-2024; do g branch "$b"; done
 for t in v1.0.0 v1.1.0; do g tag "$t"; done
 # A feature merged back, so the history draws a branch and a merge.
 g switch -q -c feature/搜索

@@ -13,6 +13,7 @@
 #include "Views/Shell/ThemeManager.h"
 #include "Views/Shell/TipsManager.h"
 #include "Views/History/HistoryDestinations.h"
+#include "Views/References/ReferenceDestinations.h"
 #include "Views/Workspace/WorkspaceDestinations.h"
 
 AppEnvironment::AppEnvironment(Dependencies parts) : m_parts(parts)
@@ -50,4 +51,5 @@ void AppEnvironment::registerScreens()
 {
     registerWorkspaceDestinations(*m_destinations);
     registerHistoryDestinations(*m_destinations);
+    registerReferenceDestinations(*m_destinations);
 }

@@ -100,6 +100,12 @@ const AppColor &ColorPalette::systemPurple()
     return color;
 }
 
+const AppColor &ColorPalette::systemIndigo()
+{
+    static const AppColor color = tint(94, 92, 230, 88, 86, 214);
+    return color;
+}
+
 const AppColor &ColorPalette::systemPink()
 {
     static const AppColor color = tint(255, 55, 95, 255, 45, 85);

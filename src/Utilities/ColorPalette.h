@@ -34,6 +34,7 @@ public:
     // status symbols, line counts, warnings, the accent choices. A lighter variant on dark.
     static const AppColor &systemBlue();
     static const AppColor &systemPurple();
+    static const AppColor &systemIndigo();
     static const AppColor &systemPink();
     static const AppColor &systemOrange();
     static const AppColor &systemGreen();

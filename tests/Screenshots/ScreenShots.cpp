@@ -16,6 +16,7 @@
 #include "Views/Operations/RevertWizardView.h"
 #include "Views/Operations/SpinnerButton.h"
 #include "Views/References/BranchGraphView.h"
+#include "Views/References/BranchOverviewView.h"
 #include "Views/Shell/ContentView.h"
 #include "Views/Shell/HomeStageView.h"
 #include "App/ProjectWindowFrame.h"
@@ -158,6 +159,53 @@ QList<ScreenShot> screenShots()
                  return false;
              view->requestDrop(stashAt(session, 0));
              return saveSheet(session, view->dropConfirmation(), QStringLiteral("stash-drop-confirmation"));
+         }},
+        {QStringLiteral("branches"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<BranchOverviewView>(session, repository, SidebarItem::Kind::branches);
+             return view && session.save(view, QStringLiteral("branches"));
+         }},
+        {QStringLiteral("branches-other"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<BranchOverviewView>(session, repository, SidebarItem::Kind::branches);
+             if (!view)
+                 return false;
+             // The longest name, to see it cut in the list and the header.
+             QString longest;
+             for (const Branch &branch : session.workspace().snapshot().localBranches) {
+                 if (branch.name.size() > longest.size())
+                     longest = branch.name;
+             }
+             view->setSelectedBranchName(longest);
+             session.settle();
+             return session.save(view, QStringLiteral("branches-other"));
+         }},
+        {QStringLiteral("branch-create-sheet"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<BranchOverviewView>(session, repository, SidebarItem::Kind::branches);
+             if (!view)
+                 return false;
+             view->requestCreateBranch();
+             if (view->createSheet())
+                 view->createSheet()->nameField()->setText(QStringLiteral("feature/设置页面"));
+             return saveSheet(session, view->createSheet(), QStringLiteral("branch-create-sheet"));
+         }},
+        {QStringLiteral("branch-rename-sheet"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<BranchOverviewView>(session, repository, SidebarItem::Kind::branches);
+             if (!view)
+                 return false;
+             view->setSelectedBranchName(QStringLiteral("fix/crash-on-open"));
+             view->requestRename();
+             return saveSheet(session, view->renameSheet(), QStringLiteral("branch-rename-sheet"));
+         }},
+        {QStringLiteral("branch-delete-confirmation"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<BranchOverviewView>(session, repository, SidebarItem::Kind::branches);
+             if (!view)
+                 return false;
+             view->requestDelete(QStringLiteral("fix/crash-on-open"));
+             return saveSheet(session, view->deleteConfirmation(), QStringLiteral("branch-delete-confirmation"));
          }},
         {QStringLiteral("history"),
          [](ScreenshotSession &session, const QString &repository) {

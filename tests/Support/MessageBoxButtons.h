@@ -16,7 +16,7 @@ inline QAbstractButton *buttonWithText(QMessageBox *box, const QString &text)
     return nullptr;
 }
 
-// The texts of a box's buttons, in the order they were added (the display order asked for).
+// The texts of a box's buttons, grouped by role as the box keeps them (not the order added).
 inline QStringList buttonTexts(QMessageBox *box)
 {
     QStringList texts;

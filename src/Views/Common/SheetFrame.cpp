@@ -29,6 +29,9 @@ SheetFrame::SheetFrame(int width, QWidget *parent)
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(18);
     column->setSizeConstraint(QLayout::SetFixedSize);
+    // The layout fixes the size to its hint; the heading's width keeps the sheet as wide as
+    // asked when its rows would settle for less.
+    m_heading->setMinimumWidth(width - 44);
 
     auto *header = new QVBoxLayout;
     header->setSpacing(5);
@@ -83,6 +86,8 @@ void SheetFrame::setHeading(const QString &heading, const QString &detail, int d
     const QString shown = lines.join(QLatin1Char('\n'));
     m_detail->setText(shown);
     m_detail->setToolTip(shown.simplified() == detail.simplified() ? QString() : PlainToolTip::text(detail));
+    // A sheet whose title says it all has no secondary line.
+    m_detail->setVisible(!detail.isEmpty());
     setWindowTitle(heading);
 }
 

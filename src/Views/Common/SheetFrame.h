@@ -34,7 +34,7 @@ public slots:
     void updatePrimary();
 
 protected:
-    // The secondary line takes at most `detailLines` lines.
+    // The secondary line takes at most `detailLines` lines; an empty one is left out.
     void setHeading(const QString &heading, const QString &detail, int detailLines = 1);
     void setPrimaryText(const QString &text);
     // Rows go between the heading and the button row.

@@ -1,0 +1,158 @@
+#include "Views/References/ReferenceRowDelegate.h"
+
+#include "Views/Common/Fonts.h"
+#include "Views/Common/RowGlyphs.h"
+#include "Views/Common/ViewPalette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int kHorizontalInset = 10;
+constexpr int kSymbolColumn = 18;
+constexpr int kSymbolSize = 14;
+// The list's own gap between rows, on top of the row's padding.
+constexpr int kBaseVerticalInset = 4;
+
+QFont badgeFont()
+{
+    return Fonts::ui(10, QFont::Medium);
+}
+
+QFont hashFont()
+{
+    return Fonts::monospace(10);
+}
+
+// Draws the badge capsule with its left edge at `left`; returns its width.
+int paintBadge(QPainter *painter, const QString &text, int left, int centerY, const QPalette &palette)
+{
+    const QFont font = badgeFont();
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(text) + 10;
+    const int height = metrics.height() + 2;
+    const QRectF box(left, centerY - height / 2.0, width, height);
+    const QColor green = referenceTintColor(ReferenceTint::green, palette);
+    QPainterPath capsule;
+    capsule.addRoundedRect(box, height / 2.0, height / 2.0);
+    painter->fillPath(capsule, ViewPalette::withAlpha(green, 0.1));
+    painter->setFont(font);
+    painter->setPen(green);
+    painter->drawText(box, Qt::AlignCenter, text);
+    return width;
+}
+
+int badgeWidth(const QString &text)
+{
+    return text.isEmpty() ? 0 : QFontMetrics(badgeFont()).horizontalAdvance(text) + 10;
+}
+
+} // namespace
+
+ReferenceRowDelegate::ReferenceRowDelegate(const ReferenceListModel *model, Style style, QObject *parent)
+    : RowDelegate<ReferenceListModel>(model, parent)
+    , m_style(style)
+{
+}
+
+QFont ReferenceRowDelegate::titleFont(QFont::Weight weight)
+{
+    return Fonts::ui(12, weight);
+}
+
+QFont ReferenceRowDelegate::detailFont()
+{
+    return Fonts::ui(10);
+}
+
+int ReferenceRowDelegate::rowHeight(const QStyleOptionViewItem &, const ReferenceRow &row) const
+{
+    const int title = QFontMetrics(titleFont(row.titleWeight)).height();
+    const int detail = QFontMetrics(detailFont()).height();
+    return 2 * (kBaseVerticalInset + m_style.verticalPadding) + title + m_style.lineSpacing + detail;
+}
+
+void ReferenceRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const ReferenceRow &row) const
+{
+    const QPalette &palette = option.palette;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    const QRectF band = QRectF(option.rect).adjusted(4, 1, -4, -1);
+    if (option.state & QStyle::State_Selected)
+        RowGlyphs::paintRowHighlight(painter, band, RowGlyphs::selectionFill(palette), 6);
+    else if (option.state & QStyle::State_MouseOver)
+        RowGlyphs::paintRowHighlight(painter, band, RowGlyphs::hoverFill(palette), 6);
+    else if (option.features & QStyleOptionViewItem::Alternate)
+        RowGlyphs::paintRowHighlight(painter, band, ViewPalette::withAlpha(ViewPalette::text(palette), 0.035), 6);
+
+    const QRect content = option.rect.adjusted(kHorizontalInset, 0, -kHorizontalInset, 0);
+    const int centerY = content.center().y();
+
+    // Symbol, centred in its column.
+    const QRectF symbol(content.left() + (kSymbolColumn - kSymbolSize) / 2.0, centerY - kSymbolSize / 2.0,
+                        kSymbolSize, kSymbolSize);
+    const QColor tint = referenceTintColor(row.symbolTint, palette);
+    if (!RowGlyphs::paintSymbol(painter, symbol, row.symbol, tint)) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tint);
+        painter->drawEllipse(symbol.adjusted(3, 3, -3, -3));
+    }
+
+    // Trailing items from the right edge: the date, the hash, a trailing badge.
+    int right = content.right();
+    const QFont dateFont = detailFont();
+    if (!row.trailingDate.isEmpty()) {
+        const int width = QFontMetrics(dateFont).horizontalAdvance(row.trailingDate);
+        painter->setFont(dateFont);
+        painter->setPen(ViewPalette::secondaryText(palette));
+        painter->drawText(QRect(right - width, content.top(), width, content.height()), Qt::AlignRight | Qt::AlignVCenter,
+                          row.trailingDate);
+        right -= width + m_style.spacing;
+    }
+    if (!row.trailing.isEmpty()) {
+        const QFont font = hashFont();
+        const int width = QFontMetrics(font).horizontalAdvance(row.trailing);
+        painter->setFont(font);
+        painter->setPen(row.trailingDate.isEmpty() ? ViewPalette::tertiaryText(palette)
+                                                   : ViewPalette::secondaryText(palette));
+        painter->drawText(QRect(right - width, content.top(), width, content.height()), Qt::AlignRight | Qt::AlignVCenter,
+                          row.trailing);
+        right -= width + m_style.spacing;
+    }
+    if (m_style.badgeTrailing && !row.badge.isEmpty()) {
+        const int width = badgeWidth(row.badge);
+        paintBadge(painter, row.badge, right - width, centerY, palette);
+        right -= width + m_style.spacing;
+    }
+
+    // Title and detail.
+    const int textLeft = content.left() + kSymbolColumn + m_style.spacing;
+    const int textWidth = qMax(20, right - textLeft);
+    const QFont title = titleFont(row.titleWeight);
+    const QFontMetrics titleMetrics(title);
+    const QFontMetrics detailMetrics(detailFont());
+    const int blockHeight = titleMetrics.height() + m_style.lineSpacing + detailMetrics.height();
+    const int top = centerY - blockHeight / 2;
+
+    const int inlineBadge = m_style.badgeTrailing ? 0 : badgeWidth(row.badge);
+    const int titleRoom = qMax(10, textWidth - (inlineBadge ? inlineBadge + 6 : 0));
+    const QString shownTitle = titleMetrics.elidedText(row.title, Qt::ElideRight, titleRoom);
+    painter->setFont(title);
+    painter->setPen(ViewPalette::text(palette));
+    painter->drawText(QRect(textLeft, top, titleRoom, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      shownTitle);
+    if (inlineBadge)
+        paintBadge(painter, row.badge, textLeft + titleMetrics.horizontalAdvance(shownTitle) + 6,
+                   top + titleMetrics.height() / 2, palette);
+
+    const QString shownDetail = detailMetrics.elidedText(
+        row.detail, row.elideDetailInMiddle ? Qt::ElideMiddle : Qt::ElideRight, textWidth);
+    painter->setFont(detailFont());
+    painter->setPen(ViewPalette::secondaryText(palette));
+    painter->drawText(QRect(textLeft, top + titleMetrics.height() + m_style.lineSpacing, textWidth,
+                            detailMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, shownDetail);
+    painter->restore();
+}
