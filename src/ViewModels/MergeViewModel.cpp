@@ -29,6 +29,12 @@ RequestTicket MergeViewModel::sameRepositoryTicket() const
     return RequestTicket([this, asked = repositoryPath] { return repositoryPath && repositoryPath == asked; });
 }
 
+bool MergeViewModel::hasRepository() const
+{
+    // An empty path is no repository: git would run in the program's own folder.
+    return repositoryPath && !repositoryPath->isEmpty();
+}
+
 void MergeViewModel::updateCanMerge()
 {
     setIsProtectedBranch(false);
@@ -37,7 +43,7 @@ void MergeViewModel::updateCanMerge()
 
 QFuture<void> MergeViewModel::merge()
 {
-    if (!repositoryPath) {
+    if (!hasRepository()) {
         setErrorMessage(QStringLiteral("未选择仓库"));
         return QtFuture::makeReadyFuture();
     }
@@ -84,7 +90,7 @@ QFuture<void> MergeViewModel::merge()
 
 QFuture<void> MergeViewModel::loadConflictHunks()
 {
-    if (!repositoryPath)
+    if (!hasRepository())
         return QtFuture::makeReadyFuture();
     const RequestTicket ticket = RequestTicket::next(m_hunkLoads) & sameRepositoryTicket();
     const QStringList files = m_conflictFiles;
@@ -113,7 +119,7 @@ QFuture<void> MergeViewModel::loadConflictHunks()
 
 QFuture<void> MergeViewModel::refreshConflictFiles()
 {
-    if (!repositoryPath)
+    if (!hasRepository())
         return QtFuture::makeReadyFuture();
     return Async::runLatest(
         this, RequestTicket::next(m_fileLoads) & sameRepositoryTicket(),
@@ -130,7 +136,7 @@ QFuture<void> MergeViewModel::resolveWithTheirs(const QString &file) { return re
 
 QFuture<void> MergeViewModel::resolve(const QString &file, bool ours)
 {
-    if (!repositoryPath)
+    if (!hasRepository())
         return QtFuture::makeReadyFuture();
     const QString path = *repositoryPath;
     return futureFromCallback([this, file, path, ours](std::function<void()> done) {
@@ -154,7 +160,7 @@ QFuture<void> MergeViewModel::resolve(const QString &file, bool ours)
 
 QFuture<void> MergeViewModel::abortMerge()
 {
-    if (!repositoryPath)
+    if (!hasRepository())
         return QtFuture::makeReadyFuture();
     return Async::runLatest(
         this, sameRepositoryTicket(),
@@ -179,7 +185,7 @@ QFuture<void> MergeViewModel::abortMerge()
 
 QFuture<void> MergeViewModel::continueMerge()
 {
-    if (!repositoryPath)
+    if (!hasRepository())
         return QtFuture::makeReadyFuture();
     return Async::runLatest(
         this, sameRepositoryTicket(),

@@ -79,6 +79,7 @@ private:
     void setConflictHunks(const QList<ConflictHunk> &value);
     void setCanMerge(bool value);
     void setIsProtectedBranch(bool value);
+    bool hasRepository() const;
     // Current while the repository is still the one it was asked for.
     RequestTicket sameRepositoryTicket() const;
     QFuture<void> resolve(const QString &file, bool ours);

@@ -1,6 +1,7 @@
 #include "ViewModels/MergeViewModel.h"
 
 #include "ViewModels/ViewModelTestSupport.h"
+#include "Support/GitTrace.h"
 #include "Support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,25 @@ TEST(MergeViewModelTest, MergeRefusals)
     run(idle.continueMerge());
     run(idle.resolveWithOurs(QStringLiteral("x")));
     EXPECT_EQ(idle.errorMessage(), std::nullopt);
+}
+
+// An empty path would run git in the program's own folder: it counts as no repository.
+TEST(MergeViewModelTest, AnEmptyPathIsNoRepository)
+{
+    GitTrace trace;
+    MergeViewModel vm;
+    vm.repositoryPath = QString();
+    vm.setSourceBranch(QStringLiteral("a"));
+    vm.setTargetBranch(QStringLiteral("b"));
+    run(vm.merge());
+    EXPECT_EQ(vm.errorMessage(), QStringLiteral("未选择仓库"));
+    vm.setErrorMessage(std::nullopt);
+    run(vm.abortMerge());
+    run(vm.continueMerge());
+    run(vm.resolveWithOurs(QStringLiteral("x")));
+    run(vm.refreshConflictFiles());
+    EXPECT_EQ(vm.errorMessage(), std::nullopt);
+    EXPECT_TRUE(trace.commands().isEmpty()) << trace.commands().join(u'\n').toStdString();
 }
 
 TEST(MergeViewModelTest, MergeWithoutConflicts)

@@ -3,6 +3,8 @@
 #include "Platform/GitCommandRunner.h"
 #include "Services/Git/GitNameValidation.h"
 #include "Services/Git/GitServiceRunner.h"
+#include "Services/Git/GitWorkspaceParsers.h"
+#include "Services/Git/GitWorkspaceService.h"
 
 #include <QRegularExpression>
 
@@ -111,10 +113,61 @@ QList<Branch> BranchService::getBranches(const QString &repositoryPath)
     return branches;
 }
 
+QList<Branch> BranchService::listBranches(const QString &repositoryPath)
+{
+    auto listing = [&](const QString &prefix) {
+        return GitCommand{{QStringLiteral("for-each-ref"), GitWorkspaceParsers::branchRecordFormat(), prefix}, repositoryPath};
+    };
+    GitCommand head{{QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")},
+                    repositoryPath};
+    head.acceptedExitCodes = {0, 1}; // 1: detached
+    const auto results = GitCommandRunner::shared().runAll(
+        {listing(QStringLiteral("refs/heads")), listing(QStringLiteral("refs/remotes")), head});
+    for (const GitCommandResult &r : results) {
+        r.throwIfNotRun();
+        if (!r.accepted)
+            throw GitError::gitCommandFailed(GitServiceRunner::failureText(r.standardError, QStringLiteral("读取分支失败")));
+    }
+    const QString current = results[2].exitCode == 0 ? outputOf(results[2]).trimmed() : QString();
+    QList<Branch> branches = GitWorkspaceParsers::parseBranchList(results[0].standardOutput, true, current);
+    QList<Branch> remote = GitWorkspaceParsers::parseBranchList(results[1].standardOutput, false, QString());
+    remote.removeIf([](const Branch &b) { return b.name.endsWith(QLatin1String("/HEAD")); });
+    for (Branch &b : remote) {
+        // The listing gives no remote branch an upstream; tips are read for local ones only.
+        b.commitHash.reset();
+        b.commitMessage.reset();
+        b.lastCommitDate.reset();
+        b.upstreamBranch.reset();
+    }
+    for (Branch &b : branches)
+        b.upstreamBranch.reset();
+    return branches + remote;
+}
+
 void BranchService::createBranch(const QString &name, const QString &repositoryPath)
 {
     GitNameValidation::requireBranchName(name, repositoryPath, kBranchNoun);
     runChange({QStringLiteral("switch"), QStringLiteral("-c"), name}, repositoryPath, QStringLiteral("创建分支失败"));
+}
+
+void BranchService::createBranchFrom(const QString &name, const QString &startPoint, const QString &repositoryPath)
+{
+    GitWorkspaceService::createAndSwitchBranch(name, startPoint.isEmpty() ? QStringLiteral("HEAD") : startPoint, repositoryPath);
+}
+
+void BranchService::checkoutRemoteBranch(const QString &remoteBranch, const QString &repositoryPath)
+{
+    GitNameValidation::refuseOptionLike(remoteBranch, QStringLiteral("远程分支"));
+    // The remote whose name leads the branch's; the longest when remote names nest.
+    QString remote;
+    for (const QString &name : GitServiceRunner::run({QStringLiteral("remote")}, repositoryPath).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (remoteBranch.startsWith(name + QLatin1Char('/')) && name.size() > remote.size())
+            remote = name;
+    }
+    if (remote.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("远程分支 ") + remoteBranch + QStringLiteral(" 不存在，请先抓取远端信息"));
+    GitWorkspaceService::checkoutRemoteBranch(remoteBranch, GitWorkspaceService::localBranchName(remoteBranch, remote),
+                                              BranchSwitchMode::direct, repositoryPath);
 }
 
 void BranchService::checkoutBranch(const QString &name, const QString &repositoryPath)

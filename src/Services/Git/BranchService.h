@@ -29,11 +29,20 @@ public:
     // Local branches in git's order with their tips, then the remote-tracking branches.
     // A failed listing contributes no branches; a launch failure fails the whole call.
     virtual QList<Branch> getBranches(const QString &repositoryPath);
+    // Local branches in name order with their tips, then the remote-tracking branches by
+    // their whole names ("origin/main"), the remotes' symbolic HEADs left out; from
+    // for-each-ref, so a long list costs three git runs. A failed listing throws.
+    virtual QList<Branch> listBranches(const QString &repositoryPath);
     // The name is checked with git's ref-format rules before the branch is made at HEAD
     // and switched to.
     virtual void createBranch(const QString &name, const QString &repositoryPath);
+    // The same at `startPoint` (HEAD when empty); the name is trimmed first.
+    virtual void createBranchFrom(const QString &name, const QString &startPoint, const QString &repositoryPath);
     // "switch": only ever a branch, so a name that is also a path never discards work.
     virtual void checkoutBranch(const QString &name, const QString &repositoryPath);
+    // Creates a local branch tracking the remote-tracking branch ("origin/x" gives "x") and
+    // switches to it; a local branch of that name already there is refused, never moved.
+    virtual void checkoutRemoteBranch(const QString &remoteBranch, const QString &repositoryPath);
     virtual void deleteBranch(const QString &name, bool force, const QString &repositoryPath);
     virtual QStringList listLocalBranches(const QString &repositoryPath);
     virtual std::optional<QString> currentBranchName(const QString &repositoryPath);

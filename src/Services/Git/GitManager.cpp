@@ -140,6 +140,25 @@ QFuture<void> GitManager::createBranch(const QString &name, const QString &repos
     return Async::run([service = m_services.branch, name, repositoryPath] { service->createBranch(name, repositoryPath); });
 }
 
+QFuture<QList<Branch>> GitManager::listBranches(const QString &repositoryPath)
+{
+    return Async::run([service = m_services.branch, repositoryPath] { return service->listBranches(repositoryPath); });
+}
+
+QFuture<void> GitManager::createBranchFrom(const QString &name, const QString &startPoint, const QString &repositoryPath)
+{
+    return Async::run([service = m_services.branch, name, startPoint, repositoryPath] {
+        service->createBranchFrom(name, startPoint, repositoryPath);
+    });
+}
+
+QFuture<void> GitManager::checkoutRemoteBranch(const QString &remoteBranch, const QString &repositoryPath)
+{
+    return Async::run([service = m_services.branch, remoteBranch, repositoryPath] {
+        service->checkoutRemoteBranch(remoteBranch, repositoryPath);
+    });
+}
+
 QFuture<void> GitManager::checkoutBranch(const QString &name, const QString &repositoryPath)
 {
     return Async::run([service = m_services.branch, name, repositoryPath] { service->checkoutBranch(name, repositoryPath); });

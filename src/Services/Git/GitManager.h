@@ -75,8 +75,13 @@ public:
 
     // ---- Operations on a given repository -----------------------------------------------
     QFuture<QList<Branch>> getBranches(const QString &repositoryPath);
+    // Local branches by name, then remote-tracking ones by their whole names; fails when
+    // git cannot list them (BranchService::listBranches).
+    QFuture<QList<Branch>> listBranches(const QString &repositoryPath);
     QFuture<void> createBranch(const QString &name, const QString &repositoryPath);
+    QFuture<void> createBranchFrom(const QString &name, const QString &startPoint, const QString &repositoryPath);
     QFuture<void> checkoutBranch(const QString &name, const QString &repositoryPath);
+    QFuture<void> checkoutRemoteBranch(const QString &remoteBranch, const QString &repositoryPath);
     QFuture<void> deleteBranch(const QString &name, bool force, const QString &repositoryPath);
     QFuture<QList<Commit>> getCommits(int limit, const QString &repositoryPath);
     QFuture<GitHistorySnapshot> getHistory(std::optional<int> limit, GitHistoryScope scope, const QString &repositoryPath);

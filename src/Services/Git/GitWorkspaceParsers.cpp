@@ -159,6 +159,11 @@ void sortInFileBrowserOrder(QList<WorkingTreeChange> &changes)
 
 // ---- References ------------------------------------------------------------------------------
 
+QString branchRecordFormat()
+{
+    return QStringLiteral("--format=%(refname:short)%00%(objectname:short)%00%(subject)%00%(committerdate:unix)%00%(upstream:short)");
+}
+
 std::optional<Branch> parseBranchRecord(QByteArrayView line, bool isLocal, const QString &currentBranch)
 {
     const std::vector<QByteArrayView> fields = Process::splitRecords(line, '\0');

@@ -50,6 +50,8 @@ void sortInFileBrowserOrder(QList<WorkingTreeChange> &changes);
 
 // ---- References ------------------------------------------------------------------------------
 
+// The for-each-ref format parseBranchRecord reads.
+QString branchRecordFormat();
 // One line of for-each-ref: name, short hash, subject, committer date, upstream (NUL-separated).
 std::optional<Branch> parseBranchRecord(QByteArrayView line, bool isLocal, const QString &currentBranch);
 // The whole for-each-ref output; records end at line feeds only, so a subject holding a

@@ -56,8 +56,7 @@ const QStringList kGitFlowArguments{QStringLiteral("config"), QStringLiteral("--
 
 QStringList branchArguments(const QString &refPrefix)
 {
-    return {QStringLiteral("for-each-ref"), QStringLiteral("--sort=-committerdate"),
-            QStringLiteral("--format=%(refname:short)%00%(objectname:short)%00%(subject)%00%(committerdate:unix)%00%(upstream:short)"),
+    return {QStringLiteral("for-each-ref"), QStringLiteral("--sort=-committerdate"), GitWorkspaceParsers::branchRecordFormat(),
             refPrefix};
 }
 
