@@ -41,7 +41,11 @@ QString shellQuote(const QString &text)
 // The argv file is moved into place last, so a record with "argv" is complete.
 constexpr const char *kScript = R"SCRIPT(#!/bin/bash
 data=@DATA@
-n=1
+# Start after the calls already recorded, so a long test does not retry every number.
+shopt -s nullglob
+recorded=("$data"/calls/*)
+shopt -u nullglob
+n=$(( ${#recorded[@]} + 1 ))
 printf -v id %06d "$n"
 while ! /usr/bin/mkdir "$data/calls/$id" 2>/dev/null; do
     n=$((n + 1))
@@ -70,13 +74,26 @@ answer() {
     exit "$(<"$1/exit")"
 }
 
+# Whole arguments compared with builtins: a call may go through many rules.
+matches() {
+    local rule=$1 w
+    local -a want=()
+    shift
+    mapfile -d '' want < "$rule/argv"
+    if [ -e "$rule/prefix" ]; then
+        [ "$#" -ge "${#want[@]}" ] || return 1
+    else
+        [ "$#" -eq "${#want[@]}" ] || return 1
+    fi
+    for w in "${want[@]}"; do
+        [[ "$1" == "$w" ]] || return 1
+        shift
+    done
+}
+
 for rule in "$data"/rules/*/; do
     [ -f "$rule/argv" ] || continue
-    if [ -e "$rule/prefix" ]; then
-        /usr/bin/head -c "$(<"$rule/prefix")" "$call/argv" | /usr/bin/cmp -s - "$rule/argv" || continue
-    else
-        /usr/bin/cmp -s "$call/argv" "$rule/argv" || continue
-    fi
+    matches "$rule" "$@" || continue
     answer "$rule"
 done
 answer "$data/fallback"

@@ -13,7 +13,7 @@
 // (argument arrays, never a shell line) run through the shared runner, and what gh prints
 // read into the shared records. A copyable value without state of its own: copies are
 // interchangeable and calls may overlap.
-class GitHubCLIProvider final : public ProviderRuntimeChecking, public WorkItemProviding
+class GitHubCLIProvider final : public HostingProvider
 {
 public:
     static constexpr double kDefaultTimeoutSeconds = 60;
@@ -63,6 +63,44 @@ public:
     // only those that come (none: no edit), and the issue read again.
     WorkItem updateWorkItemLabels(qint64 number, const QList<QString> &labels, const RemoteRepositoryIdentity &identity,
                                   const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
+
+    // The fields "pr list" and "pr view" ask for after "--json".
+    static const QString &changeRequestJSONFields();
+
+    // ChangeRequestProviding. "@me" as author or reviewer reaches gh unchanged; a reviewer
+    // becomes the search term "review-requested:R" ahead of the search text.
+    QList<ChangeRequest> listChangeRequests(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                                            const ChangeRequestQuery &query,
+                                            const Async::CancellationToken &cancellation = {}) override;
+    ChangeRequest changeRequest(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                                const Async::CancellationToken &cancellation = {}) override;
+    // "pr create", then the new request read back.
+    ChangeRequest createChangeRequest(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                                      const CreateChangeRequestInput &input,
+                                      const Async::CancellationToken &cancellation = {}) override;
+    void approveChangeRequest(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                              const Async::CancellationToken &cancellation = {}) override;
+    void requestChanges(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
+                        const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
+    // Always a merge commit; the branch stays.
+    void mergeChangeRequest(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                            const Async::CancellationToken &cancellation = {}) override;
+    // What gh printed, untouched.
+    QString changeRequestDiff(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                              const Async::CancellationToken &cancellation = {}) override;
+    // The host's GitHub-flavoured rendering in the project's context, untouched.
+    QString renderMarkdown(const QString &markdown, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                           const Async::CancellationToken &cancellation = {}) override;
+    void addChangeRequestComment(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
+                                 const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
+
+    // NotificationProviding: the first 100 unread threads of the host, in gh's order.
+    QList<ProviderNotification> hostNotifications(const QString &host, const QString &repositoryFolder,
+                                                  const Async::CancellationToken &cancellation = {}) override;
+    // `notificationID` must be ASCII digits: gh expands "{owner}" in an api path and passes
+    // "../" through. Anything else is refused before any process.
+    void markNotificationRead(const QString &notificationID, const RemoteRepositoryIdentity &identity,
+                              const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
 
 protected:
     // "gh --version", then "gh api user --hostname H". A runner error (gh refused, timed

@@ -17,7 +17,11 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
         .onPrefix({ "api", "user" }, FakeCli::output(R"({"login":"octocat"})"))
         .onPrefix({ "issue", "list" }, FakeCli::output("[" + issueJSON(3, web, { "bug" }) + "]"))
         .onPrefix({ "issue", "view" }, FakeCli::output(issueJSON(3, web, { "bug", "status:todo" })))
-        .onPrefix({ "issue", "create" }, FakeCli::output(web.toUtf8() + "/issues/3\n"));
+        .onPrefix({ "issue", "create" }, FakeCli::output(web.toUtf8() + "/issues/3\n"))
+        .onPrefix({ "pr", "list" }, FakeCli::output("[" + pullRequestJSON(4, web) + "]"))
+        .onPrefix({ "pr", "view" }, FakeCli::output(pullRequestJSON(4, web)))
+        .onPrefix({ "pr", "create" }, FakeCli::output(web.toUtf8() + "/pull/4\n"))
+        .onPrefix({ "api", "notifications?all=false&participating=false&per_page=100" }, FakeCli::output("[]"));
     gh.setFallback(FakeCli::output(""));
 
     for (const RemoteRepositoryIdentity &identity : { dotComIdentity(), enterpriseIdentity() }) {
@@ -51,6 +55,24 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
         github.reopenWorkItem(3, identity, folder());
         github.addWorkItemComment(3, QStringLiteral("LGTM"), identity, folder());
         github.updateWorkItemLabels(3, { QStringLiteral("status:done"), QStringLiteral("priority:p2") }, identity, folder());
+
+        const std::optional<ChangeRequestLifecycleState> states[] = { std::nullopt, ChangeRequestLifecycleState::opened,
+                                                                       ChangeRequestLifecycleState::closed,
+                                                                       ChangeRequestLifecycleState::merged };
+        for (const auto &state : states)
+            github.listChangeRequests(identity, folder(), { state, std::nullopt, std::nullopt, std::nullopt, 100 });
+        github.listChangeRequests(identity, folder(), { std::nullopt, "@me", "@me", "crash \"on start\"", 30 });
+        github.changeRequest(4, identity, folder());
+        github.createChangeRequest(identity, folder(), { "标题", std::nullopt, "feature/x", "main", { "bob", "" }, true });
+        github.createChangeRequest(identity, folder(), { "t", "body", "feature/y", "main", {}, false });
+        github.approveChangeRequest(4, identity, folder());
+        github.requestChanges(4, QStringLiteral("请修改"), identity, folder());
+        github.mergeChangeRequest(4, identity, folder());
+        github.changeRequestDiff(4, identity, folder());
+        github.addChangeRequestComment(4, QStringLiteral("LGTM"), identity, folder());
+        github.renderMarkdown(QStringLiteral("# 标题\n\n\"quoted\" @file {owner}"), identity, folder());
+        github.hostNotifications(identity.host, folder());
+        github.markNotificationRead(QStringLiteral("123"), identity, folder());
     }
 
     QList<QStringList> lines;
@@ -69,7 +91,20 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
             })) << command << " " << repo.toStdString();
         }
     }
-    EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QStringList &argv) { return argv.value(0) == "label"; }));
+    for (const char *command : { "list", "view", "create", "review", "merge", "diff", "comment" }) {
+        for (const QString &repo : { QStringLiteral("octo/app"), QStringLiteral("ghe.example.com/team/tool") }) {
+            EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QStringList &argv) {
+                return argv.mid(0, 2) == QStringList({ "pr", command }) && argv.contains(repo);
+            })) << command << " " << repo.toStdString();
+        }
+    }
+    const auto count = [&](const QStringList &front) {
+        return std::count_if(lines.cbegin(), lines.cend(), [&](const QStringList &argv) { return argv.mid(0, front.size()) == front; });
+    };
+    EXPECT_EQ(count({ "api", "markdown" }), 2);
+    EXPECT_EQ(count({ "api", "notifications?all=false&participating=false&per_page=100" }), 2);
+    EXPECT_EQ(count({ "api", "notifications/threads/123" }), 2);
+    EXPECT_EQ(count({ "label" }), 8);
 
     const QString directory = folder();
     const QList<GhContract::Outcome> outcomes =
@@ -77,6 +112,22 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(outcomes[i].verdict, GhContract::Verdict::ConnectionError)
             << lines[i].join(QLatin1Char(' ')).toStdString() << "\n" << outcomes[i].standardError.toStdString();
+    }
+
+    // What gh refuses itself reaches the screen in its own words: an empty request-changes
+    // body and a limit below 1.
+    gh.clearInvocations();
+    provider().requestChanges(4, QString(), dotComIdentity(), folder());
+    provider().listChangeRequests(dotComIdentity(), folder(), { std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0 });
+    provider().listWorkItems(dotComIdentity(), folder(), WorkItemQuery { std::nullopt, std::nullopt, std::nullopt, {}, 0 });
+    const QList<QStringList> refusedLines = argvs();
+    ASSERT_EQ(refusedLines.size(), 3);
+    const char *const refusals[] = { "body cannot be blank for request-changes review", "invalid value for --limit: 0",
+                                     "invalid limit: 0" };
+    for (qsizetype i = 0; i < refusedLines.size(); ++i) {
+        const GhContract::Outcome refused = GhContract::check(refusedLines[i], directory);
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_TRUE(refused.standardError.startsWith(QLatin1String(refusals[i]))) << refused.standardError.toStdString();
     }
 
     const GhContract::Outcome version = GhContract::check({ "--version" }, directory);

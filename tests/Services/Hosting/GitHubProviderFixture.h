@@ -1,10 +1,14 @@
 #pragma once
 
+#include "Platform/AppError.h"
 #include "Services/Hosting/CLICommandRunner.h"
 #include "Services/Hosting/GitHubCLIProvider.h"
 #include "Support/FakeCli.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,6 +64,34 @@ std::optional<Error> thrownBy(F &&call)
     return std::nullopt;
 }
 
+// The text a screen would show for what `call` throws; "(no error)" when it throws nothing.
+template <typename F>
+QString failureText(F &&call)
+{
+    try {
+        call();
+    } catch (const AppError &error) {
+        return error.localizedDescription();
+    }
+    return QStringLiteral("(no error)");
+}
+
+// `json` (one object) with `key` set to `value`, or removed when `value` is undefined.
+inline QByteArray withKey(const QByteArray &json, const char *key, const QJsonValue &value)
+{
+    QJsonObject object = QJsonDocument::fromJson(json).object();
+    if (value.isUndefined())
+        object.remove(QLatin1String(key));
+    else
+        object.insert(QLatin1String(key), value);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+inline QDateTime utc(const char *text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs);
+}
+
 inline const RemoteRepositoryIdentity &dotComIdentity()
 {
     static const RemoteRepositoryIdentity identity { HostingPlatform::github, QStringLiteral("github.com"),
@@ -91,4 +123,21 @@ inline QByteArray issueJSON(qint64 number, const QString &repositoryWebAddress, 
         + labelList + R"(],"milestone":null,"number":)" + QByteArray::number(number) + R"(,"state":")" + state
         + R"(","title":"Issue )" + QByteArray::number(number) + R"(","updatedAt":"2024-05-02T09:00:00Z","url":")"
         + repositoryWebAddress.toUtf8() + "/issues/" + QByteArray::number(number) + R"("})";
+}
+
+// A pull request as gh 2.23 prints it for the provider's field list; `checks` is the JSON
+// array of its status check roll-up.
+inline QByteArray pullRequestJSON(qint64 number, const QString &repositoryWebAddress, const QByteArray &checks = "[]")
+{
+    const QByteArray n = QByteArray::number(number);
+    return R"({"additions":12,"assignees":[{"id":"U_2","login":"hubot","name":"Hubot"}],)"
+           R"("author":{"id":"U_1","is_bot":false,"login":"octocat","name":"The Octocat"},"baseRefName":"main",)"
+           R"("body":"Fixes #3","changedFiles":2,"closedAt":null,"createdAt":"2024-05-01T08:30:00Z","deletions":3,)"
+           R"("headRefName":"feature/x","isDraft":true,"labels":[{"id":"LA_1","name":"bug","description":"","color":"d73a4a"}],)"
+           R"("mergeStateStatus":"BLOCKED","mergeable":"MERGEABLE","mergedAt":null,"number":)"
+        + n
+        + R"(,"reviewDecision":"REVIEW_REQUIRED","reviewRequests":[{"__typename":"User","login":"monalisa"},)"
+          R"({"__typename":"Team","name":"Core","slug":"octo/core"}],"state":"OPEN","statusCheckRollup":)"
+        + checks + R"(,"title":"Add x","updatedAt":"2024-05-01T09:00:00Z","url":")" + repositoryWebAddress.toUtf8() + "/pull/" + n
+        + R"("})";
 }

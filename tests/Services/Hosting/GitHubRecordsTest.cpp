@@ -1,18 +1,9 @@
+#include "Services/Hosting/GitHubProviderFixture.h"
 #include "Services/Hosting/GitHubRecords.h"
 #include "Services/Hosting/HostingJSON.h"
 #include "Services/Hosting/HostingProviderError.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <gtest/gtest.h>
-
 namespace {
-
-QDateTime utc(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs);
-}
 
 template <typename F>
 auto decode(const QByteArray &json, F &&read)
@@ -31,16 +22,6 @@ QString failure(const QByteArray &json, F &&read)
         EXPECT_EQ(error.kind(), HostingProviderError::Kind::decodingFailed);
         return error.localizedDescription();
     }
-}
-
-QByteArray withKey(const QByteArray &json, const char *key, const QJsonValue &value)
-{
-    QJsonObject object = QJsonDocument::fromJson(json).object();
-    if (value.isUndefined())
-        object.remove(QLatin1String(key));
-    else
-        object.insert(QLatin1String(key), value);
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 const RemoteRepositoryIdentity identity { HostingPlatform::github, "ghe.example.com", "team", "tool", "origin" };
