@@ -10,9 +10,9 @@
 #include "Services/AI/AIServiceProtocol.h"
 #include "Services/Git/GitWorkspaceService.h"
 #include "Services/Git/RepositoryFileEventMonitor.h"
-#include "Utilities/JsonSettingStore.h"
 #include "Utilities/SettingsKeys.h"
 #include "Utilities/UserDefaultsManager.h"
+#include "Utilities/WorktreeParentStore.h"
 
 #include <QDir>
 #include <QTimer>
@@ -121,14 +121,6 @@ void GitWorkspaceViewModel::setPullStrategyValue(GitPullStrategy strategy)
 {
     publish(this, m_pullStrategy, strategy, &GitWorkspaceViewModel::pullStrategyChanged);
 }
-void GitWorkspaceViewModel::setWorktreeParentEntries(const QList<WorktreeParentEntry> &entries)
-{
-    publish(this, m_worktreeParentEntries, entries, &GitWorkspaceViewModel::worktreeParentEntriesChanged);
-}
-void GitWorkspaceViewModel::setActiveWorktreeParentID(const QString &id)
-{
-    publish(this, m_activeWorktreeParentID, id, &GitWorkspaceViewModel::activeWorktreeParentIDChanged);
-}
 void GitWorkspaceViewModel::setPendingBranchSwitch(const std::optional<BranchSwitchPreflight> &preflight)
 {
     publish(this, m_pendingBranchSwitch, preflight, &GitWorkspaceViewModel::pendingBranchSwitchChanged);
@@ -154,11 +146,7 @@ std::optional<QString> GitWorkspaceViewModel::defaultRemoteName() const
 
 std::optional<WorktreeParentEntry> GitWorkspaceViewModel::activeWorktreeParentEntry() const
 {
-    for (const WorktreeParentEntry &entry : m_worktreeParentEntries) {
-        if (entry.id() == m_activeWorktreeParentID)
-            return entry;
-    }
-    return std::nullopt;
+    return m_worktreeParents.active();
 }
 
 // ---- Repository, settings and file events ---------------------------------------------------
@@ -201,38 +189,23 @@ void GitWorkspaceViewModel::readSettings()
     const QString storedStrategy = m_defaults.string(SettingsKeys::pullStrategy).value_or(QString());
     setPullStrategyValue(fromRawValue<GitPullStrategy>(storedStrategy).value_or(GitPullStrategy::fastForwardOnly));
 
-    QList<WorktreeParentEntry> entries = JsonSettingStore(m_defaults)
-                                             .list(SettingsKeys::worktreeParentEntries, WorktreeParentEntry::read)
-                                             .value_or(QList<WorktreeParentEntry>());
-    if (entries.isEmpty()) {
-        entries = WorktreeParentEntry::initialEntries(m_defaults.string(SettingsKeys::worktreeParentPreset),
-                                                      m_defaults.string(SettingsKeys::worktreeParentDirectory));
-    }
-    setWorktreeParentEntries(entries);
-    const QString storedActive =
-        m_defaults.string(SettingsKeys::worktreeActiveParentEntry).value_or(QString());
-    QString active = entries.last().id();
-    for (const WorktreeParentEntry &entry : std::as_const(entries)) {
-        if (entry.id() == storedActive) {
-            active = storedActive;
-            break;
-        }
-    }
-    setActiveWorktreeParentID(active);
-    saveWorktreeParentEntries();
+    // Read again on every switch: they are stored per user, and saved back at once so a list
+    // made from the older settings is kept in the new form.
+    const WorktreeParents parents = WorktreeParentStore(m_defaults).load();
+    publishWorktreeParents(parents);
+    WorktreeParentStore(m_defaults).save(parents);
     applyActiveWorktreeParent();
 }
 
-void GitWorkspaceViewModel::saveWorktreeParentEntries()
+void GitWorkspaceViewModel::publishWorktreeParents(const WorktreeParents &parents)
 {
-    JsonSettingStore(m_defaults)
-        .setValue(SettingsKeys::worktreeParentEntries, JsonCoding::array(m_worktreeParentEntries, &WorktreeParentEntry::toJson));
-    m_defaults.setString(SettingsKeys::worktreeActiveParentEntry, m_activeWorktreeParentID);
+    publish(this, m_worktreeParents.entries, parents.entries, &GitWorkspaceViewModel::worktreeParentEntriesChanged);
+    publish(this, m_worktreeParents.activeID, parents.activeID, &GitWorkspaceViewModel::activeWorktreeParentIDChanged);
 }
 
 void GitWorkspaceViewModel::applyActiveWorktreeParent()
 {
-    const auto entry = activeWorktreeParentEntry();
+    const auto entry = m_worktreeParents.active();
     if (!m_repositoryPath || !entry)
         return;
     setWorktreeParentDirectory(entry->resolvedParentDirectory(*m_repositoryPath, QDir::homePath()));

@@ -8,6 +8,7 @@
 #include "Models/WorkspaceOperations.h"
 #include "Platform/Async.h"
 #include "Platform/LatestRequest.h"
+#include "Utilities/WorktreeParentStore.h"
 
 #include <QFuture>
 #include <QHash>
@@ -102,8 +103,8 @@ public:
     const std::optional<QString> &noticeMessage() const { return m_noticeMessage; }
     const QString &worktreeParentDirectory() const { return m_worktreeParentDirectory; }
     GitPullStrategy pullStrategy() const { return m_pullStrategy; }
-    const QList<WorktreeParentEntry> &worktreeParentEntries() const { return m_worktreeParentEntries; }
-    const QString &activeWorktreeParentID() const { return m_activeWorktreeParentID; }
+    const QList<WorktreeParentEntry> &worktreeParentEntries() const { return m_worktreeParents.entries; }
+    const QString &activeWorktreeParentID() const { return m_worktreeParents.activeID; }
     const std::optional<BranchSwitchPreflight> &pendingBranchSwitch() const { return m_pendingBranchSwitch; }
     const std::optional<GitConflictContent> &selectedConflict() const { return m_selectedConflict; }
 
@@ -316,8 +317,6 @@ private:
     void setIsGeneratingCommitMessage(bool generating);
     void setWorktreeParentDirectory(const QString &directory);
     void setPullStrategyValue(GitPullStrategy strategy);
-    void setWorktreeParentEntries(const QList<WorktreeParentEntry> &entries);
-    void setActiveWorktreeParentID(const QString &id);
     void setPendingBranchSwitch(const std::optional<BranchSwitchPreflight> &preflight);
     void setSelectedConflict(const std::optional<GitConflictContent> &conflict);
 
@@ -328,7 +327,8 @@ private:
     void applySnapshot(const GitWorkspaceSnapshot &snapshot, Done done);
     void loadDiff(const WorkingTreeChange &change, Done done);
     void readSettings();
-    void saveWorktreeParentEntries();
+    void publishWorktreeParents(const WorktreeParents &parents);
+    void changeWorktreeParents(const std::function<bool(WorktreeParents &parents)> &change);
     void applyActiveWorktreeParent();
     RepositoryFileEventMonitor &fileEventMonitor();
     void handleFileEvent();
@@ -351,8 +351,6 @@ private:
     void followSelectedStash(const QList<GitStashInfo> &stashes);
     QFuture<void> runStashOperation(const GitStashInfo &stash, const QString &successNotice, bool reselect,
                                     std::function<void(const QString &reference, const QString &path)> call);
-
-    void addWorktreeParentEntry(const WorktreeParentEntry &entry);
 
     Dependencies m_dependencies;
     UserDefaults &m_defaults;
@@ -381,8 +379,7 @@ private:
     std::optional<QString> m_noticeMessage;
     QString m_worktreeParentDirectory;
     GitPullStrategy m_pullStrategy = GitPullStrategy::fastForwardOnly;
-    QList<WorktreeParentEntry> m_worktreeParentEntries{WorktreeParentEntry(WorktreeParentPreset::sibling)};
-    QString m_activeWorktreeParentID = QStringLiteral("sibling");
+    WorktreeParents m_worktreeParents;
     std::optional<BranchSwitchPreflight> m_pendingBranchSwitch;
     std::optional<GitConflictContent> m_selectedConflict;
 

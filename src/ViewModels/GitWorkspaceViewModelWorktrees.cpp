@@ -4,6 +4,7 @@
 #include "Models/FilePaths.h"
 #include "Models/Repository.h"
 #include "Services/Git/GitWorkspaceService.h"
+#include "Utilities/WorktreeParentStore.h"
 
 #include <QDir>
 
@@ -11,47 +12,33 @@
 
 QString GitWorkspaceViewModel::worktreeParentPath(const QString &entryID) const
 {
-    if (!m_repositoryPath)
+    const std::optional<WorktreeParentEntry> entry = m_worktreeParents.entry(entryID);
+    if (!m_repositoryPath || !entry)
         return m_worktreeParentDirectory;
-    for (const WorktreeParentEntry &entry : m_worktreeParentEntries) {
-        if (entry.id() == entryID)
-            return entry.resolvedParentDirectory(*m_repositoryPath, QDir::homePath());
-    }
-    return m_worktreeParentDirectory;
+    return entry->resolvedParentDirectory(*m_repositoryPath, QDir::homePath());
+}
+
+// Each change is published, saved and applied at once; a refused one changes nothing.
+void GitWorkspaceViewModel::changeWorktreeParents(const std::function<bool(WorktreeParents &parents)> &change)
+{
+    WorktreeParents parents = m_worktreeParents;
+    if (!change(parents))
+        return;
+    publishWorktreeParents(parents);
+    WorktreeParentStore(m_defaults).save(parents);
+    applyActiveWorktreeParent();
 }
 
 void GitWorkspaceViewModel::selectWorktreeParent(const QString &id)
 {
-    for (const WorktreeParentEntry &entry : std::as_const(m_worktreeParentEntries)) {
-        if (entry.id() == id) {
-            setActiveWorktreeParentID(id);
-            saveWorktreeParentEntries();
-            applyActiveWorktreeParent();
-            return;
-        }
-    }
-}
-
-void GitWorkspaceViewModel::addWorktreeParentEntry(const WorktreeParentEntry &entry)
-{
-    bool present = false;
-    for (const WorktreeParentEntry &existing : std::as_const(m_worktreeParentEntries))
-        present = present || existing.id() == entry.id();
-    if (!present) {
-        QList<WorktreeParentEntry> entries = m_worktreeParentEntries;
-        entries.append(entry);
-        setWorktreeParentEntries(entries);
-    }
-    setActiveWorktreeParentID(entry.id());
-    saveWorktreeParentEntries();
-    applyActiveWorktreeParent();
+    changeWorktreeParents([&](WorktreeParents &parents) { return parents.select(id); });
 }
 
 void GitWorkspaceViewModel::addWorktreeParent(WorktreeParentPreset preset)
 {
     if (preset == WorktreeParentPreset::custom)
         return;
-    addWorktreeParentEntry(WorktreeParentEntry(preset));
+    changeWorktreeParents([&](WorktreeParents &parents) { return parents.add(WorktreeParentEntry(preset)); });
 }
 
 void GitWorkspaceViewModel::addCustomWorktreeParent(const QString &path)
@@ -59,23 +46,14 @@ void GitWorkspaceViewModel::addCustomWorktreeParent(const QString &path)
     const QString trimmed = path.trimmed();
     if (trimmed.isEmpty())
         return;
-    addWorktreeParentEntry(WorktreeParentEntry(WorktreeParentPreset::custom, trimmed));
+    changeWorktreeParents([&](WorktreeParents &parents) {
+        return parents.add(WorktreeParentEntry(WorktreeParentPreset::custom, trimmed));
+    });
 }
 
 void GitWorkspaceViewModel::removeWorktreeParent(const QString &id)
 {
-    if (m_worktreeParentEntries.size() < 2)
-        return;
-    QList<WorktreeParentEntry> entries = m_worktreeParentEntries;
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const WorktreeParentEntry &e) { return e.id() == id; });
-    if (it == entries.end())
-        return;
-    entries.erase(it);
-    setWorktreeParentEntries(entries);
-    if (m_activeWorktreeParentID == id)
-        setActiveWorktreeParentID(entries.first().id());
-    saveWorktreeParentEntries();
-    applyActiveWorktreeParent();
+    changeWorktreeParents([&](WorktreeParents &parents) { return parents.remove(id); });
 }
 
 std::optional<QString> GitWorkspaceViewModel::worktreeTargetPath(const QString &parentDirectory,
