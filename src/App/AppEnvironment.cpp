@@ -14,6 +14,7 @@
 #include "Views/Shell/TipsManager.h"
 #include "Views/History/HistoryDestinations.h"
 #include "Views/References/ReferenceDestinations.h"
+#include "Views/Operations/OperationsDestinations.h"
 #include "Views/Workspace/WorkspaceDestinations.h"
 
 AppEnvironment::AppEnvironment(Dependencies parts) : m_parts(parts)
@@ -52,4 +53,5 @@ void AppEnvironment::registerScreens()
     registerWorkspaceDestinations(*m_destinations);
     registerHistoryDestinations(*m_destinations);
     registerReferenceDestinations(*m_destinations);
+    registerOperationsDestinations(*m_destinations);
 }

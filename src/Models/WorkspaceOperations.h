@@ -55,6 +55,13 @@ struct GitConflictContent {
     QString result {};
     bool currentExists = false;
     bool incomingExists = false;
+    // False when that side, or the working-tree file, is binary or not UTF-8: its text above
+    // is then empty, and only a whole side can resolve the file.
+    bool currentIsText = true;
+    bool incomingIsText = true;
+    bool resultIsText = true;
+
+    bool isEditableAsText() const { return currentIsText && incomingIsText && resultIsText; }
 
     bool operator==(const GitConflictContent &) const = default;
 };

@@ -157,13 +157,20 @@ GitConflictContent GitWorkspaceService::conflictContent(const QString &path, con
     // A stage that is not valid UTF-8 (a binary file) is not offered as text.
     const auto current = runGitRaw({QStringLiteral("show"), QStringLiteral(":2:") + path}, repositoryPath, {0, 128});
     content.currentExists = current.exitCode == 0;
-    content.current = Process::decodeStrict(current.output).value_or(QString());
+    content.currentIsText = !content.currentExists || isText(current.output);
+    if (content.currentIsText)
+        content.current = Process::decodeStrict(current.output).value_or(QString());
     const auto incoming = runGitRaw({QStringLiteral("show"), QStringLiteral(":3:") + path}, repositoryPath, {0, 128});
     content.incomingExists = incoming.exitCode == 0;
-    content.incoming = Process::decodeStrict(incoming.output).value_or(QString());
+    content.incomingIsText = !content.incomingExists || isText(incoming.output);
+    if (content.incomingIsText)
+        content.incoming = Process::decodeStrict(incoming.output).value_or(QString());
 
-    if (const auto bytes = LocalFile::readRegularFile(file))
-        content.result = Process::decodeStrict(*bytes).value_or(QString());
+    if (const auto bytes = LocalFile::readRegularFile(file)) {
+        content.resultIsText = isText(*bytes);
+        if (content.resultIsText)
+            content.result = Process::decodeStrict(*bytes).value_or(QString());
+    }
     return content;
 }
 

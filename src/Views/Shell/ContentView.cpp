@@ -5,6 +5,8 @@
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
 #include "Views/Shell/BranchSwitchDialog.h"
+#include "Views/Operations/GitOperationBanner.h"
+#include "Views/Operations/GitRemoteProgressBanner.h"
 #include "Views/Shell/NoticeAlert.h"
 #include "Views/Shell/ScreenPage.h"
 #include "Views/Shell/SidebarView.h"
@@ -96,6 +98,8 @@ void ContentView::showHomeStage()
         m_splitter = nullptr;
         m_sidebar = nullptr;
         m_detail = nullptr;
+        m_progressBanner = nullptr;
+        m_operationBanner = nullptr;
         m_screen = nullptr;
         m_stack->removeWidget(m_layout);
         m_layout->deleteLater();
@@ -146,16 +150,29 @@ void ContentView::showRepositoryLayout()
     sidebarPalette.setColor(QPalette::Window, base.lightness() > 128 ? base.darker(104) : base.lighter(115));
     m_sidebar->setPalette(sidebarPalette);
 
-    m_detail = new QStackedWidget(m_splitter);
+    // The detail column: the two banners, which take no space while they have nothing to
+    // show, above the selected destination's screen.
+    auto *detailArea = new QWidget(m_splitter);
+    detailArea->setObjectName(QStringLiteral("detailArea"));
+    detailArea->setMinimumWidth(0);
+    detailArea->setAutoFillBackground(true);
+    QPalette detailPalette = detailArea->palette();
+    detailPalette.setColor(QPalette::Window, detailPalette.color(QPalette::Base));
+    detailArea->setPalette(detailPalette);
+    auto *detailColumn = new QVBoxLayout(detailArea);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->setSpacing(0);
+    m_progressBanner = new GitRemoteProgressBanner(&workspace, detailArea);
+    m_operationBanner = new GitOperationBanner(&workspace, detailArea);
+    m_detail = new QStackedWidget(detailArea);
     m_detail->setObjectName(QStringLiteral("detailColumn"));
     m_detail->setMinimumWidth(0);
-    m_detail->setAutoFillBackground(true);
-    QPalette detailPalette = m_detail->palette();
-    detailPalette.setColor(QPalette::Window, detailPalette.color(QPalette::Base));
-    m_detail->setPalette(detailPalette);
+    detailColumn->addWidget(m_progressBanner);
+    detailColumn->addWidget(m_operationBanner);
+    detailColumn->addWidget(m_detail, 1);
 
     m_splitter->addWidget(m_sidebar);
-    m_splitter->addWidget(m_detail);
+    m_splitter->addWidget(detailArea);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setCollapsible(1, false);

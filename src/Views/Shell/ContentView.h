@@ -11,6 +11,8 @@
 #include <optional>
 
 class BranchSwitchDialog;
+class GitOperationBanner;
+class GitRemoteProgressBanner;
 class GitWorkspaceViewModel;
 class NoticeAlert;
 class QSplitter;
@@ -23,7 +25,8 @@ class WorkspaceToolbar;
 
 // The content of one project window: the home stage while the window's repository view
 // model has no current repository, otherwise the repository layout — toolbar, sidebar and
-// the selected destination's screen, with the branch-switch dialog and the notice alert.
+// the selected destination's screen under the progress and operation banners, with the
+// branch-switch dialog and the notice alert.
 // The selected destination survives both changes of stage.
 class ContentView : public QWidget
 {
@@ -51,6 +54,9 @@ public:
     ScreenPage *currentScreen() const { return m_screen; }
     BranchSwitchDialog *branchSwitchDialog() const { return m_branchSwitch; }
     NoticeAlert *noticeAlert() const { return m_notice; }
+    // Above the destination's screen; null on the home stage.
+    GitRemoteProgressBanner *remoteProgressBanner() const { return m_progressBanner; }
+    GitOperationBanner *operationBanner() const { return m_operationBanner; }
     // How many times the repository task has started (it restarts only for a new path).
     int repositoryTaskRuns() const { return m_repositoryTaskRuns; }
 
@@ -82,6 +88,8 @@ private:
     QSplitter *m_splitter = nullptr;
     SidebarView *m_sidebar = nullptr;
     QStackedWidget *m_detail = nullptr;
+    GitRemoteProgressBanner *m_progressBanner = nullptr;
+    GitOperationBanner *m_operationBanner = nullptr;
     QPointer<ScreenPage> m_screen;
     BranchSwitchDialog *m_branchSwitch = nullptr;
     NoticeAlert *m_notice = nullptr;

@@ -160,6 +160,38 @@ TEST(GitWorkspaceConflictsTest, TakingASideIsByteExactAndKeepsTheMode)
     EXPECT_TRUE(unmerged(other).isEmpty());
 }
 
+TEST(GitWorkspaceConflictsTest, ConflictContentSaysWhichPartsAreText)
+{
+    const QByteArray latin1("caf\xe9\n");
+    const QByteArray binary("PNG\0\x01\x02", 6);
+    const struct {
+        const char *name;
+        QByteArray ours, theirs;
+        bool currentIsText, incomingIsText, resultIsText;
+    } rows[] = {
+        {"both text", "ours\n", "theirs\n", true, true, true},
+        {"incoming binary (git keeps ours in the file)", "ours\n", binary, true, false, true},
+        {"current not UTF-8", latin1, "theirs\n", false, true, false},
+        {"current deleted, incoming text", QByteArray(), "theirs\n", true, true, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TestRepo repo;
+        makeConflict(repo, QStringLiteral("f"), row.ours, row.theirs);
+        const GitConflictContent content = GitWorkspaceService::conflictContent(QStringLiteral("f"), repo.path());
+        EXPECT_EQ(content.currentIsText, row.currentIsText);
+        EXPECT_EQ(content.incomingIsText, row.incomingIsText);
+        EXPECT_EQ(content.resultIsText, row.resultIsText);
+        EXPECT_EQ(content.isEditableAsText(), row.currentIsText && row.incomingIsText && row.resultIsText);
+        if (!row.incomingIsText) {
+            EXPECT_TRUE(content.incoming.isEmpty());
+        }
+        if (!row.currentIsText) {
+            EXPECT_TRUE(content.current.isEmpty());
+        }
+    }
+}
+
 TEST(GitWorkspaceConflictsTest, TextResolutionKeepsTheFileMode)
 {
     TestRepo repo;
