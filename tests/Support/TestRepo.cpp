@@ -99,6 +99,12 @@ TestRepo &TestRepo::write(const QString &relative, const QByteArray &content)
     return *this;
 }
 
+QByteArray TestRepo::read(const QString &relative) const
+{
+    QFile f(filePath(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
 TestRepo &TestRepo::remove(const QString &relative)
 {
     QFile::remove(filePath(relative));

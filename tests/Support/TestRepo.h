@@ -29,6 +29,8 @@ public:
     int gitStatus(const QStringList &args, QString *output = nullptr, QString *error = nullptr) const;
 
     TestRepo &write(const QString &relative, const QByteArray &content);
+    // The file's bytes, or "<unreadable>".
+    QByteArray read(const QString &relative) const;
     TestRepo &remove(const QString &relative);
     TestRepo &add(const QString &relative = QStringLiteral("."));
     // Stages everything and commits; each commit advances the fixed clock by one minute.

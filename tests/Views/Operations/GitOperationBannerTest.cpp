@@ -19,12 +19,6 @@
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 class GitOperationBannerTest : public WorkspaceScreenFixture
 {
 protected:
@@ -130,7 +124,7 @@ TEST_F(GitOperationBannerTest, MergeResolvedFileByFileThenContinued)
     // One file by a side: the list loses it, the editor empties and nothing is saved to it again.
     sheet->currentButton()->click();
     ASSERT_TRUE(noticeIs(*model, "冲突文件已标记为解决"));
-    EXPECT_EQ(readBytes(repo.filePath("a.txt")), "ours a\n");
+    EXPECT_EQ(repo.read("a.txt"), "ours a\n");
     EXPECT_EQ(listedPaths(*sheet), QStringList{"b.txt"});
     EXPECT_FALSE(sheet->pathList()->selectionModel()->hasSelection());
     EXPECT_TRUE(sheet->resultEditor()->toPlainText().isEmpty());
@@ -146,7 +140,7 @@ TEST_F(GitOperationBannerTest, MergeResolvedFileByFileThenContinued)
     model->setNoticeMessage(std::nullopt);
     sheet->saveButton()->click();
     ASSERT_TRUE(noticeIs(*model, "冲突文件已标记为解决"));
-    EXPECT_EQ(readBytes(repo.filePath("b.txt")), "ours b\ntheirs b\n");
+    EXPECT_EQ(repo.read("b.txt"), "ours b\ntheirs b\n");
     EXPECT_TRUE(listedPaths(*sheet).isEmpty());
     EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open";
     EXPECT_EQ(banner.mainButton()->text(), "继续");
@@ -184,8 +178,8 @@ TEST_F(GitOperationBannerTest, TextOfOnePathIsNeverSavedToAnother)
     sheet->saveButton()->click();
     QTest::qWait(50);
     EXPECT_FALSE(QFile::exists(repo.filePath("not-in-conflict.txt")));
-    EXPECT_TRUE(readBytes(repo.filePath("b.txt")).contains("<<<<<<<"));
-    EXPECT_TRUE(readBytes(repo.filePath("a.txt")).contains("<<<<<<<"));
+    EXPECT_TRUE(repo.read("b.txt").contains("<<<<<<<"));
+    EXPECT_TRUE(repo.read("a.txt").contains("<<<<<<<"));
 }
 
 TEST_F(GitOperationBannerTest, RebaseShowsItsStepSkipsAndAborts)
@@ -202,7 +196,7 @@ TEST_F(GitOperationBannerTest, RebaseShowsItsStepSkipsAndAborts)
     ASSERT_TRUE(noticeIs(*model, "已跳过当前提交"));
     EXPECT_FALSE(banner.isVisibleTo(&window)) << "the last step applied cleanly";
     EXPECT_TRUE(QFile::exists(repo.filePath("three.txt")));
-    EXPECT_EQ(readBytes(repo.filePath("c.txt")), "main\n");
+    EXPECT_EQ(repo.read("c.txt"), "main\n");
 
     repo.git({"reset", "-q", "--hard", "topic@{1}"});   // back to the topic before the rebase
     ASSERT_NE(repo.gitStatus({"rebase", "main"}), 0);
@@ -253,7 +247,7 @@ TEST_F(GitOperationBannerTest, BinaryConflictIsTakenByteForByteAndNeverEditedAsT
 
     sheet->incomingButton()->click();
     ASSERT_TRUE(noticeIs(*model, "冲突文件已标记为解决"));
-    EXPECT_EQ(readBytes(repo.filePath("image.png")), theirs);
+    EXPECT_EQ(repo.read("image.png"), theirs);
 }
 
 TEST_F(GitOperationBannerTest, BannersSitAboveTheDestinationInTheWindow)
