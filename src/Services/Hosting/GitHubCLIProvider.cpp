@@ -4,6 +4,8 @@
 #include "Services/Hosting/HostingCLIOutput.h"
 #include "Services/Hosting/HostingProviderError.h"
 
+#include <QRegularExpression>
+
 GitHubCLIProvider::GitHubCLIProvider(CLICommandRunning &runner, CLIExecutableLocator locator, double timeoutSeconds)
     : m_tool(HostingPlatform::github, runner, std::move(locator), timeoutSeconds)
 {
@@ -44,4 +46,14 @@ QString GitHubCLIProvider::numberArgument(qint64 number, const QString &command)
     if (number < 1)
         throw CLICommandError::invalidOutput(QStringLiteral("gh ") + command, QStringLiteral("编号无效"));
     return QString::number(number);
+}
+
+QString GitHubCLIProvider::listFlagValue(const QString &name)
+{
+    static const QRegularExpression csvSpecial(QStringLiteral("[,\"\r\n]"));
+    if (!name.contains(csvSpecial))
+        return name;
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }

@@ -111,6 +111,10 @@ private:
     // `number` in decimal for a command line, or CLICommandError::invalidOutput("gh " +
     // `command`, "编号无效") when it is below 1.
     static QString numberArgument(qint64 number, const QString &command);
+    // A value of a gh flag that takes a list ("--label", "--add-label", "--assignee" of a
+    // create, "--reviewer"): gh reads it as a CSV line, so a name with a comma would become
+    // two and one with a quote is refused. Such a name goes as one quoted CSV field.
+    static QString listFlagValue(const QString &name);
 
     // What gh printed, read with `read`; a failure is HostingProviderError::decodingFailed.
     template <typename F>

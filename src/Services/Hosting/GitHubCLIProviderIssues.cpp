@@ -58,7 +58,7 @@ QList<WorkItem> GitHubCLIProvider::listWorkItems(const RemoteRepositoryIdentity 
         arguments << QStringLiteral("--assignee") << *query.assignee;
     for (const QString &label : query.labels) {
         if (!label.isEmpty())
-            arguments << QStringLiteral("--label") << label;
+            arguments << QStringLiteral("--label") << listFlagValue(label);
     }
     if (present(query.searchText))
         arguments << QStringLiteral("--search") << *query.searchText;
@@ -88,11 +88,11 @@ WorkItem GitHubCLIProvider::createWorkItem(const RemoteRepositoryIdentity &ident
                             QStringLiteral("--title"), input.title, QStringLiteral("--body"), input.body.value_or(QString()) };
     for (const QString &assignee : input.assignees) {
         if (!assignee.isEmpty())
-            arguments << QStringLiteral("--assignee") << assignee;
+            arguments << QStringLiteral("--assignee") << listFlagValue(assignee);
     }
     for (const QString &label : input.labels) {
         if (!label.isEmpty())
-            arguments << QStringLiteral("--label") << label;
+            arguments << QStringLiteral("--label") << listFlagValue(label);
     }
     if (present(input.milestone))
         arguments << QStringLiteral("--milestone") << *input.milestone;
@@ -140,11 +140,11 @@ WorkItem GitHubCLIProvider::updateWorkItemLabels(qint64 number, const QList<QStr
     QStringList changes;
     for (const QString &name : std::as_const(currentNames)) {
         if (!name.isEmpty() && !labels.contains(name))
-            changes << QStringLiteral("--remove-label") << name;
+            changes << QStringLiteral("--remove-label") << listFlagValue(name);
     }
     for (const QString &name : labels) {
         if (!name.isEmpty() && !currentNames.contains(name))
-            changes << QStringLiteral("--add-label") << name;
+            changes << QStringLiteral("--add-label") << listFlagValue(name);
     }
     if (changes.isEmpty())
         return current;

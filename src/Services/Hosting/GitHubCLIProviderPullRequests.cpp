@@ -84,7 +84,7 @@ ChangeRequest GitHubCLIProvider::createChangeRequest(const RemoteRepositoryIdent
         arguments << QStringLiteral("--draft");
     for (const QString &reviewer : input.reviewers) {
         if (!reviewer.isEmpty())
-            arguments << QStringLiteral("--reviewer") << reviewer;
+            arguments << QStringLiteral("--reviewer") << listFlagValue(reviewer);
     }
     const qint64 number = HostingCLIOutput::createdItemNumber(runGH(arguments, repositoryFolder, cancellation));
     return changeRequest(number, identity, repositoryFolder, cancellation);

@@ -32,7 +32,7 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
         WorkItemQuery narrow;
         narrow.lifecycleState = WorkItemLifecycleState::closed;
         narrow.assignee = QStringLiteral("@me");
-        narrow.labels = { QStringLiteral("bug"), QStringLiteral("status:in-progress") };
+        narrow.labels = { QStringLiteral("bug"), QStringLiteral("status:in-progress"), QStringLiteral("say \"hi\"") };
         narrow.searchText = QStringLiteral("crash \"on start\"");
         narrow.limit = 30;
         WorkItemQuery open;
@@ -46,7 +46,8 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
         full.title = QStringLiteral("启动时崩溃");
         full.body = QStringLiteral("Steps:\n1. open");
         full.assignees = { QStringLiteral("hubot") };
-        full.labels = { QStringLiteral("priority:p1"), QStringLiteral("status:todo"), QStringLiteral("bug") };
+        full.labels = { QStringLiteral("priority:p1"), QStringLiteral("status:todo"), QStringLiteral("bug"),
+                        QStringLiteral("needs \"triage\", maybe") };
         full.milestone = QStringLiteral("v1.0");
         github.createWorkItem(identity, folder(), full);
         github.createWorkItem(identity, folder(), CreateWorkItemInput { QStringLiteral("bare") });
@@ -54,7 +55,8 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
         github.closeWorkItem(3, identity, folder());
         github.reopenWorkItem(3, identity, folder());
         github.addWorkItemComment(3, QStringLiteral("LGTM"), identity, folder());
-        github.updateWorkItemLabels(3, { QStringLiteral("status:done"), QStringLiteral("priority:p2") }, identity, folder());
+        github.updateWorkItemLabels(3, { QStringLiteral("status:done"), QStringLiteral("priority:p2"), QStringLiteral("a,\"b\"") },
+                                    identity, folder());
 
         const std::optional<ChangeRequestLifecycleState> states[] = { std::nullopt, ChangeRequestLifecycleState::opened,
                                                                        ChangeRequestLifecycleState::closed,
@@ -63,7 +65,7 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
             github.listChangeRequests(identity, folder(), { state, std::nullopt, std::nullopt, std::nullopt, 100 });
         github.listChangeRequests(identity, folder(), { std::nullopt, "@me", "@me", "crash \"on start\"", 30 });
         github.changeRequest(4, identity, folder());
-        github.createChangeRequest(identity, folder(), { "标题", std::nullopt, "feature/x", "main", { "bob", "" }, true });
+        github.createChangeRequest(identity, folder(), { "标题", std::nullopt, "feature/x", "main", { "bob", "", "a\"b" }, true });
         github.createChangeRequest(identity, folder(), { "t", "body", "feature/y", "main", {}, false });
         github.approveChangeRequest(4, identity, folder());
         github.requestChanges(4, QStringLiteral("请修改"), identity, folder());

@@ -237,3 +237,37 @@ TEST_F(GitHubProviderTest, NumbersBelowOneNeverReachGh)
     }
     EXPECT_TRUE(gh.invocations().isEmpty());
 }
+
+// gh reads list flags as a CSV line: a name with a comma would become two names and one with
+// a quote would be refused, so such a name goes as one quoted field.
+TEST_F(GitHubProviderTest, ListFlagNamesWithCommasOrQuotesStayOneName)
+{
+    gh.onPrefix({ "issue", "create" }, FakeCli::output("https://github.com/octo/app/issues/5\n"))
+        .onEach(view("5"), { FakeCli::output(issueJSON(5, kWeb, {})), FakeCli::output(issueJSON(5, kWeb, { "a,b", "keep" })),
+                             FakeCli::output(issueJSON(5, kWeb, {})) })
+        .onPrefix({ "issue", "list" }, FakeCli::output("[]"));
+    gh.setFallback(FakeCli::output(""));
+
+    CreateWorkItemInput input;
+    input.title = QStringLiteral("t");
+    input.labels = { QStringLiteral("needs \"triage\", maybe"), QStringLiteral("a,b"), QStringLiteral("line\nbreak"),
+                     QStringLiteral("plain; no comma") };
+    input.assignees = { QStringLiteral("hubot") };
+    input.milestone = QStringLiteral("v1, \"beta\"");
+    provider().createWorkItem(dotComIdentity(), folder(), input);
+    EXPECT_EQ(argvs().value(0), QStringList({ "issue", "create", "--repo", "octo/app", "--title", "t", "--body", "", "--assignee",
+                                              "hubot", "--label", "\"needs \"\"triage\"\", maybe\"", "--label", "\"a,b\"", "--label",
+                                              "\"line\nbreak\"", "--label", "plain; no comma", "--milestone", "v1, \"beta\"" }));
+
+    gh.clearInvocations();
+    provider().updateWorkItemLabels(5, { "keep", "x\"y" }, dotComIdentity(), folder());
+    EXPECT_EQ(argvs().value(1), QStringList({ "issue", "edit", "5", "--repo", "octo/app", "--remove-label", "\"a,b\"", "--add-label",
+                                              "\"x\"\"y\"" }));
+
+    gh.clearInvocations();
+    WorkItemQuery query;
+    query.labels = { QStringLiteral("a,b") };
+    query.assignee = QStringLiteral("a,b");
+    provider().listWorkItems(dotComIdentity(), folder(), query);
+    EXPECT_EQ(argvs().value(0).mid(10), QStringList({ "--assignee", "a,b", "--label", "\"a,b\"" }));
+}

@@ -160,12 +160,12 @@ TEST_F(GitHubProviderTest, CreatePullRequestReadsItBack)
     input.title = QStringLiteral("修复; \"quoted\"");
     input.sourceBranch = QStringLiteral("feature/x");
     input.targetBranch = QStringLiteral("main");
-    input.reviewers = { QStringLiteral("bob"), QString() };
+    input.reviewers = { QStringLiteral("bob"), QString(), QStringLiteral("octo/core,x") };
     input.isDraft = true;
     const ChangeRequest created = provider().createChangeRequest(dotComIdentity(), folder(), input);
     EXPECT_EQ(argvs(), (QList<QStringList> {
                            { "pr", "create", "--repo", "octo/app", "--title", "修复; \"quoted\"", "--body", "", "--head", "feature/x",
-                             "--base", "main", "--draft", "--reviewer", "bob" },
+                             "--base", "main", "--draft", "--reviewer", "bob", "--reviewer", "\"octo/core,x\"" },
                            view("58"),
                        }));
     EXPECT_EQ(created.id.number, 58);
