@@ -172,7 +172,8 @@ TEST(UpdateFeedFetcherTest, FetchFailuresGiveTheFeedsOwnErrors)
         {"not found", {Response::text(404, "<rss/>")}, QStringLiteral("更新服务器返回了错误（HTTP 404）")},
     };
     UpdateFeedFetcher fetcher;
-    fetcher.setTransferTimeout(200);
+    // Well below the stalled reply's delay, well above a loaded machine's scheduling delays.
+    fetcher.setTransferTimeout(1000);
     fetcher.setMaxBytes(1000);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +188,10 @@ TEST(UpdateFeedFetcherTest, FetchFailuresGiveTheFeedsOwnErrors)
         } catch (const UpdateFeedError &error) {
             EXPECT_EQ(error.localizedDescription(), c.expected);
         }
+        // The server records on its own thread, possibly after the client has given up.
+        EXPECT_TRUE(waitUntil([&] { return server.requestCount() >= before + c.responses.size(); }, 5000));
         EXPECT_EQ(server.requestCount(), before + c.responses.size());
+        ASSERT_GT(server.requestCount(), before);
         EXPECT_EQ(server.requests().at(before).header("Accept"), "application/rss+xml, application/xml, text/xml");
     }
 }
