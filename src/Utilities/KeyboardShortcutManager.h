@@ -25,7 +25,6 @@ public:
 
     // Starts with the built-in table; the stored list is not read.
     explicit KeyboardShortcutManager(UserDefaults &defaults, QObject *parent = nullptr);
-    // Over UserDefaults::standard(); GUI thread.
 
     const QList<KeyboardShortcut> &shortcuts() const { return m_shortcuts; }
     bool isCustomizing() const { return m_isCustomizing; }

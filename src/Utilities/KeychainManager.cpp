@@ -2,17 +2,10 @@
 
 #include "Platform/Async.h"
 #include "Platform/KeychainError.h"
-#include "Platform/SecretServiceKeychain.h"
 
 #include <QStringDecoder>
 
 KeychainManager::KeychainManager(KeychainStore &store) : m_store(store) {}
-
-KeychainManager &KeychainManager::shared()
-{
-    static KeychainManager instance(SecretServiceKeychain::shared());
-    return instance;
-}
 
 void KeychainManager::saveChecked(const QString &value, const QString &account)
 {

@@ -16,8 +16,6 @@ public:
     static inline const QString service = QStringLiteral("com.ravidiv.app");
 
     explicit KeychainManager(KeychainStore &store);
-    // Over the Secret Service.
-    static KeychainManager &shared();
 
     // Quiet forms: false / none on any failure.
     bool save(const QString &value, const QString &account);

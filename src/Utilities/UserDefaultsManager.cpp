@@ -12,11 +12,6 @@ UserDefaultsManager::UserDefaultsManager(UserDefaults &defaults, KeychainManager
 {
 }
 
-UserDefaults &defaultUserDefaults()
-{
-    return UserDefaults::standard();
-}
-
 std::optional<UserConfig> UserDefaultsManager::storedConfig() const
 {
     return m_store.value(SettingsKeys::userConfig, UserConfig::read);

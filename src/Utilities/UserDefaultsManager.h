@@ -40,6 +40,3 @@ private:
     JsonSettingStore m_store;
     KeychainManager &m_keychain;
 };
-
-// The standard user defaults, the default store of the caches and preference stores.
-UserDefaults &defaultUserDefaults();

@@ -32,11 +32,6 @@ std::shared_ptr<AIServiceProtocol> AIServiceFactory::createService(const UserCon
     return nullptr;
 }
 
-std::shared_ptr<AIServiceProtocol> AIServiceFactory::createService(const UserConfig &config)
-{
-    return createService(config, KeychainManager::shared());
-}
-
 QFuture<std::shared_ptr<AIServiceProtocol>> AIServiceFactory::createServiceAsync(const UserConfig &config,
                                                                                  KeychainManager &keychain)
 {

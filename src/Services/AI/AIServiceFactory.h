@@ -18,7 +18,6 @@ class AIServiceFactory
 public:
     // Reads the keyring: pool threads and tests.
     static std::shared_ptr<AIServiceProtocol> createService(const UserConfig &config, KeychainManager &keychain);
-    static std::shared_ptr<AIServiceProtocol> createService(const UserConfig &config);
     // The same on the pool, for GUI code.
     static QFuture<std::shared_ptr<AIServiceProtocol>> createServiceAsync(const UserConfig &config,
                                                                           KeychainManager &keychain);
