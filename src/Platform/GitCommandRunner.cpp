@@ -2,7 +2,7 @@
 
 namespace {
 
-GitCommandResult resultOf(const GitCommand &command, Process::Result &&r)
+GitCommandResult resultOf(const QSet<int> &acceptedExitCodes, Process::Result &&r)
 {
     GitCommandResult result;
     result.outcome = r.outcome;
@@ -12,7 +12,7 @@ GitCommandResult resultOf(const GitCommand &command, Process::Result &&r)
     result.standardError = std::move(r.standardError);
     result.launchError = std::move(r.launchError);
     result.accepted = r.exited() && !r.signaled
-        && (command.acceptedExitCodes.isEmpty() || command.acceptedExitCodes.contains(r.exitCode));
+        && (acceptedExitCodes.isEmpty() || acceptedExitCodes.contains(r.exitCode));
     return result;
 }
 
@@ -28,7 +28,7 @@ void GitCommandResult::throwIfNotRun() const
 
 GitCommandResult GitCommandRunner::run(const GitCommand &command)
 {
-    GitCommandResult result = resultOf(command, Process::run(command.request()));
+    GitCommandResult result = resultOf(command.acceptedExitCodes, Process::run(command.request()));
     result.throwIfNotRun();
     return result;
 }
@@ -43,8 +43,25 @@ std::vector<GitCommandResult> GitCommandRunner::runAll(const std::vector<GitComm
     std::vector<GitCommandResult> out;
     out.reserve(results.size());
     for (size_t i = 0; i < results.size(); ++i)
-        out.push_back(resultOf(commands[i], std::move(results[i])));
+        out.push_back(resultOf(commands[i].acceptedExitCodes, std::move(results[i])));
     return out;
+}
+
+size_t GitCommandGroup::start(const GitCommand &command)
+{
+    const size_t index = m_group.start(command.request());
+    if (m_accepted.size() <= index)
+        m_accepted.resize(index + 1);
+    m_accepted[index] = command.acceptedExitCodes;
+    return index;
+}
+
+std::vector<std::pair<size_t, GitCommandResult>> GitCommandGroup::wait()
+{
+    std::vector<std::pair<size_t, GitCommandResult>> ended;
+    for (auto &[index, result] : m_group.wait())
+        ended.emplace_back(index, resultOf(m_accepted[index], std::move(result)));
+    return ended;
 }
 
 GitCommandRunner &GitCommandRunner::shared()

@@ -43,3 +43,20 @@ public:
     // The process-wide runner.
     static GitCommandRunner &shared();
 };
+
+// Git children started from one thread at different moments and run side by side
+// (Process::Group): a command that needs another's output starts the moment that one ends,
+// while unrelated ones run on. Nothing is thrown; each result says how it ended.
+class GitCommandGroup
+{
+public:
+    size_t start(const GitCommand &command);
+    // Blocks until at least one command has ended; every command ended since the last
+    // call, by the number start() gave it. Empty, at once, when none runs.
+    std::vector<std::pair<size_t, GitCommandResult>> wait();
+    bool isRunning() const { return m_group.isRunning(); }
+
+private:
+    Process::Group m_group;
+    std::vector<QSet<int>> m_accepted;
+};

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -337,43 +338,81 @@ void finishChild(Child &child)
 
 } // namespace
 
-std::vector<Result> runAll(const std::vector<Request> &requests)
+struct Group::State
 {
-    std::vector<Result> results(requests.size());
-    std::vector<Child> children(requests.size());
-    const auto start = Clock::now();
-
-    for (size_t i = 0; i < requests.size(); ++i) {
-        Child &c = children[i];
-        c.request = &requests[i];
-        c.result = &results[i];
-        if (c.request->cancellation.isCancelled()) {
-            c.result->outcome = Outcome::cancelled;
-            c.reaped = true;
-            continue;
-        }
-        if (!launch(c)) {
-            c.result->outcome = Outcome::launchFailed;
-            c.reaped = true;
-            continue;
-        }
-        c.lastData = start;
-        const double t = c.request->timeoutSeconds;
-        if (t == 0) {
-            requestStop(c, StopReason::timeout, start);
-        } else if (t > 0) {
-            c.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(t));
-        }
-    }
-
+    // Stable addresses: a child points at its own request and result.
+    std::deque<Request> requests;
+    std::deque<Result> results;
+    std::deque<Child> children;
     std::vector<pollfd> fds;
     std::vector<std::pair<size_t, int>> owners;
+    size_t running = 0;
+};
+
+Group::Group() : m_state(std::make_unique<State>()) {}
+
+Group::~Group()
+{
+    // Whoever left early still leaves no child behind.
+    for (Child &c : m_state->children) {
+        if (!c.running)
+            continue;
+        signalGroup(c, SIGKILL);
+        if (!c.reaped && c.pid > 0)
+            ::waitpid(c.pid, nullptr, 0);
+        for (Stream &s : c.streams)
+            closeFd(s.fd);
+        closeFd(c.pidfd);
+    }
+}
+
+bool Group::isRunning() const
+{
+    return m_state->running > 0;
+}
+
+size_t Group::start(Request request)
+{
+    State &st = *m_state;
+    const size_t index = st.children.size();
+    st.requests.push_back(std::move(request));
+    st.results.emplace_back();
+    Child &c = st.children.emplace_back();
+    c.request = &st.requests.back();
+    c.result = &st.results.back();
+    const auto now = Clock::now();
+    if (c.request->cancellation.isCancelled()) {
+        c.result->outcome = Outcome::cancelled;
+        c.reaped = true;
+        m_finished.push_back(index);
+        return index;
+    }
+    if (!launch(c)) {
+        c.result->outcome = Outcome::launchFailed;
+        c.reaped = true;
+        m_finished.push_back(index);
+        return index;
+    }
+    ++st.running;
+    c.lastData = now;
+    const double t = c.request->timeoutSeconds;
+    if (t == 0) {
+        requestStop(c, StopReason::timeout, now);
+    } else if (t > 0) {
+        c.deadline = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(t));
+    }
+    return index;
+}
+
+std::vector<std::pair<size_t, Result>> Group::wait()
+{
+    State &st = *m_state;
     for (;;) {
         auto now = Clock::now();
-        bool allDone = true;
         auto wake = Clock::time_point::max();
 
-        for (Child &c : children) {
+        for (size_t i = 0; i < st.children.size(); ++i) {
+            Child &c = st.children[i];
             if (!c.running)
                 continue;
             reap(c, now);
@@ -404,9 +443,10 @@ std::vector<Result> runAll(const std::vector<Request> &requests)
             if (c.finished()) {
                 finishChild(c);
                 c.running = false;
+                --st.running;
+                m_finished.push_back(i);
                 continue;
             }
-            allDone = false;
             if (!c.reaped)
                 wake = std::min(wake, now + kCancellationPoll);
             else
@@ -415,54 +455,59 @@ std::vector<Result> runAll(const std::vector<Request> &requests)
             if (c.stop != StopReason::none && !c.killed)
                 wake = std::min(wake, c.killAt);
         }
-        if (allDone)
-            break;
+        if (!m_finished.empty() || st.running == 0) {
+            std::vector<std::pair<size_t, Result>> ended;
+            ended.reserve(m_finished.size());
+            for (const size_t index : std::exchange(m_finished, {}))
+                ended.emplace_back(index, std::move(st.results[index]));
+            return ended;
+        }
 
-        fds.clear();
-        owners.clear();
-        for (size_t i = 0; i < children.size(); ++i) {
-            Child &c = children[i];
+        st.fds.clear();
+        st.owners.clear();
+        for (size_t i = 0; i < st.children.size(); ++i) {
+            Child &c = st.children[i];
             if (!c.running)
                 continue;
             for (int s = 0; s < 2; ++s) {
                 if (c.streams[s].fd >= 0) {
-                    fds.push_back({c.streams[s].fd, POLLIN, 0});
-                    owners.emplace_back(i, s);
+                    st.fds.push_back({c.streams[s].fd, POLLIN, 0});
+                    st.owners.emplace_back(i, s);
                 }
             }
             if (c.pidfd >= 0 && !c.reaped) {
-                fds.push_back({c.pidfd, POLLIN, 0});
-                owners.emplace_back(i, kPidfdSlot);
+                st.fds.push_back({c.pidfd, POLLIN, 0});
+                st.owners.emplace_back(i, kPidfdSlot);
             }
         }
         int timeoutMs = 0;
         if (wake > now)
             timeoutMs = int(std::min<long long>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1, 1000));
-        if (fds.empty()) {
+        if (st.fds.empty()) {
             // Only without a pidfd (older kernels): wait for the end in short steps.
             if (timeoutMs > 0)
                 ::usleep(useconds_t(std::min(timeoutMs, 1) * 1000));
             continue;
         }
-        const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+        const int ready = ::poll(st.fds.data(), st.fds.size(), timeoutMs);
         if (ready <= 0)
             continue;
         now = Clock::now();
         qint64 streamed = 0;
         bool onlyStreamed = true;
-        for (size_t k = 0; k < fds.size(); ++k) {
-            if (fds[k].revents == 0)
+        for (size_t k = 0; k < st.fds.size(); ++k) {
+            if (st.fds[k].revents == 0)
                 continue;
-            if (owners[k].second == kPidfdSlot)
+            if (st.owners[k].second == kPidfdSlot)
                 continue; // reaped at the top of the loop
-            Child &c = children[owners[k].first];
-            Stream &s = c.streams[owners[k].second];
+            Child &c = st.children[st.owners[k].first];
+            Stream &s = c.streams[st.owners[k].second];
             if (s.fd < 0)
                 continue;
             const qint64 before = c.totalBytes;
             readStream(c, s, now);
-            if (owners[k].second == 0 && c.request->onStandardOutputChunk && s.fd >= 0)
+            if (st.owners[k].second == 0 && c.request->onStandardOutputChunk && s.fd >= 0)
                 streamed += c.totalBytes - before;
             else
                 onlyStreamed = false;
@@ -472,6 +517,20 @@ std::vector<Result> runAll(const std::vector<Request> &requests)
         // the (1 MiB) pipe, let it write on for a moment and read in larger pieces.
         if (onlyStreamed && streamed > 0 && streamed < kStreamBatch)
             ::usleep(useconds_t(std::chrono::duration_cast<std::chrono::microseconds>(kStreamPause).count()));
+    }
+}
+
+std::vector<Result> runAll(const std::vector<Request> &requests)
+{
+    std::vector<Result> results(requests.size());
+    Group group;
+    for (const Request &request : requests)
+        group.start(request);
+    for (;;) {
+        for (auto &[index, result] : group.wait())
+            results[index] = std::move(result);
+        if (!group.isRunning())
+            break;
     }
     return results;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,32 @@ Result run(const Request &request);
 // Runs several children at the same time from the calling thread (one poll loop),
 // so a fan-out of git commands needs no extra pool threads. Results keep the order.
 std::vector<Result> runAll(const std::vector<Request> &requests);
+
+// Children started from one thread at different moments and run side by side: a caller
+// that learns what to start next only when an earlier child ends starts it then, without
+// waiting for the others. Not shared between threads. Children still running when the
+// group goes are killed and reaped.
+class Group
+{
+public:
+    Group();
+    ~Group();
+    Group(const Group &) = delete;
+    Group &operator=(const Group &) = delete;
+
+    // Starts the child at once; its result comes back from wait() under this number
+    // (numbers count up from 0 in the order of the calls).
+    size_t start(Request request);
+    // Blocks until at least one child has ended, and gives every child that has ended since
+    // the last call, by number. At once, and empty, when none is running.
+    std::vector<std::pair<size_t, Result>> wait();
+    bool isRunning() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    std::vector<size_t> m_finished;
+};
 
 // UTF-8 with U+FFFD for malformed bytes: one odd byte spoils one record, not a list.
 QString decodeLossy(QByteArrayView bytes);

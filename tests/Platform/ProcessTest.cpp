@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,6 +211,54 @@ TEST(ProcessTest, RunAllRunsChildrenConcurrently)
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].standardOutput, "A");
     EXPECT_EQ(results[1].standardOutput, "B");
+}
+
+TEST(ProcessTest, GroupStartsAChildWhileOthersStillRun)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("marker"));
+    Process::Group group;
+    EXPECT_TRUE(group.wait().empty());
+    // The first child waits for a file that only a child started after the second one's end
+    // writes: a group that waited for every child before starting the next would never see it.
+    const size_t waiting = group.start(shell(
+        QStringLiteral("i=0; while [ ! -e '%1' ]; do i=$((i+1)); [ $i -gt 500 ] && exit 1; sleep 0.02; done; printf waited").arg(marker)));
+    const size_t quick = group.start(shell(QStringLiteral("printf quick")));
+    EXPECT_EQ(waiting, 0u);
+    EXPECT_EQ(quick, 1u);
+
+    std::map<size_t, Process::Result> ended;
+    while (group.isRunning()) {
+        for (auto &[number, result] : group.wait()) {
+            if (number == quick)
+                EXPECT_EQ(group.start(shell(QStringLiteral("touch '%1'").arg(marker))), 2u);
+            ended[number] = std::move(result);
+        }
+    }
+    ASSERT_EQ(ended.size(), 3u);
+    EXPECT_EQ(ended[quick].standardOutput, "quick");
+    EXPECT_TRUE(ended[2].succeeded());
+    EXPECT_TRUE(ended[waiting].succeeded());
+    EXPECT_EQ(ended[waiting].standardOutput, "waited");
+}
+
+TEST(ProcessTest, GroupLeftWithChildrenRunningLeavesNone)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    {
+        Process::Group group;
+        group.start(shell(QStringLiteral("echo $$ > '%1.tmp'; mv '%1.tmp' '%1'; exec sleep 30").arg(pidFile)));
+        group.start(shell(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done").arg(pidFile)));
+        // Only the second one ends; the group goes with the sleeper still running.
+        while (group.wait().empty()) {
+        }
+    }
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t sleeper = pid_t(file.readAll().trimmed().toInt());
+    ASSERT_GT(sleeper, 0);
+    EXPECT_TRUE(processGone(sleeper));
 }
 
 TEST(ProcessTest, SignaledChildReportsSignalNumber)

@@ -6,57 +6,63 @@ namespace GitReadDriver {
 
 void runTogether(const std::vector<GitReadControl> &tasks, const QString &repositoryPath, bool stopAfterFirstFailure)
 {
-    // Each task runs up to its first command (or to its end).
-    for (const GitReadControl &task : tasks)
-        if (!task.done())
-            task.handle.resume();
+    GitCommandGroup group;
+    struct Owner
+    {
+        size_t task;
+        size_t call;
+    };
+    std::vector<Owner> owners;                           // by the group's command number
+    std::vector<size_t> outstanding(tasks.size(), 0);    // commands a task still waits for
 
-    for (;;) {
-        size_t limit = tasks.size();
-        if (stopAfterFirstFailure) {
-            for (size_t i = 0; i < tasks.size(); ++i) {
-                if (tasks[i].failed()) {
-                    limit = i;
-                    break;
-                }
-            }
-        }
-
-        std::vector<GitCommand> commands;
-        std::vector<std::pair<size_t, size_t>> owners;   // task, index of its call
-        for (size_t i = 0; i < limit; ++i) {
-            const GitReadControl &task = tasks[i];
-            if (task.done())
-                continue;
-            const std::vector<GitCall> &calls = task.promise->pending;
-            for (size_t k = 0; k < calls.size(); ++k) {
-                commands.push_back(GitWorkspaceService::gitCommand(calls[k].arguments, repositoryPath, calls[k].acceptedExitCodes));
-                owners.emplace_back(i, k);
-            }
-        }
-        if (commands.empty())
+    // Whether the task may go on: with stopAfterFirstFailure, none after a failed one does
+    // (its result would be dropped anyway); those before it run to their end.
+    const auto mayContinue = [&tasks, stopAfterFirstFailure](size_t taskIndex) {
+        if (!stopAfterFirstFailure)
+            return true;
+        for (size_t i = 0; i < taskIndex; ++i)
+            if (tasks[i].failed())
+                return false;
+        return true;
+    };
+    // Resumes the task and starts what it waits for next, at once.
+    const auto resume = [&](size_t taskIndex) {
+        const GitReadControl &task = tasks[taskIndex];
+        task.promise->pending.clear();
+        task.handle.resume();
+        if (task.done())
             return;
+        const std::vector<GitCall> &calls = task.promise->pending;
+        task.promise->replies.assign(calls.size(), GitReply());
+        for (size_t k = 0; k < calls.size(); ++k) {
+            const size_t number = group.start(
+                GitWorkspaceService::gitCommand(calls[k].arguments, repositoryPath, calls[k].acceptedExitCodes));
+            if (owners.size() <= number)
+                owners.resize(number + 1);
+            owners[number] = {taskIndex, k};
+        }
+        outstanding[taskIndex] = calls.size();
+    };
 
-        std::vector<GitCommandResult> results = GitCommandRunner::shared().runAll(commands);
-        for (size_t r = 0; r < results.size(); ++r) {
-            const auto [taskIndex, callIndex] = owners[r];
+    // Each task runs up to its first commands (or to its end).
+    for (size_t i = 0; i < tasks.size(); ++i)
+        if (!tasks[i].done() && mayContinue(i))
+            resume(i);
+
+    // A task goes on the moment its own commands have ended, not when every command of
+    // every task has: a read that needs another's output never waits for unrelated ones.
+    while (group.isRunning()) {
+        for (auto &[number, result] : group.wait()) {
+            const auto [taskIndex, callIndex] = owners[number];
             GitReadPromiseBase &promise = *tasks[taskIndex].promise;
-            if (promise.replies.size() != promise.pending.size())
-                promise.replies.resize(promise.pending.size());
             const GitCall &call = promise.pending[callIndex];
             try {
-                promise.replies[callIndex] = GitReply(
-                    GitWorkspaceService::checkedOutput(std::move(results[r]), call.arguments));
+                promise.replies[callIndex] = GitReply(GitWorkspaceService::checkedOutput(std::move(result), call.arguments));
             } catch (...) {
                 promise.replies[callIndex] = GitReply(std::current_exception());
             }
-        }
-        for (size_t i = 0; i < limit; ++i) {
-            const GitReadControl &task = tasks[i];
-            if (task.done() || task.promise->pending.empty())
-                continue;
-            task.promise->pending.clear();
-            task.handle.resume();
+            if (--outstanding[taskIndex] == 0 && mayContinue(taskIndex))
+                resume(taskIndex);
         }
     }
 }

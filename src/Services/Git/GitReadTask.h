@@ -9,10 +9,11 @@
 #include <vector>
 
 // A workspace reader written once as a coroutine over git commands. The reader awaits
-// commands instead of running them; a driver starts what every waiting reader asks for at
-// once with GitCommandRunner::runAll and resumes them. So one thread runs a dozen readers side by
-// side without parking a pool thread per reader, and the same reader runs alone for the
-// synchronous form.
+// commands instead of running them; a driver starts what each reader asks for at once
+// (GitCommandGroup) and resumes a reader the moment its own commands have ended. So one
+// thread runs a dozen readers side by side without parking a pool thread per reader, a
+// read that needs another's output never waits for unrelated ones, and the same reader
+// runs alone for the synchronous form.
 //
 //   GitReadTask<QStringList> remoteNames() {
 //       const auto out = co_await GitReadTask<>::git({"remote"});
@@ -174,10 +175,11 @@ private:
 
 namespace GitReadDriver {
 
-// Runs the tasks side by side on the calling thread: each round starts every waiting
-// command of every task at once, then resumes the tasks in order. With
-// `stopAfterFirstFailure`, a task that comes after a failed one gets no further round
-// (its result would be dropped anyway); those before it run to their end.
+// Runs the tasks side by side on the calling thread: every command a task waits for starts
+// at once, and a task is resumed as soon as all of its own commands have ended. With
+// `stopAfterFirstFailure`, a task that comes after a failed one starts nothing more (its
+// result would be dropped anyway); those before it run to their end. Returns once no
+// command runs any more, so no child is left behind.
 void runTogether(const std::vector<GitReadControl> &tasks, const QString &repositoryPath,
                  bool stopAfterFirstFailure = false);
 

@@ -3,9 +3,9 @@
 
 #include "Platform/Async.h"
 
-// Both loads run on the calling thread: the parts' git commands are started together with
-// GitCommandRunner::runAll in rounds (see GitReadDriver), so a load holds exactly one thread and
-// never waits on other pool tasks.
+// Both loads run on the calling thread: the parts' git commands are started together, and
+// a part's next command the moment its own previous ones end (see GitReadDriver), so a load
+// holds exactly one thread and never waits on other pool tasks.
 
 GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repositoryPath)
 {

@@ -24,17 +24,13 @@ bool isWhite(QChar c)
     return c.isSpace();
 }
 
-// Runs the command; every failure keeps the command runner's text, so the screens show
-// what they always showed.
-GitCommandResult runChecked(GitCommandRunner &runner, const GitCommand &command)
+// A result as the command runner reports it: every failure keeps its text, so the screens
+// show what they always showed.
+GitCommandResult checked(const GitCommand &command, GitCommandResult result)
 {
     const QString executable = GitCommand::executable();
-    GitCommandResult result;
-    try {
-        result = runner.run(command);
-    } catch (const Process::ProcessLaunchError &e) {
-        throw CLICommandError::launchFailed(e.reason());
-    }
+    if (result.outcome == Process::Outcome::launchFailed)
+        throw CLICommandError::launchFailed(result.launchError);
     if (result.accepted)
         return result;
     if (result.outcome == Process::Outcome::timedOut)
@@ -43,6 +39,44 @@ GitCommandResult runChecked(GitCommandRunner &runner, const GitCommand &command)
     if (message.isEmpty())
         message = QStringLiteral("未提供错误信息");
     throw CLICommandError::failed(Redaction::shortCommandText(executable, command.arguments), result.exitCode, message);
+}
+
+GitCommandResult runChecked(GitCommandRunner &runner, const GitCommand &command)
+{
+    try {
+        return checked(command, runner.run(command));
+    } catch (const Process::ProcessLaunchError &e) {
+        throw CLICommandError::launchFailed(e.reason());
+    }
+}
+
+GitCommand readCommand(const QStringList &arguments, const QString &workingDirectory, const QSet<int> &accepted = {0})
+{
+    GitCommand command{arguments, workingDirectory};
+    command.acceptedExitCodes = accepted;
+    command.timeoutSeconds = kReadTimeoutSeconds;
+    return command;
+}
+
+const QStringList kCurrentBranchArguments{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")};
+const QStringList kRemotesArguments{QStringLiteral("remote"), QStringLiteral("-v")};
+
+std::optional<QString> branchFrom(const GitCommandResult &result)
+{
+    if (result.exitCode != 0)
+        return std::nullopt;
+    const QString branch = Process::decodeLossy(result.standardOutput).trimmed();
+    return branch.isEmpty() ? std::nullopt : std::optional<QString>(branch);
+}
+
+// A remote name as `config --get branch.<name>.remote` gives it: none for an empty value
+// and for ".", git's mark for an upstream in the same repository.
+std::optional<QString> upstreamFrom(const QString &value)
+{
+    const QString remote = value.trimmed();
+    if (remote.isEmpty() || remote == QLatin1String("."))
+        return std::nullopt;
+    return remote;
 }
 
 } // namespace
@@ -57,10 +91,7 @@ RepositoryService::RepositoryService(Dependencies dependencies)
 RepositoryService::Output RepositoryService::run(const QStringList &arguments, const QString &workingDirectory,
                                                  const QSet<int> &accepted)
 {
-    GitCommand command{arguments, workingDirectory};
-    command.acceptedExitCodes = accepted;
-    command.timeoutSeconds = kReadTimeoutSeconds;
-    const GitCommandResult result = runChecked(*m_runner, command);
+    const GitCommandResult result = runChecked(*m_runner, readCommand(arguments, workingDirectory, accepted));
     return {Process::decodeLossy(result.standardOutput), result.exitCode};
 }
 
@@ -71,10 +102,33 @@ Repository RepositoryService::openRepository(const QString &path)
     Repository repository;
     repository.path = path;
     repository.name = FilePaths::lastPathComponent(path);
-    // One after the other: this already runs on a pool thread, which must not wait for another.
-    repository.currentBranch = currentBranch(path);
-    repository.remotes = getRemotes(path);
-    repository.upstreamRemoteName = upstreamRemote(path, repository.currentBranch);
+    // The three reads start together: the upstream remote of every branch is read at once
+    // and the current branch's picked out, instead of waiting for the branch name. Failures
+    // count in the order branch, remotes, upstream.
+    const std::vector<GitCommand> commands{
+        readCommand(kCurrentBranchArguments, path, {0, 128}),
+        readCommand(kRemotesArguments, path),
+        readCommand({QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--get-regexp"), QStringLiteral("^branch\\..*\\.remote$")},
+                    path, {0, 1}),
+    };
+    std::vector<GitCommandResult> results = m_runner->runAll(commands);
+    for (size_t i = 0; i < commands.size(); ++i)
+        results[i] = checked(commands[i], std::move(results[i]));
+    repository.currentBranch = branchFrom(results[0]);
+    repository.remotes = parseRemotes(Process::decodeLossy(results[1].standardOutput));
+    if (repository.currentBranch && *repository.currentBranch != QLatin1String("HEAD") && results[2].exitCode == 0) {
+        const QString key = QStringLiteral("branch.") + *repository.currentBranch + QStringLiteral(".remote");
+        // Records of "key, line feed, value"; the last value of a key wins, as with --get.
+        std::optional<QString> value;
+        for (QByteArrayView record : Process::splitRecords(results[2].standardOutput, '\0')) {
+            const qsizetype newline = record.indexOf('\n');
+            const QByteArrayView recordKey = newline < 0 ? record : record.first(newline);
+            if (Process::decodeLossy(recordKey) == key)
+                value = newline < 0 ? QString() : Process::decodeLossy(record.sliced(newline + 1));
+        }
+        if (value)
+            repository.upstreamRemoteName = upstreamFrom(*value);
+    }
     repository.lastAccessed = QDateTime::currentDateTime();
     return repository;
 }
@@ -118,16 +172,12 @@ Repository RepositoryService::initRepository(const QString &path)
 
 std::optional<QString> RepositoryService::currentBranch(const QString &repositoryPath)
 {
-    const auto r = run({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")}, repositoryPath, {0, 128});
-    if (r.exitCode != 0)
-        return std::nullopt;
-    const QString branch = r.standardOutput.trimmed();
-    return branch.isEmpty() ? std::nullopt : std::optional<QString>(branch);
+    return branchFrom(runChecked(*m_runner, readCommand(kCurrentBranchArguments, repositoryPath, {0, 128})));
 }
 
 QList<GitRemote> RepositoryService::getRemotes(const QString &repositoryPath)
 {
-    const auto r = run({QStringLiteral("remote"), QStringLiteral("-v")}, repositoryPath);
+    const auto r = run(kRemotesArguments, repositoryPath);
     return parseRemotes(r.standardOutput);
 }
 
@@ -139,11 +189,7 @@ std::optional<QString> RepositoryService::upstreamRemote(const QString &reposito
                        repositoryPath, {0, 1});
     if (r.exitCode != 0)
         return std::nullopt;
-    const QString remote = r.standardOutput.trimmed();
-    // "." is git's mark for an upstream in the same repository.
-    if (remote.isEmpty() || remote == QLatin1String("."))
-        return std::nullopt;
-    return remote;
+    return upstreamFrom(r.standardOutput);
 }
 
 QList<GitRemote> RepositoryService::parseRemotes(const QString &output)

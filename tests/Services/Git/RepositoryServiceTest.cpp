@@ -21,8 +21,18 @@ public:
         timeouts << command.timeoutSeconds;
         return GitCommandRunner::run(command);
     }
+    std::vector<GitCommandResult> runAll(const std::vector<GitCommand> &commands) override
+    {
+        batches << int(commands.size());
+        for (const GitCommand &command : commands) {
+            calls << command.arguments;
+            timeouts << command.timeoutSeconds;
+        }
+        return GitCommandRunner::runAll(commands);
+    }
     QList<QStringList> calls;
     QList<double> timeouts;
+    QList<int> batches;   // sizes of the runAll calls
 };
 
 } // namespace
@@ -111,6 +121,53 @@ TEST(RepositoryServiceTest, UnbornDetachedAndLocalUpstream)
     const QString worktree = parent.path() + QStringLiteral("/wt");
     repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("side"), worktree});
     EXPECT_EQ(service.openRepository(worktree).currentBranch, QStringLiteral("side"));
+}
+
+// Opening starts its reads together and makes the record the separate reads give: the
+// upstream remote is the current branch's own (its name's case counts, the last value wins,
+// "." and an empty value are none).
+TEST(RepositoryServiceTest, OpeningStartsItsReadsTogether)
+{
+    struct Case {
+        const char *name;
+        QList<QStringList> config;   // "config" arguments applied before opening
+        QString checkout;
+        std::optional<QString> upstream;
+    };
+    const QList<Case> cases{
+        {"plain", {{QStringLiteral("branch.Feature.One.remote"), QStringLiteral("origin")}}, QStringLiteral("Feature.One"),
+         QStringLiteral("origin")},
+        {"other case is another branch",
+         {{QStringLiteral("branch.feature.one.remote"), QStringLiteral("origin")}}, QStringLiteral("Feature.One"), std::nullopt},
+        {"last value wins",
+         {{QStringLiteral("branch.Feature.One.remote"), QStringLiteral("origin")},
+          {QStringLiteral("--add"), QStringLiteral("branch.Feature.One.remote"), QStringLiteral("fork")}},
+         QStringLiteral("Feature.One"), QStringLiteral("fork")},
+        {"same repository", {{QStringLiteral("branch.Feature.One.remote"), QStringLiteral(".")}}, QStringLiteral("Feature.One"),
+         std::nullopt},
+        {"empty value", {{QStringLiteral("branch.Feature.One.remote"), QString()}}, QStringLiteral("Feature.One"), std::nullopt},
+        {"none set", {}, QStringLiteral("Feature.One"), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
+        repo.addRemote(QStringLiteral("origin"), QStringLiteral("https://example.com/o.git"));
+        repo.git({QStringLiteral("branch"), QStringLiteral("feature.one")});
+        repo.checkoutNew(c.checkout);
+        for (const QStringList &config : c.config)
+            repo.git(QStringList{QStringLiteral("config")} + config);
+
+        RecordingRunner runner;
+        RepositoryService service({&runner});
+        const Repository opened = service.openRepository(repo.path());
+        EXPECT_EQ(runner.batches, QList<int>{3});
+        EXPECT_EQ(runner.calls.size(), 3);
+        EXPECT_EQ(opened.upstreamRemoteName, c.upstream);
+        EXPECT_EQ(opened.currentBranch, service.currentBranch(repo.path()));
+        EXPECT_EQ(opened.remotes, service.getRemotes(repo.path()));
+        EXPECT_EQ(opened.upstreamRemoteName, service.upstreamRemote(repo.path(), opened.currentBranch));
+    }
 }
 
 TEST(RepositoryServiceTest, CloneAndInit)

@@ -1,0 +1,81 @@
+#include "Services/Git/GitReadTask.h"
+
+#include "Support/TestRepo.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A git command that runs a shell script (as a git alias), so a test can make one command
+// depend on a file another writes.
+QStringList script(const QString &text)
+{
+    return {QStringLiteral("-c"), QStringLiteral("alias.t=!sh -c '%1'").arg(text), QStringLiteral("t")};
+}
+
+QString waitFor(const QString &marker)
+{
+    return QStringLiteral("i=0; while [ ! -e %1 ]; do i=$((i+1)); [ $i -gt 500 ] && exit 1; sleep 0.02; done; printf waited")
+        .arg(marker);
+}
+
+GitReadTask<QByteArray> one(QStringList arguments)
+{
+    const auto out = co_await git(arguments);
+    co_return out.output;
+}
+
+GitReadTask<QByteArray> twoInTurn(QStringList first, QStringList second)
+{
+    const auto a = co_await git(first);
+    const auto b = co_await git(second);
+    co_return a.output + b.output;
+}
+
+GitReadTask<QByteArray> failsAtOnce()
+{
+    throw std::runtime_error("no command at all");
+    co_return QByteArray();
+}
+
+} // namespace
+
+// A reader's next command starts as soon as its own previous one ends, while a slow,
+// unrelated command of another reader is still running.
+TEST(GitReadDriverTest, NextCommandDoesNotWaitForOtherReaders)
+{
+    TestRepo repo;
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("marker"));
+    auto slow = one(script(waitFor(marker)));
+    auto chained = twoInTurn({QStringLiteral("rev-parse"), QStringLiteral("--git-dir")},
+                             script(QStringLiteral("touch %1; printf touched").arg(marker)));
+    GitReadDriver::runTogether({slow.control(), chained.control()}, repo.path(), true);
+    EXPECT_EQ(slow.result(), QByteArray("waited"));
+    EXPECT_EQ(chained.result(), QByteArray(".git\ntouched"));
+}
+
+// After a failed reader, the ones after it start nothing more and those before it run to
+// their end.
+TEST(GitReadDriverTest, ReadersAfterAFailureStartNothingMore)
+{
+    TestRepo repo;
+    QTemporaryDir dir;
+    const QString before = dir.filePath(QStringLiteral("before"));
+    const QString after = dir.filePath(QStringLiteral("after"));
+    auto first = twoInTurn({QStringLiteral("rev-parse"), QStringLiteral("--git-dir")},
+                           script(QStringLiteral("touch %1").arg(before)));
+    auto failing = failsAtOnce();
+    auto last = one(script(QStringLiteral("touch %1").arg(after)));
+    GitReadDriver::runTogether({first.control(), failing.control(), last.control()}, repo.path(), true);
+
+    EXPECT_NO_THROW(first.result());
+    EXPECT_TRUE(QFileInfo::exists(before));
+    EXPECT_THROW(failing.result(), std::runtime_error);
+    EXPECT_FALSE(last.control().done());
+    EXPECT_FALSE(QFileInfo::exists(after));
+}
