@@ -6,6 +6,7 @@
 #include "Services/Git/GitManager.h"
 #include "Services/Git/RepositoryService.h"
 #include "Services/Hosting/CLICommandRunner.h"
+#include "Services/Hosting/HostingProviderRegistry.h"
 #include "Utilities/KeyboardShortcutManager.h"
 #include "Utilities/KeychainManager.h"
 #include "Utilities/UserDefaultsManager.h"
@@ -27,6 +28,10 @@ AppEnvironment::AppEnvironment(Dependencies parts) : m_parts(parts)
         services.repository = std::make_shared<RepositoryService>(RepositoryService::Dependencies{m_parts.gitRunner});
         m_ownGitManager = std::make_unique<GitManager>(std::move(services));
     }
+    m_hostingProviders = std::make_unique<HostingProviderRegistry>(
+        m_parts.hostingProviders ? *m_parts.hostingProviders
+                                 : HostingProviderRegistry(GitHubCLIProvider(*m_parts.cliRunner),
+                                                           GitLabCLIProvider(*m_parts.cliRunner)));
     m_destinations = std::make_unique<DestinationFactory>();
     m_theme = std::make_unique<ThemeManager>(*m_parts.defaults);
     m_tips = std::make_unique<TipsManager>(*m_parts.defaults);

@@ -6,6 +6,7 @@ class CLICommandRunner;
 class DestinationFactory;
 class GitCommandRunner;
 class GitManager;
+class HostingProviderRegistry;
 class KeyboardShortcutManager;
 class KeychainManager;
 class KeychainStore;
@@ -34,6 +35,9 @@ public:
         // The git facade; none: one of its own over `gitRunner` (a test's). The program hands
         // in GitManager::shared(), which the history screens' defaults also use.
         GitManager *gitManager = nullptr;
+        // The gh and glab providers every window's hosting context copies; none: both over
+        // `cliRunner` with the default locators (a test hands in fakes).
+        const HostingProviderRegistry *hostingProviders = nullptr;
     };
 
     explicit AppEnvironment(Dependencies parts);
@@ -55,6 +59,7 @@ public:
     GitCommandRunner &gitRunner() const { return *m_parts.gitRunner; }
     CLICommandRunner &cliRunner() const { return *m_parts.cliRunner; }
     GitManager &gitManager() const { return m_parts.gitManager ? *m_parts.gitManager : *m_ownGitManager; }
+    const HostingProviderRegistry &hostingProviders() const { return *m_hostingProviders; }
     DestinationFactory &destinations() const { return *m_destinations; }
     // Made at start, so the stored appearance is applied before the first window shows.
     ThemeManager &theme() const { return *m_theme; }
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<KeychainManager> m_keychain;
     std::unique_ptr<UserDefaultsManager> m_store;
     std::unique_ptr<GitManager> m_ownGitManager;
+    std::unique_ptr<HostingProviderRegistry> m_hostingProviders;
     std::unique_ptr<DestinationFactory> m_destinations;
     std::unique_ptr<ThemeManager> m_theme;
     std::unique_ptr<TipsManager> m_tips;

@@ -3,6 +3,7 @@
 #include "App/AppEnvironment.h"
 #include "Platform/Published.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "ViewModels/HostingWorkspaceViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
 
 ProjectWindowContext::ProjectWindowContext(AppEnvironment &environment, std::function<void()> openProjectWindow,
@@ -16,6 +17,7 @@ ProjectWindowContext::ProjectWindowContext(AppEnvironment &environment, std::fun
     dependencies.configStore = &environment.store();
     dependencies.keychain = &environment.keychain();
     m_workspaceViewModel = new GitWorkspaceViewModel(std::move(dependencies), this);
+    m_hostingViewModel = new HostingWorkspaceViewModel({&environment.defaults(), &environment.hostingProviders()}, this);
 }
 
 ProjectWindowContext::~ProjectWindowContext() = default;

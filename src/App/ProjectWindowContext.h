@@ -9,6 +9,7 @@
 class AppEnvironment;
 class DestinationFactory;
 class GitWorkspaceViewModel;
+class HostingWorkspaceViewModel;
 class RepositoryViewModel;
 class UserDefaults;
 
@@ -32,6 +33,7 @@ public:
     // The window's own view models, created with the context and kept for its life.
     RepositoryViewModel &repositoryViewModel() const override { return *m_repositoryViewModel; }
     GitWorkspaceViewModel &workspaceViewModel() const override { return *m_workspaceViewModel; }
+    HostingWorkspaceViewModel &hostingViewModel() const override { return *m_hostingViewModel; }
 
     // True while the window has a repository open (later: its repository view model has a
     // current repository). The close policy and the picker registry follow it.
@@ -50,4 +52,5 @@ private:
     bool m_isProjectOpen = false;
     RepositoryViewModel *m_repositoryViewModel;
     GitWorkspaceViewModel *m_workspaceViewModel;
+    HostingWorkspaceViewModel *m_hostingViewModel;
 };

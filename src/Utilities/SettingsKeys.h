@@ -18,6 +18,8 @@ inline const QString dismissedTips = QStringLiteral("dismissedTips");
 inline const QString hasCompletedOnboarding = QStringLiteral("hasCompletedOnboarding");
 // Shortcuts changed by the user (list of {id, key, modifiers} maps).
 inline const QString customShortcuts = QStringLiteral("customShortcuts");
+// The platform chosen per remote host: a map of lower-cased host to "github" or "gitlab".
+inline const QString hostingPlatformOverrides = QStringLiteral("hostingPlatformOverrides");
 
 // The chosen pull strategy's raw value; an unknown text reads as fast-forward only.
 inline const QString pullStrategy = QStringLiteral("ravidiv.pullStrategy");

@@ -10,20 +10,22 @@
 
 // What a test's windows share: the program's environment over temporary defaults and an
 // in-memory keyring, with its own destination factory (no screen registered unless the
-// test registers one there).
+// test registers one there). `hostingProviders` puts fake gh/glab in place (none: the
+// program's providers).
 struct TestEnvironment
 {
     TempUserDefaults defaults;
     InMemoryKeychain keyring;
     std::unique_ptr<AppEnvironment> environment;
 
-    TestEnvironment()
+    explicit TestEnvironment(const HostingProviderRegistry *hostingProviders = nullptr)
     {
         AppEnvironment::Dependencies parts;
         parts.defaults = &defaults.defaults();
         parts.keychain = &keyring;
         parts.gitRunner = &GitCommandRunner::shared();
         parts.cliRunner = &CLICommandRunner::shared();
+        parts.hostingProviders = hostingProviders;
         environment = std::make_unique<AppEnvironment>(parts);
     }
 

@@ -24,6 +24,8 @@ public:
                                double timeoutSeconds = kDefaultTimeoutSeconds);
 
     HostingPlatform platform() const override { return HostingPlatform::github; }
+    // How it runs its tool (its runner and locator).
+    const HostingCLITool &tool() const { return m_tool; }
 
     // What a ready status offers: every capability but inline comments.
     static const QSet<ProviderCapability> &capabilities();

@@ -37,6 +37,8 @@ public:
     void setTimeoutSeconds(double seconds) { m_tool.setTimeoutSeconds(seconds); }
 
     HostingPlatform platform() const override { return HostingPlatform::gitlab; }
+    // How it runs its tool (its runner and locator).
+    const HostingCLITool &tool() const { return m_tool; }
 
     // Everything but a changes-requested review and inline comments.
     static const QSet<ProviderCapability> &capabilities();

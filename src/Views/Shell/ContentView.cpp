@@ -3,6 +3,7 @@
 #include "Views/Shell/ProjectWindowMetrics.h"
 #include "Views/Shell/WorkspaceSplitMetrics.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "ViewModels/HostingWorkspaceViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
 #include "Views/Shell/BranchSwitchDialog.h"
 #include "Views/Operations/GitOperationBanner.h"
@@ -56,9 +57,14 @@ GitWorkspaceViewModel &ContentView::workspaceViewModel() const
     return m_window.workspaceViewModel();
 }
 
+HostingWorkspaceViewModel &ContentView::hostingViewModel() const
+{
+    return m_window.hostingViewModel();
+}
+
 ScreenEnvironment ContentView::environment() const
 {
-    return {&m_window, &repositoryViewModel(), &workspaceViewModel()};
+    return {&m_window, &repositoryViewModel(), &workspaceViewModel(), &hostingViewModel()};
 }
 
 void ContentView::openProjectWindow()
@@ -82,7 +88,7 @@ void ContentView::currentRepositoryChanged()
     updateWindowTitle();
     // Same path: the running task stays; another path (or a new layout) starts it again.
     if (fresh || m_taskPath != repository->path)
-        runRepositoryTask(repository->path);
+        runRepositoryTask(*repository);
 }
 
 void ContentView::showHomeStage()
@@ -129,6 +135,7 @@ void ContentView::showRepositoryLayout()
     column->setSpacing(0);
 
     m_toolbar = new WorkspaceToolbar(workspace, m_factory, layoutWidget);
+    m_toolbar->followHosting(hostingViewModel());
     column->addWidget(m_toolbar);
     auto *line = new QFrame(layoutWidget);
     line->setFrameShape(QFrame::HLine);
@@ -197,9 +204,9 @@ void ContentView::showRepositoryLayout()
     showScreen();
 }
 
-void ContentView::runRepositoryTask(const QString &path)
+void ContentView::runRepositoryTask(const Repository &repository)
 {
-    m_taskPath = path;
+    m_taskPath = repository.path;
     ++m_repositoryTaskRuns;
     // A sidebar collapsed by the user comes back with every start.
     if (m_splitter) {
@@ -207,8 +214,9 @@ void ContentView::runRepositoryTask(const QString &path)
         m_splitter->setSizes({WorkspaceSplitMetrics::sidebarIdealWidth,
                               qMax(0, total - WorkspaceSplitMetrics::sidebarIdealWidth)});
     }
-    // The view model drops results for a path it no longer holds.
-    workspaceViewModel().setRepository(path);
+    // Both start together; each drops what comes back for a repository it no longer holds.
+    workspaceViewModel().setRepository(repository.path);
+    hostingViewModel().load(repository);
 }
 
 void ContentView::setSelectedView(const SidebarItem &item)

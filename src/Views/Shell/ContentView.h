@@ -14,11 +14,13 @@ class BranchSwitchDialog;
 class GitOperationBanner;
 class GitRemoteProgressBanner;
 class GitWorkspaceViewModel;
+class HostingWorkspaceViewModel;
 class NoticeAlert;
 class QSplitter;
 class QStackedLayout;
 class QStackedWidget;
 class RepositoryViewModel;
+struct Repository;
 class SidebarView;
 class WindowHost;
 class WorkspaceToolbar;
@@ -38,6 +40,7 @@ public:
     WindowHost &host() const { return m_window; }
     RepositoryViewModel &repositoryViewModel() const;
     GitWorkspaceViewModel &workspaceViewModel() const;
+    HostingWorkspaceViewModel &hostingViewModel() const;
 
     const SidebarItem &selectedView() const { return m_selectedView; }
     void setSelectedView(const SidebarItem &item);
@@ -71,7 +74,7 @@ private:
     void currentRepositoryChanged();
     void showHomeStage();
     void showRepositoryLayout();
-    void runRepositoryTask(const QString &path);
+    void runRepositoryTask(const Repository &repository);
     void showScreen();
     void openSheet(DestinationFactory::Sheet sheet);
     void updateWindowTitle();

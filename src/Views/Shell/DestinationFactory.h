@@ -7,6 +7,7 @@
 #include <functional>
 
 class GitWorkspaceViewModel;
+class HostingWorkspaceViewModel;
 class QDialog;
 class QWidget;
 class RepositoryViewModel;
@@ -19,6 +20,8 @@ struct ScreenEnvironment
     WindowHost *window = nullptr;
     RepositoryViewModel *repository = nullptr;
     GitWorkspaceViewModel *workspace = nullptr;
+    // The window's hosting context, for the hosting screens.
+    HostingWorkspaceViewModel *hosting = nullptr;
 };
 
 // Builds the screen of a destination. Screens plug in by registering a creator for their

@@ -2,6 +2,7 @@
 
 class DestinationFactory;
 class GitWorkspaceViewModel;
+class HostingWorkspaceViewModel;
 class RepositoryViewModel;
 class UserDefaults;
 
@@ -16,6 +17,7 @@ public:
     virtual DestinationFactory &destinations() const = 0;
     virtual RepositoryViewModel &repositoryViewModel() const = 0;
     virtual GitWorkspaceViewModel &workspaceViewModel() const = 0;
+    virtual HostingWorkspaceViewModel &hostingViewModel() const = 0;
 
     // True while the window shows a repository; the close policy follows it.
     virtual bool isProjectOpen() const = 0;

@@ -3,6 +3,7 @@
 
 #include "Platform/Gui/SymbolIcon.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "ViewModels/HostingWorkspaceViewModel.h"
 #include "Views/Common/Spinner.h"
 #include "Views/Shell/ScreenPage.h"
 #include "Views/Shell/WorkspaceToolbarLabel.h"
@@ -194,6 +195,46 @@ void WorkspaceToolbar::setHostingStatus(const QString &systemImage, const QStrin
     m_hosting->setIcon(SymbolIcon::icon(systemImage));
     m_hosting->setToolTip(PlainToolTip::text(statusText));
     m_hosting->setAccessibleName(statusText);
+}
+
+QString WorkspaceToolbar::hostingSymbolFor(const std::optional<RemoteRepositoryIdentity> &identity)
+{
+    if (identity && identity->platform == HostingPlatform::gitlab)
+        return QStringLiteral("shippingbox.fill");
+    return noProviderSymbol();
+}
+
+QString WorkspaceToolbar::hostingStatusTextFor(const std::optional<RemoteRepositoryIdentity> &identity,
+                                               const std::optional<ProviderStatus> &status,
+                                               const std::optional<QString> &errorMessage)
+{
+    using State = ProviderConnectionState;
+    if (!identity)
+        return errorMessage.value_or(noProviderStatus());
+    if (!status)
+        return QStringLiteral("正在检查 ") + displayName(identity->platform);
+    if (const auto *unauthenticated = status->state.as<State::Unauthenticated>())
+        return unauthenticated->message;
+    if (const auto *ready = status->state.as<State::Ready>())
+        return displayName(identity->platform) + QStringLiteral(" · @") + ready->account.username;
+    if (const auto *failed = status->state.as<State::Failed>())
+        return failed->message;
+    return QStringLiteral("未安装 ") + cliExecutableName(identity->platform);
+}
+
+void WorkspaceToolbar::followHosting(const HostingWorkspaceViewModel &hosting)
+{
+    const auto update = [this, &hosting] { showHosting(hosting); };
+    connect(&hosting, &HostingWorkspaceViewModel::identityChanged, this, update);
+    connect(&hosting, &HostingWorkspaceViewModel::providerStatusChanged, this, update);
+    connect(&hosting, &HostingWorkspaceViewModel::errorMessageChanged, this, update);
+    showHosting(hosting);
+}
+
+void WorkspaceToolbar::showHosting(const HostingWorkspaceViewModel &hosting)
+{
+    setHostingStatus(hostingSymbolFor(hosting.identity()),
+                     hostingStatusTextFor(hosting.identity(), hosting.providerStatus(), hosting.errorMessage()));
 }
 
 QString WorkspaceToolbar::hostingStatusText() const

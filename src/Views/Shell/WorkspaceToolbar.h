@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/Hosting.h"
 #include "Views/Shell/DestinationFactory.h"
 #include "Views/Shell/SidebarItem.h"
 
@@ -8,6 +9,7 @@
 
 class Spinner;
 class GitWorkspaceViewModel;
+class HostingWorkspaceViewModel;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -36,6 +38,14 @@ public:
     // Status text and symbol while no hosting context is known.
     static QString noProviderStatus() { return QStringLiteral("尚未识别代码托管平台"); }
     static QString noProviderSymbol() { return QStringLiteral("chevron.left.forwardslash.chevron.right"); }
+    // The box for a GitLab project, else the code symbol.
+    static QString hostingSymbolFor(const std::optional<RemoteRepositoryIdentity> &identity);
+    // Why there is no project, which tool is being asked, or what it answered.
+    static QString hostingStatusTextFor(const std::optional<RemoteRepositoryIdentity> &identity,
+                                        const std::optional<ProviderStatus> &status,
+                                        const std::optional<QString> &errorMessage);
+    // Shows the window's hosting context on the hosting button, now and after every change.
+    void followHosting(const HostingWorkspaceViewModel &hosting);
 
     QToolButton *homeButton() const { return m_home; }
     WorkspaceToolbarLabel *commitButton() const { return m_commit; }
@@ -70,6 +80,7 @@ signals:
 
 private:
     void updateHeader();
+    void showHosting(const HostingWorkspaceViewModel &hosting);
 
     GitWorkspaceViewModel &m_workspace;
     const DestinationFactory &m_factory;

@@ -301,9 +301,9 @@ TEST(ContentViewTest, ToolbarRules)
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     sheet->close();
 
-    // No hosting context: the code symbol and the no-provider status text.
+    // No hosting project without a remote: the code symbol and the hosting context's reason.
     EXPECT_EQ(toolbar->hostingSymbol(), "chevron.left.forwardslash.chevron.right");
-    EXPECT_EQ(toolbar->hostingStatusText(), "尚未识别代码托管平台");
+    EXPECT_EQ(toolbar->hostingStatusText(), "当前仓库没有可用远端");
     EXPECT_FALSE(toolbar->moreButton()->showsBadge());
     toolbar->setUnreadNotifications(1);
     EXPECT_TRUE(toolbar->moreButton()->showsBadge());

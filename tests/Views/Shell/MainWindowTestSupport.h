@@ -26,7 +26,9 @@ struct MainWindowHarness
     std::unique_ptr<ProjectWindowFrame> frame;
     ProjectWindowContext *context = nullptr;
 
-    MainWindowHarness()
+    // `hostingProviders`: see TestEnvironment.
+    explicit MainWindowHarness(const HostingProviderRegistry *hostingProviders = nullptr)
+        : environment(hostingProviders)
     {
         defaults.defaults().setValue(QStringLiteral("hasCompletedOnboarding"), true);
         frame = std::make_unique<ProjectWindowFrame>();
