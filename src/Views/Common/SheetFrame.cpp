@@ -106,6 +106,12 @@ QFormLayout *SheetFrame::addForm()
     return form;
 }
 
+void SheetFrame::stayOpen()
+{
+    m_running = false;
+    updatePrimary();
+}
+
 void SheetFrame::updatePrimary()
 {
     m_primary->setEnabled(primaryAllowed());

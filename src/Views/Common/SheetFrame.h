@@ -45,6 +45,9 @@ protected:
     virtual bool primaryAllowed() const = 0;
     // Starts the operation; calling `finished` closes the sheet.
     virtual void runPrimary(std::function<void()> finished) = 0;
+    // Instead of `finished`: ends the operation and keeps the sheet open, for a sheet that
+    // shows its own failure so what was typed can be corrected.
+    void stayOpen();
 
 private:
     QLabel *m_heading;

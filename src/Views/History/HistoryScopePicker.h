@@ -1,31 +1,22 @@
 #pragma once
 
 #include "Models/GitHistory.h"
-
-#include <QWidget>
+#include "Views/Common/SegmentedControl.h"
 
 class QAbstractButton;
-class QButtonGroup;
 
 // The segmented "历史范围" control of the history screen: one segment per scope, 190 wide.
-class HistoryScopePicker : public QWidget
+class HistoryScopePicker : public SegmentedControl
 {
     Q_OBJECT
 
 public:
     explicit HistoryScopePicker(QWidget *parent = nullptr);
 
-    GitHistoryScope scope() const { return m_scope; }
+    GitHistoryScope scope() const;
     void setScope(GitHistoryScope scope);
     QAbstractButton *segment(GitHistoryScope scope) const;
 
 signals:
     void scopeChanged(GitHistoryScope scope);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    GitHistoryScope m_scope = GitHistoryScope::allReferences;
-    QButtonGroup *m_group;
 };

@@ -3,6 +3,7 @@
 #include "ViewModels/MergeViewModel.h"
 #include "Views/Operations/FormSheet.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 
@@ -10,7 +11,6 @@
 
 class QComboBox;
 class QLabel;
-class QMessageBox;
 class SpinnerButton;
 
 // The merge wizard: source and target branch, the strategy with its description, the

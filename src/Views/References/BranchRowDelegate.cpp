@@ -1,0 +1,164 @@
+#include "Views/References/BranchRowDelegate.h"
+
+#include "Utilities/ColorPalette.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/RowGlyphs.h"
+#include "Views/Common/ViewPalette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int kHorizontalInset = 12;
+constexpr int kVerticalInset = 4;
+constexpr int kRowPadding = 6; // the list's own space around a row's content
+constexpr int kSpacing = 12;
+constexpr int kIcon = 32;
+constexpr int kLineSpacing = 6;
+constexpr int kMenuButton = 24;
+
+QFont nameFont() { return Fonts::ui(13, QFont::DemiBold); }
+QFont captionFont() { return Fonts::ui(11); }
+QFont caption2Font(QFont::Weight weight = QFont::Normal) { return Fonts::ui(10, weight); }
+QFont sectionFont() { return Fonts::ui(11, QFont::DemiBold); }
+
+QColor green(const QPalette &p) { return ColorPalette::systemGreen().resolve(p); }
+QColor blue(const QPalette &p) { return ColorPalette::systemBlue().resolve(p); }
+QColor orange(const QPalette &p) { return ColorPalette::systemOrange().resolve(p); }
+
+int lineHeight(const QFont &font)
+{
+    return QFontMetrics(font).height();
+}
+
+void symbolOrDot(QPainter *painter, const QRectF &rect, const QString &name, const QColor &tint)
+{
+    if (RowGlyphs::paintSymbol(painter, rect, name, tint))
+        return;
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tint);
+    painter->drawEllipse(rect.adjusted(rect.width() / 4, rect.height() / 4, -rect.width() / 4, -rect.height() / 4));
+}
+
+} // namespace
+
+BranchRowDelegate::BranchRowDelegate(const BranchListModel *model, QObject *parent)
+    : RowDelegate<BranchListModel>(model, parent)
+{
+}
+
+QRect BranchRowDelegate::menuButtonRect(const QRect &rowRect)
+{
+    return QRect(rowRect.right() - kHorizontalInset - kMenuButton + 1, rowRect.center().y() - kMenuButton / 2 + 1,
+                 kMenuButton, kMenuButton);
+}
+
+int BranchRowDelegate::rowHeight(const QStyleOptionViewItem &, const BranchListRow &row) const
+{
+    if (row.kind == BranchListRow::Kind::section)
+        return 14 + lineHeight(sectionFont()) + 4;
+    int text = lineHeight(nameFont()) + kLineSpacing + lineHeight(captionFont());
+    if (!row.commitMessage.isEmpty())
+        text += kLineSpacing + lineHeight(captionFont());
+    return 2 * (kVerticalInset + kRowPadding) + qMax(kIcon, text);
+}
+
+void BranchRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const BranchListRow &row) const
+{
+    const QPalette &palette = option.palette;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    if (row.kind == BranchListRow::Kind::section) {
+        const QFont font = sectionFont();
+        painter->setFont(font);
+        painter->setPen(ViewPalette::secondaryText(palette));
+        const QRect text(option.rect.left() + kHorizontalInset, option.rect.bottom() - 3 - lineHeight(font),
+                         option.rect.width() - 2 * kHorizontalInset, lineHeight(font));
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, row.title);
+        painter->restore();
+        return;
+    }
+
+    // Alternate rows on a faint band; the hovered or selected row on the highlight.
+    const QRectF band = QRectF(option.rect).adjusted(4, 1, -4, -1);
+    if (option.state & QStyle::State_Selected)
+        RowGlyphs::paintRowHighlight(painter, band, RowGlyphs::selectionFill(palette), 6);
+    else if (option.state & QStyle::State_MouseOver)
+        RowGlyphs::paintRowHighlight(painter, band, RowGlyphs::hoverFill(palette), 6);
+    else if (option.features & QStyleOptionViewItem::Alternate)
+        RowGlyphs::paintRowHighlight(painter, band, ViewPalette::withAlpha(ViewPalette::text(palette), 0.035), 6);
+
+    const QColor kindColor = row.isCurrentRow ? green(palette) : row.isLocal ? blue(palette) : orange(palette);
+    const QColor lineColor = row.isLocal ? blue(palette) : orange(palette);
+    const QRect content = option.rect.adjusted(kHorizontalInset, kVerticalInset + kRowPadding, -kHorizontalInset,
+                                               -(kVerticalInset + kRowPadding));
+
+    // The kind's symbol on its faint circle.
+    const QRectF icon(content.left(), content.center().y() - kIcon / 2.0 + 0.5, kIcon, kIcon);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ViewPalette::withAlpha(kindColor, 0.1));
+    painter->drawEllipse(icon);
+    symbolOrDot(painter, icon.adjusted(7, 7, -7, -7), row.isLocal ? QStringLiteral("arrow.triangle.branch") : QStringLiteral("cloud"),
+                kindColor);
+
+    // The text column, centred beside the symbol.
+    const QRect menu = menuButtonRect(option.rect);
+    const int left = int(icon.right()) + kSpacing;
+    const int width = qMax(20, menu.left() - kSpacing - left);
+    int textHeight = lineHeight(nameFont()) + kLineSpacing + lineHeight(captionFont());
+    if (!row.commitMessage.isEmpty())
+        textHeight += kLineSpacing + lineHeight(captionFont());
+    int y = content.center().y() - textHeight / 2 + 1;
+
+    // Name and badge.
+    const QFont name = nameFont();
+    const QFontMetrics nameMetrics(name);
+    const QFont badgeFont = caption2Font(QFont::Medium);
+    const QFontMetrics badgeMetrics(badgeFont);
+    const QString badgeText = QStringLiteral("当前");
+    const int badgeWidth = row.isCurrentRow ? 6 + 10 + 4 + badgeMetrics.horizontalAdvance(badgeText) + 6 : 0;
+    const int nameRoom = qMax(20, width - (row.isCurrentRow ? badgeWidth + 8 : 0));
+    const QString shownName = nameMetrics.elidedText(row.name, Qt::ElideMiddle, nameRoom);
+    painter->setFont(name);
+    painter->setPen(ViewPalette::text(palette));
+    painter->drawText(QRect(left, y, nameRoom, lineHeight(name)), Qt::AlignLeft | Qt::AlignVCenter, shownName);
+    if (row.isCurrentRow) {
+        const int badgeHeight = badgeMetrics.height() + 4;
+        const QRectF badge(left + nameMetrics.horizontalAdvance(shownName) + 8, y + (lineHeight(name) - badgeHeight) / 2.0,
+                           badgeWidth, badgeHeight);
+        QPainterPath capsule;
+        capsule.addRoundedRect(badge, badgeHeight / 2.0, badgeHeight / 2.0);
+        painter->fillPath(capsule, ViewPalette::withAlpha(green(palette), 0.1));
+        symbolOrDot(painter, QRectF(badge.left() + 6, badge.center().y() - 5, 10, 10), QStringLiteral("checkmark.circle.fill"),
+                    green(palette));
+        painter->setFont(badgeFont);
+        painter->setPen(green(palette));
+        painter->drawText(QRectF(badge.left() + 20, badge.top(), badge.width() - 26, badge.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, badgeText);
+    }
+    y += lineHeight(name) + kLineSpacing;
+
+    // The tip's subject, one line.
+    const QFont caption = captionFont();
+    const QFontMetrics captionMetrics(caption);
+    painter->setFont(caption);
+    if (!row.commitMessage.isEmpty()) {
+        painter->setPen(ViewPalette::secondaryText(palette));
+        painter->drawText(QRect(left, y, width, lineHeight(caption)), Qt::AlignLeft | Qt::AlignVCenter,
+                          captionMetrics.elidedText(row.commitMessage.simplified(), Qt::ElideRight, width));
+        y += lineHeight(caption) + kLineSpacing;
+    }
+
+    // The kind line, blue or orange (never green).
+    symbolOrDot(painter, QRectF(left, y + (lineHeight(caption) - 10) / 2.0, 10, 10),
+                row.isLocal ? QStringLiteral("laptopcomputer") : QStringLiteral("cloud"), lineColor);
+    painter->setPen(lineColor);
+    painter->drawText(QRect(left + 14, y, width - 14, lineHeight(caption)), Qt::AlignLeft | Qt::AlignVCenter,
+                      row.isLocal ? QStringLiteral("本地分支") : QStringLiteral("远程分支"));
+
+    // The actions button.
+    symbolOrDot(painter, QRectF(menu).adjusted(4, 4, -4, -4), QStringLiteral("ellipsis.circle"), ViewPalette::secondaryText(palette));
+    painter->restore();
+}
