@@ -5,7 +5,7 @@
 QString BranchListRow::key() const
 {
     if (kind == Kind::section)
-        return QStringLiteral("section:") + (isCurrentRow ? QStringLiteral("current") : QStringLiteral("others"));
+        return isCurrentRow ? QStringLiteral("section:current") : QStringLiteral("section:others");
     // A local branch may be called like a remote one ("origin/x"): the kind keeps them apart.
     return (isLocal ? QStringLiteral("local:") : QStringLiteral("remote:")) + name;
 }
