@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionViewItem>
 #include <QTextLayout>
 
 namespace RowGlyphs {
@@ -188,3 +189,15 @@ QStringList wrapText(const QString &text, const QFont &font, qreal width, int ma
 }
 
 } // namespace RowGlyphs
+
+void RowGlyphs::paintRowBand(QPainter *painter, const QStyleOptionViewItem &option)
+{
+    const QPalette &palette = option.palette;
+    const QRectF band = QRectF(option.rect).adjusted(4, 1, -4, -1);
+    if (option.state & QStyle::State_Selected)
+        paintRowHighlight(painter, band, selectionFill(palette), 6);
+    else if (option.state & QStyle::State_MouseOver)
+        paintRowHighlight(painter, band, hoverFill(palette), 6);
+    else if (option.features & QStyleOptionViewItem::Alternate)
+        paintRowHighlight(painter, band, ViewPalette::withAlpha(ViewPalette::text(palette), 0.035), 6);
+}

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QPainter;
+class QStyleOptionViewItem;
 
 // Small pieces row delegates paint: symbols, the file-status symbol, the staging box, the
 // chevron and folder glyphs, the line-count pair, the rounded fill of a selected or
@@ -32,6 +33,9 @@ void paintLineCounts(QPainter *painter, const QRectF &rect, qint64 additions, qi
 void paintRowHighlight(QPainter *painter, const QRectF &rect, const QColor &fill, qreal radius);
 QColor selectionFill(const QPalette &palette);
 QColor hoverFill(const QPalette &palette);
+// The band behind a list row: the selection, else the hover, else a faint band on the
+// alternate rows; inset 4 by 1 from the row, corners 6 round.
+void paintRowBand(QPainter *painter, const QStyleOptionViewItem &option);
 
 // The text in at most `maxLines` lines of `width`, the last one elided.
 QStringList wrapText(const QString &text, const QFont &font, qreal width, int maxLines);

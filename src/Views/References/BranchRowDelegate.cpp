@@ -82,13 +82,7 @@ void BranchRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &
     }
 
     // Alternate rows on a faint band; the hovered or selected row on the highlight.
-    const QRectF band = QRectF(option.rect).adjusted(4, 1, -4, -1);
-    if (option.state & QStyle::State_Selected)
-        RowGlyphs::paintRowHighlight(painter, band, RowGlyphs::selectionFill(palette), 6);
-    else if (option.state & QStyle::State_MouseOver)
-        RowGlyphs::paintRowHighlight(painter, band, RowGlyphs::hoverFill(palette), 6);
-    else if (option.features & QStyleOptionViewItem::Alternate)
-        RowGlyphs::paintRowHighlight(painter, band, ViewPalette::withAlpha(ViewPalette::text(palette), 0.035), 6);
+    RowGlyphs::paintRowBand(painter, option);
 
     const QColor kindColor = row.isCurrentRow ? green(palette) : row.isLocal ? blue(palette) : orange(palette);
     const QColor lineColor = row.isLocal ? blue(palette) : orange(palette);

@@ -79,13 +79,7 @@ void ReferenceRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewIte
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
-    const QRectF band = QRectF(option.rect).adjusted(4, 1, -4, -1);
-    if (option.state & QStyle::State_Selected)
-        RowGlyphs::paintRowHighlight(painter, band, RowGlyphs::selectionFill(palette), 6);
-    else if (option.state & QStyle::State_MouseOver)
-        RowGlyphs::paintRowHighlight(painter, band, RowGlyphs::hoverFill(palette), 6);
-    else if (option.features & QStyleOptionViewItem::Alternate)
-        RowGlyphs::paintRowHighlight(painter, band, ViewPalette::withAlpha(ViewPalette::text(palette), 0.035), 6);
+    RowGlyphs::paintRowBand(painter, option);
 
     const QRect content = option.rect.adjusted(kHorizontalInset, 0, -kHorizontalInset, 0);
     const int centerY = content.center().y();
