@@ -193,6 +193,57 @@ TestRepo &TestRepo::makeMergeConflict(const QString &file)
     return *this;
 }
 
+TestRepo &TestRepo::addSubmodule(const TestRepo &source, const QString &path)
+{
+    git({QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"), QStringLiteral("submodule"),
+         QStringLiteral("add"), QStringLiteral("-q"), source.path(), path});
+    // Only what the submodule brings: other submodules keep their state.
+    ++m_tick;
+    git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("add submodule ") + path});
+    return *this;
+}
+
+TestRepo &TestRepo::deinitSubmodule(const QString &path)
+{
+    git({QStringLiteral("submodule"), QStringLiteral("deinit"), QStringLiteral("-q"), QStringLiteral("--force"),
+         QStringLiteral("--"), path});
+    return *this;
+}
+
+TestRepo &TestRepo::moveSubmoduleCheckout(TestRepo &source, const QString &path)
+{
+    source.commitFile(QStringLiteral("moved.txt"), "moved\n", QStringLiteral("moved on"));
+    const QString sub = filePath(path);
+    git({QStringLiteral("-C"), sub, QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin")});
+    git({QStringLiteral("-C"), sub, QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach"),
+         source.head()});
+    return *this;
+}
+
+TestRepo &TestRepo::makeSubmoduleConflict(TestRepo &source, const QString &path)
+{
+    // Two commits of the source that neither contains: git cannot fast-forward between them.
+    const QString base = source.currentBranch();
+    source.checkoutNew(QStringLiteral("left")).commitFile(QStringLiteral("side.txt"), "left\n", QStringLiteral("left"));
+    source.checkout(base).checkoutNew(QStringLiteral("right"));
+    source.commitFile(QStringLiteral("side.txt"), "right\n", QStringLiteral("right")).checkout(base);
+    addSubmodule(source, path);
+    const QString original = currentBranch();
+    const QString sub = filePath(path);
+    const auto record = [&](const QString &side) {
+        git({QStringLiteral("-C"), sub, QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach"),
+             QStringLiteral("origin/") + side});
+        add(path);
+        ++m_tick;
+        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("submodule at ") + side});
+    };
+    checkoutNew(QStringLiteral("submodule-theirs"));
+    record(QStringLiteral("right"));
+    checkout(original);
+    record(QStringLiteral("left"));
+    return merge(QStringLiteral("submodule-theirs"));
+}
+
 QString TestRepo::head() const
 {
     return git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();

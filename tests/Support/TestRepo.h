@@ -49,6 +49,20 @@ public:
     // Leaves the repository in a conflicted merge of "ours" and "theirs" on one file.
     TestRepo &makeMergeConflict(const QString &file = QStringLiteral("conflict.txt"));
 
+    // Submodules from another TestRepo (with at least one commit), in the states git's
+    // submodule status marks with its first character. Adding clones over the file
+    // transport, which this helper allows for its own git only.
+    // Adds `source` at `path` and commits it: " " (initialised, at the recorded commit).
+    TestRepo &addSubmodule(const TestRepo &source, const QString &path);
+    // "-": declared and recorded, its working copy removed.
+    TestRepo &deinitSubmodule(const QString &path);
+    // "+": the submodule's working copy moved to another commit of `source` than recorded
+    // (source gets a new commit for it).
+    TestRepo &moveSubmoduleCheckout(TestRepo &source, const QString &path);
+    // "U": added, then two branches record diverging commits of `source` and main merges
+    // the other one, leaving the submodule in conflict.
+    TestRepo &makeSubmoduleConflict(TestRepo &source, const QString &path);
+
     QString head() const;               // full hash of HEAD
     QString currentBranch() const;      // empty when detached
 

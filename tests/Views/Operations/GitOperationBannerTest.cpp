@@ -8,6 +8,7 @@
 #include "Views/Shell/MainWindowTestSupport.h"
 #include "Views/Shell/WorkspaceToolbar.h"
 #include "Views/Workspace/WorkspaceScreenFixture.h"
+#include "OperationsTestSupport.h"
 
 #include <QFile>
 #include <QLabel>
@@ -63,10 +64,6 @@ protected:
         repo.checkout("main").commitFile("c.txt", "main\n", "main side");
         repo.checkout("topic");
         ASSERT_NE(repo.gitStatus({"rebase", "main"}), 0);
-    }
-    static bool noticeIs(GitWorkspaceViewModel &model, const QString &text)
-    {
-        return waitUntil([&] { return model.noticeMessage() == text; });
     }
     // Clicks the row of this path in the resolver's list.
     static void clickPath(GitConflictResolverSheet &sheet, const QString &path)

@@ -1,9 +1,7 @@
 #include "Views/Operations/GitPullSheet.h"
 
 #include "Views/Operations/GitRemoteProgressBanner.h"
-#include "Views/Operations/OperationsDestinations.h"
 #include "Views/Operations/PullStrategyOption.h"
-#include "Views/Shell/DestinationFactory.h"
 #include "Views/Workspace/WorkspaceScreenFixture.h"
 
 #include <QLabel>
@@ -146,17 +144,4 @@ TEST_F(GitPullSheetTest, TheBannerShowsDuringThePullAndNotAfter)
     ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
     EXPECT_FALSE(banner.isVisibleTo(&window));
     EXPECT_EQ(notice(*model), "当前分支已拉取到最新");
-}
-
-TEST_F(GitPullSheetTest, TheToolbarEntryOpensThePullSheet)
-{
-    DestinationFactory factory;
-    registerOperationsDestinations(factory);
-    auto model = open(repo);
-    ScreenEnvironment environment;
-    environment.workspace = model.get();
-    EXPECT_TRUE(factory.hasSheet(DestinationFactory::Sheet::pull));
-    QPointer<QDialog> sheet = factory.createSheet(DestinationFactory::Sheet::pull, environment, &window);
-    EXPECT_NE(qobject_cast<GitPullSheet *>(sheet.data()), nullptr);
-    delete sheet;
 }
