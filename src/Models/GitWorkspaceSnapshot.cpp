@@ -2,6 +2,7 @@
 
 #include "Models/FilePaths.h"
 
+#include <QHash>
 #include <QHashFunctions>
 
 size_t qHash(const GitRemoteInfo &remote, size_t seed)
@@ -59,6 +60,31 @@ const BranchTrackingStatus &BranchTrackingStatus::empty()
 QList<WorkingTreeChange> GitWorkspaceSnapshot::allChanges() const
 {
     return stagedChanges + unstagedChanges;
+}
+
+GitWorkspaceSnapshot GitWorkspaceSnapshot::withListedChanges(QList<WorkingTreeChange> staged,
+                                                             QList<WorkingTreeChange> unstaged) const
+{
+    const auto keepCounts = [](QList<WorkingTreeChange> &listed, const QList<WorkingTreeChange> &known) {
+        QHash<QStringView, const WorkingTreeChange *> byPath;
+        byPath.reserve(known.size());
+        for (const WorkingTreeChange &change : known)
+            byPath.insert(change.path, &change);
+        for (WorkingTreeChange &change : listed) {
+            const WorkingTreeChange *before = byPath.value(change.path);
+            if (!change.lineCountsPending || !before || before->lineCountsPending || !before->sameEntry(change))
+                continue;
+            change.additions = before->additions;
+            change.deletions = before->deletions;
+            change.lineCountsPending = false;
+        }
+    };
+    GitWorkspaceSnapshot next = *this;
+    keepCounts(staged, stagedChanges);
+    keepCounts(unstaged, unstagedChanges);
+    next.stagedChanges = std::move(staged);
+    next.unstagedChanges = std::move(unstaged);
+    return next;
 }
 
 const GitWorkspaceSnapshot &GitWorkspaceSnapshot::empty()

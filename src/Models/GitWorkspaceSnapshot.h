@@ -122,6 +122,10 @@ struct GitWorkspaceSnapshot {
 
     // Staged then unstaged; a file changed in both areas is listed twice.
     QList<WorkingTreeChange> allChanges() const;
+    // This snapshot with a change list just read whose line counts are still coming: a
+    // change whose status entry is the same as here keeps the counts it has here until its
+    // new ones arrive; the others stay pending.
+    GitWorkspaceSnapshot withListedChanges(QList<WorkingTreeChange> staged, QList<WorkingTreeChange> unstaged) const;
 
     static const GitWorkspaceSnapshot &empty();
 };

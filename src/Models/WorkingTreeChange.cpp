@@ -23,6 +23,7 @@ size_t qHash(const WorkingTreeChange &change, size_t seed)
     seed = combine(seed, int(change.area));
     seed = combine(seed, change.additions.value_or(-1));
     seed = combine(seed, change.deletions.value_or(-1));
+    seed = combine(seed, change.lineCountsPending);
     return seed;
 }
 

@@ -24,9 +24,17 @@ struct WorkingTreeChange {
     WorkingTreeArea area = WorkingTreeArea::unstaged;
     std::optional<qint64> additions {};
     std::optional<qint64> deletions {};
+    // The list is read, its line counts not yet: absent counts mean "not known yet" here,
+    // not "binary". Screens show no "+0 −0" for such a change.
+    bool lineCountsPending = false;
 
     // "staged:src/a.c" and "unstaged:src/a.c" are distinct list identities.
     QString id() const { return rawValue(area) + u':' + path; }
+    // The same status entry: everything but the line counts.
+    bool sameEntry(const WorkingTreeChange &other) const
+    {
+        return path == other.path && oldPath == other.oldPath && status == other.status && area == other.area;
+    }
 
     bool operator==(const WorkingTreeChange &) const = default;
 };

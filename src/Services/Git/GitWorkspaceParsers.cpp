@@ -120,6 +120,13 @@ LineCountMap parseNumstat(QByteArrayView output)
 WorkingTreeChanges parseStatusEntries(QByteArrayView output, const LineCountMap &stagedCounts,
                                       const LineCountMap &unstagedCounts)
 {
+    WorkingTreeChanges result = parseStatusList(output);
+    fillLineCounts(result, stagedCounts, unstagedCounts);
+    return result;
+}
+
+WorkingTreeChanges parseStatusList(QByteArrayView output)
+{
     WorkingTreeChanges result;
     const std::vector<QByteArrayView> records = Process::splitRecords(output, '\0');
     for (size_t i = 0; i < records.size(); ++i) {
@@ -135,21 +142,31 @@ WorkingTreeChanges parseStatusEntries(QByteArrayView output, const LineCountMap 
             ++i;
         }
         if (x != ' ' && x != '?') {
-            if (const auto status = fileStatus(x)) {
-                const LineCounts counts = stagedCounts.value(path);
-                result.staged.append({path, oldPath, *status, WorkingTreeArea::staged, counts.additions, counts.deletions});
-            }
+            if (const auto status = fileStatus(x))
+                result.staged.append({path, oldPath, *status, WorkingTreeArea::staged, std::nullopt, std::nullopt, true});
         }
         if (y != ' ') {
-            if (const auto status = fileStatus(y)) {
-                const LineCounts counts = unstagedCounts.value(path);
-                result.unstaged.append({path, oldPath, *status, WorkingTreeArea::unstaged, counts.additions, counts.deletions});
-            }
+            if (const auto status = fileStatus(y))
+                result.unstaged.append({path, oldPath, *status, WorkingTreeArea::unstaged, std::nullopt, std::nullopt, true});
         }
     }
     sortInFileBrowserOrder(result.staged);
     sortInFileBrowserOrder(result.unstaged);
     return result;
+}
+
+void fillLineCounts(WorkingTreeChanges &changes, const LineCountMap &stagedCounts, const LineCountMap &unstagedCounts)
+{
+    const auto fill = [](QList<WorkingTreeChange> &list, const LineCountMap &counts) {
+        for (WorkingTreeChange &change : list) {
+            const LineCounts found = counts.value(change.path);
+            change.additions = found.additions;
+            change.deletions = found.deletions;
+            change.lineCountsPending = false;
+        }
+    };
+    fill(changes.staged, stagedCounts);
+    fill(changes.unstaged, unstagedCounts);
 }
 
 void sortInFileBrowserOrder(QList<WorkingTreeChange> &changes)

@@ -45,6 +45,11 @@ LineCountMap parseNumstat(QByteArrayView output);
 // file-browser order.
 WorkingTreeChanges parseStatusEntries(QByteArrayView output, const LineCountMap &stagedCounts,
                                       const LineCountMap &unstagedCounts);
+// The same lists before the line counts are read: every change has lineCountsPending set.
+WorkingTreeChanges parseStatusList(QByteArrayView output);
+// Gives each listed change the counts stored under its path (absent when none are) and
+// clears lineCountsPending: parseStatusEntries in two steps.
+void fillLineCounts(WorkingTreeChanges &changes, const LineCountMap &stagedCounts, const LineCountMap &unstagedCounts);
 // Stable sort by path: case-insensitive, digit runs by value ("file2" before "file10").
 void sortInFileBrowserOrder(QList<WorkingTreeChange> &changes);
 

@@ -79,6 +79,25 @@ GitReadTask<WorkingTreeChanges> workingTreeChanges()
     co_return parseStatusEntries(status, staged, unstaged);
 }
 
+GitReadTask<WorkingTreeChanges> listedChanges(GitWorkspaceService::ChangesListed listed)
+{
+    const auto out = co_await git(kStatusArguments);
+    WorkingTreeChanges changes = parseStatusList(out.output);
+    if (listed)
+        listed(changes);
+    co_return changes;
+}
+
+QStringList stagedCountArguments()
+{
+    return kStagedCountArguments;
+}
+
+QStringList unstagedCountArguments()
+{
+    return kUnstagedCountArguments;
+}
+
 GitReadTask<LineCountMap> numstat(QStringList arguments)
 {
     const auto out = co_await git(arguments);

@@ -9,6 +9,11 @@
 namespace GitWorkspaceReads {
 
 GitReadTask<GitWorkspaceParsers::WorkingTreeChanges> workingTreeChanges();
+// The status read alone: the lists with their line counts pending, handed to `listed` (when
+// set) the moment they are parsed; the loads fill the counts in from the two numstat reads.
+GitReadTask<GitWorkspaceParsers::WorkingTreeChanges> listedChanges(GitWorkspaceService::ChangesListed listed);
+QStringList stagedCountArguments();
+QStringList unstagedCountArguments();
 GitReadTask<GitWorkspaceParsers::LineCountMap> numstat(QStringList arguments);
 GitReadTask<QList<Branch>> branches(QString refPrefix, bool isLocal, QString currentBranch);
 GitReadTask<QList<GitRemoteInfo>> remotes();

@@ -90,13 +90,20 @@ public:
     static std::optional<QString> configValue(const QString &key, const QString &repositoryPath);
     static GitFlowState loadGitFlowState(const QString &repositoryPath);
 
+    // Told on the loading thread the moment the status read ends, before the line counts
+    // (which take far longer on a big working tree): the change lists the load will give,
+    // each change with lineCountsPending set and no counts yet.
+    using ChangesListed = std::function<void(const GitWorkspaceParsers::WorkingTreeChanges &changes)>;
+
     // Every field read from the repository: the current branch first, then the other twelve
     // parts side by side from the calling thread. The first failing part in the fixed order
-    // fails the load, after every part has ended.
-    static GitWorkspaceSnapshot loadSnapshot(const QString &repositoryPath);
+    // fails the load, after every part has ended. `listed` (optional) hears the change list
+    // first; the snapshot returned is the same whether it is given or not.
+    static GitWorkspaceSnapshot loadSnapshot(const QString &repositoryPath, const ChangesListed &listed = {});
     // Reads changes, current branch, operation, HEAD and tracking again and takes the rest
     // from `previous`; local branches keep their ids with `isCurrent` set anew.
-    static GitWorkspaceSnapshot refreshWorkingTree(const QString &repositoryPath, const GitWorkspaceSnapshot &previous);
+    static GitWorkspaceSnapshot refreshWorkingTree(const QString &repositoryPath, const GitWorkspaceSnapshot &previous,
+                                                   const ChangesListed &listed = {});
     // The two loads on Async::processPool(), one pool thread each.
     static QFuture<GitWorkspaceSnapshot> loadSnapshotAsync(const QString &repositoryPath);
     static QFuture<GitWorkspaceSnapshot> refreshWorkingTreeAsync(const QString &repositoryPath,

@@ -7,13 +7,17 @@
 // a part's next command the moment its own previous ones end (see GitReadDriver), so a load
 // holds exactly one thread and never waits on other pool tasks.
 
-GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repositoryPath)
+GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repositoryPath, const ChangesListed &listed)
 {
     namespace Reads = GitWorkspaceReads;
     // Read alone and first: a failure here ends the load before any other git runs.
     const QString currentBranch = GitReadDriver::runAlone(Reads::currentBranch(), repositoryPath);
 
-    auto changes = Reads::workingTreeChanges();
+    // The change list is the status read and the two count reads as separate parts, so the
+    // list is known (and told) long before the counts on a big working tree.
+    auto changes = Reads::listedChanges(listed);
+    auto stagedCounts = Reads::numstat(Reads::stagedCountArguments());
+    auto unstagedCounts = Reads::numstat(Reads::unstagedCountArguments());
     auto localBranches = Reads::branches(QStringLiteral("refs/heads"), true, currentBranch);
     auto remoteBranches = Reads::branches(QStringLiteral("refs/remotes"), false, currentBranch);
     auto remotes = Reads::remotes();
@@ -28,13 +32,15 @@ GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repository
 
     // The order of this list is the order the results are taken in, so the first failing
     // part in it decides the error.
-    GitReadDriver::runTogether({changes.control(), localBranches.control(), remoteBranches.control(), remotes.control(),
-                                tags.control(), stashes.control(), worktrees.control(), operation.control(),
-                                gitFlow.control(), submodules.control(), head.control(), tracking.control()},
+    GitReadDriver::runTogether({changes.control(), stagedCounts.control(), unstagedCounts.control(), localBranches.control(),
+                                remoteBranches.control(), remotes.control(), tags.control(), stashes.control(),
+                                worktrees.control(), operation.control(), gitFlow.control(), submodules.control(),
+                                head.control(), tracking.control()},
                                repositoryPath, /*stopAfterFirstFailure=*/true);
 
     GitWorkspaceSnapshot snapshot;
     auto changeLists = changes.result();
+    GitWorkspaceParsers::fillLineCounts(changeLists, stagedCounts.result(), unstagedCounts.result());
     snapshot.stagedChanges = std::move(changeLists.staged);
     snapshot.unstagedChanges = std::move(changeLists.unstaged);
     snapshot.localBranches = localBranches.result();
@@ -60,19 +66,24 @@ GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repository
     return snapshot;
 }
 
-GitWorkspaceSnapshot GitWorkspaceService::refreshWorkingTree(const QString &repositoryPath, const GitWorkspaceSnapshot &previous)
+GitWorkspaceSnapshot GitWorkspaceService::refreshWorkingTree(const QString &repositoryPath, const GitWorkspaceSnapshot &previous,
+                                                             const ChangesListed &listed)
 {
     namespace Reads = GitWorkspaceReads;
-    auto changes = Reads::workingTreeChanges();
+    auto changes = Reads::listedChanges(listed);
+    auto stagedCounts = Reads::numstat(Reads::stagedCountArguments());
+    auto unstagedCounts = Reads::numstat(Reads::unstagedCountArguments());
     auto currentBranch = Reads::currentBranch();
     auto operation = Reads::operationStatus(repositoryPath);
     auto head = Reads::headCommit();
     auto tracking = Reads::tracking();
-    GitReadDriver::runTogether({changes.control(), currentBranch.control(), operation.control(), head.control(), tracking.control()},
+    GitReadDriver::runTogether({changes.control(), stagedCounts.control(), unstagedCounts.control(), currentBranch.control(),
+                                operation.control(), head.control(), tracking.control()},
                                repositoryPath, /*stopAfterFirstFailure=*/true);
 
     GitWorkspaceSnapshot snapshot = previous;
     auto changeLists = changes.result();
+    GitWorkspaceParsers::fillLineCounts(changeLists, stagedCounts.result(), unstagedCounts.result());
     snapshot.stagedChanges = std::move(changeLists.staged);
     snapshot.unstagedChanges = std::move(changeLists.unstaged);
     snapshot.currentBranch = currentBranch.result();
