@@ -4,6 +4,7 @@
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/Divider.h"
 #include "Views/Common/Fonts.h"
+#include "Views/Common/PreparedTextDocuments.h"
 #include "Views/Common/TextEditorField.h"
 #include "Views/Common/ViewPalette.h"
 #include "Views/Operations/ConflictPathListModel.h"
@@ -87,7 +88,7 @@ GitConflictResolverSheet::GitConflictResolverSheet(GitWorkspaceViewModel *viewMo
 
     m_model->resetRows({});
     snapshotChanged();
-    updateSides();
+    showConflict();
     // Every presentation starts on the first conflicted path.
     const QList<QString> paths = conflictPaths(*m_viewModel);
     if (!paths.isEmpty())
@@ -197,12 +198,15 @@ void GitConflictResolverSheet::selectPath(const QString &path)
         return;
     m_selectedPath = path;
     syncListSelection();
+    // Another path's content leaves the panes at once.
+    if ((loadedConflictIsSelected() ? m_selectedPath : QString()) != m_requestedPath)
+        showConflict();
     updateButtons();
     // The content comes back on the GUI thread; the newest pick wins in the view model. A
-    // reload equal to what is loaded changes nothing there, so the editor is filled here too.
+    // reload equal to what is loaded changes nothing there, so it is shown from here too.
     m_viewModel->loadConflict(path).then(this, [this, path] {
-        if (path == m_selectedPath && loadedConflictIsSelected())
-            fillEditor();
+        if (path == m_selectedPath && loadedConflictIsSelected() && m_requestedPath != path)
+            showConflict();
         updateButtons();
     });
 }
@@ -213,32 +217,48 @@ bool GitConflictResolverSheet::loadedConflictIsSelected() const
     return conflict && !m_selectedPath.isEmpty() && conflict->path == m_selectedPath;
 }
 
-void GitConflictResolverSheet::fillEditor()
+void GitConflictResolverSheet::showConflict()
 {
-    const std::optional<GitConflictContent> &conflict = m_viewModel->selectedConflict();
-    m_result->setPlainText(conflict ? conflict->result : QString());
-    // A binary or undecodable file is settled by a side only.
-    m_result->setReadOnly(conflict && !conflict->isEditableAsText());
+    // Only the selected path's content is shown; none (the panes' empty texts) otherwise.
+    const std::optional<GitConflictContent> conflict =
+        loadedConflictIsSelected() ? m_viewModel->selectedConflict() : std::nullopt;
+    const GitConflictContent shown = conflict.value_or(GitConflictContent{{}, {}, {}, {}, true, true});
+    m_currentButton->setText(shown.currentExists ? QStringLiteral("使用当前版本") : QStringLiteral("接受当前删除"));
+    m_incomingButton->setText(shown.incomingExists ? QStringLiteral("使用传入版本") : QStringLiteral("接受传入删除"));
+
+    // Until the documents are in, the editor holds no text that may be saved for this path.
+    const quint64 generation = m_shows.next();
+    const QString path = conflict ? conflict->path : QString();
+    const bool readOnly = conflict && !conflict->isEditableAsText();
+    m_requestedPath = path;
+    m_shownPath.reset();
+    updateButtons();
+    PreparedTextDocuments::prepare({
+                                       {sideText(shown.currentExists, shown.currentIsText, shown.current), m_currentPane->font()},
+                                       {sideText(shown.incomingExists, shown.incomingIsText, shown.incoming), m_incomingPane->font()},
+                                       {shown.result, m_result->font()},
+                                   })
+        .then(this, [this, generation, path, readOnly](const std::shared_ptr<PreparedTextDocuments> &documents) {
+            if (!m_shows.isCurrent(generation))
+                return;
+            documents->install(0, m_currentPane);
+            documents->install(1, m_incomingPane);
+            documents->install(2, m_result);
+            // A binary or undecodable file is settled by a side only.
+            m_result->setReadOnly(readOnly);
+            m_shownPath = path;
+            updateButtons();
+        });
 }
 
 void GitConflictResolverSheet::conflictChanged()
 {
+    // New content of the selected path, or cleared after a resolution: shown again. Another
+    // path's late content stays out.
     const std::optional<GitConflictContent> &conflict = m_viewModel->selectedConflict();
-    // Cleared after a resolution: the editor empties. Another path's late content stays out.
     if (!conflict || loadedConflictIsSelected())
-        fillEditor();
-    updateSides();
+        showConflict();
     updateButtons();
-}
-
-void GitConflictResolverSheet::updateSides()
-{
-    const std::optional<GitConflictContent> &conflict = m_viewModel->selectedConflict();
-    const GitConflictContent shown = conflict.value_or(GitConflictContent{{}, {}, {}, {}, true, true});
-    m_currentPane->setPlainText(sideText(shown.currentExists, shown.currentIsText, shown.current));
-    m_incomingPane->setPlainText(sideText(shown.incomingExists, shown.incomingIsText, shown.incoming));
-    m_currentButton->setText(shown.currentExists ? QStringLiteral("使用当前版本") : QStringLiteral("接受当前删除"));
-    m_incomingButton->setText(shown.incomingExists ? QStringLiteral("使用传入版本") : QStringLiteral("接受传入删除"));
 }
 
 void GitConflictResolverSheet::snapshotChanged()
@@ -269,5 +289,6 @@ void GitConflictResolverSheet::updateButtons()
 {
     const std::optional<GitConflictContent> &conflict = m_viewModel->selectedConflict();
     const bool stillInConflict = conflictPaths(*m_viewModel).contains(m_selectedPath);
-    m_save->setEnabled(loadedConflictIsSelected() && stillInConflict && conflict->isEditableAsText());
+    m_save->setEnabled(loadedConflictIsSelected() && m_shownPath == m_selectedPath && stillInConflict
+                       && conflict->isEditableAsText());
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Platform/Async.h"
+
 #include <QDialog>
 #include <QString>
+
+#include <optional>
 
 class ConflictPathListModel;
 class GitWorkspaceViewModel;
@@ -32,6 +36,9 @@ public:
     explicit GitConflictResolverSheet(GitWorkspaceViewModel *viewModel, QWidget *parent = nullptr);
 
     QString selectedPath() const { return m_selectedPath; }
+    // The path whose versions the panes and the editor hold: empty while they hold none, none
+    // while the texts are still being laid out.
+    std::optional<QString> shownPath() const { return m_shownPath; }
     // Picks a path as a click on its row does (an empty path is ignored).
     void selectPath(const QString &path);
 
@@ -57,15 +64,18 @@ private:
     void snapshotChanged();
     void conflictChanged();
     void syncListSelection();
-    void updateSides();
     void updateButtons();
-    // The editor from the loaded conflict, when it is the selected path's (empty when none).
-    void fillEditor();
+    // The panes, the editor and the side buttons from the loaded conflict when it is the
+    // selected path's (their empty texts when not); long texts are laid out off the GUI thread.
+    void showConflict();
     bool loadedConflictIsSelected() const;
 
     GitWorkspaceViewModel *m_viewModel;
     QString m_selectedPath;
     bool m_syncingSelection = false;
+    Async::Generation m_shows;
+    QString m_requestedPath;   // of the latest showConflict(), shown or still being laid out
+    std::optional<QString> m_shownPath;
 
     ConflictPathListModel *m_model = nullptr;
     QListView *m_list = nullptr;

@@ -124,6 +124,7 @@ TEST_F(GitOperationBannerTest, MergeResolvedFileByFileThenContinued)
     EXPECT_EQ(repo.read("a.txt"), "ours a\n");
     EXPECT_EQ(listedPaths(*sheet), QStringList{"b.txt"});
     EXPECT_FALSE(sheet->pathList()->selectionModel()->hasSelection());
+    ASSERT_TRUE(waitUntil([&] { return sheet->shownPath() == QString(); }));
     EXPECT_TRUE(sheet->resultEditor()->toPlainText().isEmpty());
     EXPECT_EQ(sheet->currentPane()->toPlainText(), "（空文件）");
     EXPECT_FALSE(sheet->saveButton()->isEnabled()) << "a.txt is no longer in conflict";
@@ -215,7 +216,8 @@ TEST_F(GitOperationBannerTest, IncomingDeletionIsTakenByRemovingTheFile)
     GitOperationBanner banner(model.get(), &window);
     banner.showResolver();
     QPointer<GitConflictResolverSheet> sheet = banner.resolver();
-    ASSERT_TRUE(waitUntil([&] { return sheet->incomingButton()->text() == "接受传入删除"; }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->shownPath() == "gone.txt"; }));
+    EXPECT_EQ(sheet->incomingButton()->text(), "接受传入删除");
     EXPECT_EQ(sheet->incomingPane()->toPlainText(), "（该侧已删除此文件）");
     EXPECT_EQ(sheet->currentPane()->toPlainText(), "ours edit\n");
     EXPECT_EQ(sheet->currentButton()->text(), "使用当前版本");
@@ -235,7 +237,7 @@ TEST_F(GitOperationBannerTest, BinaryConflictIsTakenByteForByteAndNeverEditedAsT
     GitOperationBanner banner(model.get(), &window);
     banner.showResolver();
     QPointer<GitConflictResolverSheet> sheet = banner.resolver();
-    ASSERT_TRUE(waitUntil([&] { return model->selectedConflict().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->shownPath() == "image.png"; }));
     const QString binaryNote = "（二进制或非 UTF-8 内容，只能整体采用一侧）";
     EXPECT_EQ(sheet->currentPane()->toPlainText(), binaryNote);
     EXPECT_EQ(sheet->incomingPane()->toPlainText(), binaryNote);

@@ -1,0 +1,48 @@
+#include "Views/Common/PreparedTextDocuments.h"
+
+#include "Platform/Async.h"
+
+#include <QCoreApplication>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextDocument>
+
+QFuture<std::shared_ptr<PreparedTextDocuments>> PreparedTextDocuments::prepare(QList<std::pair<QString, QFont>> texts)
+{
+    QThread *gui = QCoreApplication::instance()->thread();
+    return Async::run([texts = std::move(texts), gui] {
+        std::shared_ptr<PreparedTextDocuments> prepared(new PreparedTextDocuments);
+        for (const auto &[text, font] : texts) {
+            auto *document = new QTextDocument;
+            document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+            document->setDefaultFont(font);
+            document->setPlainText(text);
+            document->moveToThread(gui);
+            prepared->m_documents.push_back(document);
+        }
+        return prepared;
+    });
+}
+
+PreparedTextDocuments::~PreparedTextDocuments()
+{
+    // Those never installed; they live in the GUI thread, and this may end elsewhere.
+    for (QTextDocument *document : m_documents) {
+        if (document)
+            document->deleteLater();
+    }
+}
+
+void PreparedTextDocuments::install(int index, QPlainTextEdit *editor)
+{
+    QTextDocument *document = std::exchange(m_documents.at(size_t(index)), nullptr);
+    if (!document)
+        return;
+    // The editor frees its own first document as it takes another; one given here is ours.
+    const QPointer<QTextDocument> previous = editor->document();
+    document->setParent(editor);
+    editor->setDocument(document);
+    if (previous && previous->parent() == editor)
+        previous->deleteLater();
+}
