@@ -5,6 +5,7 @@
 //
 //   build/bench/bench_references                  (the repository is built once under /tmp)
 //   build/bench/bench_references --demo [--dark]  the branch screen over that repository
+//   RAVIDIV_BENCH_VERBOSE=1 build/bench/bench_references   prints every run
 
 #include "BenchGuiTiming.h"
 #include "BenchSupport.h"
@@ -12,6 +13,9 @@
 #include "Services/Git/GitWorkspaceService.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "Views/References/BranchOverviewView.h"
+#include "Views/References/ReferenceListPane.h"
+#include "Views/References/RemoteOverviewView.h"
+#include "Views/References/TagListView.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -202,6 +206,22 @@ int runBench()
         QApplication::processEvents();
         print("Local branches", "git for-each-ref refs/heads",
               measure(model, view, view.branchList(), QStringLiteral("refs/heads"), useAfter, started));
+    }
+    {
+        RemoteOverviewView view(&model, std::nullopt);
+        view.resize(1100, 720);
+        view.show();
+        QApplication::processEvents();
+        print("Remote branches (origin selected)", "git for-each-ref refs/remotes",
+              measure(model, view, view.branchListPane()->listView(), QStringLiteral("refs/remotes"), useAfter, started));
+    }
+    {
+        TagListView view(&model, std::nullopt);
+        view.resize(1100, 720);
+        view.show();
+        QApplication::processEvents();
+        print("Tags", "git for-each-ref refs/tags",
+              measure(model, view, view.listPane()->listView(), QStringLiteral("refs/tags"), useAfter, started));
     }
     return 0;
 }

@@ -47,6 +47,12 @@ g remote add origin "$remote"
 g push -q -u origin main
 for b in feature/登录页面 fix/crash-on-open release/1.2 feature/一个相当长的分支名称用来检查列表和详情在窄窗口里如何截断-2024; do g branch "$b"; done
 for t in v1.0.0 v1.1.0; do g tag "$t"; done
+g tag -a v0.9.0 -m "内部预览版本：登录与搜索的第一轮试用"
+# Remote branches on two remotes, one with a long name.
+g push -q origin feature/登录页面 release/1.2 feature/一个相当长的分支名称用来检查列表和详情在窄窗口里如何截断-2024
+git init -q --bare -b main "$work/backup.git"
+g remote add backup "$work/backup.git"
+g push -q backup main fix/crash-on-open
 # A feature merged back, so the history draws a branch and a merge.
 g switch -q -c feature/搜索
 put Sources/App/search.c 'int search(void) { return 0; }\n'

@@ -159,7 +159,8 @@ public:
     QFuture<bool> applyHistoryOperation(GitHistoryOperation operation, const QString &commit);
 
     // ---- Tags and stashes (GitWorkspaceViewModelStashes.cpp) --------------------------------
-    QFuture<void> createTag(const QString &name, const QString &message);
+    // True when the tag was made in the repository still open (a push that follows waits for it).
+    QFuture<bool> createTag(const QString &name, const QString &message);
     QFuture<void> deleteTag(const QString &name);
     QFuture<void> selectStash(const QString &reference);
     QFuture<void> selectStashFile(const GitStashFile &file);

@@ -6,12 +6,15 @@
 #include "Platform/Outcome.h"
 #include "Platform/Published.h"
 
-QFuture<void> GitWorkspaceViewModel::createTag(const QString &name, const QString &message)
+QFuture<bool> GitWorkspaceViewModel::createTag(const QString &name, const QString &message)
 {
-    return runOperationFuture({std::nullopt, QStringLiteral("标签 ") + name + QStringLiteral(" 已创建")},
-                              [name, message](const QString &path, const ProgressHandler &) {
-                                  GitWorkspaceService::createTag(name, message, path);
-                              });
+    return futureFromCallback<bool>([this, name, message](std::function<void(const bool &)> done) {
+        runOperation({std::nullopt, QStringLiteral("标签 ") + name + QStringLiteral(" 已创建")},
+                     [name, message](const QString &path, const ProgressHandler &) {
+                         GitWorkspaceService::createTag(name, message, path);
+                     },
+                     [done](bool created) { done(created); });
+    });
 }
 
 QFuture<void> GitWorkspaceViewModel::deleteTag(const QString &name)

@@ -17,6 +17,8 @@
 #include "Views/Operations/SpinnerButton.h"
 #include "Views/References/BranchGraphView.h"
 #include "Views/References/BranchOverviewView.h"
+#include "Views/References/RemoteOverviewView.h"
+#include "Views/References/TagListView.h"
 #include "Views/Shell/ContentView.h"
 #include "Views/Shell/HomeStageView.h"
 #include "App/ProjectWindowFrame.h"
@@ -206,6 +208,58 @@ QList<ScreenShot> screenShots()
                  return false;
              view->requestDelete(QStringLiteral("fix/crash-on-open"));
              return saveSheet(session, view->deleteConfirmation(), QStringLiteral("branch-delete-confirmation"));
+         }},
+        {QStringLiteral("remotes"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<RemoteOverviewView>(session, repository, SidebarItem::Kind::remotes);
+             if (!view)
+                 return false;
+             const QList<Branch> branches = view->remoteBranches();
+             if (!branches.isEmpty())
+                 view->setSelectedRemoteBranchName(branches.first().name);
+             session.settle();
+             return session.save(view, QStringLiteral("remotes"));
+         }},
+        {QStringLiteral("remote-checkout-sheet"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<RemoteOverviewView>(session, repository, SidebarItem::Kind::remotes);
+             if (!view)
+                 return false;
+             // The longest remote branch, to see the sheet with a long name.
+             std::optional<Branch> longest;
+             for (const Branch &branch : view->remoteBranches()) {
+                 if (!longest || branch.name.size() > longest->name.size())
+                     longest = branch;
+             }
+             if (!longest)
+                 return false;
+             view->requestCheckout(*longest);
+             return saveSheet(session, view->checkoutSheet(), QStringLiteral("remote-checkout-sheet"));
+         }},
+        {QStringLiteral("tags"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<TagListView>(session, repository, SidebarItem::Kind::tags);
+             if (!view)
+                 return false;
+             view->setSelectedTagName(QStringLiteral("v0.9.0"));
+             session.settle();
+             return session.save(view, QStringLiteral("tags"));
+         }},
+        {QStringLiteral("tag-create-sheet"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<TagListView>(session, repository, SidebarItem::Kind::tags);
+             if (!view)
+                 return false;
+             view->requestCreateTag();
+             return saveSheet(session, view->createSheet(), QStringLiteral("tag-create-sheet"));
+         }},
+        {QStringLiteral("tag-delete-confirmation"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<TagListView>(session, repository, SidebarItem::Kind::tags);
+             if (!view)
+                 return false;
+             view->requestDelete(QStringLiteral("v1.1.0"));
+             return saveSheet(session, view->deleteConfirmation(), QStringLiteral("tag-delete-confirmation"));
          }},
         {QStringLiteral("history"),
          [](ScreenshotSession &session, const QString &repository) {

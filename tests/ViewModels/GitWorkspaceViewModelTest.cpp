@@ -372,8 +372,8 @@ TEST_F(GitWorkspaceViewModelTest, TagsAndBranchesPublishTheirNotices)
         QString notice;
     };
     const QList<Step> steps = {
-        {[&] { return model->createTag("v1", "   "); }, "标签 v1 已创建"},
-        {[&] { return model->createTag("", ""); }, "Git 命令执行失败: 标签名称不能为空"},
+        {[&] { return QFuture<void>(model->createTag("v1", "   ")); }, "标签 v1 已创建"},
+        {[&] { return QFuture<void>(model->createTag("", "")); }, "Git 命令执行失败: 标签名称不能为空"},
         {[&] { return model->deleteTag("v1"); }, "标签 v1 已删除"},
         {[&] { return model->createBranch("topic", "main"); }, "分支 topic 已创建并切换"},
         {[&] { return model->renameBranch("topic", "topic2"); }, "分支已重命名为 topic2"},
@@ -389,6 +389,22 @@ TEST_F(GitWorkspaceViewModelTest, TagsAndBranchesPublishTheirNotices)
     }
     EXPECT_EQ(repo.git({"tag", "--list"}).trimmed(), QString());
     EXPECT_EQ(model->snapshot().currentBranch, QStringLiteral("main"));
+}
+
+TEST_F(GitWorkspaceViewModelTest, CreateTagTellsWhetherTheTagWasMade)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first").tag("v1");
+    auto model = open(repo);
+    EXPECT_TRUE(awaitResult(model->createTag(" v2 ", "notes")));
+    EXPECT_FALSE(awaitResult(model->createTag("v1", ""))) << "the name is taken";
+    EXPECT_FALSE(awaitResult(model->createTag("-v3", ""))) << "an option-like name is refused";
+
+    // Dropped while another operation runs: nothing was made.
+    auto running = model->fetch(std::nullopt);
+    EXPECT_FALSE(awaitResult(model->createTag("v4", "")));
+    awaitFuture(running);
+    EXPECT_EQ(repo.git({"tag", "--list"}).split('\n', Qt::SkipEmptyParts), (QStringList{"v1", "v2"}));
 }
 
 TEST_F(GitWorkspaceViewModelTest, AnotherRepositoryClearsThePendingSwitchAndTheSameOneKeepsTheSelection)

@@ -38,3 +38,17 @@ QString shortDateShortTime(const QDateTime &date)
 }
 
 } // namespace ReferenceDateText
+
+QString ReferenceDateCache::shortDateShortTime(const QDateTime &date)
+{
+    const qint64 key = date.toMSecsSinceEpoch();
+    const auto found = m_texts.constFind(key);
+    if (found != m_texts.constEnd())
+        return *found;
+    // Bounded: a long session of fetches starts over now and then.
+    if (m_texts.size() > 100000)
+        m_texts.clear();
+    const QString text = ReferenceDateText::shortDateShortTime(date);
+    m_texts.insert(key, text);
+    return text;
+}

@@ -12,3 +12,16 @@ QString longDateShortTime(const QDateTime &date);
 QString shortDateShortTime(const QDateTime &date);
 
 } // namespace ReferenceDateText
+
+#include <QHash>
+
+// The short texts of a list's dates, each made once: a list refreshed with mostly the same
+// tips formats only the dates it has not seen (formatting is the dearest part of a row).
+class ReferenceDateCache
+{
+public:
+    QString shortDateShortTime(const QDateTime &date);
+
+private:
+    QHash<qint64, QString> m_texts;
+};

@@ -1,7 +1,10 @@
 #include "Views/References/ReferenceDestinations.h"
 
 #include "Views/References/BranchOverviewView.h"
+#include "Views/References/RemoteOverviewView.h"
+#include "Views/References/TagListView.h"
 #include "Views/References/WorkspaceCreateBranchSheet.h"
+#include "Views/References/WorkspaceCreateTagSheet.h"
 #include "Views/Shell/DestinationFactory.h"
 
 namespace {
@@ -25,5 +28,20 @@ void registerReferenceDestinations(DestinationFactory &factory)
     factory.registerScreen(SidebarItem::Kind::localBranch, branches);
     factory.registerSheet(DestinationFactory::Sheet::createBranch, [](const ScreenEnvironment &environment, QWidget *parent) {
         return new WorkspaceCreateBranchSheet(environment.workspace, parent);
+    });
+
+    const auto remotes = [](const ScreenEnvironment &environment, const SidebarItem &item) {
+        return new RemoteOverviewView(environment.workspace, carried(item));
+    };
+    factory.registerScreen(SidebarItem::Kind::remotes, remotes);
+    factory.registerScreen(SidebarItem::Kind::remote, remotes);
+
+    const auto tags = [](const ScreenEnvironment &environment, const SidebarItem &item) {
+        return new TagListView(environment.workspace, carried(item));
+    };
+    factory.registerScreen(SidebarItem::Kind::tags, tags);
+    factory.registerScreen(SidebarItem::Kind::tag, tags);
+    factory.registerSheet(DestinationFactory::Sheet::createTag, [](const ScreenEnvironment &environment, QWidget *parent) {
+        return new WorkspaceCreateTagSheet(environment.workspace, parent);
     });
 }

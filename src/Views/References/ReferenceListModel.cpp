@@ -15,6 +15,8 @@ QColor referenceTintColor(ReferenceTint tint, const QPalette &palette)
         return ColorPalette::systemIndigo().resolve(palette);
     case ReferenceTint::purple:
         return ColorPalette::systemPurple().resolve(palette);
+    case ReferenceTint::accent:
+        return ViewPalette::accent(palette);
     case ReferenceTint::secondary:
         break;
     }

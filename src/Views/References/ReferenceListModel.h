@@ -10,7 +10,7 @@
 
 // The hues a reference row paints its symbol and badge in; worked out from the palette at
 // paint time, so a switch between light and dark follows.
-enum class ReferenceTint { secondary, green, orange, indigo, purple };
+enum class ReferenceTint { secondary, accent, green, orange, indigo, purple };
 
 QColor referenceTintColor(ReferenceTint tint, const QPalette &palette);
 

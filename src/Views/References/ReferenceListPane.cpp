@@ -25,6 +25,7 @@ ReferenceListPane::ReferenceListPane(int minimumWidth, int idealWidth, int maxim
     // Rows of one height: the view lays out 10,000 rows without asking each one.
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
+    m_list->setAlternatingRowColors(style.alternatingRows);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setBackgroundRole(QPalette::Window);
 

@@ -14,6 +14,8 @@ constexpr int kSymbolColumn = 18;
 constexpr int kSymbolSize = 14;
 // The list's own gap between rows, on top of the row's padding.
 constexpr int kBaseVerticalInset = 4;
+// The width a name keeps before trailing texts give way.
+constexpr int kTitleRoom = 150;
 
 QFont badgeFont()
 {
@@ -94,26 +96,42 @@ void ReferenceRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewIte
         painter->drawEllipse(symbol.adjusted(3, 3, -3, -3));
     }
 
-    // Trailing items from the right edge: the date, the hash, a trailing badge.
-    int right = content.right();
+    // Trailing items from the right edge: the date, the hash, a trailing badge. In a narrow
+    // list the name keeps room first: the date goes, then the hash.
     const QFont dateFont = detailFont();
-    if (!row.trailingDate.isEmpty()) {
-        const int width = QFontMetrics(dateFont).horizontalAdvance(row.trailingDate);
+    const int textLeft = content.left() + kSymbolColumn + m_style.spacing;
+    const int dateWidth = row.trailingDate.isEmpty() ? 0 : QFontMetrics(dateFont).horizontalAdvance(row.trailingDate);
+    const int hashWidth = row.trailing.isEmpty() ? 0 : QFontMetrics(hashFont()).horizontalAdvance(row.trailing);
+    const int trailingBadge = m_style.badgeTrailing ? badgeWidth(row.badge) : 0;
+    const auto room = [&](bool date, bool hash) {
+        int right = content.right();
+        for (int width : {date ? dateWidth : 0, hash ? hashWidth : 0, trailingBadge}) {
+            if (width)
+                right -= width + m_style.spacing;
+        }
+        return right - textLeft;
+    };
+    bool showDate = dateWidth > 0, showHash = hashWidth > 0;
+    if (showDate && room(true, showHash) < kTitleRoom)
+        showDate = false;
+    if (showHash && room(false, true) < kTitleRoom)
+        showHash = false;
+
+    int right = content.right();
+    if (showDate) {
         painter->setFont(dateFont);
         painter->setPen(ViewPalette::secondaryText(palette));
-        painter->drawText(QRect(right - width, content.top(), width, content.height()), Qt::AlignRight | Qt::AlignVCenter,
-                          row.trailingDate);
-        right -= width + m_style.spacing;
+        painter->drawText(QRect(right - dateWidth, content.top(), dateWidth, content.height()),
+                          Qt::AlignRight | Qt::AlignVCenter, row.trailingDate);
+        right -= dateWidth + m_style.spacing;
     }
-    if (!row.trailing.isEmpty()) {
-        const QFont font = hashFont();
-        const int width = QFontMetrics(font).horizontalAdvance(row.trailing);
-        painter->setFont(font);
+    if (showHash) {
+        painter->setFont(hashFont());
         painter->setPen(row.trailingDate.isEmpty() ? ViewPalette::tertiaryText(palette)
                                                    : ViewPalette::secondaryText(palette));
-        painter->drawText(QRect(right - width, content.top(), width, content.height()), Qt::AlignRight | Qt::AlignVCenter,
-                          row.trailing);
-        right -= width + m_style.spacing;
+        painter->drawText(QRect(right - hashWidth, content.top(), hashWidth, content.height()),
+                          Qt::AlignRight | Qt::AlignVCenter, row.trailing);
+        right -= hashWidth + m_style.spacing;
     }
     if (m_style.badgeTrailing && !row.badge.isEmpty()) {
         const int width = badgeWidth(row.badge);
@@ -122,7 +140,6 @@ void ReferenceRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewIte
     }
 
     // Title and detail.
-    const int textLeft = content.left() + kSymbolColumn + m_style.spacing;
     const int textWidth = qMax(20, right - textLeft);
     const QFont title = titleFont(row.titleWeight);
     const QFontMetrics titleMetrics(title);

@@ -5,7 +5,8 @@
 
 // Paints a reference row: the tinted symbol in an 18-point column, the title (with its
 // badge beside it, or at the trailing edge) above the one-line detail, and the trailing
-// hash and date. Alternating rows get a faint band when the list asks for them.
+// hash and date; every other row on a faint band when the style asks for it (the band
+// follows the palette, where the style's own alternate colour is a fixed grey).
 class ReferenceRowDelegate : public RowDelegate<ReferenceListModel>
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
         int lineSpacing = 3;         // between title and detail
         int spacing = 9;             // between symbol, text and trailing items
         bool badgeTrailing = false;  // the badge at the end of the row instead of after the title
+        bool alternatingRows = false; // the list view marks every other row, painted on a faint band
     };
 
     ReferenceRowDelegate(const ReferenceListModel *model, Style style, QObject *parent = nullptr);
