@@ -89,13 +89,14 @@ QMap<QString, QString> symbolNamesInSources()
     static const QRegularExpression shape(QStringLiteral("^[a-z][a-z0-9]*(\\.[a-z0-9]+)*$"));
     // Literals of the widget code shaped like a symbol name that are something else: stored
     // raw values, query items, a property, a font family, a style name, a translation key or
-    // catalogue, a branch name.
+    // catalogue, a branch name, a placeholder.
     static const QSet<QString> plainWords{
         QStringLiteral("apply"), QStringLiteral("pop"), QStringLiteral("channel"), QStringLiteral("platform"),
         QStringLiteral("linux"), QStringLiteral("stable"), QStringLiteral("ravidiv"), QStringLiteral("ravidiv.app"),
         QStringLiteral("v"), QStringLiteral("fusion"), QStringLiteral("monospace"), QStringLiteral("notifications"),
         QStringLiteral("pelnor.update.check"), QStringLiteral("prominent"), QStringLiteral("recovery"),
-        QStringLiteral("qt"), QStringLiteral("main"), QStringLiteral("master"), QStringLiteral("develop")};
+        QStringLiteral("qt"), QStringLiteral("main"), QStringLiteral("master"), QStringLiteral("develop"),
+        QStringLiteral("v1.5.0")};
     const QString root = QStringLiteral(RAVIDIV_SOURCE_DIR);
     QMap<QString, QString> names;
     QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
