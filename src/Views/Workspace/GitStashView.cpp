@@ -9,6 +9,7 @@
 #include "Views/Common/ControlSurface.h"
 #include "Views/Common/DiffPane.h"
 #include "Views/Common/Divider.h"
+#include "Views/Common/ElidedLabel.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/Fonts.h"
 #include "Views/Common/IconButton.h"
@@ -17,6 +18,7 @@
 #include "Views/Common/SymbolLabel.h"
 #include "Views/Common/ViewPalette.h"
 #include "Views/History/DiffContentView.h"
+#include "Views/Shell/WorkspaceSplitMetrics.h"
 #include "Views/Workspace/StashFileListModel.h"
 #include "Views/Workspace/StashFileRowDelegate.h"
 #include "Views/Workspace/StashListModel.h"
@@ -39,10 +41,16 @@
 
 namespace {
 
+// Column minimums that fit the smallest window (usually 280, 260 and 300 wide).
+constexpr int narrowListWidth = 180;
+constexpr int narrowFilesWidth = 140;
+constexpr int narrowDiffWidth = 180;
+
 // A symbol and a caption text, as one label of the summary rows.
-QWidget *captionLabel(const QString &symbol, QLabel *&text, QWidget *parent)
+template<typename Label>
+QWidget *captionLabel(const QString &symbol, Label *&text, QWidget *parent)
 {
-    text = new QLabel;
+    text = new Label;
     text->setFont(Fonts::ui(11));
     ViewPalette::makeSecondary(text);
     return symbolText(symbol, text, ViewPalette::secondaryText, 11, 4, parent);
@@ -62,6 +70,9 @@ GitStashView::GitStashView(GitWorkspaceViewModel *viewModel, const std::optional
     column->addWidget(buildHeaderBar());
     column->addWidget(new Divider(this));
 
+    // The smallest window (720 × 480) leaves this screen about 500 points beside the sidebar:
+    // the list and the detail's two columns may narrow below their usual widths (and long
+    // names elide) instead of reaching past the window's edge.
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
     split->setHandleWidth(1);
@@ -69,7 +80,7 @@ GitStashView::GitStashView(GitWorkspaceViewModel *viewModel, const std::optional
     split->addWidget(buildDetailPane());
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({280, 800});
+    split->setSizes({WorkspaceSplitMetrics::stashListIdealWidth, 800});
     column->addWidget(split, 1);
 
     GitWorkspaceViewModel *vm = m_viewModel;
@@ -158,8 +169,8 @@ QWidget *GitStashView::buildHeaderBar()
 QWidget *GitStashView::buildListPane()
 {
     auto *pane = new QWidget(this);
-    pane->setMinimumWidth(220);
-    pane->setMaximumWidth(320);
+    pane->setMinimumWidth(narrowListWidth);
+    pane->setMaximumWidth(WorkspaceSplitMetrics::stashListMaxWidth);
     auto *stack = new QStackedWidget(pane);
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -194,7 +205,6 @@ QWidget *GitStashView::buildListPane()
 QWidget *GitStashView::buildDetailPane()
 {
     m_detailPages = new QStackedWidget(this);
-    m_detailPages->setMinimumWidth(500);
     m_detailPages->addWidget(new EmptyStateView(
         QStringLiteral("选择一个贮藏记录"),
         QStringLiteral("右侧会显示保存时的分支、文件清单与代码差异，并提供恢复或清理操作。"),
@@ -213,7 +223,7 @@ QWidget *GitStashView::buildDetailPane()
     split->addWidget(buildDiffColumn());
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({260, 600});
+    split->setSizes({WorkspaceSplitMetrics::stashFilesIdealWidth, 600});
     column->addWidget(split, 1);
     m_detailPages->addWidget(page);
     return m_detailPages;
@@ -302,8 +312,8 @@ QWidget *GitStashView::buildSummary()
 QWidget *GitStashView::buildFileColumn()
 {
     auto *files = new QWidget(this);
-    files->setMinimumWidth(200);
-    files->setMaximumWidth(360);
+    files->setMinimumWidth(narrowFilesWidth);
+    files->setMaximumWidth(WorkspaceSplitMetrics::stashFilesMaxWidth);
     auto *column = new QVBoxLayout(files);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -350,7 +360,7 @@ QWidget *GitStashView::buildFileColumn()
 QWidget *GitStashView::buildDiffColumn()
 {
     m_diffPages = new QStackedWidget(this);
-    m_diffPages->setMinimumWidth(300);
+    m_diffPages->setMinimumWidth(narrowDiffWidth);
     m_diffPages->addWidget(new EmptyStateView(
         QStringLiteral("选择文件查看差异"),
         QStringLiteral("中间列显示这个贮藏包含的文件；选择后可在这里检查真实补丁。"),
@@ -501,10 +511,10 @@ void GitStashView::updateDetail()
     m_summaryTitle->setText(stash->displaySummary());
     m_summaryTitle->setToolTip(PlainToolTip::text(stash->summary));
     m_referenceText->setText(stash->reference);
-    m_branchText->setText(stash->originalBranch.value_or(QString()));
+    m_branchText->setFullText(stash->originalBranch.value_or(QString()));
     m_branchBox->setVisible(stash->originalBranch.has_value());
     m_hashText->setText(stash->shortHash());
-    m_authorText->setText(stash->author);
+    m_authorText->setFullText(stash->author);
     if (stash->date)
         m_dateText->setText(QLocale().toString(stash->date->toLocalTime(), QLocale::ShortFormat));
     m_dateBox->setVisible(stash->date.has_value());

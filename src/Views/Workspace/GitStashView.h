@@ -20,6 +20,7 @@
 
 class DiffContentView;
 class DiffPane;
+class ElidedLabel;
 class EmptyStateView;
 class GitWorkspaceViewModel;
 class QLabel;
@@ -86,6 +87,7 @@ public:
     QPushButton *applyButton() const { return m_applyButton; }
     QPushButton *popButton() const { return m_popButton; }
     QPushButton *branchButton() const { return m_branchButton; }
+    QToolButton *moreButton() const { return m_moreButton; }
     // 0 "这个贮藏没有可显示文件", 1 the files.
     int filePage() const;
     // 0 "选择文件查看差异", 1 the diff (or its empty state), 2 loading.
@@ -149,9 +151,9 @@ private:
     QLabel *m_summaryTitle = nullptr;
     QLabel *m_referenceText = nullptr;
     QWidget *m_branchBox = nullptr;
-    QLabel *m_branchText = nullptr;
+    ElidedLabel *m_branchText = nullptr;
     QLabel *m_hashText = nullptr;
-    QLabel *m_authorText = nullptr;
+    ElidedLabel *m_authorText = nullptr;
     QWidget *m_dateBox = nullptr;
     QLabel *m_dateText = nullptr;
     QPushButton *m_applyButton = nullptr;
