@@ -58,9 +58,10 @@ void ProjectWindowCloseObserver::detach()
 
 void ProjectWindowCloseObserver::setUpWindow()
 {
-    // Resizable, never below the minimum.
+    // Resizable, never below the minimum. The minimum is that of the content: here the menu
+    // bar sits inside the window, so the window is that much taller.
     m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    m_window->setMinimumSize(ProjectWindowMetrics::minimumSize);
+    m_window->setMinimumSize(ProjectWindowMetrics::minimumSize.expandedTo(m_window->minimumSizeHint()));
 }
 
 void ProjectWindowCloseObserver::updateRegistry()

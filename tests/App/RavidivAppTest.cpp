@@ -73,7 +73,8 @@ TEST_F(RavidivAppTest, FirstWindowOpensAtTheDefaultSizeWithTheOnboardingOnItsFir
     ProjectWindowFrame *window = app->openProjectWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->size(), QSize(1100, 720));
-    EXPECT_EQ(window->minimumSize(), QSize(720, 480));
+    EXPECT_EQ(window->minimumSize().width(), 720);
+    EXPECT_GE(window->minimumSize().height(), 480);
 
     OnboardingView *sheet = waitForOnboarding(window);
     ASSERT_NE(sheet, nullptr);
@@ -188,7 +189,14 @@ TEST_F(RavidivAppTest, ProjectWindowsCannotBeMadeSmallerThanTheMinimum)
     ProjectWindowFrame *window = app->openProjectWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->resize(300, 200);
-    EXPECT_EQ(window->size(), QSize(720, 480));
+    // The smallest window still gives its content the whole 720 × 480 below the menu bar,
+    // so no screen is cut at the bottom.
+    EXPECT_EQ(window->width(), 720);
+    QWidget *content = window->rootView();
+    EXPECT_EQ(content->size(), QSize(720, 480));
+    EXPECT_TRUE(window->rect().contains(QRect(content->mapTo(window, QPoint(0, 0)), content->size())))
+        << "content ends at " << content->mapTo(window, QPoint(0, content->height())).y() << ", window at "
+        << window->height();
     window->resize(1600, 1000);
     EXPECT_EQ(window->size(), QSize(1600, 1000));
 }
