@@ -2,6 +2,7 @@
 
 #include "Platform/Gui/PlainToolTip.h"
 #include "Views/Common/Fonts.h"
+#include "Views/Common/RowGlyphs.h"
 
 #include <QEvent>
 
@@ -16,6 +17,13 @@ ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget *parent)
 void ElidedLabel::setFullText(const QString &text)
 {
     m_fullText = text;
+    updateGeometry();
+    updateText();
+}
+
+void ElidedLabel::setMaximumLines(int lines)
+{
+    m_maximumLines = qMax(1, lines);
     updateGeometry();
     updateText();
 }
@@ -56,9 +64,18 @@ void ElidedLabel::showEvent(QShowEvent *event)
 void ElidedLabel::updateText()
 {
     // Until it is on screen the label has no width of its own yet: the whole text stands.
-    const QString shown = isVisible() ? Fonts::fitted(m_fullText, font(), contentsRect().width(), m_mode) : m_fullText;
-    m_elided = shown != m_fullText;
-    if (text() != shown)
+    QString shown = m_fullText;
+    if (isVisible() && m_maximumLines == 1)
+        shown = Fonts::fitted(m_fullText, font(), contentsRect().width(), m_mode);
+    else if (isVisible())
+        shown = RowGlyphs::wrapText(m_fullText, font(), contentsRect().width(), m_maximumLines).join(u'\n');
+    m_elided = shown.simplified() != m_fullText.simplified();
+    if (text() != shown) {
+        const bool linesChanged = text().count(u'\n') != shown.count(u'\n');
         QLabel::setText(shown);
+        // Another number of lines asks the layout for another height.
+        if (linesChanged)
+            updateGeometry();
+    }
     setToolTip(m_fullText.isEmpty() ? QString() : PlainToolTip::text(m_fullText));
 }

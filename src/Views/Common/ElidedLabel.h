@@ -2,8 +2,9 @@
 
 #include <QLabel>
 
-// A one-line plain-text label that gives way when short of room: the text is elided (in the
-// middle by default; the whole of it in the tool tip) instead of being cut at the edge.
+// A plain-text label that gives way when short of room: the text is elided (in the middle by
+// default; the whole of it in the tool tip) instead of being cut at the edge. One line unless
+// given more: then it wraps onto at most that many lines, the last one elided at its end.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -12,6 +13,7 @@ public:
     explicit ElidedLabel(Qt::TextElideMode mode = Qt::ElideMiddle, QWidget *parent = nullptr);
 
     void setFullText(const QString &text);
+    void setMaximumLines(int lines);
     QString fullText() const { return m_fullText; }
     bool isElided() const { return m_elided; }
 
@@ -27,6 +29,7 @@ private:
     void updateText();
 
     Qt::TextElideMode m_mode;
+    int m_maximumLines = 1;
     QString m_fullText;
     bool m_elided = false;
 };

@@ -1,6 +1,5 @@
 #include "Views/Workspace/GitStashView.h"
 
-#include "Platform/Gui/PlainToolTip.h"
 #include "Utilities/ColorPalette.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "Views/Common/AccentButton.h"
@@ -236,11 +235,9 @@ QWidget *GitStashView::buildSummary()
     column->setContentsMargins(16, 13, 16, 13);
     column->setSpacing(10);
 
-    m_summaryTitle = new QLabel(m_summary);
-    m_summaryTitle->setTextFormat(Qt::PlainText);
+    m_summaryTitle = new ElidedLabel(Qt::ElideRight, m_summary);
     m_summaryTitle->setFont(Fonts::ui(15, QFont::DemiBold));
-    m_summaryTitle->setWordWrap(true);
-    m_summaryTitle->setMaximumHeight(QFontMetrics(m_summaryTitle->font()).lineSpacing() * 2 + 2);
+    m_summaryTitle->setMaximumLines(2);
     column->addWidget(m_summaryTitle);
 
     auto *meta = new QHBoxLayout;
@@ -508,8 +505,7 @@ void GitStashView::updateDetail()
     m_detailPages->setCurrentIndex(stash ? 1 : 0);
     if (!stash)
         return;
-    m_summaryTitle->setText(stash->displaySummary());
-    m_summaryTitle->setToolTip(PlainToolTip::text(stash->summary));
+    m_summaryTitle->setFullText(stash->displaySummary());
     m_referenceText->setText(stash->reference);
     m_branchText->setFullText(stash->originalBranch.value_or(QString()));
     m_branchBox->setVisible(stash->originalBranch.has_value());

@@ -82,7 +82,7 @@ public:
     // 0 "选择一个贮藏记录", 1 the selected stash.
     int detailPage() const;
     QWidget *summarySection() const { return m_summary; }
-    QLabel *summaryTitle() const { return m_summaryTitle; }
+    ElidedLabel *summaryTitle() const { return m_summaryTitle; }
     QLabel *warningLabel() const { return m_warning; }
     QPushButton *applyButton() const { return m_applyButton; }
     QPushButton *popButton() const { return m_popButton; }
@@ -148,7 +148,7 @@ private:
 
     QStackedWidget *m_detailPages = nullptr;
     QWidget *m_summary = nullptr;
-    QLabel *m_summaryTitle = nullptr;
+    ElidedLabel *m_summaryTitle = nullptr;
     QLabel *m_referenceText = nullptr;
     QWidget *m_branchBox = nullptr;
     ElidedLabel *m_branchText = nullptr;

@@ -76,4 +76,16 @@ TEST(StashWindowTest, TheSmallestWindowKeepsEveryStashControlInReach)
     expectInReach(frame, "file list", view->fileList());
     expectInReach(frame, "diff path", view->diffPane()->pathLabel());
     expectInReach(frame, "diff body", view->diffView());
+
+    // The long message takes at most two whole lines, the second one elided, the rest in the
+    // tool tip: no line cut through at the top or bottom of the title.
+    ElidedLabel *title = view->summaryTitle();
+    const QStringList lines = title->text().split(u'\n');
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    const QFontMetrics metrics(title->font());
+    for (const QString &line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), title->contentsRect().width()) << line.toStdString();
+    EXPECT_GE(title->height(), 2 * metrics.lineSpacing());
+    EXPECT_TRUE(title->toolTip().contains(QStringLiteral("with a long English tail")));
 }
