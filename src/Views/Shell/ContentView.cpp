@@ -14,6 +14,7 @@
 #include "Views/Shell/WindowHost.h"
 #include "Views/Shell/WorkspaceToolbar.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
@@ -22,6 +23,8 @@
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -317,7 +320,18 @@ void ContentView::showEvent(QShowEvent *event)
 
 bool ContentView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedWindow && event->type() == QEvent::WindowActivate)
-        windowActivated();
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowDeactivate) {
+        // Here sheets and alerts are windows of their own: the window hands its activation
+        // to them and gets it back when they close. That is no coming back to the window,
+        // and a refresh then would bring a failure's alert back as soon as it was closed.
+        const QWidget *active = QApplication::activeWindow();
+        m_activeInOwnDialog = false;
+        for (QWidget *owner = active ? active->parentWidget() : nullptr; owner && !m_activeInOwnDialog;
+             owner = owner->parentWidget())
+            m_activeInOwnDialog = owner == m_watchedWindow;
+    } else if (watched == m_watchedWindow && event->type() == QEvent::WindowActivate) {
+        if (!std::exchange(m_activeInOwnDialog, false))
+            windowActivated();
+    }
     return QWidget::eventFilter(watched, event);
 }

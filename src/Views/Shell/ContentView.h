@@ -100,4 +100,6 @@ private:
     std::optional<QString> m_taskPath;
     int m_repositoryTaskRuns = 0;
     QPointer<QWidget> m_watchedWindow;
+    // The window's activation went to one of its own sheets or alerts.
+    bool m_activeInOwnDialog = false;
 };

@@ -16,7 +16,9 @@
 #include <QSignalSpy>
 #include "Views/Shell/WorkspaceToolbarLabel.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -499,4 +501,37 @@ TEST(ContentViewTest, DISABLED_Showcase)
     window.frame->activateWindow();
     const int seconds = qEnvironmentVariableIntValue("RAVIDIV_SHOWCASE_SECONDS");
     QTest::qWait(1000 * (seconds > 0 ? seconds : 3));
+}
+
+TEST(ContentViewTest, ComingBackFromItsOwnAlertIsNotComingBackToTheWindow)
+{
+    // The repository's folder goes away while it is open: every refresh fails with a notice.
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    const QString path = repo.path();
+    MainWindowHarness window;
+    ASSERT_TRUE(window.open(path));
+    QApplication::setActiveWindow(window.frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.frame.get()));
+    ASSERT_TRUE(window.settle());
+    ASSERT_TRUE(QDir(path).removeRecursively());
+
+    window.workspace().refresh(WorkspaceRefreshScope::workingTree);
+    NoticeAlert *notice = window.content()->noticeAlert();
+    QMessageBox *alert = waitForBox([notice] { return notice->box(); });
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(window.settle());
+    QApplication::setActiveWindow(alert);
+    buttonWithText(alert, "好")->click();
+    // The window manager hands the activation back to the window when the alert goes.
+    QApplication::setActiveWindow(window.frame.get());
+    EXPECT_FALSE(window.workspace().isLoading()) << "a refresh that fails again brings the alert back, endlessly";
+    EXPECT_FALSE(notice->box());
+
+    // Coming back from another window is coming back: the working tree is read again.
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QApplication::setActiveWindow(window.frame.get());
+    EXPECT_TRUE(window.workspace().isLoading());
 }
