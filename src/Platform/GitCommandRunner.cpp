@@ -11,6 +11,7 @@ GitCommandResult resultOf(const QSet<int> &acceptedExitCodes, Process::Result &&
     result.standardOutput = std::move(r.standardOutput);
     result.standardError = std::move(r.standardError);
     result.launchError = std::move(r.launchError);
+    result.workingDirectoryMissing = r.workingDirectoryMissing;
     result.accepted = r.exited() && !r.signaled
         && (acceptedExitCodes.isEmpty() || acceptedExitCodes.contains(r.exitCode));
     return result;
@@ -21,7 +22,7 @@ GitCommandResult resultOf(const QSet<int> &acceptedExitCodes, Process::Result &&
 void GitCommandResult::throwIfNotRun() const
 {
     if (outcome == Process::Outcome::launchFailed)
-        throw Process::ProcessLaunchError(GitCommand::executable(), launchError);
+        throw Process::ProcessLaunchError(GitCommand::executable(), launchError, workingDirectoryMissing);
     if (outcome == Process::Outcome::cancelled)
         throw CancellationError();
 }

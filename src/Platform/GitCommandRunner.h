@@ -18,6 +18,7 @@ struct GitCommandResult
     QByteArray standardOutput;             // empty when streamed
     QByteArray standardError;              // empty when merged
     QString launchError;                   // the system's text when git could not start
+    bool workingDirectoryMissing = false;  // it could not start because the folder is gone
     // Git ran to its end, not killed, with a status the command accepts.
     bool accepted = false;
 

@@ -2,6 +2,7 @@
 
 #include "Platform/LosslessText.h"
 
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -224,7 +225,10 @@ bool launch(Child &child)
     closeFd(outPipe[1]);
     closeFd(errPipe[1]);
     if (rc != 0) {
-        res.launchError = QString::fromLocal8Bit(std::strerror(rc));
+        // The folder is the cause the user can act on, not the system's "no such file".
+        res.workingDirectoryMissing = !req.workingDirectory.isEmpty() && !QFileInfo(req.workingDirectory).isDir();
+        res.launchError = res.workingDirectoryMissing ? QStringLiteral("文件夹已不存在：") + req.workingDirectory
+                                                      : QString::fromLocal8Bit(std::strerror(rc));
         closeFd(outPipe[0]);
         closeFd(errPipe[0]);
         return false;
@@ -368,7 +372,8 @@ Group::~Group()
 
 bool Group::isRunning() const
 {
-    return m_state->running > 0;
+    // A child that could not start has ended at once, but wait() has yet to give its result.
+    return m_state->running > 0 || !m_finished.empty();
 }
 
 size_t Group::start(Request request)
@@ -573,5 +578,7 @@ std::vector<QByteArrayView> splitRecords(QByteArrayView bytes, char separator)
 
 QString Process::ProcessLaunchError::localizedDescription() const
 {
+    if (m_workingDirectoryMissing)
+        return m_reason;
     return QStringLiteral("无法启动 %1：%2").arg(m_program.section(QLatin1Char('/'), -1), m_reason);
 }

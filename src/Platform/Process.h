@@ -60,6 +60,9 @@ struct Result
     QByteArray standardOutput;
     QByteArray standardError;              // empty when merged
     QString launchError;                   // the system's text when the launch failed
+    // The launch failed because the working folder is not there (a repository deleted while
+    // open); launchError then names the folder instead of the system's text.
+    bool workingDirectoryMissing = false;
 
     bool exited() const { return outcome == Outcome::exited; }
     bool succeeded() const { return exited() && !signaled && exitCode == 0; }
@@ -90,6 +93,8 @@ public:
     // Blocks until at least one child has ended, and gives every child that has ended since
     // the last call, by number. At once, and empty, when none is running.
     std::vector<std::pair<size_t, Result>> wait();
+    // Whether wait() has more to give: a child runs, or one ended (or never started) and its
+    // result has not been given yet.
     bool isRunning() const;
 
 private:
@@ -109,14 +114,17 @@ std::vector<QByteArrayView> splitRecords(QByteArrayView bytes, char separator);
 class ProcessLaunchError final : public AppErrorBase<ProcessLaunchError>
 {
 public:
-    ProcessLaunchError(QString program, QString reason) : m_program(std::move(program)), m_reason(std::move(reason)) {}
+    ProcessLaunchError(QString program, QString reason, bool workingDirectoryMissing = false)
+        : m_program(std::move(program)), m_reason(std::move(reason)), m_workingDirectoryMissing(workingDirectoryMissing) {}
     QString program() const { return m_program; }
     QString reason() const { return m_reason; }
+    bool workingDirectoryMissing() const { return m_workingDirectoryMissing; }
     QString localizedDescription() const override;
 
 private:
     QString m_program;
     QString m_reason;
+    bool m_workingDirectoryMissing = false;
 };
 
 } // namespace Process

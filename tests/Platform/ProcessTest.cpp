@@ -66,11 +66,18 @@ TEST(ProcessTest, LaunchFailuresAreReported)
     auto r = Process::run(missing);
     EXPECT_EQ(r.outcome, Process::Outcome::launchFailed);
     EXPECT_FALSE(r.launchError.isEmpty());
+    EXPECT_FALSE(r.workingDirectoryMissing);
+    EXPECT_TRUE(Process::ProcessLaunchError(missing.program, r.launchError).localizedDescription().contains(QStringLiteral("无法启动 tool")));
 
+    // A missing working folder is named as the cause, not the program.
     auto badDir = shell(QStringLiteral("true"));
     badDir.workingDirectory = QStringLiteral("/nonexistent/folder");
     r = Process::run(badDir);
     EXPECT_EQ(r.outcome, Process::Outcome::launchFailed);
+    EXPECT_TRUE(r.workingDirectoryMissing);
+    const QString text = Process::ProcessLaunchError(badDir.program, r.launchError, r.workingDirectoryMissing).localizedDescription();
+    EXPECT_TRUE(text.contains(QStringLiteral("/nonexistent/folder"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("无法启动"))) << text.toStdString();
 }
 
 TEST(ProcessTest, TimeoutZeroStopsAtOnce)
@@ -240,6 +247,32 @@ TEST(ProcessTest, GroupStartsAChildWhileOthersStillRun)
     EXPECT_TRUE(ended[2].succeeded());
     EXPECT_TRUE(ended[waiting].succeeded());
     EXPECT_EQ(ended[waiting].standardOutput, "waited");
+}
+
+TEST(ProcessTest, AGroupChildThatCannotStartIsStillReported)
+{
+    // A working folder that has gone away (a repository deleted while open): the child never
+    // starts, and its end is reported like any other, alone or beside a running child.
+    QTemporaryDir dir;
+    Process::Request missingFolder = shell(QStringLiteral("printf never"));
+    missingFolder.workingDirectory = dir.filePath(QStringLiteral("gone"));
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "alone" : "beside another");
+        Process::Group group;
+        if (!alone)
+            group.start(shell(QStringLiteral("sleep 0.1; printf ran")));
+        const size_t failing = group.start(missingFolder);
+        std::map<size_t, Process::Result> ended;
+        while (group.isRunning()) {
+            for (auto &[number, result] : group.wait())
+                ended[number] = std::move(result);
+        }
+        ASSERT_EQ(ended.size(), alone ? 1u : 2u);
+        EXPECT_EQ(ended[failing].outcome, Process::Outcome::launchFailed);
+        EXPECT_TRUE(ended[failing].workingDirectoryMissing);
+        if (!alone)
+            EXPECT_EQ(ended[0].standardOutput, "ran");
+    }
 }
 
 TEST(ProcessTest, GroupLeftWithChildrenRunningLeavesNone)

@@ -79,3 +79,28 @@ TEST(GitReadDriverTest, ReadersAfterAFailureStartNothingMore)
     EXPECT_FALSE(last.control().done());
     EXPECT_FALSE(QFileInfo::exists(after));
 }
+
+// A repository folder deleted while open: git cannot even start there. The read fails with
+// an error naming the folder instead of handing back a result it never got.
+TEST(GitReadDriverTest, AFolderThatIsGoneFailsTheRead)
+{
+    QTemporaryDir dir;
+    const QString gone = dir.filePath(QStringLiteral("gone"));
+    const auto description = [](const auto &read) {
+        try {
+            read();
+        } catch (const AppError &e) {
+            return e.localizedDescription();
+        }
+        return QStringLiteral("no error");
+    };
+    const QString alone = description([&] {
+        GitReadDriver::runAlone(one({QStringLiteral("rev-parse"), QStringLiteral("--git-dir")}), gone);
+    });
+    EXPECT_EQ(alone, QStringLiteral("文件夹已不存在：") + gone);
+
+    auto first = one({QStringLiteral("rev-parse"), QStringLiteral("--git-dir")});
+    auto second = one({QStringLiteral("status"), QStringLiteral("--porcelain")});
+    GitReadDriver::runTogether({first.control(), second.control()}, gone, true);
+    EXPECT_EQ(description([&] { first.result(); }), QStringLiteral("文件夹已不存在：") + gone);
+}
