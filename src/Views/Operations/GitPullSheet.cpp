@@ -14,7 +14,6 @@ GitPullSheet::GitPullSheet(GitWorkspaceViewModel *viewModel, QWidget *parent)
     , m_viewModel(viewModel)
 {
     setObjectName(QStringLiteral("pullSheet"));
-    setHeading(QStringLiteral("拉取当前分支"), QString());
     setPrimaryText(QStringLiteral("按此策略拉取"));
     detailLabel()->setTextFormat(Qt::PlainText);
     detailLabel()->setFont(Fonts::monospace(12));
@@ -53,7 +52,8 @@ QString GitPullSheet::targetText() const
 
 void GitPullSheet::updateTarget()
 {
-    detailLabel()->setText(targetText());
+    // A long branch name is cut to the sheet's width, whole in the tooltip.
+    setHeading(QStringLiteral("拉取当前分支"), targetText());
 }
 
 void GitPullSheet::showEvent(QShowEvent *event)

@@ -73,6 +73,7 @@ TEST_F(GitPullSheetTest, TargetLineNamesTheRemotePulledAndTheButtonNeedsOne)
         QPointer<GitPullSheet> sheet = openSheet(*model);
         EXPECT_EQ(sheet->headingLabel()->text(), "拉取当前分支");
         EXPECT_EQ(sheet->detailLabel()->text(), row.target);
+        EXPECT_TRUE(sheet->detailLabel()->isVisibleTo(sheet));
         EXPECT_EQ(sheet->primaryButton()->isEnabled(), row.enabled);
         EXPECT_EQ(sheet->primaryButton()->text(), "按此策略拉取");
         EXPECT_EQ(sheet->width(), 520);
