@@ -204,7 +204,10 @@ void GitFlowWorkspaceView::showEvent(QShowEvent *event)
 void GitFlowWorkspaceView::resizeEvent(QResizeEvent *event)
 {
     ScreenPage::resizeEvent(event);
-    m_header->setDirection(width() < kOneRowWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    const bool oneRow = width() >= kOneRowWidth;
+    m_header->setDirection(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // 220 wide beside the heading; under it, narrower when the panel is.
+    m_name->setMinimumWidth(oneRow ? 220 : 120);
 }
 
 void GitFlowWorkspaceView::initialize()
