@@ -12,7 +12,15 @@
 #include "Views/History/CommitHistoryView.h"
 #include "Views/History/CommitInspector.h"
 #include "Views/History/GitHistoryTable.h"
+#include "Support/FileTransport.h"
+#include "Support/TestRepo.h"
 #include "Views/Operations/ForcePushView.h"
+#include "Views/Operations/GitConflictResolverSheet.h"
+#include "Views/Operations/GitFlowWorkspaceView.h"
+#include "Views/Operations/GitOperationBanner.h"
+#include "Views/Operations/GitPullSheet.h"
+#include "Views/Operations/GitRemoteProgressBanner.h"
+#include "Views/Operations/GitSubmoduleWorkspaceView.h"
 #include "Views/Operations/RevertWizardView.h"
 #include "Views/Operations/SpinnerButton.h"
 #include "Views/References/BranchGraphView.h"
@@ -28,6 +36,7 @@
 #include "Views/Workspace/WorkspaceRestoreStashSheet.h"
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -70,6 +79,37 @@ Commit mergeCommit(const QString &repository)
         }
     }
     return store.isEmpty() ? Commit{} : store.commit(0);
+}
+
+// Opens a repository the shot made, runs `take` on it, then goes back to the demo repository.
+bool onRepository(ScreenshotSession &session, const TestRepo &made, const QString &demo,
+                  const std::function<bool()> &take)
+{
+    const bool opened = session.open(made.path());
+    const bool taken = opened && take();
+    return session.open(demo) && taken;
+}
+
+// A merge that stopped on three files: two edited on both sides (one with a long path), one
+// deleted by the incoming branch.
+void conflictedMerge(TestRepo &repo)
+{
+    const QString longPath = QStringLiteral("Sources/Networking/一个相当长的目录名称/RequestRetryPolicyConfiguration.swift");
+    repo.write(QStringLiteral("README.md"), "# 演示\n\n基础说明。\n")
+        .write(longPath, "let retries = 3\nlet delay = 1.0\n")
+        .write(QStringLiteral("docs/旧说明.md"), "旧的说明\n")
+        .commitAll(QStringLiteral("基础"))
+        .checkoutNew(QStringLiteral("feature/登录页面"));
+    repo.write(QStringLiteral("README.md"), "# 演示\n\n登录页面的说明。\n")
+        .write(longPath, "let retries = 5\nlet delay = 0.5\n")
+        .remove(QStringLiteral("docs/旧说明.md"))
+        .commitAll(QStringLiteral("登录页面"))
+        .checkout(QStringLiteral("main"));
+    repo.write(QStringLiteral("README.md"), "# 演示\n\n主分支上的说明。\n")
+        .write(longPath, "let retries = 2\nlet delay = 2.0\n")
+        .write(QStringLiteral("docs/旧说明.md"), "旧的说明，已更新\n")
+        .commitAll(QStringLiteral("主分支修改"))
+        .merge(QStringLiteral("feature/登录页面"));
 }
 
 GitStashInfo stashAt(ScreenshotSession &session, int index)
@@ -343,6 +383,121 @@ QList<ScreenShot> screenShots()
              const GitHistoryTableContent &content = view->content();
              view->requestOperation(GitHistoryOperation::merge, content.store->commit(content.rowCount() - 1));
              return saveSheet(session, view->confirmation(), QStringLiteral("history-merge-confirmation"));
+         }},
+        {QStringLiteral("pull-sheet"),
+         [](ScreenshotSession &session, const QString &repository) {
+             if (!session.workspace().repositoryPath() && !session.open(repository))
+                 return false;
+             auto *sheet = new GitPullSheet(&session.workspace(), session.window());
+             sheet->open();
+             return saveSheet(session, sheet, QStringLiteral("pull-sheet"));
+         }},
+        {QStringLiteral("pull-progress"),
+         [](ScreenshotSession &session, const QString &repository) {
+             // A real pull from a remote one commit ahead; the window is taken while it runs.
+             auto remote = TestRepo::bare();
+             TestRepo repo;
+             repo.commitFile(QStringLiteral("README.md"), "# 演示\n", QStringLiteral("初始提交"))
+                 .addRemote(QStringLiteral("origin"), remote->path())
+                 .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+             TestRepo other(false);
+             other.git({QStringLiteral("clone"), QStringLiteral("-q"), remote->path(), QStringLiteral(".")});
+             // Large enough to be received over a while, so git reports how far it got.
+             QByteArray noise(48 * 1024 * 1024, Qt::Uninitialized);
+             quint32 state = 2463534242u;
+             for (char &byte : noise) {
+                 state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+                 byte = char(state);
+             }
+             other.write(QStringLiteral("assets/archive.bin"), noise);
+             other.commitFile(QStringLiteral("notes.txt"), "远端的新提交\n", QStringLiteral("远端提交"));
+             other.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
+             return onRepository(session, repo, repository, [&] {
+                 session.content()->setSelectedView(SidebarItem::Kind::fileStatus);
+                 session.settle();
+                 auto *banner = session.window()->findChild<GitRemoteProgressBanner *>();
+                 auto *sheet = new GitPullSheet(&session.workspace(), session.window());
+                 sheet->open();
+                 sheet->primaryButton()->click();
+                 // Once git has reported a share, or as soon as the pull started when it never does.
+                 ScreenshotSession::waitFor([banner] {
+                     return !banner || !banner->isVisible()
+                         || GitRemoteProgressBanner::progressFraction(banner->accessibleValue()).has_value();
+                 }, 20000);
+                 const bool saved = banner && banner->isVisible()
+                     && session.save(session.window(), QStringLiteral("pull-progress"));
+                 session.settle();
+                 return saved;
+             });
+         }},
+        {QStringLiteral("conflict-banner"),
+         [](ScreenshotSession &session, const QString &repository) {
+             TestRepo repo;
+             conflictedMerge(repo);
+             return onRepository(session, repo, repository, [&] {
+                 session.content()->setSelectedView(SidebarItem::Kind::fileStatus);
+                 session.settle();
+                 auto *banner = session.window()->findChild<GitOperationBanner *>();
+                 if (!banner || !session.save(session.window(), QStringLiteral("conflict-banner")))
+                     return false;
+                 banner->showResolver();
+                 GitConflictResolverSheet *sheet = banner->resolver();
+                 if (!sheet || !ScreenshotSession::waitFor([sheet] { return sheet->shownPath().has_value()
+                                                                              && !sheet->shownPath()->isEmpty(); }))
+                     return false;
+                 session.settle();
+                 if (!session.save(sheet, QStringLiteral("conflict-resolver")))
+                     return false;
+                 // The incoming deletion.
+                 sheet->selectPath(QStringLiteral("docs/旧说明.md"));
+                 ScreenshotSession::waitFor([sheet] { return sheet->shownPath() == QStringLiteral("docs/旧说明.md"); });
+                 return saveSheet(session, sheet, QStringLiteral("conflict-resolver-deleted"));
+             });
+         }},
+        {QStringLiteral("gitflow-setup"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<GitFlowWorkspaceView>(session, repository, SidebarItem::Kind::gitFlow);
+             return view && session.save(view, QStringLiteral("gitflow-setup"));
+         }},
+        {QStringLiteral("gitflow"),
+         [](ScreenshotSession &session, const QString &repository) {
+             TestRepo repo;
+             repo.commitFile(QStringLiteral("README.md"), "# 演示\n", QStringLiteral("初始提交")).branch(QStringLiteral("develop"));
+             // As the panel's own initialisation writes it.
+             const std::pair<const char *, const char *> keys[] = {
+                 {"gitflow.branch.master", "main"}, {"gitflow.branch.develop", "develop"},
+                 {"gitflow.prefix.feature", "feature/"}, {"gitflow.prefix.release", "release/"},
+                 {"gitflow.prefix.hotfix", "hotfix/"}};
+             for (const auto &[key, value] : keys)
+                 repo.git({QStringLiteral("config"), QString::fromLatin1(key), QString::fromLatin1(value)});
+             for (const char *name : {"feature/登录页面", "feature/一个相当长的功能分支名称用来检查行在窄窗口里如何截断", "release/1.2",
+                                      "hotfix/1.1.1"})
+                 repo.branch(QString::fromUtf8(name));
+             return onRepository(session, repo, repository, [&] {
+                 session.content()->setSelectedView(SidebarItem::Kind::gitFlow);
+                 session.settle();
+                 return session.save(session.window(), QStringLiteral("gitflow"));
+             });
+         }},
+        {QStringLiteral("submodules"),
+         [](ScreenshotSession &session, const QString &repository) {
+             AllowFileTransport fileTransport;
+             TestRepo libraries[4];
+             for (TestRepo &library : libraries)
+                 library.commitFile(QStringLiteral("lib.txt"), "lib\n", QStringLiteral("lib"));
+             TestRepo repo;
+             repo.commitFile(QStringLiteral("README.md"), "# 演示\n", QStringLiteral("初始提交"));
+             repo.addSubmodule(libraries[0], QStringLiteral("Vendor/networking"))
+                 .addSubmodule(libraries[1], QStringLiteral("Vendor/一个名称很长的子模块目录/用来检查路径如何截断"))
+                 .addSubmodule(libraries[2], QStringLiteral("Vendor/moved"));
+             repo.deinitSubmodule(QStringLiteral("Vendor/一个名称很长的子模块目录/用来检查路径如何截断"))
+                 .moveSubmoduleCheckout(libraries[2], QStringLiteral("Vendor/moved"))
+                 .makeSubmoduleConflict(libraries[3], QStringLiteral("Vendor/conflict"));
+             return onRepository(session, repo, repository, [&] {
+                 session.content()->setSelectedView(SidebarItem::Kind::submodules);
+                 session.settle();
+                 return session.save(session.window(), QStringLiteral("submodules"));
+             });
          }},
     };
 }
