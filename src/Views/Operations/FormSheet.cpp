@@ -20,7 +20,6 @@ FormSheet::FormSheet(const QString &title, int width, QWidget *parent)
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
-    setFixedWidth(width);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -28,6 +27,9 @@ FormSheet::FormSheet(const QString &title, int width, QWidget *parent)
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *bar = new QWidget(this);
+    // The layout fixes the sheet at its content's size, so the width is held by the bar
+    // that spans it: at least `width`, wider for wider content.
+    bar->setMinimumWidth(width);
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(12, 8, 12, 8);
     m_cancel->setAutoDefault(false);

@@ -70,6 +70,8 @@ TEST(MergeWizardViewTest, WithoutBranchesBothPickersAskAndNothingRuns)
     EXPECT_FALSE(view->protectedNotice()->isVisible());
     EXPECT_FALSE(runnable(*view));
     EXPECT_EQ(view->mergeButton()->labelText(), "执行合并");
+    // The sheet keeps its width however short its content.
+    EXPECT_GE(view->width(), 460);
 }
 
 // canMerge follows both names, whichever was changed last, and "请选择" disables at once.
