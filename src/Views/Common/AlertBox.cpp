@@ -50,7 +50,16 @@ QMessageBox *open(QWidget *parent, const Content &content, QObject *receiver, st
     box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
         const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-        const int room = title.horizontalAdvance(box->windowTitle()) + titleBarChrome(title);
+        int room = title.horizontalAdvance(box->windowTitle()) + titleBarChrome(title);
+        // Qt wraps the informative text at any character it may break at, which for Chinese
+        // is any character: without room of its own a short sentence takes three lines.
+        if (!content.informativeText.isEmpty()) {
+            const QFontMetrics text(box->font());
+            int longest = 0;
+            for (const QString &line : content.informativeText.split(QLatin1Char('\n')))
+                longest = qMax(longest, text.horizontalAdvance(line));
+            room = qMax(room, qMin(longest, informativeTextWidth) + 4 * text.height());
+        }
         grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }

@@ -195,6 +195,40 @@ TEST(AlertBoxTest, TheTitleAlwaysFitsAndTheTextSetsTheSize)
     EXPECT_LE(sizes.at(1).width(), 1000);
 }
 
+// A short Chinese failure under a short title stays on one line; a long one wraps within
+// the text's own width.
+TEST(AlertBoxTest, TheInformativeTextGetsRoomForItsLines)
+{
+    QWidget window;
+    window.resize(1100, 720);
+    window.show();
+    const struct {
+        const char *name;
+        QString text;
+        int maxLines;
+    } cases[] = {
+        {"short", QStringLiteral("Git 命令执行失败: 无法快进合并，分支已分叉"), 1},
+        {"long", QStringLiteral("Git 命令执行失败: ") + QStringLiteral("无法访问远程仓库，请检查网络连接和凭据。").repeated(6), 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertBox::Content content;
+        content.text = QStringLiteral("错误");
+        content.informativeText = c.text;
+        content.buttons = {{"确定", QMessageBox::AcceptRole}};
+        QPointer<QMessageBox> box = AlertBox::open(&window, content);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_TRUE(label);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        // One line is as high as the text unwrapped (a Chinese fallback font sets it).
+        const int oneLine = label->heightForWidth(100000);
+        EXPECT_LE(label->heightForWidth(label->width()), c.maxLines * oneLine) << label->width();
+        EXPECT_LE(label->width(), AlertBox::informativeTextWidth + 200);
+        box->buttons().first()->click();
+    }
+}
+
 TEST(SheetFrameTest, TheDescriptionIsShownInWholeLinesTheLastOneElided)
 {
     QWidget window;
