@@ -50,7 +50,11 @@ ConflictResolutionView::ConflictResolutionView(MergeViewModel *viewModel, QWidge
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(420, 320);
-    resize(640, 560);
+    // No larger than the window it covers, down to its minimum.
+    QSize size(640, 560);
+    if (parent)
+        size = size.boundedTo(parent->window()->size() - QSize(40, 40)).expandedTo(minimumSize());
+    resize(size);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -225,3 +225,19 @@ TEST(ConflictResolutionViewTest, WithoutAMergeOrARepository)
     EXPECT_EQ(stays.errorText()->text(), "未选择仓库");
     EXPECT_TRUE(stays.isVisible());
 }
+
+// The sheet stays inside the window it covers, down to its own minimum.
+TEST(ConflictResolutionViewTest, TheSheetFitsItsWindow)
+{
+    MergeViewModel idle;
+    const struct {
+        QSize window;
+        QSize sheet;
+    } cases[] = {{{1100, 720}, {640, 560}}, {{720, 480}, {640, 440}}, {{400, 300}, {420, 320}}};
+    for (const auto &c : cases) {
+        QWidget window;
+        window.resize(c.window);
+        ConflictResolutionView sheet(&idle, &window);
+        EXPECT_EQ(sheet.size(), c.sheet) << c.window.width() << "x" << c.window.height();
+    }
+}
