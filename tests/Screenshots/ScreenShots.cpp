@@ -3,6 +3,10 @@
 #include "ScreenshotSession.h"
 
 #include "App/RavidivAboutWindowOpener.h"
+#include "Services/Git/GitManager.h"
+#include "Support/ScreenHost.h"
+#include "Support/TestRepo.h"
+#include "ViewModels/MergeViewModel.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "Services/Git/CommitService.h"
 #include "Services/Git/HistoryStore.h"
@@ -13,7 +17,7 @@
 #include "Views/History/CommitInspector.h"
 #include "Views/History/GitHistoryTable.h"
 #include "Support/FileTransport.h"
-#include "Support/TestRepo.h"
+#include "Views/Operations/ConflictResolutionView.h"
 #include "Views/Operations/ForcePushView.h"
 #include "Views/Operations/GitConflictResolverSheet.h"
 #include "Views/Operations/GitFlowWorkspaceView.h"
@@ -21,9 +25,11 @@
 #include "Views/Operations/GitPullSheet.h"
 #include "Views/Operations/GitRemoteProgressBanner.h"
 #include "Views/Operations/GitSubmoduleWorkspaceView.h"
+#include "Views/Operations/MergeWizardView.h"
 #include "Views/Operations/RevertWizardView.h"
 #include "Views/Operations/SpinnerButton.h"
 #include "Views/References/BranchGraphView.h"
+#include "Views/References/BranchListView.h"
 #include "Views/References/BranchOverviewView.h"
 #include "Views/References/RemoteOverviewView.h"
 #include "Views/References/TagListView.h"
@@ -37,6 +43,7 @@
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -116,6 +123,54 @@ GitStashInfo stashAt(ScreenshotSession &session, int index)
 {
     return session.workspace().snapshot().stashes.value(index);
 }
+
+// A repository whose "feature/搜索改进" conflicts with main in three files: two blocks in
+// one, a long path, a file whose name begins another's.
+std::unique_ptr<TestRepo> conflictRepository()
+{
+    auto repo = std::make_unique<TestRepo>();
+    QByteArray body;
+    for (int i = 1; i <= 12; ++i)
+        body += "    step(" + QByteArray::number(i) + ");\n";
+    const QString longDoc = QStringLiteral("docs/一个相当长的文件名用来检查冲突列表的表头在窄窗口里如何截断-说明.md");
+    repo->write("Sources/App/main.c", "#include <stdio.h>\n\nint main(void)\n{\n" + body + "    return 0;\n}\n")
+        .write(longDoc, "说明\n")
+        .write("Sources/App/main.c.orig", "old\n")
+        .commitAll(QStringLiteral("初始提交"));
+    for (const char *name : {"fix/crash-on-open", "release/1.2"})
+        repo->branch(QString::fromUtf8(name));
+    repo->checkoutNew(QStringLiteral("feature/搜索改进"));
+    repo->write("Sources/App/main.c", "#include <stdio.h>\n#include \"search.h\"\n\nint main(void)\n{\n" + body
+                                           + "    search_all(\"关键字\");\n    return 0;\n}\n")
+        .write(longDoc, "说明：搜索支持关键字\n")
+        .write("Sources/App/main.c.orig", "theirs\n")
+        .commitAll(QStringLiteral("搜索：支持关键字"));
+    repo->checkout(QStringLiteral("main"));
+    repo->write("Sources/App/main.c", "#include <stdio.h>\n#include <stdlib.h>\n\nint main(void)\n{\n" + body
+                                           + "    puts(\"done\");\n    return EXIT_SUCCESS;\n}\n")
+        .write(longDoc, "说明：入口整理\n")
+        .write("Sources/App/main.c.orig", "ours\n")
+        .commitAll(QStringLiteral("主干：整理入口"));
+    return repo;
+}
+
+// The branch list in a plain window of the project window's size (no window presents it).
+struct BranchListWindow {
+    GitManager manager;
+    BranchListView *view;
+    ScreenHost host;
+    BranchListWindow(ScreenshotSession &session, const QString &repository)
+        : view(new BranchListView(manager, repository))
+        , host(view)
+    {
+        host.resize(session.window()->size());
+        host.show();
+    }
+    bool loaded() const
+    {
+        return ScreenshotSession::waitFor([this] { return !view->isLoading(); });
+    }
+};
 
 } // namespace
 
@@ -300,6 +355,73 @@ QList<ScreenShot> screenShots()
                  return false;
              view->requestDelete(QStringLiteral("v1.1.0"));
              return saveSheet(session, view->deleteConfirmation(), QStringLiteral("tag-delete-confirmation"));
+         }},
+        {QStringLiteral("branch-list"),
+         [](ScreenshotSession &session, const QString &repository) {
+             BranchListWindow window(session, repository);
+             if (!window.loaded())
+                 return false;
+             session.settle();
+             return session.save(&window.host, QStringLiteral("branch-list"));
+         }},
+        // The merge from the older branch list on a repository of its own: the wizard, its
+        // error, the conflicts, the list during the merge, everything resolved.
+        {QStringLiteral("merge-flow"),
+         [](ScreenshotSession &session, const QString &) {
+             const std::unique_ptr<TestRepo> repo = conflictRepository();
+             BranchListWindow window(session, repo->path());
+             if (!window.loaded())
+                 return false;
+             BranchListView *view = window.view;
+             view->requestMerge(QStringLiteral("feature/搜索改进"));
+             MergeWizardView *wizard = view->mergeWizard();
+             if (!wizard)
+                 return false;
+             session.settle();
+             bool saved = session.save(wizard, QStringLiteral("merge-wizard"));
+
+             // Fast-forward only cannot merge diverged branches: the alert.
+             wizard->strategyPicker()->setCurrentIndex(2);
+             emit wizard->strategyPicker()->activated(2);
+             wizard->mergeButton()->click();
+             if (!ScreenshotSession::waitFor([wizard] { return wizard->errorAlert() != nullptr; }))
+                 return false;
+             session.settle();
+             saved = session.save(wizard->errorAlert(), QStringLiteral("merge-wizard-error")) && saved;
+             wizard->errorAlert()->accept();
+
+             wizard->strategyPicker()->setCurrentIndex(0);
+             emit wizard->strategyPicker()->activated(0);
+             wizard->mergeButton()->click();
+             MergeViewModel *vm = view->mergeViewModel();
+             if (!ScreenshotSession::waitFor([&] { return view->conflictSheet() && !vm->isMerging(); }))
+                 return false;
+             ConflictResolutionView *sheet = view->conflictSheet();
+             session.settle();
+             saved = session.save(sheet, QStringLiteral("conflict-sheet")) && saved;
+
+             // Put aside, the list offers to abort the merge.
+             sheet->reject();
+             if (!ScreenshotSession::waitFor([&] { return !view->conflictSheet() && !view->isLoading(); }))
+                 return false;
+             session.settle();
+             saved = session.save(&window.host, QStringLiteral("branch-list-merging")) && saved;
+
+             auto *again = new ConflictResolutionView(vm, view);
+             again->open();
+             // One after the other, as a user would: each takes the index.
+             for (const QString &file : vm->conflictFiles()) {
+                 const QFuture<void> resolving = vm->resolveWithOurs(file);
+                 ScreenshotSession::waitFor([&] { return resolving.isFinished(); });
+             }
+             if (!ScreenshotSession::waitFor([&] { return vm->conflictFiles().isEmpty(); }))
+                 return false;
+             session.settle();
+             saved = session.save(again, QStringLiteral("conflict-sheet-resolved")) && saved;
+             again->abortButton()->click();
+             ScreenshotSession::waitFor([&] { return vm->mergeResult() == std::nullopt; });
+             session.settle();
+             return saved;
          }},
         {QStringLiteral("history"),
          [](ScreenshotSession &session, const QString &repository) {

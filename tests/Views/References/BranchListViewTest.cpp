@@ -6,6 +6,7 @@
 #include "Services/Git/GitManager.h"
 #include "Support/AwaitFuture.h"
 #include "Support/GitTrace.h"
+#include "Support/ScreenHost.h"
 #include "Support/TestRepo.h"
 #include "ViewModels/MergeViewModel.h"
 #include "Views/Common/SegmentedControl.h"
@@ -403,4 +404,28 @@ TEST(BranchListViewTest, TheNewestOfOverlappingLoadsWins)
     ASSERT_TRUE(awaitFuture(first));
     EXPECT_EQ(view.branches().size(), 7);
     EXPECT_FALSE(view.isLoading());
+}
+
+// Not a check: the list in a plain window over a repository whose "feature/搜索改进" conflicts
+// with main, to look at and click through (merge wizard, conflict sheet) under a real display:
+//   ravidiv_tests_Views --gtest_also_run_disabled_tests --gtest_filter='*BranchListViewTest.DISABLED_Showcase'
+// RAVIDIV_SHOWCASE_SECONDS keeps it open (default 3).
+TEST(BranchListViewTest, DISABLED_Showcase)
+{
+    TestRepo repo;
+    repo.write("src/main.c", "int main(void)\n{\n    return 0;\n}\n").write("docs/说明.md", "说明\n").commitAll("初始提交");
+    for (const char *name : {"fix/crash-on-open", "release/1.2", "feature/一个相当长的分支名称用来检查列表在窄窗口里如何截断-2024"})
+        repo.branch(QString::fromUtf8(name));
+    repo.checkoutNew("feature/搜索改进");
+    repo.write("src/main.c", "int main(void)\n{\n    search_all();\n    return 0;\n}\n").write("docs/说明.md", "搜索\n");
+    repo.commitAll("搜索：支持关键字").checkout("main");
+    repo.write("src/main.c", "int main(void)\n{\n    puts(\"done\");\n    return 1;\n}\n").write("docs/说明.md", "入口\n");
+    repo.commitAll("主干：整理入口");
+
+    GitManager manager;
+    ScreenHost host(new BranchListView(manager, repo.path()));
+    host.resize(720, 480);
+    host.show();
+    const int seconds = qEnvironmentVariableIntValue("RAVIDIV_SHOWCASE_SECONDS");
+    QTest::qWait(1000 * (seconds > 0 ? seconds : 3));
 }
