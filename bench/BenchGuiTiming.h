@@ -7,6 +7,7 @@
 #include "Views/Shell/ThemeManager.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
@@ -25,6 +26,14 @@ using Clock = std::chrono::steady_clock;
 inline double msSince(Clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Runs the event loop until `condition` holds.
+template<typename Condition>
+void spinUntil(Condition condition)
+{
+    while (!condition())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 
 // The value below which a share `p` (0..1) of the values lie.

@@ -65,6 +65,37 @@ inline bool startRepository(const QString &repository)
     return true;
 }
 
+// The fast-import stream of `count` commits on main, marked :1 to :count, a minute apart,
+// each writing its number to file.txt; `subject` names commit i, and `firstFiles` (file
+// commands) adds to the first commit.
+inline QByteArray linearHistory(int count, const std::function<QByteArray(int)> &subject, const QByteArray &firstFiles = {})
+{
+    QByteArray out;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray when = QByteArray::number(1700000000 + qint64(i) * 60) + " +0000";
+        const QByteArray text = subject(i);
+        out += "commit refs/heads/main\nmark :" + QByteArray::number(i) + "\n";
+        out += "author Bench <bench@example.com> " + when + "\ncommitter Bench <bench@example.com> " + when + "\n";
+        out += "data " + QByteArray::number(text.size()) + "\n" + text + "\n";
+        out += i == 1 ? firstFiles : "from :" + QByteArray::number(i - 1) + "\n";
+        out += "M 644 inline file.txt\ndata " + QByteArray::number(QByteArray::number(i).size() + 1) + "\n"
+            + QByteArray::number(i) + "\n\n";
+    }
+    return out;
+}
+
+// Feeds `stream` to git fast-import in `repository`; ends the program when it fails.
+inline void fastImportOrDie(const QString &repository, const QByteArray &stream)
+{
+    const QByteArray command = "git -C '" + repository.toLocal8Bit() + "' fast-import --quiet";
+    FILE *pipe = ::popen(command.constData(), "w");
+    std::fwrite(stream.constData(), 1, size_t(stream.size()), pipe);
+    if (::pclose(pipe) != 0) {
+        std::fprintf(stderr, "fast-import failed\n");
+        std::exit(1);
+    }
+}
+
 inline void markReady(const QString &repository)
 {
     writeFileOrDie(repository + QStringLiteral("/.git/ravidiv-bench-ready"), "1\n");

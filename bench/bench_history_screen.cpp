@@ -39,14 +39,6 @@ namespace {
 using namespace BenchHistoryRepository;
 using namespace BenchGuiTiming;
 
-// Runs the event loop until `condition` holds.
-template<typename Condition>
-void spinUntil(Condition condition)
-{
-    while (!condition())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
-
 // Waits for the first paint of a widget after it is armed.
 class PaintWatch : public QObject
 {

@@ -38,32 +38,16 @@ constexpr int kLocalBranches = 5000;
 constexpr int kRemoteBranches = 10000;
 constexpr int kTags = 5000;
 
-template<typename Condition>
-void spinUntil(Condition condition)
-{
-    while (!condition())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
-
 // Commits on main, then every reference made by fast-import in one stream: local branches
 // and remote branches spread over the commits, every other tag annotated.
 void ensureRepository()
 {
     if (!BenchSupport::startRepository(kRepository))
         return;
-    const QByteArray command = "git -C '" + kRepository.toLocal8Bit() + "' fast-import --quiet";
-    FILE *pipe = ::popen(command.constData(), "w");
-    QByteArray out;
     const auto when = [](int i) { return QByteArray::number(1700000000 + qint64(i) * 60) + " +0000"; };
-    for (int i = 1; i <= kCommits; ++i) {
-        const QByteArray subject = "Change number " + QByteArray::number(i) + " of the reference screens";
-        out += "commit refs/heads/main\nmark :" + QByteArray::number(i) + "\n";
-        out += "author Bench <bench@example.com> " + when(i) + "\ncommitter Bench <bench@example.com> " + when(i) + "\n";
-        out += "data " + QByteArray::number(subject.size()) + "\n" + subject + "\n";
-        out += i == 1 ? QByteArray("M 644 inline README\ndata 6\nhello\n") : "from :" + QByteArray::number(i - 1) + "\n";
-        out += "M 644 inline file.txt\ndata " + QByteArray::number(QByteArray::number(i).size() + 1) + "\n"
-            + QByteArray::number(i) + "\n\n";
-    }
+    QByteArray out = BenchSupport::linearHistory(
+        kCommits, [](int i) { return "Change number " + QByteArray::number(i) + " of the reference screens"; },
+        "M 644 inline README\ndata 6\nhello\n");
     const auto mark = [](int i) { return ":" + QByteArray::number(1 + i % kCommits); };
     for (int i = 0; i < kLocalBranches; ++i)
         out += "reset refs/heads/feature/topic-" + QByteArray::number(i) + "\nfrom " + mark(i) + "\n\n";
@@ -79,11 +63,7 @@ void ensureRepository()
             out += "data " + QByteArray::number(message.size()) + "\n" + message + "\n";
         }
     }
-    std::fwrite(out.constData(), 1, size_t(out.size()), pipe);
-    if (::pclose(pipe) != 0) {
-        std::fprintf(stderr, "fast-import failed\n");
-        std::exit(1);
-    }
+    BenchSupport::fastImportOrDie(kRepository, out);
     BenchSupport::runGitOrDie(kRepository, {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard")});
     BenchSupport::runGitOrDie(kRepository, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
                                             QStringLiteral("https://example.com/bench/references.git")});
