@@ -534,4 +534,7 @@ TEST(ContentViewTest, ComingBackFromItsOwnAlertIsNotComingBackToTheWindow)
     QApplication::setActiveWindow(&elsewhere);
     QApplication::setActiveWindow(window.frame.get());
     EXPECT_TRUE(window.workspace().isLoading());
+    // That read ends before the window goes: a git child still starting while the process
+    // exits corrupts its heap.
+    window.settle();
 }
