@@ -30,8 +30,9 @@ struct Content {
 // Alerts are at least as wide as their title and the title bar around it, `titleBarChrome`
 // more than the title's own width; they have no minimise or maximise button.
 int titleBarChrome(const QFontMetrics &titleFont);
-// The informative text gets room for lines up to this wide before it wraps.
-constexpr int informativeTextWidth = 420;
+// The informative text gets room for lines up to this wide before it wraps (as Qt does
+// for the main text).
+constexpr int informativeTextWidth = 500;
 
 // `done` gets the index of the button that closed the box, or -1 when it was closed
 // otherwise. It is connected to `receiver` (the parent when null): it never runs after the
