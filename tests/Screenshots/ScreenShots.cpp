@@ -362,7 +362,16 @@ QList<ScreenShot> screenShots()
              if (!window.loaded())
                  return false;
              session.settle();
-             return session.save(&window.host, QStringLiteral("branch-list"));
+             bool saved = session.save(&window.host, QStringLiteral("branch-list"));
+             // The older create sheet with git's refusal of a name.
+             window.view->requestCreateBranch();
+             CreateBranchSheet *sheet = window.view->createSheet();
+             if (!sheet)
+                 return false;
+             sheet->nameField()->setText(QStringLiteral("feature/坏..名称"));
+             sheet->primaryButton()->click();
+             ScreenshotSession::waitFor([sheet] { return sheet->errorLabel()->isVisible(); });
+             return saveSheet(session, sheet, QStringLiteral("branch-list-create-sheet")) && saved;
          }},
         // The merge from the older branch list on a repository of its own: the wizard, its
         // error, the conflicts, the list during the merge, everything resolved.
