@@ -122,8 +122,16 @@ void MergeWizardView::build()
     m_source->setObjectName(QStringLiteral("sourcePicker"));
     m_target = branchPicker(QStringLiteral("目标分支"), m_branches, branches.container);
     m_target->setObjectName(QStringLiteral("targetPicker"));
-    branchForm->addRow(QStringLiteral("源分支"), m_source);
-    branchForm->addRow(QStringLiteral("目标分支"), m_target);
+    // The labels of both sections share one width, so the pickers line up.
+    QList<QLabel *> labels{new QLabel(QStringLiteral("源分支")), new QLabel(QStringLiteral("目标分支")),
+                           new QLabel(QStringLiteral("策略"))};
+    int labelWidth = 0;
+    for (QLabel *label : labels)
+        labelWidth = qMax(labelWidth, label->sizeHint().width());
+    for (QLabel *label : labels)
+        label->setMinimumWidth(labelWidth);
+    branchForm->addRow(labels.at(0), m_source);
+    branchForm->addRow(labels.at(1), m_target);
     branches.layout->addLayout(branchForm);
     connect(m_source, &QComboBox::activated, this,
             [this](int index) { m_viewModel->setSourceBranch(m_source->itemData(index).toString()); });
@@ -140,7 +148,7 @@ void MergeWizardView::build()
     m_strategy->setAccessibleName(QStringLiteral("策略"));
     for (MergeStrategy s : kStrategies)
         m_strategy->addItem(title(s), int(s));
-    strategyForm->addRow(QStringLiteral("策略"), m_strategy);
+    strategyForm->addRow(labels.at(2), m_strategy);
     strategy.layout->addLayout(strategyForm);
     connect(m_strategy, &QComboBox::activated, this,
             [this](int index) { m_viewModel->setSelectedStrategy(MergeStrategy(m_strategy->itemData(index).toInt())); });
