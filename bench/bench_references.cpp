@@ -165,7 +165,9 @@ int runBench()
     bool useAfter = false;
     GitWorkspaceViewModel::Dependencies dependencies;
     dependencies.defaults = &defaults;
-    dependencies.loadSnapshot = [&](const QString &) { return useAfter ? snapshots.after : snapshots.before; };
+    dependencies.loadSnapshot = [&](const QString &, const GitWorkspaceService::ChangesListed &) {
+        return useAfter ? snapshots.after : snapshots.before;
+    };
     dependencies.fileEventDebounce = 600;
     GitWorkspaceViewModel model(dependencies);
     {

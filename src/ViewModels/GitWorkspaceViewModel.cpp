@@ -14,7 +14,9 @@
 #include "Utilities/UserDefaultsManager.h"
 #include "Utilities/WorktreeParentStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 
 GitWorkspaceViewModel::GitWorkspaceViewModel(Dependencies dependencies, QObject *parent)
@@ -22,11 +24,15 @@ GitWorkspaceViewModel::GitWorkspaceViewModel(Dependencies dependencies, QObject 
       m_snapshot(GitWorkspaceSnapshot::empty())
 {
     Q_ASSERT(m_dependencies.defaults);
-    if (!m_dependencies.loadSnapshot)
-        m_dependencies.loadSnapshot = [](const QString &path) { return GitWorkspaceService::loadSnapshot(path); };
+    if (!m_dependencies.loadSnapshot) {
+        m_dependencies.loadSnapshot = [](const QString &path, const Dependencies::ChangesListed &listed) {
+            return GitWorkspaceService::loadSnapshot(path, listed);
+        };
+    }
     if (!m_dependencies.refreshWorkingTree) {
-        m_dependencies.refreshWorkingTree = [](const QString &path, const GitWorkspaceSnapshot &previous) {
-            return GitWorkspaceService::refreshWorkingTree(path, previous);
+        m_dependencies.refreshWorkingTree = [](const QString &path, const GitWorkspaceSnapshot &previous,
+                                               const Dependencies::ChangesListed &listed) {
+            return GitWorkspaceService::refreshWorkingTree(path, previous, listed);
         };
     }
     if (!m_dependencies.makeAIService) {
@@ -266,14 +272,20 @@ void GitWorkspaceViewModel::runRefreshPass(const QString &path)
 
     // Nothing loaded yet shows as an empty current branch: that needs the whole snapshot.
     const bool workingTreeOnly = scope == WorkspaceRefreshScope::workingTree && !m_snapshot.currentBranch.isEmpty();
+    const quint64 pass = ++m_refreshPass;
     std::function<GitWorkspaceSnapshot()> load;
-    if (workingTreeOnly)
-        load = [f = m_dependencies.refreshWorkingTree, path, previous = m_snapshot] { return f(path, previous); };
-    else
-        load = [f = m_dependencies.loadSnapshot, path] { return f(path); };
+    if (workingTreeOnly) {
+        load = [f = m_dependencies.refreshWorkingTree, path, previous = m_snapshot, listed = changesListedPoster(pass)] {
+            return f(path, previous, listed);
+        };
+    } else {
+        load = [f = m_dependencies.loadSnapshot, path, listed = changesListedPoster(pass)] { return f(path, listed); };
+    }
 
     const QString key = m_repositoryKey;
-    runCaught(std::move(load)).then(this, [this, path, key](const Outcome<GitWorkspaceSnapshot> &outcome) {
+    runCaught(std::move(load)).then(this, [this, path, key, before = m_snapshot](const Outcome<GitWorkspaceSnapshot> &outcome) {
+        // The pass has ended: a change list of it still queued shows nothing.
+        ++m_refreshPass;
         // A load of a repository no longer open publishes nothing, not even its failure;
         // finishRefresh starts a request recorded meanwhile on the repository open now.
         if (!isOpen(key))
@@ -285,11 +297,33 @@ void GitWorkspaceViewModel::runRefreshPass(const QString &path)
                 finishRefresh();
         };
         if (!outcome.succeeded()) {
+            // A list shown early would keep counts that never come: the lists before it return.
+            if (m_snapshot.stagedChanges != before.stagedChanges || m_snapshot.unstagedChanges != before.unstagedChanges)
+                setSnapshot(m_snapshot.withListedChanges(before.stagedChanges, before.unstagedChanges));
             showFailure(outcome.error);
             return next();
         }
         applySnapshot(*outcome.value, next);
     });
+}
+
+GitWorkspaceService::ChangesListed GitWorkspaceViewModel::changesListedPoster(quint64 pass)
+{
+    QPointer<GitWorkspaceViewModel> self(this);
+    const QString key = m_repositoryKey;
+    // Only posts to the GUI thread, where `self` is checked. The rows shown are the snapshot's
+    // own with the new list: counts of unchanged entries stay until the new ones arrive, and
+    // the selection is left alone until the whole snapshot is applied.
+    return [self, key, pass](const GitWorkspaceParsers::WorkingTreeChanges &changes) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, key, pass, changes] {
+                if (!self || self->m_refreshPass != pass || !self->isOpen(key))
+                    return;
+                self->setSnapshot(self->m_snapshot.withListedChanges(changes.staged, changes.unstaged));
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 void GitWorkspaceViewModel::finishRefresh()

@@ -8,6 +8,7 @@
 #include "Models/WorkspaceOperations.h"
 #include "Platform/Async.h"
 #include "Platform/LatestRequest.h"
+#include "Services/Git/GitWorkspaceService.h"
 #include "Utilities/WorktreeParentStore.h"
 
 #include <QFuture>
@@ -63,9 +64,12 @@ public:
         UserDefaultsManager *configStore = nullptr;
         KeychainManager *keychain = nullptr;
         // Seams for tests. Defaults: GitWorkspaceService::loadSnapshot and ::refreshWorkingTree,
-        // AIServiceFactory::createService over `keychain` (all called on the pool).
-        std::function<GitWorkspaceSnapshot(const QString &path)> loadSnapshot;
-        std::function<GitWorkspaceSnapshot(const QString &path, const GitWorkspaceSnapshot &previous)>
+        // AIServiceFactory::createService over `keychain` (all called on the pool). A load
+        // hands its change list to `listed` before its line counts are read, when it can.
+        using ChangesListed = GitWorkspaceService::ChangesListed;
+        std::function<GitWorkspaceSnapshot(const QString &path, const ChangesListed &listed)> loadSnapshot;
+        std::function<GitWorkspaceSnapshot(const QString &path, const GitWorkspaceSnapshot &previous,
+                                           const ChangesListed &listed)>
             refreshWorkingTree;
         std::function<std::shared_ptr<AIServiceProtocol>(const UserConfig &config)> makeAIService;
         // Debounce of the file-event monitor, in seconds.
@@ -90,6 +94,10 @@ public:
     const QString &commitMessage() const { return m_commitMessage; }
     bool pushAfterCommit() const { return m_pushAfterCommit; }
     bool isLoading() const { return m_isLoading; }
+    // The repository's first snapshot is still coming (nothing loaded shows as an empty current
+    // branch): what it has not read yet is unknown, not empty. Changes with isLoadingChanged
+    // and snapshotChanged.
+    bool isLoadingFirstSnapshot() const { return m_isLoading && m_snapshot.currentBranch.isEmpty(); }
     bool isLoadingDiff() const { return m_isLoadingDiff; }
     bool isLoadingStashDetails() const { return m_isLoadingStashDetails; }
     bool isLoadingStashDiff() const { return m_isLoadingStashDiff; }
@@ -325,6 +333,9 @@ private:
     void refreshThen(WorkspaceRefreshScope scope, Done done);
     void runRefreshPass(const QString &path);
     void finishRefresh();
+    // Called on the pool by the load of refresh pass `pass`: shows its change list on the GUI
+    // thread while that pass still runs for the repository open now.
+    GitWorkspaceService::ChangesListed changesListedPoster(quint64 pass);
     void applySnapshot(const GitWorkspaceSnapshot &snapshot, Done done);
     void loadDiff(const WorkingTreeChange &change, Done done);
     void readSettings();
@@ -390,6 +401,9 @@ private:
 
     std::unique_ptr<RepositoryFileEventMonitor> m_fileEventMonitor;
     bool m_refreshRequestedWhileLoading = false;
+    // Counts refresh passes; a pass's early change list shows only while it is the last one
+    // started and its snapshot has not arrived.
+    quint64 m_refreshPass = 0;
     WorkspaceRefreshScope m_pendingRefreshScope = WorkspaceRefreshScope::workingTree;
     // Callers of the running load, told when it ends.
     QList<Done> m_refreshWaiters;

@@ -60,10 +60,10 @@ TEST_F(GitWorkspaceViewModelRepositorySwitchTest, AFailedLoadOfTheOldRepositoryL
     b.commitFile("b.txt", "b\n", "first");
     auto gate = std::make_shared<QSemaphore>(0);
     auto d = dependencies();
-    d.loadSnapshot = [gate, held = a.path()](const QString &path) {
+    d.loadSnapshot = [gate, held = a.path()](const QString &path, const GitWorkspaceService::ChangesListed &listed) {
         if (path == held)
             gate->acquire();
-        return GitWorkspaceService::loadSnapshot(path);
+        return GitWorkspaceService::loadSnapshot(path, listed);
     };
     auto model = makeModel(d);
     const QFuture<void> loadingA = model->setRepository(a.path());

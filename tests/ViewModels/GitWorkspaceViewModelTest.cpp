@@ -78,17 +78,17 @@ TEST_F(GitWorkspaceViewModelTest, RequestsDuringALoadBecomeExactlyOneMoreFullPas
         auto calls = std::make_shared<QStringList>();
         auto mutex = std::make_shared<QMutex>();
         auto d = dependencies();
-        d.loadSnapshot = [=](const QString &path) {
+        d.loadSnapshot = [=](const QString &path, const GitWorkspaceService::ChangesListed &listed) {
             { QMutexLocker lock(mutex.get()); calls->append("full"); }
             if (blockNext->exchange(false))
                 gate->acquire();
-            return GitWorkspaceService::loadSnapshot(path);
+            return GitWorkspaceService::loadSnapshot(path, listed);
         };
-        d.refreshWorkingTree = [=](const QString &path, const GitWorkspaceSnapshot &previous) {
+        d.refreshWorkingTree = [=](const QString &path, const GitWorkspaceSnapshot &previous, const GitWorkspaceService::ChangesListed &listed) {
             { QMutexLocker lock(mutex.get()); calls->append("workingTree"); }
             if (blockNext->exchange(false))
                 gate->acquire();
-            return GitWorkspaceService::refreshWorkingTree(path, previous);
+            return GitWorkspaceService::refreshWorkingTree(path, previous, listed);
         };
         auto model = open(repo, d);
         calls->clear();
@@ -138,12 +138,13 @@ TEST_F(GitWorkspaceViewModelTest, CommitFlagsNoticesAndMessage)
     EXPECT_EQ(model->noticeMessage(), QStringLiteral("Git 命令执行失败: 提交消息不能为空"));
     EXPECT_EQ(model->commitMessage(), QStringLiteral("   "));
 
-    // Without push: no banner, refresh before notice, notice before the finish, then the message emptied.
+    // Without push: no banner, refresh (its change list, then the whole snapshot) before the
+    // notice, notice before the finish, then the message emptied.
     model->setCommitMessage("second");
     ChangeLog log(*model);
     ASSERT_TRUE(awaitFuture(model->commit()));
     EXPECT_EQ(log.entries,
-              (QStringList{"running", "snapshot", "notice:提交完成", "idle", "revision", "message:"}));
+              (QStringList{"running", "snapshot", "snapshot", "notice:提交完成", "idle", "revision", "message:"}));
     EXPECT_EQ(model->referenceRevision(), 2);
     EXPECT_TRUE(model->snapshot().stagedChanges.isEmpty());
     EXPECT_EQ(model->snapshot().headCommitHash, repo.head());
@@ -627,10 +628,10 @@ TEST_F(GitWorkspaceViewModelTest, ALoadOfTheOldRepositoryIsDroppedAndTheNewOneLo
     auto gate = std::make_shared<QSemaphore>(0);
     const QString slowPath = first.path();
     auto d = dependencies();
-    d.loadSnapshot = [gate, slowPath](const QString &path) {
+    d.loadSnapshot = [gate, slowPath](const QString &path, const GitWorkspaceService::ChangesListed &listed) {
         if (path == slowPath)
             gate->acquire();
-        return GitWorkspaceService::loadSnapshot(path);
+        return GitWorkspaceService::loadSnapshot(path, listed);
     };
     GitWorkspaceViewModel model(d);
     const QFuture<void> slow = model.setRepository(first.path());
@@ -845,10 +846,10 @@ TEST_F(GitWorkspaceViewModelTest, ACancelledLoadOrMessageLeavesTheNoticeAlone)
     repo.write("b.txt", "b\n").add("b.txt");
     auto cancelNext = std::make_shared<std::atomic_bool>(false);
     auto d = dependencies();
-    d.loadSnapshot = [cancelNext](const QString &path) {
+    d.loadSnapshot = [cancelNext](const QString &path, const GitWorkspaceService::ChangesListed &listed) {
         if (cancelNext->exchange(false))
             throw CancellationError();
-        return GitWorkspaceService::loadSnapshot(path);
+        return GitWorkspaceService::loadSnapshot(path, listed);
     };
     d.makeAIService = [](const UserConfig &) { return std::make_shared<CancelledAIService>(); };
     auto model = open(repo, d);

@@ -41,19 +41,29 @@ QString SidebarRow::key() const
     const QString prefix = QString::number(int(style)) + QLatin1Char('|');
     if (item)
         return prefix + QString::number(int(item->kind())) + QLatin1Char('|') + item->payload();
-    return prefix + title;
+    // Every section's loading row has the same title; its symbol tells them apart.
+    return prefix + title + QLatin1Char('|') + symbol;
 }
 
 SidebarModel::SidebarModel(QObject *parent) : KeyedListModel<SidebarRow>(parent) {}
+
+QString SidebarModel::loadingTitle()
+{
+    return QStringLiteral("正在加载…");
+}
 
 QString SidebarModel::showAllTitle(qsizetype total)
 {
     return QStringLiteral("显示全部（") + QString::number(total) + QStringLiteral("）");
 }
 
-QList<SidebarRow> SidebarModel::rows(const GitWorkspaceSnapshot &snapshot)
+QList<SidebarRow> SidebarModel::rows(const GitWorkspaceSnapshot &snapshot, bool loading)
 {
     QList<SidebarRow> rows;
+    // A section the first snapshot has not filled yet says so instead of "没有…".
+    const auto loadingRow = [](const QString &symbol) {
+        return labelled(Style::empty, loadingTitle(), symbol, std::nullopt);
+    };
 
     rows << header(QStringLiteral("工作区"));
     SidebarRow status = plain(Kind::fileStatus, Style::fileStatus);
@@ -63,7 +73,9 @@ QList<SidebarRow> SidebarModel::rows(const GitWorkspaceSnapshot &snapshot)
     rows << status << plain(Kind::commits) << plain(Kind::aiAssistant, Style::aiAssistant);
 
     rows << header(QStringLiteral("本地分支"));
-    if (snapshot.localBranches.isEmpty()) {
+    if (loading) {
+        rows << loadingRow(QStringLiteral("arrow.triangle.branch"));
+    } else if (snapshot.localBranches.isEmpty()) {
         rows << labelled(Style::empty, QStringLiteral("没有本地分支"), QStringLiteral("arrow.triangle.branch"),
                          std::nullopt);
     } else {
@@ -82,7 +94,9 @@ QList<SidebarRow> SidebarModel::rows(const GitWorkspaceSnapshot &snapshot)
     }
 
     rows << header(QStringLiteral("远端"));
-    if (snapshot.remotes.isEmpty()) {
+    if (loading) {
+        rows << loadingRow(QStringLiteral("cloud"));
+    } else if (snapshot.remotes.isEmpty()) {
         rows << labelled(Style::empty, QStringLiteral("没有远端"), QStringLiteral("cloud.slash"), Kind::remotes);
     } else {
         for (const GitRemoteInfo &remote : snapshot.remotes)
@@ -90,7 +104,9 @@ QList<SidebarRow> SidebarModel::rows(const GitWorkspaceSnapshot &snapshot)
     }
 
     rows << header(QStringLiteral("标签"));
-    if (snapshot.tags.isEmpty()) {
+    if (loading) {
+        rows << loadingRow(QStringLiteral("tag"));
+    } else if (snapshot.tags.isEmpty()) {
         rows << labelled(Style::empty, QStringLiteral("没有标签"), QStringLiteral("tag"), Kind::tags);
     } else {
         const qsizetype total = snapshot.tags.size();
@@ -103,7 +119,9 @@ QList<SidebarRow> SidebarModel::rows(const GitWorkspaceSnapshot &snapshot)
     }
 
     rows << header(QStringLiteral("贮藏"));
-    if (snapshot.stashes.isEmpty()) {
+    if (loading) {
+        rows << loadingRow(QStringLiteral("archivebox"));
+    } else if (snapshot.stashes.isEmpty()) {
         rows << labelled(Style::empty, QStringLiteral("没有贮藏记录"), QStringLiteral("archivebox"), Kind::stashes);
     } else {
         const qsizetype total = snapshot.stashes.size();
@@ -122,6 +140,8 @@ QList<SidebarRow> SidebarModel::rows(const GitWorkspaceSnapshot &snapshot)
     }
 
     rows << header(QStringLiteral("Worktrees"));
+    if (loading)
+        rows << loadingRow(QStringLiteral("folder.badge.gearshape"));
     for (qsizetype i = 0; i < qMin<qsizetype>(snapshot.worktrees.size(), worktreeLimit); ++i) {
         const GitWorktreeInfo &worktree = snapshot.worktrees.at(i);
         SidebarRow row = labelled(Style::twoLine, worktree.directoryName(), QStringLiteral("folder.badge.gearshape"),
@@ -133,7 +153,8 @@ QList<SidebarRow> SidebarModel::rows(const GitWorkspaceSnapshot &snapshot)
 
     rows << header(QStringLiteral("工作流"));
     SidebarRow flow = plain(Kind::gitFlow, Style::detail);
-    flow.trailing = snapshot.gitFlow.isInitialized() ? QStringLiteral("已启用") : QStringLiteral("可选");
+    if (!loading)
+        flow.trailing = snapshot.gitFlow.isInitialized() ? QStringLiteral("已启用") : QStringLiteral("可选");
     rows << flow;
     if (!snapshot.submodules.isEmpty()) {
         SidebarRow submodules = plain(Kind::submodules, Style::detail);
@@ -150,9 +171,9 @@ QList<SidebarRow> SidebarModel::rows(const GitWorkspaceSnapshot &snapshot)
     return rows;
 }
 
-void SidebarModel::setSnapshot(const GitWorkspaceSnapshot &snapshot)
+void SidebarModel::setSnapshot(const GitWorkspaceSnapshot &snapshot, bool loading)
 {
-    setRows(rows(snapshot));
+    setRows(rows(snapshot, loading));
 }
 
 int SidebarModel::rowOf(const SidebarItem &item) const

@@ -19,7 +19,7 @@ struct SidebarRow
         aiAssistant, // medium-weight title, coloured symbol
         branch,      // plus the check mark of the current branch
         twoLine,     // stash and worktree rows
-        empty,       // "没有…" in the tertiary style
+        empty,       // "没有…" or "正在加载…" in the tertiary style
         footer,      // "显示全部（n）", "管理贮藏", "管理 Worktrees"
         detail,      // plus a trailing caption (Git Flow state, submodule count)
     };
@@ -58,11 +58,13 @@ public:
 
     explicit SidebarModel(QObject *parent = nullptr);
 
-    // Every row the snapshot gives, in display order.
-    static QList<SidebarRow> rows(const GitWorkspaceSnapshot &snapshot);
+    // Every row the snapshot gives, in display order. `loading`: the repository's first
+    // snapshot is still coming, so its reference sections are not known yet.
+    static QList<SidebarRow> rows(const GitWorkspaceSnapshot &snapshot, bool loading = false);
     static QString showAllTitle(qsizetype total);
+    static QString loadingTitle();
 
-    void setSnapshot(const GitWorkspaceSnapshot &snapshot);
+    void setSnapshot(const GitWorkspaceSnapshot &snapshot, bool loading = false);
     const QList<SidebarRow> &rowList() const { return KeyedListModel<SidebarRow>::rows(); }
     // The first row that selects `item`, or -1.
     int rowOf(const SidebarItem &item) const;

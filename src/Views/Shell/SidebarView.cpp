@@ -63,8 +63,9 @@ SidebarView::SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent)
     connect(m_list, &QAbstractItemView::clicked, this, &SidebarView::rowActivated);
     connect(m_list, &QAbstractItemView::doubleClicked, this, &SidebarView::rowDoubleClicked);
     connect(&m_workspace, &GitWorkspaceViewModel::snapshotChanged, this, &SidebarView::snapshotChanged);
+    connect(&m_workspace, &GitWorkspaceViewModel::isLoadingChanged, this, &SidebarView::snapshotChanged);
 
-    m_model->setSnapshot(m_workspace.snapshot());
+    m_model->setSnapshot(m_workspace.snapshot(), m_workspace.isLoadingFirstSnapshot());
     setCurrentRepository(std::nullopt);
 }
 
@@ -102,7 +103,7 @@ void SidebarView::snapshotChanged()
 {
     m_subtitle->setText(subtitle());
     m_highlighting = true;
-    m_model->setSnapshot(m_workspace.snapshot());
+    m_model->setSnapshot(m_workspace.snapshot(), m_workspace.isLoadingFirstSnapshot());
     m_highlighting = false;
     highlightSelection();
 }

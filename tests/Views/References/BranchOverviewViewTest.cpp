@@ -105,7 +105,7 @@ TEST_F(BranchOverviewViewTest, MissingFactsShowTheirFallbacks)
     snapshot.localBranches = {bare};
     snapshot.currentBranch = "other";
     auto d = dependencies();
-    d.loadSnapshot = [snapshot](const QString &) { return snapshot; };
+    d.loadSnapshot = [snapshot](const QString &, const GitWorkspaceService::ChangesListed &listed) { return snapshot; };
     auto model = open(repo, d);
     BranchOverviewView view(model.get(), QString("bare"));
     view.show();
