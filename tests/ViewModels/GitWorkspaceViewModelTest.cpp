@@ -120,7 +120,9 @@ TEST_F(GitWorkspaceViewModelTest, AFileCreatedInTheWorkingTreeAppearsWithoutAnEx
     QTest::qWait(200); // let the watches settle
     repo.write("new file.txt", "hello\n");
     EXPECT_TRUE(waitUntil([&] { return hasChange(model->snapshot().unstagedChanges, "new file.txt"); }));
-    // The new change is selected, with no diff loaded until one is asked for.
+    // Once the whole snapshot is in (its list shows before it), the new change is selected,
+    // with no diff loaded until one is asked for.
+    ASSERT_TRUE(settle(*model));
     EXPECT_EQ(model->selectedChangeID(), QStringLiteral("unstaged:new file.txt"));
     EXPECT_FALSE(model->selectedDiff().has_value());
 }
