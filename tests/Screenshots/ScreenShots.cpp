@@ -585,6 +585,25 @@ QList<ScreenShot> screenShots()
                  return saveSheet(session, sheet, QStringLiteral("conflict-resolver-deleted"));
              });
          }},
+        {QStringLiteral("rebase-banner"),
+         [](ScreenshotSession &session, const QString &repository) {
+             // A rebase of three commits that stopped on the second.
+             TestRepo repo;
+             repo.commitFile(QStringLiteral("c.txt"), "base\n", QStringLiteral("base"))
+                 .checkoutNew(QStringLiteral("topic"))
+                 .commitFile(QStringLiteral("one.txt"), "1\n", QStringLiteral("第一步"))
+                 .commitFile(QStringLiteral("c.txt"), "topic\n", QStringLiteral("第二步"))
+                 .commitFile(QStringLiteral("three.txt"), "3\n", QStringLiteral("第三步"))
+                 .checkout(QStringLiteral("main"))
+                 .commitFile(QStringLiteral("c.txt"), "main\n", QStringLiteral("主分支"))
+                 .checkout(QStringLiteral("topic"));
+             repo.gitStatus({QStringLiteral("rebase"), QStringLiteral("main")});
+             return onRepository(session, repo, repository, [&] {
+                 session.content()->setSelectedView(SidebarItem::Kind::commits);
+                 session.settle();
+                 return session.save(session.window(), QStringLiteral("rebase-banner"));
+             });
+         }},
         {QStringLiteral("gitflow-setup"),
          [](ScreenshotSession &session, const QString &repository) {
              auto *view = showDestination<GitFlowWorkspaceView>(session, repository, SidebarItem::Kind::gitFlow);

@@ -3,6 +3,7 @@
 #include "Utilities/ColorPalette.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "Views/Common/AccentButton.h"
+#include "Views/Common/ElidedLabel.h"
 #include "Views/Common/Fonts.h"
 #include "Views/Common/SymbolLabel.h"
 #include "Views/Common/ViewPalette.h"
@@ -37,8 +38,8 @@ GitOperationBanner::GitOperationBanner(GitWorkspaceViewModel *viewModel, QWidget
     : QWidget(parent)
     , m_viewModel(viewModel)
     , m_icon(new SymbolLabel(QStringLiteral("arrow.triangle.swap"), blue, 18, this))
-    , m_title(new QLabel(this))
-    , m_state(new QLabel(this))
+    , m_title(new ElidedLabel(Qt::ElideRight, this))
+    , m_state(new ElidedLabel(Qt::ElideRight, this))
     , m_main(new AccentButton(QString(), 4, 12, this))
     , m_skip(new QPushButton(QStringLiteral("跳过"), this))
     , m_abort(new QPushButton(QStringLiteral("中止"), this))
@@ -58,7 +59,7 @@ GitOperationBanner::GitOperationBanner(GitWorkspaceViewModel *viewModel, QWidget
     m_title->setFont(Fonts::ui(12, QFont::DemiBold));
     m_state->setFont(Fonts::ui(10));
     ViewPalette::makeSecondary(m_state);
-    // At the smallest window the texts give way to the buttons.
+    // At the smallest window the texts give way to the buttons, cut with an ellipsis.
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_state->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(m_title);
@@ -141,8 +142,8 @@ void GitOperationBanner::updateContent()
     QString title = QStringLiteral("正在进行") + ::title(status->kind);
     if (status->progress)
         title += QStringLiteral(" · ") + *status->progress;
-    m_title->setText(title);
-    m_state->setText(conflicts ? QStringLiteral("还有 %1 个冲突文件需要解决").arg(status->conflictPaths.size())
+    m_title->setFullText(title);
+    m_state->setFullText(conflicts ? QStringLiteral("还有 %1 个冲突文件需要解决").arg(status->conflictPaths.size())
                                : QStringLiteral("冲突已解决，可以继续或中止本次操作"));
     m_main->setText(conflicts ? QStringLiteral("解决冲突") : QStringLiteral("继续"));
     m_main->updateGeometry();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Common/ElidedLabel.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -23,8 +25,8 @@ public:
     explicit GitOperationBanner(GitWorkspaceViewModel *viewModel, QWidget *parent = nullptr);
     ~GitOperationBanner() override;
 
-    QLabel *titleLabel() const { return m_title; }
-    QLabel *stateLabel() const { return m_state; }
+    ElidedLabel *titleLabel() const { return m_title; }
+    ElidedLabel *stateLabel() const { return m_state; }
     AccentButton *mainButton() const { return m_main; }
     QPushButton *skipButton() const { return m_skip; }
     QPushButton *abortButton() const { return m_abort; }
@@ -44,8 +46,8 @@ private:
 
     GitWorkspaceViewModel *m_viewModel;
     SymbolLabel *m_icon;
-    QLabel *m_title;
-    QLabel *m_state;
+    ElidedLabel *m_title;
+    ElidedLabel *m_state;
     AccentButton *m_main;
     QPushButton *m_skip;
     QPushButton *m_abort;

@@ -96,8 +96,8 @@ TEST_F(GitOperationBannerTest, MergeResolvedFileByFileThenContinued)
 
     ASSERT_TRUE(banner.isVisibleTo(&window));
     EXPECT_GE(banner.minimumHeight(), 54);
-    EXPECT_EQ(banner.titleLabel()->text(), "正在进行合并");
-    EXPECT_EQ(banner.stateLabel()->text(), "还有 2 个冲突文件需要解决");
+    EXPECT_EQ(banner.titleLabel()->fullText(), "正在进行合并");
+    EXPECT_EQ(banner.stateLabel()->fullText(), "还有 2 个冲突文件需要解决");
     EXPECT_EQ(banner.icon()->symbolName(), "exclamationmark.triangle.fill");
     EXPECT_EQ(banner.mainButton()->text(), "解决冲突");
     EXPECT_FALSE(banner.skipButton()->isVisibleTo(&banner)) << "a merge cannot skip";
@@ -128,7 +128,7 @@ TEST_F(GitOperationBannerTest, MergeResolvedFileByFileThenContinued)
     EXPECT_TRUE(sheet->resultEditor()->toPlainText().isEmpty());
     EXPECT_EQ(sheet->currentPane()->toPlainText(), "（空文件）");
     EXPECT_FALSE(sheet->saveButton()->isEnabled()) << "a.txt is no longer in conflict";
-    EXPECT_EQ(banner.stateLabel()->text(), "还有 1 个冲突文件需要解决");
+    EXPECT_EQ(banner.stateLabel()->fullText(), "还有 1 个冲突文件需要解决");
 
     // The other from edited text.
     clickPath(*sheet, "b.txt");
@@ -142,7 +142,7 @@ TEST_F(GitOperationBannerTest, MergeResolvedFileByFileThenContinued)
     EXPECT_TRUE(listedPaths(*sheet).isEmpty());
     EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open";
     EXPECT_EQ(banner.mainButton()->text(), "继续");
-    EXPECT_EQ(banner.stateLabel()->text(), "冲突已解决，可以继续或中止本次操作");
+    EXPECT_EQ(banner.stateLabel()->fullText(), "冲突已解决，可以继续或中止本次操作");
     EXPECT_EQ(banner.icon()->symbolName(), "arrow.triangle.swap");
 
     banner.mainButton()->click();
@@ -185,8 +185,8 @@ TEST_F(GitOperationBannerTest, RebaseShowsItsStepSkipsAndAborts)
     rebaseStoppedAtStepTwoOfThree();
     auto model = open(repo);
     GitOperationBanner banner(model.get(), &window);
-    EXPECT_EQ(banner.titleLabel()->text(), "正在进行变基 · 第 2 / 3 步");
-    EXPECT_EQ(banner.stateLabel()->text(), "还有 1 个冲突文件需要解决");
+    EXPECT_EQ(banner.titleLabel()->fullText(), "正在进行变基 · 第 2 / 3 步");
+    EXPECT_EQ(banner.stateLabel()->fullText(), "还有 1 个冲突文件需要解决");
     EXPECT_TRUE(banner.skipButton()->isVisibleTo(&banner));
     EXPECT_EQ(banner.skipButton()->text(), "跳过");
 
