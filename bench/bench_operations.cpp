@@ -15,7 +15,6 @@
 #include "Views/Operations/GitRemoteProgressBanner.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -31,13 +30,6 @@ const QString kRepository = QStringLiteral("/tmp/ravidiv-bench-conflict-v1");
 const QString kPath = QStringLiteral("src/large.txt");
 constexpr int kLines = 20000;
 constexpr int kProgressLines = 10000;
-
-template<typename Condition>
-void spinUntil(Condition condition)
-{
-    while (!condition())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
 
 QByteArray lines(const QByteArray &side)
 {
