@@ -203,6 +203,20 @@ TestRepo &TestRepo::addSubmodule(const TestRepo &source, const QString &path)
     return *this;
 }
 
+QString TestRepo::addWorktree(const QString &directoryName, const QString &newBranch, const QString &start)
+{
+    if (!m_worktrees)
+        m_worktrees = std::make_unique<QTemporaryDir>();
+    const QString path = QDir(m_worktrees->path()).canonicalPath() + u'/' + directoryName;
+    QStringList args{QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q")};
+    if (newBranch.isEmpty())
+        args << QStringLiteral("--detach");
+    else
+        args << QStringLiteral("-b") << newBranch;
+    git(args << path << start);
+    return path;
+}
+
 TestRepo &TestRepo::deinitSubmodule(const QString &path)
 {
     git({QStringLiteral("submodule"), QStringLiteral("deinit"), QStringLiteral("-q"), QStringLiteral("--force"),

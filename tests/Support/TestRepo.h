@@ -63,6 +63,12 @@ public:
     // the other one, leaving the submodule in conflict.
     TestRepo &makeSubmoduleConflict(TestRepo &source, const QString &path);
 
+    // Linked worktrees, made in a temporary folder of their own beside the repository and
+    // removed with it. Returns the new worktree's path as git lists it. With `newBranch`
+    // the worktree gets that new branch from `start`; without it, a detached HEAD at `start`.
+    QString addWorktree(const QString &directoryName, const QString &newBranch,
+                        const QString &start = QStringLiteral("HEAD"));
+
     QString head() const;               // full hash of HEAD
     QString currentBranch() const;      // empty when detached
 
@@ -72,5 +78,6 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
+    std::unique_ptr<QTemporaryDir> m_worktrees;
     mutable int m_tick = 0;
 };

@@ -5,6 +5,7 @@
 #include "Views/References/TagListView.h"
 #include "Views/References/WorkspaceCreateBranchSheet.h"
 #include "Views/References/WorkspaceCreateTagSheet.h"
+#include "Views/References/WorktreeListView.h"
 #include "Views/Shell/DestinationFactory.h"
 
 namespace {
@@ -44,4 +45,10 @@ void registerReferenceDestinations(DestinationFactory &factory)
     factory.registerSheet(DestinationFactory::Sheet::createTag, [](const ScreenEnvironment &environment, QWidget *parent) {
         return new WorkspaceCreateTagSheet(environment.workspace, parent);
     });
+
+    const auto worktrees = [](const ScreenEnvironment &environment, const SidebarItem &item) {
+        return new WorktreeListView(environment.workspace, environment.repository, carried(item));
+    };
+    factory.registerScreen(SidebarItem::Kind::worktrees, worktrees);
+    factory.registerScreen(SidebarItem::Kind::worktree, worktrees);
 }

@@ -1,0 +1,355 @@
+#include "Views/References/WorktreeListView.h"
+
+#include "Models/Repository.h"
+#include "Platform/Gui/FileManagerReveal.h"
+#include "Utilities/ColorPalette.h"
+#include "ViewModels/GitWorkspaceViewModel.h"
+#include "ViewModels/RepositoryViewModel.h"
+#include "Views/Common/AccentButton.h"
+#include "Views/Common/AlertBox.h"
+#include "Views/Common/Divider.h"
+#include "Views/Common/ElidedLabel.h"
+#include "Views/Common/EmptyStateView.h"
+#include "Views/Common/FlowLayout.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/ScreenHeaderBar.h"
+#include "Views/Common/ViewPalette.h"
+#include "Views/References/ReferenceDetailHeader.h"
+#include "Views/References/ReferenceFactsGrid.h"
+#include "Views/References/ReferenceListPane.h"
+#include "Views/References/WorktreeParentControls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor red(const QPalette &palette)
+{
+    return ColorPalette::systemRed().resolve(palette);
+}
+
+} // namespace
+
+WorktreeListView::WorktreeListView(GitWorkspaceViewModel *viewModel, RepositoryViewModel *repositories,
+                                   const std::optional<QString> &initialWorktreePath, QWidget *parent)
+    : ScreenPage(parent)
+    , m_viewModel(viewModel)
+    , m_repositories(repositories)
+    , m_initialPath(initialWorktreePath)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildBar());
+    column->addWidget(new Divider(this));
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(1);
+    m_listPane = new ReferenceListPane(280, 360, 500, {3, 3, 9, true}, split);
+    split->addWidget(m_listPane);
+    split->addWidget(buildDetail());
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({m_listPane->idealWidth(), 700});
+    column->addWidget(split, 1);
+
+    connect(m_listPane, &ReferenceListPane::rowChosen, this,
+            [this](const QString &path) { setSelectedWorktreePath(path); });
+    connect(m_viewModel, &GitWorkspaceViewModel::snapshotChanged, this, &WorktreeListView::onSnapshotChanged);
+    onSnapshotChanged();
+}
+
+QString WorktreeListView::subtitle() const
+{
+    return QStringLiteral("%1 个工作区").arg(m_viewModel->snapshot().worktrees.size());
+}
+
+QString WorktreeListView::stateText(const GitWorktreeInfo &worktree)
+{
+    if (worktree.isLocked)
+        return QStringLiteral("已锁定");
+    if (worktree.isPrunable)
+        return QStringLiteral("可清理");
+    if (worktree.isBare)
+        return QStringLiteral("裸仓库");
+    if (worktree.isDetached)
+        return QStringLiteral("分离 HEAD");
+    return QStringLiteral("可用");
+}
+
+QString WorktreeListView::branchText(const GitWorktreeInfo &worktree)
+{
+    return textOr(worktree.branch, QStringLiteral("分离 HEAD"));
+}
+
+bool WorktreeListView::isCurrent(const GitWorktreeInfo &worktree) const
+{
+    const std::optional<QString> &open = m_viewModel->repositoryPath();
+    return open && Repository::normalizePath(worktree.path) == Repository::normalizePath(*open);
+}
+
+ReferenceRow WorktreeListView::row(const GitWorktreeInfo &worktree) const
+{
+    ReferenceRow row;
+    row.id = worktree.path;
+    row.symbol = QStringLiteral("folder.badge.gearshape");
+    row.symbolTint = ReferenceTint::purple;
+    row.title = worktree.directoryName();
+    row.titleWeight = QFont::Medium;
+    row.detail = branchText(worktree);
+    if (isCurrent(worktree))
+        row.badge = QStringLiteral("当前");
+    row.toolTip = worktree.path;
+    return row;
+}
+
+// ---- Building ---------------------------------------------------------------------------------
+
+QWidget *WorktreeListView::buildBar()
+{
+    auto *bar = new ScreenHeaderBar(50, 14, 10, this);
+    m_parentControls = new WorktreeParentControls(m_viewModel, bar);
+    bar->addWidget(m_parentControls->picker());
+    bar->addWidget(m_parentControls->menuButton());
+    bar->addWidget(m_parentControls->directoryPlate(), 1);
+    bar->addStretch(0);
+    bar->addWidget(m_parentControls->warning());
+
+    m_pruneButton = new QPushButton(QStringLiteral("清理失效记录"), bar);
+    m_repairButton = new QPushButton(QStringLiteral("修复元数据"), bar);
+    m_createButton = new AccentButton(QStringLiteral("新建 Worktree"), 4, 12, bar);
+    for (QPushButton *button : {m_pruneButton, m_repairButton, static_cast<QPushButton *>(m_createButton)}) {
+        button->setAutoDefault(false);
+        bar->addWidget(button);
+    }
+    connect(m_pruneButton, &QPushButton::clicked, this, [this] { m_viewModel->pruneWorktrees(); });
+    connect(m_repairButton, &QPushButton::clicked, this, [this] { m_viewModel->repairWorktrees(); });
+    connect(m_createButton, &QPushButton::clicked, this, &WorktreeListView::requestCreateWorktree);
+    return bar;
+}
+
+QWidget *WorktreeListView::buildDetail()
+{
+    m_detailPages = new QStackedWidget(this);
+    m_detailPages->setMinimumWidth(220);
+    m_placeholder = new EmptyStateView(QStringLiteral("选择一个 Worktree"),
+                                       QStringLiteral("可以查看路径和分支，并打开或安全移除独立工作区。"),
+                                       QStringLiteral("folder.badge.gearshape"), m_detailPages);
+    m_detailPages->addWidget(m_placeholder);
+
+    auto *page = new QWidget(m_detailPages);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(22, 22, 22, 22);
+    column->setSpacing(18);
+
+    auto *texts = new QWidget(page);
+    auto *textColumn = new QVBoxLayout(texts);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    textColumn->setSpacing(5);
+    m_name = new ElidedLabel(Qt::ElideRight, texts);
+    m_name->setFont(Fonts::ui(17, QFont::DemiBold));
+    // A long path scrolls inside its line instead of widening the pane; it stays selectable.
+    m_path = new QLineEdit(texts);
+    m_path->setReadOnly(true);
+    m_path->setFrame(false);
+    m_path->setFont(Fonts::monospace(10));
+    m_path->setTextMargins(0, 0, 0, 0);
+    m_path->setContentsMargins(0, 0, 0, 0);
+    m_path->setFocusPolicy(Qt::ClickFocus);
+    ViewPalette::setRoleColor(m_path, QPalette::Base, [](const QPalette &palette) { return palette.color(QPalette::Window); });
+    ViewPalette::setRoleColor(m_path, QPalette::Text, ViewPalette::secondaryText);
+    textColumn->addWidget(m_name);
+    textColumn->addWidget(m_path);
+    auto *header = new ReferenceDetailHeader(texts, 160, page);
+    m_openButton = new AccentButton(QStringLiteral("打开工作区"), 4, 12, header);
+    header->addAction(m_openButton);
+    column->addWidget(header);
+
+    auto *facts = new ReferenceFactsGrid(0, 18, 9, page);
+    m_branch = facts->addTextRow(QStringLiteral("分支"));
+    m_head = facts->addTextRow(QStringLiteral("HEAD"), true, true);
+    m_state = facts->addTextRow(QStringLiteral("状态"));
+    column->addWidget(facts);
+
+    auto *buttons = new QWidget(page);
+    auto *buttonRow = new FlowLayout(buttons, 8, 8);
+    m_revealButton = new QPushButton(QStringLiteral("在文件管理器中显示"), buttons);
+    m_lockButton = new QPushButton(QStringLiteral("锁定"), buttons);
+    m_removeButton = new QPushButton(QStringLiteral("移除 Worktree"), buttons);
+    ViewPalette::setRoleColor(m_removeButton, QPalette::ButtonText, red);
+    for (QPushButton *button : {m_revealButton, m_lockButton, m_removeButton}) {
+        button->setAutoDefault(false);
+        buttonRow->addWidget(button);
+    }
+    column->addWidget(buttons);
+    column->addStretch(1);
+    m_detailPages->addWidget(page);
+
+    connect(m_openButton, &QPushButton::clicked, this, [this] {
+        if (const auto worktree = selectedWorktree())
+            openWorktree(worktree->path);
+    });
+    connect(m_revealButton, &QPushButton::clicked, this, [this] {
+        if (const auto worktree = selectedWorktree())
+            reveal(worktree->path);
+    });
+    connect(m_lockButton, &QPushButton::clicked, this, [this] {
+        if (const auto worktree = selectedWorktree())
+            m_viewModel->setWorktreeLocked(worktree->path, !worktree->isLocked);
+    });
+    connect(m_removeButton, &QPushButton::clicked, this, [this] {
+        if (const auto worktree = selectedWorktree())
+            requestRemove(worktree->path);
+    });
+    return m_detailPages;
+}
+
+// ---- Selection --------------------------------------------------------------------------------
+
+void WorktreeListView::showEvent(QShowEvent *event)
+{
+    ScreenPage::showEvent(event);
+    if (!event->spontaneous())
+        applyInitialSelection();
+}
+
+void WorktreeListView::applyInitialSelection()
+{
+    const QList<GitWorktreeInfo> &worktrees = m_viewModel->snapshot().worktrees;
+    if (m_initialPath)
+        setSelectedWorktreePath(m_initialPath);
+    else if (m_viewModel->repositoryPath())
+        setSelectedWorktreePath(m_viewModel->repositoryPath());
+    else if (!worktrees.isEmpty())
+        setSelectedWorktreePath(worktrees.first().path);
+    else
+        setSelectedWorktreePath(std::nullopt);
+}
+
+void WorktreeListView::showItem(const SidebarItem &item)
+{
+    if (item.kind() == SidebarItem::Kind::worktree)
+        setSelectedWorktreePath(item.payload());
+}
+
+void WorktreeListView::setSelectedWorktreePath(const std::optional<QString> &path)
+{
+    m_selectedPath = path;
+    m_listPane->setSelectedKey(path);
+    updateDetail();
+}
+
+std::optional<GitWorktreeInfo> WorktreeListView::selectedWorktree() const
+{
+    if (!m_selectedPath)
+        return std::nullopt;
+    for (const GitWorktreeInfo &worktree : m_viewModel->snapshot().worktrees) {
+        if (worktree.path == *m_selectedPath)
+            return worktree;
+    }
+    return std::nullopt;
+}
+
+// ---- Updates ----------------------------------------------------------------------------------
+
+void WorktreeListView::onSnapshotChanged()
+{
+    QList<ReferenceRow> rows;
+    const QList<GitWorktreeInfo> &worktrees = m_viewModel->snapshot().worktrees;
+    rows.reserve(worktrees.size());
+    for (const GitWorktreeInfo &worktree : worktrees)
+        rows.append(row(worktree));
+    m_listPane->setRows(std::move(rows));
+    updateDetail();
+    emit headerChanged();
+}
+
+void WorktreeListView::updateDetail()
+{
+    const std::optional<GitWorktreeInfo> worktree = selectedWorktree();
+    if (!worktree) {
+        m_detailPages->setCurrentIndex(0);
+        return;
+    }
+    m_detailPages->setCurrentIndex(1);
+    m_name->setFullText(worktree->directoryName());
+    m_path->setText(worktree->path);
+    m_path->setCursorPosition(0);
+    m_path->setToolTip(worktree->path);
+    m_branch->setText(branchText(*worktree));
+    m_head->setText(worktree->headHash.left(12));
+    m_state->setText(stateText(*worktree));
+    m_lockButton->setText(worktree->isLocked ? QStringLiteral("解锁") : QStringLiteral("锁定"));
+    m_removeButton->setEnabled(!isCurrent(*worktree));
+}
+
+// ---- Actions ----------------------------------------------------------------------------------
+
+void WorktreeListView::requestCreateWorktree()
+{
+    if (m_createSheet)
+        return;
+    m_createSheet = new WorkspaceCreateWorktreeSheet(m_viewModel, this);
+    m_createSheet->open();
+}
+
+void WorktreeListView::requestRemove(const QString &path)
+{
+    if (m_removeConfirmation)
+        m_removeConfirmation->close();
+    m_pendingRemovePath = path;
+    m_removeConfirmation = AlertBox::confirmDestructive(
+        this, QStringLiteral("确定移除 Worktree？"), QStringLiteral("有未提交变更的 Worktree 不会被强制删除。"),
+        QStringLiteral("移除"), this, [this](bool confirmed) {
+            const std::optional<QString> pending = m_pendingRemovePath;
+            m_pendingRemovePath.reset();
+            if (confirmed && pending)
+                m_viewModel->removeWorktree(*pending);
+        });
+}
+
+void WorktreeListView::openWorktree(const QString &path)
+{
+    if (!m_repositories)
+        return;
+    QPointer<GitWorkspaceViewModel> workspace(m_viewModel);
+    QPointer<RepositoryViewModel> repositories(m_repositories);
+    // The window shows the workspace's notice, not the repository list's error: a folder
+    // that is gone would otherwise fail unseen.
+    m_repositories->addRepository(path).then(this, [workspace, repositories] {
+        if (workspace && repositories && repositories->errorMessage())
+            workspace->setNoticeMessage(repositories->errorMessage());
+    });
+}
+
+void WorktreeListView::reveal(const QString &path)
+{
+    FileManagerReveal::reveal(path, m_openFolder);
+}
+
+ReferenceListModel *WorktreeListView::worktreeModel() const
+{
+    return m_listPane->model();
+}
+
+int WorktreeListView::detailPage() const
+{
+    return m_detailPages->currentIndex();
+}
+
+QPushButton *WorktreeListView::createButton() const
+{
+    return m_createButton;
+}
+
+QPushButton *WorktreeListView::openButton() const
+{
+    return m_openButton;
+}
