@@ -40,7 +40,10 @@ private:
             return;
         // Frame to frame, so title bars of either size don't pull the sheet off centre.
         const QRect window = m_window->frameGeometry();
-        const QSize sheet = m_sheet->frameGeometry().size();
+        // Until the window manager has framed the sheet, X11 may give its frame as 1 × 1.
+        QSize sheet = m_sheet->frameGeometry().size();
+        if (sheet.width() < m_sheet->width() || sheet.height() < m_sheet->height())
+            sheet = m_sheet->size();
         m_sheet->move(window.center() - QPoint(sheet.width() / 2, sheet.height() / 2));
     }
 
