@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 SheetFrame::SheetFrame(int width, QWidget *parent)
     : QDialog(parent)
     , m_heading(new QLabel(this))
@@ -68,6 +70,30 @@ SheetFrame::SheetFrame(int width, QWidget *parent)
             self->accept();
         });
     });
+}
+
+void SheetFrame::showEvent(QShowEvent *event)
+{
+    if (!std::exchange(m_shown, true)) {
+        QWidget *last = nullptr;
+        QWidget *first = nullptr;
+        for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+            if (w == m_cancel || w == m_primary || !(w->focusPolicy() & Qt::TabFocus) || !isAncestorOf(w))
+                continue;
+            if (!first && !w->isHidden() && w->isEnabled())
+                first = w;
+            last = w;
+        }
+        if (last) {
+            setTabOrder(last, m_cancel);
+            setTabOrder(m_cancel, m_primary);
+        }
+        // A row the sheet focused itself keeps the focus.
+        QWidget *focused = focusWidget();
+        if (first && (!focused || focused == m_cancel || focused == m_primary))
+            first->setFocus(Qt::TabFocusReason);
+    }
+    QDialog::showEvent(event);
 }
 
 QPushButton *SheetFrame::primaryButton() const

@@ -42,6 +42,10 @@ protected:
     // A form of labelled rows (labels right-aligned), added to the content.
     QFormLayout *addForm();
 
+    // The sheet opens with the focus on its first row, and the buttons come last in the tab
+    // chain: the frame's buttons are made before the rows, so they would come first.
+    void showEvent(QShowEvent *event) override;
+
     virtual bool primaryAllowed() const = 0;
     // Starts the operation; calling `finished` closes the sheet.
     virtual void runPrimary(std::function<void()> finished) = 0;
@@ -56,4 +60,5 @@ private:
     QPushButton *m_cancel;
     AccentButton *m_primary;
     bool m_running = false;
+    bool m_shown = false;
 };

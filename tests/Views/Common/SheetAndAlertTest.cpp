@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -29,6 +31,13 @@ public:
         updatePrimary();
     }
     void heading(const QString &detail, int lines) { setHeading("新建", detail, lines); }
+    template<typename Row>
+    Row *addRow()
+    {
+        auto *row = new Row(this);
+        contentLayout()->addWidget(row);
+        return row;
+    }
     bool allowed = true;
     int runs = 0;
     std::function<void()> finish;
@@ -74,6 +83,40 @@ TEST(SheetFrameTest, PrimaryRunsOnceAndClosesTheSheetWhenItsOperationEnds)
     EXPECT_FALSE(sheet->isVisible());
     // Closed sheets delete themselves.
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 2000));
+}
+
+// The buttons are made before the rows; still the sheet opens on its first row that can take
+// the focus, and Tab goes through the rows before "取消" and the primary button.
+TEST(SheetFrameTest, OpensOnItsFirstRowAndTheButtonsComeLastInTheTabChain)
+{
+    struct Case
+    {
+        const char *name;
+        bool firstRowDisabled;
+        bool sheetFocusesTheCheckBox;
+    };
+    for (const Case &c : {Case{"plain", false, false}, Case{"first row disabled", true, false},
+                          Case{"sheet focuses a row itself", false, true}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.show();
+        auto *sheet = new ProbeSheet(&window);
+        auto *name = sheet->addRow<QLineEdit>();
+        auto *option = sheet->addRow<QCheckBox>();
+        name->setEnabled(!c.firstRowDisabled);
+        if (c.sheetFocusesTheCheckBox)
+            option->setFocus();
+        sheet->open();
+
+        EXPECT_EQ(sheet->focusWidget(), c.firstRowDisabled || c.sheetFocusesTheCheckBox ? static_cast<QWidget *>(option) : name);
+        QList<QWidget *> chain;
+        for (QWidget *w = name->nextInFocusChain(); w != name; w = w->nextInFocusChain()) {
+            if (w == option || w == sheet->cancelButton() || w == sheet->primaryButton())
+                chain.append(w);
+        }
+        EXPECT_EQ(chain, (QList<QWidget *>{option, sheet->cancelButton(), sheet->primaryButton()}));
+        sheet->reject();
+    }
 }
 
 TEST(SheetFrameTest, AnOperationEndingAfterTheSheetWentAwayIsHarmless)
