@@ -1,6 +1,7 @@
 #include "Views/Shell/SidebarView.h"
 
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/Common/ElidedLabel.h"
 #include "Views/Common/ThinScrollBar.h"
 #include "Views/Shell/SidebarDelegate.h"
 #include "Views/Shell/SidebarModel.h"
@@ -12,19 +13,17 @@
 
 SidebarView::SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent)
     : QWidget(parent), m_workspace(workspace), m_model(new SidebarModel(this)), m_list(new QListView(this)),
-      m_title(new QLabel(this)), m_subtitle(new QLabel(this))
+      m_title(new ElidedLabel(Qt::ElideRight, this)), m_subtitle(new ElidedLabel(Qt::ElideRight, this))
 {
     setObjectName(QStringLiteral("sidebarView"));
     setAutoFillBackground(true);
 
     m_title->setObjectName(QStringLiteral("sidebarTitle"));
-    m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
     m_subtitle->setObjectName(QStringLiteral("sidebarSubtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
 
     m_list->setObjectName(QStringLiteral("sidebarList"));
@@ -72,8 +71,8 @@ SidebarView::SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent)
 void SidebarView::setCurrentRepository(const std::optional<Repository> &repository)
 {
     m_repository = repository;
-    m_title->setText(title());
-    m_subtitle->setText(subtitle());
+    m_title->setFullText(title());
+    m_subtitle->setFullText(subtitle());
 }
 
 QString SidebarView::title() const
@@ -101,7 +100,7 @@ void SidebarView::setSelectedItem(const SidebarItem &item)
 
 void SidebarView::snapshotChanged()
 {
-    m_subtitle->setText(subtitle());
+    m_subtitle->setFullText(subtitle());
     m_highlighting = true;
     m_model->setSnapshot(m_workspace.snapshot(), m_workspace.isLoadingFirstSnapshot());
     m_highlighting = false;

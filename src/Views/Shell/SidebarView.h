@@ -8,7 +8,7 @@
 #include <optional>
 
 class GitWorkspaceViewModel;
-class QLabel;
+class ElidedLabel;
 class QListView;
 class SidebarModel;
 
@@ -46,8 +46,8 @@ private:
     GitWorkspaceViewModel &m_workspace;
     SidebarModel *m_model;
     QListView *m_list;
-    QLabel *m_title;
-    QLabel *m_subtitle;
+    ElidedLabel *m_title;
+    ElidedLabel *m_subtitle;
     std::optional<Repository> m_repository;
     SidebarItem m_selected;
     bool m_highlighting = false;

@@ -1,5 +1,6 @@
 #include "MainWindowTestSupport.h"
 
+#include "Views/Common/ElidedLabel.h"
 #include "Views/Common/Spinner.h"
 #include "Views/History/GitHistoryColumnLayout.h"
 #include "Views/History/GitHistoryTable.h"
@@ -145,21 +146,31 @@ TEST(ContentViewTest, SidebarShowsTheRepositoryWithItsCutRules)
 TEST(ContentViewTest, SidebarHeaderFollowsABranchSwitch)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first").branch("feature/登录");
+    const QString longName = "feature/登录-" + QString("很长的分支名称").repeated(8);
+    repo.commitFile("a.txt", "one\n", "first").branch("feature/登录").branch(longName);
     MainWindowHarness window;
     ASSERT_TRUE(window.open(repo.path()));
     SidebarView *sidebar = window.content()->sidebar();
-    auto *shown = sidebar->findChild<QLabel *>("sidebarSubtitle");
+    auto *shown = sidebar->findChild<ElidedLabel *>("sidebarSubtitle");
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->text(), "main");
+    EXPECT_EQ(shown->fullText(), "main");
 
     // From the program, then from outside it (a terminal beside it): the header follows both.
     ASSERT_TRUE(awaitFuture(window.workspace().switchBranch("feature/登录")));
     ASSERT_TRUE(window.settle());
-    EXPECT_EQ(shown->text(), "feature/登录");
+    EXPECT_EQ(shown->fullText(), "feature/登录");
     repo.checkout("main");
     ASSERT_TRUE(awaitFuture(window.workspace().refresh(WorkspaceRefreshScope::full)));
-    EXPECT_EQ(shown->text(), "main");
+    EXPECT_EQ(shown->fullText(), "main");
+    EXPECT_FALSE(shown->isElided());
+
+    // A branch longer than the column is elided inside it, not cut at the edge.
+    ASSERT_TRUE(awaitFuture(window.workspace().switchBranch(longName)));
+    ASSERT_TRUE(window.settle());
+    EXPECT_EQ(shown->fullText(), longName);
+    EXPECT_TRUE(shown->isElided());
+    EXPECT_LE(shown->geometry().right(), sidebar->width());
+    EXPECT_LE(sidebar->width(), sidebar->maximumWidth());
 }
 
 TEST(ContentViewTest, DoubleClickWithDirtyFilesAsksAndStashesBeforeSwitching)
