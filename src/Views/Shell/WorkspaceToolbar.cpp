@@ -4,6 +4,7 @@
 #include "Platform/Gui/SymbolIcon.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "ViewModels/HostingWorkspaceViewModel.h"
+#include "Views/Common/ElidedLabel.h"
 #include "Views/Common/Spinner.h"
 #include "Views/Shell/ScreenPage.h"
 #include "Views/Shell/WorkspaceToolbarLabel.h"
@@ -57,23 +58,34 @@ WorkspaceToolbar::WorkspaceToolbar(GitWorkspaceViewModel &workspace, const Desti
     auto *headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(0);
-    m_title = new QLabel(header);
+    // Both give way to the buttons. The subtitle's last " · " part (the workbench's change
+    // count, the history's commit count) stays whole beside it while a long branch before
+    // it elides.
+    m_title = new ElidedLabel(Qt::ElideRight, header);
     m_title->setObjectName(QStringLiteral("screenTitle"));
-    m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
     titleFont.setWeight(QFont::DemiBold);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.08);
     m_title->setFont(titleFont);
-    m_subtitle = new QLabel(header);
+    m_subtitle = new ElidedLabel(Qt::ElideMiddle, header);
     m_subtitle->setObjectName(QStringLiteral("screenSubtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
-    QFont subtitleFont = m_subtitle->font();
-    subtitleFont.setPointSizeF(subtitleFont.pointSizeF() * 0.88);
-    m_subtitle->setFont(subtitleFont);
+    m_subtitleTail = new QLabel(header);
+    m_subtitleTail->setObjectName(QStringLiteral("screenSubtitleTail"));
+    m_subtitleTail->setTextFormat(Qt::PlainText);
+    m_subtitleTail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    for (QLabel *label : {static_cast<QLabel *>(m_subtitle), m_subtitleTail}) {
+        label->setForegroundRole(QPalette::PlaceholderText);
+        QFont subtitleFont = label->font();
+        subtitleFont.setPointSizeF(subtitleFont.pointSizeF() * 0.88);
+        label->setFont(subtitleFont);
+    }
+    auto *subtitleRow = new QHBoxLayout;
+    subtitleRow->setSpacing(0);
+    subtitleRow->addWidget(m_subtitle, 0);
+    subtitleRow->addWidget(m_subtitleTail, 0);
+    subtitleRow->addStretch(1);
     headerLayout->addWidget(m_title);
-    headerLayout->addWidget(m_subtitle);
-    header->setMinimumWidth(80);
+    headerLayout->addLayout(subtitleRow);
     header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     addWidget(header);
     addWidget(spacer(this));
@@ -268,10 +280,13 @@ void WorkspaceToolbar::setScreen(ScreenPage *screen)
 
 void WorkspaceToolbar::updateHeader()
 {
-    m_title->setText(m_screen ? m_screen->title() : QString());
+    m_title->setFullText(m_screen ? m_screen->title() : QString());
     const QString subtitle = m_screen ? m_screen->subtitle() : QString();
-    m_subtitle->setText(subtitle);
+    const qsizetype tail = subtitle.lastIndexOf(QStringLiteral(" · "));
+    m_subtitle->setFullText(tail < 0 ? subtitle : subtitle.left(tail));
+    m_subtitleTail->setText(tail < 0 ? QString() : subtitle.mid(tail));
     m_subtitle->setVisible(!subtitle.isEmpty());
+    m_subtitleTail->setVisible(tail >= 0);
     const bool search = m_screen && m_screen->wantsSearch();
     m_searchAction->setVisible(search);
     if (search)

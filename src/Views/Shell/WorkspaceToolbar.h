@@ -10,6 +10,7 @@
 class Spinner;
 class GitWorkspaceViewModel;
 class HostingWorkspaceViewModel;
+class ElidedLabel;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -57,8 +58,10 @@ public:
     // Beside the spinner while stage all or unstage all counts its way through the list.
     QLabel *activityText() const { return m_activityText; }
     QLineEdit *searchField() const { return m_search; }
-    QLabel *titleLabel() const { return m_title; }
-    QLabel *subtitleLabel() const { return m_subtitle; }
+    ElidedLabel *titleLabel() const { return m_title; }
+    // The subtitle before its last " · " part, and that part.
+    ElidedLabel *subtitleLabel() const { return m_subtitle; }
+    QLabel *subtitleTailLabel() const { return m_subtitleTail; }
 
     QAction *fetchAction() const { return m_fetch; }
     QAction *pullAction() const { return m_pull; }
@@ -88,8 +91,9 @@ private:
     QList<QAction *> m_screenActions;
 
     QToolButton *m_home;
-    QLabel *m_title;
-    QLabel *m_subtitle;
+    ElidedLabel *m_title;
+    ElidedLabel *m_subtitle;
+    QLabel *m_subtitleTail;
     QAction *m_screenActionsAnchor;
     QLineEdit *m_search;
     QAction *m_searchAction;

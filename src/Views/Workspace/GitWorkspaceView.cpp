@@ -6,6 +6,7 @@
 #include "Views/Common/DiffPane.h"
 #include "Views/Common/Divider.h"
 #include "Views/Common/ElidedCheckBox.h"
+#include "Views/Common/ElidedLabel.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/FileStatusStyle.h"
 #include "Views/Common/Fonts.h"
@@ -154,7 +155,8 @@ GitWorkspaceView::~GitWorkspaceView() = default;
 QWidget *GitWorkspaceView::buildHeaderBar()
 {
     auto *bar = new ScreenHeaderBar(38, 12, 10, this);
-    m_branchText = new QLabel;
+    // A long branch or upstream elides inside the bar instead of running off its edge.
+    m_branchText = new ElidedLabel(Qt::ElideMiddle);
     m_branchText->setFont(Fonts::ui(13, QFont::DemiBold));
     bar->addSymbolText(QStringLiteral("arrow.triangle.branch"), m_branchText, ViewPalette::text);
 
@@ -170,7 +172,7 @@ QWidget *GitWorkspaceView::buildHeaderBar()
 
     bar->addStretch(1);
 
-    m_upstreamText = new QLabel;
+    m_upstreamText = new ElidedLabel(Qt::ElideMiddle);
     m_upstreamText->setFont(Fonts::ui(11));
     ViewPalette::makeSecondary(m_upstreamText);
     m_upstreamBox = bar->addSymbolText(QStringLiteral("cloud"), m_upstreamText, ViewPalette::secondaryText);
@@ -416,13 +418,13 @@ void GitWorkspaceView::onRepositoryChanged()
 void GitWorkspaceView::updateHeader()
 {
     const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
-    m_branchText->setText(snapshot.currentBranch);
+    m_branchText->setFullText(snapshot.currentBranch);
     const BranchTrackingStatus &tracking = snapshot.tracking;
     m_aheadLabel->setText(QStringLiteral("领先 %1").arg(tracking.ahead));
     m_aheadBox->setVisible(tracking.ahead >= 1);
     m_behindLabel->setText(QStringLiteral("落后 %1").arg(tracking.behind));
     m_behindBox->setVisible(tracking.behind >= 1);
-    m_upstreamText->setText(tracking.upstream.value_or(QString()));
+    m_upstreamText->setFullText(tracking.upstream.value_or(QString()));
     m_upstreamBox->setVisible(tracking.upstream.has_value());
     m_refreshButton->setEnabled(!m_viewModel->isLoading() && !m_viewModel->isRunningOperation());
 }

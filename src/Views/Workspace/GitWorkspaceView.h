@@ -13,6 +13,7 @@
 class DiffContentView;
 class DiffPane;
 class ElidedCheckBox;
+class ElidedLabel;
 class EmptyStateView;
 class GitWorkspaceViewModel;
 class QCheckBox;
@@ -58,10 +59,10 @@ public:
     QToolButton *refreshButton() const { return m_refreshButton; }
     ElidedCheckBox *pushCheckBox() const { return m_pushCheckBox; }
     QPlainTextEdit *messageEditor() const { return m_editor; }
-    QLabel *branchLabel() const { return m_branchText; }
+    ElidedLabel *branchLabel() const { return m_branchText; }
     QLabel *aheadLabel() const { return m_aheadLabel; }
     QLabel *behindLabel() const { return m_behindLabel; }
-    QLabel *upstreamLabel() const { return m_upstreamText; }
+    ElidedLabel *upstreamLabel() const { return m_upstreamText; }
     QLabel *stagedEmptyLabel() const { return m_staged.emptyText; }
     QLabel *unstagedEmptyLabel() const { return m_unstaged.emptyText; }
     QLabel *stagedCountLabel() const;
@@ -115,13 +116,13 @@ private:
     // The key the diff synchronisation last ran for ("" = none yet, "-" = no selection).
     QString m_syncedKey;
 
-    QLabel *m_branchText = nullptr;
+    ElidedLabel *m_branchText = nullptr;
     QLabel *m_aheadLabel = nullptr;
     QLabel *m_behindLabel = nullptr;
     QWidget *m_aheadBox = nullptr;
     QWidget *m_behindBox = nullptr;
     QWidget *m_upstreamBox = nullptr;
-    QLabel *m_upstreamText = nullptr;
+    ElidedLabel *m_upstreamText = nullptr;
     IconButton *m_refreshButton = nullptr;
 
     Section m_staged;

@@ -335,7 +335,7 @@ TEST(ContentViewTest, ToolbarRules)
         else
             click.action->trigger();
         EXPECT_EQ(content->selectedView(), click.expected);
-        EXPECT_EQ(toolbar->titleLabel()->text(), click.expected.title());
+        EXPECT_EQ(toolbar->titleLabel()->fullText(), click.expected.title());
     }
 
     // Home: back to the home stage, the destination kept.
@@ -449,22 +449,22 @@ TEST(ContentViewTest, DestinationsComeFromTheFactory)
     auto *placeholder = qobject_cast<PlaceholderScreen *>(content->currentScreen());
     ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->title(), "历史");
-    EXPECT_EQ(toolbar->titleLabel()->text(), "历史");
+    EXPECT_EQ(toolbar->titleLabel()->fullText(), "历史");
     QTest::qWait(20);
     EXPECT_FALSE(toolbar->searchField()->isVisibleTo(toolbar));
 
     content->setSelectedView(SidebarItem::localBranch("one"));
     auto *screen = dynamic_cast<RecordingScreen *>(content->currentScreen());
     ASSERT_TRUE(screen);
-    EXPECT_EQ(toolbar->titleLabel()->text(), "记录 one");
-    EXPECT_EQ(toolbar->subtitleLabel()->text(), "副标题");
+    EXPECT_EQ(toolbar->titleLabel()->fullText(), "记录 one");
+    EXPECT_EQ(toolbar->subtitleLabel()->fullText(), "副标题");
     EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->searchField()->isVisibleTo(toolbar); }, 1000));
 
     // Another branch keeps the screen and hands it the new value.
     content->setSelectedView(SidebarItem::localBranch("two"));
     EXPECT_EQ(content->currentScreen(), screen);
     EXPECT_EQ(screen->shown, (QList<SidebarItem>{SidebarItem::localBranch("one"), SidebarItem::localBranch("two")}));
-    EXPECT_EQ(toolbar->titleLabel()->text(), "记录 two");
+    EXPECT_EQ(toolbar->titleLabel()->fullText(), "记录 two");
 
     // The list destination is a screen of its own.
     content->setSelectedView(Kind::branches);

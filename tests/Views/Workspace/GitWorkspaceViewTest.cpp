@@ -130,7 +130,7 @@ TEST_F(GitWorkspaceViewTest, CommitAndPushReachesTheBareRemote)
     ASSERT_TRUE(waitUntil([&] { return model->noticeMessage() == QString("提交并推送完成"); }));
     ASSERT_TRUE(settle(*model));
     EXPECT_EQ(remote->git({"rev-parse", "main"}).trimmed(), repo.head());
-    EXPECT_EQ(view.upstreamLabel()->text(), "origin/main");
+    EXPECT_EQ(view.upstreamLabel()->fullText(), "origin/main");
     EXPECT_FALSE(view.aheadLabel()->isVisible());
 }
 
@@ -173,13 +173,13 @@ TEST_F(GitWorkspaceViewTest, HeaderShowsAheadBehindAndUpstream)
     GitWorkspaceView view(model.get());
     view.show();
 
-    EXPECT_EQ(view.branchLabel()->text(), "main");
+    EXPECT_EQ(view.branchLabel()->fullText(), "main");
     EXPECT_TRUE(view.aheadLabel()->isVisible());
     EXPECT_EQ(view.aheadLabel()->text(), "领先 3");
     EXPECT_TRUE(view.behindLabel()->isVisible());
     EXPECT_EQ(view.behindLabel()->text(), "落后 1");
     EXPECT_TRUE(view.upstreamLabel()->isVisible());
-    EXPECT_EQ(view.upstreamLabel()->text(), "origin/main");
+    EXPECT_EQ(view.upstreamLabel()->fullText(), "origin/main");
 }
 
 TEST_F(GitWorkspaceViewTest, DiffPaneFollowsTheSelectionAndSaysWhenThereIsNoText)

@@ -1,9 +1,12 @@
 // The workbench inside a real project window: keyboard focus and the smallest window.
 #include "Views/Common/ElidedCheckBox.h"
+#include "Views/Common/ElidedLabel.h"
 #include "Views/History/DiffContentView.h"
 #include "Views/Shell/DestinationFactory.h"
 #include "Views/Shell/MainWindowTestSupport.h"
 #include "Views/Shell/SidebarView.h"
+#include "Views/Shell/WorkspaceToolbar.h"
+#include "Views/Shell/WorkspaceToolbarLabel.h"
 #include "Views/Workspace/GitWorkspaceView.h"
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 #include "Views/Workspace/WorkingTreeChangeListView.h"
@@ -137,4 +140,36 @@ TEST_F(WorkbenchWindowTest, TheSmallestWindowKeepsEveryControlInReach)
     }
     // The lists give way and scroll.
     EXPECT_TRUE(view->unstagedList()->verticalScrollBar()->isVisible());
+}
+
+// A long branch gives way in the toolbar's subtitle at the smallest window: elided in its
+// middle, so the change count at its end stays in sight, and the buttons keep their places.
+TEST_F(WorkbenchWindowTest, ALongBranchElidesTheToolbarSubtitleAndKeepsTheChangeCount)
+{
+    const QString longName = "feature/" + QString("很长的分支名称").repeated(10);
+    repo.branch(longName).checkout(longName);
+    repo.write("README.md", "changed\n");
+    MainWindowHarness window;
+    window.frame->resize(720, 480);
+    GitWorkspaceView *view = showWorkbench(window);
+    ASSERT_TRUE(view);
+    // The screen's own bar: elided, its refresh button still inside the screen.
+    EXPECT_EQ(view->branchLabel()->fullText(), longName);
+    EXPECT_TRUE(view->branchLabel()->isElided());
+    EXPECT_TRUE(view->rect().contains(QRect(view->refreshButton()->mapTo(view, QPoint(0, 0)), view->refreshButton()->size())));
+    WorkspaceToolbar *toolbar = window.content()->toolbar();
+    ElidedLabel *subtitle = toolbar->subtitleLabel();
+    QLabel *count = toolbar->subtitleTailLabel();
+    EXPECT_EQ(subtitle->fullText(), longName);
+    EXPECT_EQ(count->text(), " · 1 个变更");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return subtitle->isElided(); }, 1000));
+    EXPECT_TRUE(count->isVisibleTo(toolbar));
+    EXPECT_GE(count->width(), count->sizeHint().width());
+    const int subtitleRight = count->mapTo(toolbar, QPoint(count->width(), 0)).x();
+    for (QWidget *button : {static_cast<QWidget *>(toolbar->commitButton()), static_cast<QWidget *>(toolbar->moreButton())}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_TRUE(button->isVisibleTo(toolbar));
+        EXPECT_LE(button->geometry().right(), toolbar->width());
+        EXPECT_GE(button->geometry().left(), subtitleRight);
+    }
 }
