@@ -77,6 +77,12 @@ put docs/guide.md 'Guide\n\nMore words.\nEven more.\n'
 g stash push -q -m "guide draft" -- docs/guide.md
 put docs/guide.md 'Guide\n\nMore words.\n'
 
+# Linked worktrees in the sibling folder: one on a new branch with a long folder name, one
+# detached and locked.
+git -C "$repo" worktree add -q -b worktree/登录页面-copy "$work/Worktrees/ravidiv-demo-登录页面-一个相当长的目录名称用来检查窄窗口里的截断" feature/登录页面
+git -C "$repo" worktree add -q --detach "$work/Worktrees/hotfix-preview" v1.1.0
+git -C "$repo" worktree lock --reason "demo" "$work/Worktrees/hotfix-preview"
+
 # A display with a window manager.
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!

@@ -33,6 +33,7 @@
 #include "Views/References/BranchOverviewView.h"
 #include "Views/References/RemoteOverviewView.h"
 #include "Views/References/TagListView.h"
+#include "Views/References/WorktreeListView.h"
 #include "Views/Shell/ContentView.h"
 #include "Views/Shell/HomeStageView.h"
 #include "App/ProjectWindowFrame.h"
@@ -355,6 +356,60 @@ QList<ScreenShot> screenShots()
                  return false;
              view->requestDelete(QStringLiteral("v1.1.0"));
              return saveSheet(session, view->deleteConfirmation(), QStringLiteral("tag-delete-confirmation"));
+         }},
+        {QStringLiteral("worktrees"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<WorktreeListView>(session, repository, SidebarItem::Kind::worktrees);
+             if (!view)
+                 return false;
+             // The linked worktree with the longest folder name.
+             QString longest;
+             for (const GitWorktreeInfo &worktree : session.workspace().snapshot().worktrees) {
+                 if (worktree.path.size() > longest.size())
+                     longest = worktree.path;
+             }
+             view->setSelectedWorktreePath(longest);
+             session.settle();
+             return session.save(view, QStringLiteral("worktrees"));
+         }},
+        {QStringLiteral("worktrees-inside-repository"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<WorktreeListView>(session, repository, SidebarItem::Kind::worktrees);
+             if (!view)
+                 return false;
+             // The in-repository folder with its warning, then the list as it was.
+             GitWorkspaceViewModel &model = session.workspace();
+             const QString before = model.activeWorktreeParentID();
+             model.addWorktreeParent(WorktreeParentPreset::claudeCode);
+             session.settle();
+             const bool saved = session.save(view, QStringLiteral("worktrees-inside-repository"));
+             model.removeWorktreeParent(model.activeWorktreeParentID());
+             model.selectWorktreeParent(before);
+             return saved;
+         }},
+        {QStringLiteral("worktree-create-sheet"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<WorktreeListView>(session, repository, SidebarItem::Kind::worktrees);
+             if (!view)
+                 return false;
+             view->requestCreateWorktree();
+             // The longest branch as source, to see a long path in the preview.
+             QString longest;
+             for (const Branch &branch : session.workspace().snapshot().localBranches) {
+                 if (branch.name.size() > longest.size())
+                     longest = branch.name;
+             }
+             if (view->createSheet())
+                 view->createSheet()->setSourceBranch(longest);
+             return saveSheet(session, view->createSheet(), QStringLiteral("worktree-create-sheet"));
+         }},
+        {QStringLiteral("worktree-remove-confirmation"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<WorktreeListView>(session, repository, SidebarItem::Kind::worktrees);
+             if (!view || session.workspace().snapshot().worktrees.size() < 2)
+                 return false;
+             view->requestRemove(session.workspace().snapshot().worktrees.last().path);
+             return saveSheet(session, view->removeConfirmation(), QStringLiteral("worktree-remove-confirmation"));
          }},
         {QStringLiteral("branch-list"),
          [](ScreenshotSession &session, const QString &repository) {

@@ -103,7 +103,11 @@ private:
         const QWidget *parent = m_widget->parentWidget();
         const QPalette surrounding = parent ? parent->palette() : QGuiApplication::palette();
         QPalette own = m_widget->palette();
-        own.setColor(m_role, m_rule(surrounding));
+        // The disabled group keeps the surrounding colour, so a disabled control looks it.
+        const QColor color = m_rule(surrounding);
+        own.setColor(QPalette::Active, m_role, color);
+        own.setColor(QPalette::Inactive, m_role, color);
+        own.setColor(QPalette::Disabled, m_role, surrounding.color(QPalette::Disabled, m_role));
         m_widget->setPalette(own);
         m_applying = false;
     }

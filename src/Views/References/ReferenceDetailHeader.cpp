@@ -43,6 +43,14 @@ void ReferenceDetailHeader::resizeEvent(QResizeEvent *event)
     arrange(event->size().width());
 }
 
+bool ReferenceDetailHeader::event(QEvent *event)
+{
+    // An action shown or hidden changes what fits on one line.
+    if (event->type() == QEvent::LayoutRequest)
+        arrange(width());
+    return QWidget::event(event);
+}
+
 void ReferenceDetailHeader::arrange(int width)
 {
     const bool fits = width >= m_leadingMinimum + kSpacing + m_flow->sizeHint().width();

@@ -57,7 +57,8 @@ protected:
             y += line.height();
         }
         layout.endLayout();
-        layout.draw(&painter, contentsRect().topLeft());
+        // Centred in its two lines, level with the row's label.
+        layout.draw(&painter, contentsRect().topLeft() + QPointF(0, (contentsRect().height() - y) / 2));
     }
 };
 
@@ -146,6 +147,9 @@ void WorkspaceCreateWorktreeSheet::setSourceBranch(const QString &branch)
     m_source->setCurrentIndex(m_source->findData(branch));
     m_directory->setText(directoryNameFor(branch));
     m_newBranch->setText(newBranchNameFor(m_directory->text()));
+    // A long name shows its start.
+    m_directory->setCursorPosition(0);
+    m_newBranch->setCursorPosition(0);
     updatePrimary();
 }
 

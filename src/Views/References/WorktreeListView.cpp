@@ -7,18 +7,19 @@
 #include "ViewModels/RepositoryViewModel.h"
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/AlertBox.h"
+#include "Views/Common/ControlSurface.h"
 #include "Views/Common/Divider.h"
 #include "Views/Common/ElidedLabel.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/FlowLayout.h"
 #include "Views/Common/Fonts.h"
-#include "Views/Common/ScreenHeaderBar.h"
 #include "Views/Common/ViewPalette.h"
 #include "Views/References/ReferenceDetailHeader.h"
 #include "Views/References/ReferenceFactsGrid.h"
 #include "Views/References/ReferenceListPane.h"
 #include "Views/References/WorktreeParentControls.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,20 +115,32 @@ ReferenceRow WorktreeListView::row(const GitWorktreeInfo &worktree) const
 
 QWidget *WorktreeListView::buildBar()
 {
-    auto *bar = new ScreenHeaderBar(50, 14, 10, this);
-    m_parentControls = new WorktreeParentControls(m_viewModel, bar);
-    bar->addWidget(m_parentControls->picker());
-    bar->addWidget(m_parentControls->menuButton());
-    bar->addWidget(m_parentControls->directoryPlate(), 1);
-    bar->addStretch(0);
-    bar->addWidget(m_parentControls->warning());
+    // One 50-high row when the window is wide enough; in a narrow one the buttons move to a
+    // second row instead of being pressed over the folder controls.
+    auto *bar = new ControlSurface(this);
+    bar->setMinimumHeight(50);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(14, 9, 14, 9);
 
+    auto *folders = new QWidget(bar);
+    auto *folderRow = new QHBoxLayout(folders);
+    folderRow->setContentsMargins(0, 0, 0, 0);
+    folderRow->setSpacing(10);
+    m_parentControls = new WorktreeParentControls(m_viewModel, folders);
+    folderRow->addWidget(m_parentControls->picker());
+    folderRow->addWidget(m_parentControls->menuButton());
+    folderRow->addWidget(m_parentControls->directoryPlate());
+    folderRow->addStretch(1);
+    auto *header = new ReferenceDetailHeader(folders, 340, bar);
+    column->addWidget(header, 0, Qt::AlignVCenter);
+
+    header->addAction(m_parentControls->warning());
     m_pruneButton = new QPushButton(QStringLiteral("清理失效记录"), bar);
     m_repairButton = new QPushButton(QStringLiteral("修复元数据"), bar);
     m_createButton = new AccentButton(QStringLiteral("新建 Worktree"), 4, 12, bar);
     for (QPushButton *button : {m_pruneButton, m_repairButton, static_cast<QPushButton *>(m_createButton)}) {
         button->setAutoDefault(false);
-        bar->addWidget(button);
+        header->addAction(button);
     }
     connect(m_pruneButton, &QPushButton::clicked, this, [this] { m_viewModel->pruneWorktrees(); });
     connect(m_repairButton, &QPushButton::clicked, this, [this] { m_viewModel->repairWorktrees(); });

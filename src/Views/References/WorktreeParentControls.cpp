@@ -69,6 +69,8 @@ WorktreeParentControls::WorktreeParentControls(GitWorkspaceViewModel *viewModel,
     m_directory->setFont(Fonts::monospace(10));
     ViewPalette::makeSecondary(m_directory);
     plateRow->addWidget(m_directory, 1);
+    // As wide as the path when there is room, cut in the middle when there is not.
+    m_plate->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_plate->setMinimumWidth(80);
 
     m_warningText->setFont(Fonts::ui(10));
