@@ -25,6 +25,7 @@
 #include "Views/Operations/GitPullSheet.h"
 #include "Views/Operations/GitRemoteProgressBanner.h"
 #include "Views/Operations/GitSubmoduleWorkspaceView.h"
+#include "Views/Operations/SubmoduleListModel.h"
 #include "Views/Operations/MergeWizardView.h"
 #include "Views/Operations/RevertWizardView.h"
 #include "Views/Operations/SpinnerButton.h"
@@ -48,8 +49,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QMessageBox>
+#include <QTest>
 
 namespace {
 
@@ -701,6 +704,16 @@ QList<ScreenShot> screenShots()
              return onRepository(session, repo, repository, [&] {
                  session.content()->setSelectedView(SidebarItem::Kind::submodules);
                  session.settle();
+                 // Keyboard focus on one row: its button is the one the space bar presses.
+                 if (auto *view = qobject_cast<GitSubmoduleWorkspaceView *>(session.content()->currentScreen())) {
+                     QApplication::setActiveWindow(session.window());
+                     // As after the Tab key brought the focus to the list.
+                     session.window()->setAttribute(Qt::WA_KeyboardFocusChange);
+                     view->list()->setFocus(Qt::TabFocusReason);
+                     view->list()->setCurrentIndex(view->model()->indexOfKey(QStringLiteral("Vendor/moved")));
+                     QTest::keyClick(view->list(), Qt::Key_Down);
+                     session.settle();
+                 }
                  return session.save(session.window(), QStringLiteral("submodules"));
              });
          }},

@@ -1,6 +1,7 @@
 #include "Views/Operations/RowActionButton.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -43,6 +44,10 @@ void paint(QPainter *painter, const QStyleOptionViewItem &option, const QRect &r
         button.state |= QStyle::State_Enabled;
     else
         button.palette.setCurrentColorGroup(QPalette::Disabled);
+    // The focused row's button is the one the space bar presses.
+    // The style rings it once the keyboard has moved the focus in the window.
+    if (enabled)
+        button.state |= option.state & (QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
     if (enabled && (option.state & QStyle::State_MouseOver)) {
         const QPoint cursor = option.widget ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint();
         if (rect.contains(cursor))
@@ -55,6 +60,13 @@ bool clicked(QEvent *event, const QRect &rect, bool enabled, bool *consumed)
 {
     *consumed = false;
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Select)
+            return false;
+        *consumed = true;
+        return enabled;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
         return false;
     const auto *mouse = static_cast<QMouseEvent *>(event);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QTest>
 
 namespace {
 
@@ -183,6 +184,28 @@ TEST_F(GitFlowWorkspaceViewTest, FinishMergesAReleaseIntoBothBranchesAndDeletesI
     }
     EXPECT_FALSE(branchExists("release/1.0"));
     EXPECT_TRUE(view.isListMessageShown());
+}
+
+TEST_F(GitFlowWorkspaceViewTest, TheSpaceBarFinishesTheListsCurrentRowOnly)
+{
+    initialised();
+    repo.checkout("develop").branch("feature/a").checkoutNew("feature/b").commitFile("b.txt", "b\n", "b");
+    repo.checkout("develop");
+    auto model = open(repo);
+    GitFlowWorkspaceView view(model.get());
+    view.resize(900, 500);
+    view.show();
+    QListView *list = view.branchList();
+    list->setFocus();
+    list->setCurrentIndex(view.branchModel()->indexOfKey("feature/b"));
+
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_A);
+    EXPECT_FALSE(model->isRunningOperation()) << "only the space bar presses the row's button";
+    QTest::keyClick(list, Qt::Key_Space);
+    ASSERT_TRUE(noticeIs(*model, "feature/b 已完成并合并"));
+    EXPECT_FALSE(branchExists("feature/b"));
+    EXPECT_TRUE(branchExists("feature/a"));
 }
 
 TEST(GitFlowWorkspaceViewKindTest, FinishKindFollowsTheReleaseThenTheHotfixPrefix)

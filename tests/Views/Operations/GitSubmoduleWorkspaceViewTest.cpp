@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -92,22 +93,39 @@ TEST_F(GitSubmoduleWorkspaceViewTest, EachStateHasItsTextColourAndGlyph)
 
 TEST_F(GitSubmoduleWorkspaceViewTest, RowUpdateInitialisesOnlyItsSubmoduleAndTheHeaderActsOnAll)
 {
-    TestRepo second;
+    TestRepo second, third;
     second.commitFile("s.txt", "s\n", "s");
-    repo.addSubmodule(library, "one").addSubmodule(second, "two");
-    repo.deinitSubmodule("one").deinitSubmodule("two");
+    third.commitFile("t.txt", "t\n", "t");
+    repo.addSubmodule(library, "one").addSubmodule(second, "two").addSubmodule(third, "three");
+    repo.deinitSubmodule("one").deinitSubmodule("two").deinitSubmodule("three");
     auto model = open(repo);
     GitSubmoduleWorkspaceView view(model.get());
     view.resize(800, 400);
     view.show();
     ASSERT_EQ(row(view, "two")->stateText, "未初始化");
 
-    clickUpdate(view, "two");
-    ASSERT_TRUE(noticeIs(*model, "Submodule 已更新"));
-    EXPECT_TRUE(QFileInfo::exists(repo.filePath("two/s.txt")));
-    EXPECT_FALSE(QFileInfo::exists(repo.filePath("one/lib.txt")));
-    EXPECT_EQ(row(view, "two")->stateText, "已就绪");
-    EXPECT_EQ(row(view, "one")->stateText, "未初始化");
+    // A click on a row's button, then the space bar on the list's current row.
+    const struct {
+        const char *path;
+        const char *file;
+        bool byKeyboard;
+    } steps[] = {{"two", "two/s.txt", false}, {"three", "three/t.txt", true}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.path);
+        model->setNoticeMessage(std::nullopt);
+        if (step.byKeyboard) {
+            view.list()->setFocus();
+            view.list()->setCurrentIndex(view.model()->indexOfKey(step.path));
+            QTest::keyClick(view.list(), Qt::Key_Space);
+        } else {
+            clickUpdate(view, step.path);
+        }
+        ASSERT_TRUE(noticeIs(*model, "Submodule 已更新"));
+        EXPECT_TRUE(QFileInfo::exists(repo.filePath(step.file)));
+        EXPECT_EQ(row(view, step.path)->stateText, "已就绪");
+        EXPECT_FALSE(QFileInfo::exists(repo.filePath("one/lib.txt")));
+        EXPECT_EQ(row(view, "one")->stateText, "未初始化");
+    }
 
     model->setNoticeMessage(std::nullopt);
     view.updateAllButton()->click();
