@@ -11,16 +11,22 @@
 QFuture<std::shared_ptr<PreparedTextDocuments>> PreparedTextDocuments::prepare(QList<std::pair<QString, QFont>> texts)
 {
     QThread *gui = QCoreApplication::instance()->thread();
-    return Async::run([texts = std::move(texts), gui] {
-        std::shared_ptr<PreparedTextDocuments> prepared(new PreparedTextDocuments);
-        for (const auto &[text, font] : texts) {
+    // One task per text, so the longest one sets the time, not their sum.
+    QList<QFuture<QTextDocument *>> parts;
+    for (auto &[text, font] : texts) {
+        parts << Async::run([text = std::move(text), font = font, gui] {
             auto *document = new QTextDocument;
             document->setDocumentLayout(new QPlainTextDocumentLayout(document));
             document->setDefaultFont(font);
             document->setPlainText(text);
             document->moveToThread(gui);
-            prepared->m_documents.push_back(document);
-        }
+            return document;
+        });
+    }
+    return QtFuture::whenAll(parts.begin(), parts.end()).then([](const QList<QFuture<QTextDocument *>> &done) {
+        std::shared_ptr<PreparedTextDocuments> prepared(new PreparedTextDocuments);
+        for (const QFuture<QTextDocument *> &part : done)
+            prepared->m_documents.push_back(part.result());
         return prepared;
     });
 }
