@@ -360,6 +360,50 @@ QList<SubmodulePathEntry> parseSubmodulePaths(QByteArrayView output)
     return entries;
 }
 
+QList<std::pair<QString, QString>> parseConfigEntries(QByteArrayView output)
+{
+    QList<std::pair<QString, QString>> entries;
+    for (QByteArrayView record : Process::splitRecords(output, '\0')) {
+        const qsizetype newline = record.indexOf('\n');
+        const QByteArrayView key = newline < 0 ? record : record.first(newline);
+        if (key.isEmpty())
+            continue;
+        QString value;
+        if (newline >= 0) {
+            value = decode(record.sliced(newline + 1));
+            if (value.isNull())
+                value = QLatin1String("");
+        }
+        entries.append({decode(key), value});
+    }
+    return entries;
+}
+
+QList<IndexGitlink> parseIndexGitlinks(QByteArrayView output)
+{
+    QList<IndexGitlink> links;
+    for (QByteArrayView record : Process::splitRecords(output, '\0')) {
+        // "<mode> <object> <stage>\t<path>"
+        if (!record.startsWith("160000 "))
+            continue;
+        const qsizetype tab = record.indexOf('\t');
+        if (tab < 0)
+            continue;
+        const QByteArrayView fields = record.first(tab);
+        const qsizetype stageAt = fields.lastIndexOf(' ');
+        const QString path = decode(record.sliced(tab + 1));
+        // Conflict stages of one path follow each other; git lists the path once.
+        if (!links.isEmpty() && links.last().path == path)
+            continue;
+        IndexGitlink link;
+        link.path = path;
+        link.hash = decode(fields.sliced(7, stageAt - 7));
+        link.unmerged = fields.sliced(stageAt + 1) != "0";
+        links.append(link);
+    }
+    return links;
+}
+
 QList<GitSubmoduleInfo> parseSubmoduleStatus(QByteArrayView output, const SubmoduleNames &names)
 {
     QList<GitSubmoduleInfo> submodules;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // Pure parsers of the workspace readers: bytes of git's machine formats in, records out.
 // Each record is decoded on its own (invalid UTF-8 becomes U+FFFD), so one odd subject
@@ -94,6 +95,17 @@ struct SubmodulePathEntry
 };
 // "config -z --file .gitmodules --get-regexp ^submodule\..*\.path$": key, line feed, value, NUL.
 QList<SubmodulePathEntry> parseSubmodulePaths(QByteArrayView output);
+// "config -z --get-regexp …": every key and value in the order listed; a key given without
+// a value has a null value (an empty one is empty, not null).
+QList<std::pair<QString, QString>> parseConfigEntries(QByteArrayView output);
+struct IndexGitlink
+{
+    QString path;
+    QString hash;
+    bool unmerged = false;   // recorded in a conflict stage
+};
+// "ls-files --stage -z": the submodule entries (mode 160000) in index order, one per path.
+QList<IndexGitlink> parseIndexGitlinks(QByteArrayView output);
 // "submodule status --recursive".
 QList<GitSubmoduleInfo> parseSubmoduleStatus(QByteArrayView output, const SubmoduleNames &names);
 std::optional<GitSubmoduleInfo> parseSubmoduleStatusLine(const QString &line, const SubmoduleNames &names);

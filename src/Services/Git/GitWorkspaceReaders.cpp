@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
 
 using namespace GitWorkspaceParsers;
 
@@ -157,28 +161,235 @@ GitReadTask<QList<GitWorktreeInfo>> worktrees()
     co_return parseWorktreeList(out.output);
 }
 
+namespace {
+
+// What "submodule status --recursive" needs, read without it: that command is a script of
+// about three processes per submodule, this is three per repository level (all levels of a
+// depth at once) and one per checked-out submodule.
+struct SubmoduleLevel
+{
+    QString directory;   // absolute
+    QString prefix;      // shown before the paths of this level: "" or "libs/a/"
+};
+
+struct SubmoduleLine
+{
+    QChar state;
+    QString hash;
+    QString path;               // as shown, with the level's prefix
+    QString directory;          // checked-out submodules: where it lives
+    qsizetype child = -1;       // its own level, when it has submodules
+    bool endsListing = false;   // git stops here (HEAD unreadable)
+};
+
+struct SubmoduleLevelLines
+{
+    QList<SubmoduleLine> lines;
+    bool endsListing = false;   // a submodule without a ".gitmodules" entry: git stops after the lines before it
+};
+
+bool hasModulesFile(const QString &directory)
+{
+    return QFileInfo::exists(directory + QStringLiteral("/.gitmodules"));
+}
+
+// git's reading of a boolean: no value is true.
+bool configTrue(const QString &value)
+{
+    if (value.isNull())
+        return true;
+    const QString v = value.trimmed().toLower();
+    return v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("on") || v == QLatin1String("1");
+}
+
+// A "submodule.active" pattern: the whole tree ("." or ""), the path itself, a folder above
+// it, or a wildcard pattern over the whole path.
+bool matchesActivePattern(const QString &pattern, const QString &path)
+{
+    QString spec = pattern;
+    while (spec.endsWith(u'/'))
+        spec.chop(1);
+    if (spec.isEmpty() || spec == QLatin1String("."))
+        return true;
+    if (path == spec || path.startsWith(spec + u'/'))
+        return true;
+    // "*" and "?" cross "/" in a pattern, as git matches them.
+    QString expression;
+    for (const QChar c : spec) {
+        if (c == u'*')
+            expression += QLatin1String(".*");
+        else if (c == u'?')
+            expression += u'.';
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    const QRegularExpression wildcard(QRegularExpression::anchoredPattern(expression),
+                                      QRegularExpression::DotMatchesEverythingOption);
+    return wildcard.match(path).hasMatch();
+}
+
+// The submodule's repository is there: its ".git" is a repository folder or a file naming one.
+bool hasGitDirectory(const QString &directory)
+{
+    const QString dotGit = directory + QStringLiteral("/.git");
+    QString gitDir = dotGit;
+    if (QFileInfo(dotGit).isFile()) {
+        const auto content = readFile(dotGit);
+        if (!content || !content->startsWith("gitdir: "))
+            return false;
+        gitDir = joinedGitPath(directory, QString::fromUtf8(content->mid(8)).trimmed());
+    }
+    return QFileInfo::exists(gitDir + QStringLiteral("/HEAD"));
+}
+
+} // namespace
+
 GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath)
 {
-    if (!QFileInfo::exists(QDir(repositoryPath).filePath(QStringLiteral(".gitmodules"))))
+    const QString root = QDir(repositoryPath).absolutePath();
+    if (!hasModulesFile(root))
         co_return QList<GitSubmoduleInfo>{};
-    // -z keeps a name with blanks whole (key and value are split at a line feed).
-    std::vector<GitCall> firstCalls;
-    firstCalls.push_back({{QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--file"), QStringLiteral(".gitmodules"),
-                           QStringLiteral("--get-regexp"), QStringLiteral("^submodule\\..*\\.path$")},
-                          {0, 1}});
-    firstCalls.push_back({{QStringLiteral("submodule"), QStringLiteral("status"), QStringLiteral("--recursive")}, {0, 1, 128}});
-    const std::vector<GitReply> first = co_await gitAll(std::move(firstCalls));
-    const QList<SubmodulePathEntry> entries = parseSubmodulePaths(first[0].get().output);
-    std::vector<GitCall> urlCalls;
-    for (const SubmodulePathEntry &entry : entries)
-        urlCalls.push_back({{QStringLiteral("config"), QStringLiteral("--file"), QStringLiteral(".gitmodules"), QStringLiteral("--get"),
-                             QStringLiteral("submodule.") + entry.name + QStringLiteral(".url")},
-                            {0, 1}});
-    const std::vector<GitReply> urls = co_await gitAll(std::move(urlCalls));
-    SubmoduleNames names;
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        names.insert(entries[i].path, {entries[i].name, trimmedText(urls[size_t(i)].get().output)});
-    co_return parseSubmoduleStatus(first[1].get().output, names);
+
+    std::vector<SubmoduleLevel> levels{{root, QString()}};
+    std::vector<SubmoduleLevelLines> found(1);
+    SubmoduleNames names;   // of the top level: names and URLs are shown for its submodules only
+    std::vector<size_t> depth{0};
+    while (!depth.empty()) {
+        std::vector<GitCall> reads;
+        for (size_t level : depth) {
+            const QString &dir = levels[level].directory;
+            reads.push_back({{QStringLiteral("-C"), dir, QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--file"),
+                              QStringLiteral(".gitmodules"), QStringLiteral("--get-regexp"), QStringLiteral("^submodule\\.")},
+                             {0, 1}});
+            reads.push_back({{QStringLiteral("-C"), dir, QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z")}, {0}});
+            reads.push_back({{QStringLiteral("-C"), dir, QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--get-regexp"),
+                              QStringLiteral("^submodule\\.")},
+                             {0, 1}});
+        }
+        const std::vector<GitReply> replies = co_await gitAll(std::move(reads));
+
+        // Checked-out submodules whose HEAD decides between " " and "+".
+        std::vector<std::pair<size_t, qsizetype>> checkedOut;
+        for (size_t n = 0; n < depth.size(); ++n) {
+            const size_t level = depth[n];
+            const QByteArrayView modulesOutput = replies[3 * n].get().output;
+            QHash<QString, QString> modules;
+            for (const auto &[key, value] : parseConfigEntries(modulesOutput))
+                modules.insert(key, value);
+            QHash<QString, QString> nameOf;
+            for (const SubmodulePathEntry &entry : parseSubmodulePaths(modulesOutput)) {
+                nameOf.insert(entry.path, entry.name);
+                if (level == 0) {
+                    names.insert(entry.path,
+                                 {entry.name, modules.value(QStringLiteral("submodule.") + entry.name + QStringLiteral(".url")).trimmed()});
+                }
+            }
+            QHash<QString, QString> config;
+            QStringList activePatterns;
+            bool activeSet = false;
+            for (const auto &[key, value] : parseConfigEntries(replies[3 * n + 2].get().output)) {
+                config.insert(key, value);
+                if (key == QLatin1String("submodule.active")) {
+                    activeSet = true;
+                    activePatterns << value;
+                }
+            }
+
+            SubmoduleLevelLines &lines = found[level];
+            const QString &dir = levels[level].directory;
+            for (const IndexGitlink &link : parseIndexGitlinks(replies[3 * n + 1].get().output)) {
+                const auto name = nameOf.constFind(link.path);
+                if (name == nameOf.cend()) {
+                    lines.endsListing = true;
+                    break;
+                }
+                SubmoduleLine line{u' ', link.hash, levels[level].prefix + link.path};
+                if (link.unmerged) {
+                    line.state = u'U';
+                    line.hash = QString(link.hash.size(), u'0');
+                    lines.lines.append(line);
+                    continue;
+                }
+                bool active = false;
+                if (const auto flag = config.constFind(QStringLiteral("submodule.") + *name + QStringLiteral(".active")); flag != config.cend())
+                    active = configTrue(*flag);
+                else if (activeSet)
+                    active = std::any_of(activePatterns.cbegin(), activePatterns.cend(),
+                                         [&](const QString &pattern) { return matchesActivePattern(pattern, link.path); });
+                else
+                    active = config.contains(QStringLiteral("submodule.") + *name + QStringLiteral(".url"));
+                line.directory = dir + u'/' + link.path;
+                if (!active || !hasGitDirectory(line.directory)) {
+                    line.state = u'-';
+                    line.directory.clear();
+                    lines.lines.append(line);
+                    continue;
+                }
+                lines.lines.append(line);
+                checkedOut.emplace_back(level, lines.lines.size() - 1);
+            }
+        }
+
+        std::vector<GitCall> heads;
+        for (const auto &[level, index] : checkedOut) {
+            heads.push_back({{QStringLiteral("-C"), found[level].lines[index].directory, QStringLiteral("rev-parse"),
+                              QStringLiteral("--verify"), QStringLiteral("-q"), QStringLiteral("HEAD")},
+                             {0, 1, 128}});
+        }
+        const std::vector<GitReply> headReplies = co_await gitAll(std::move(heads));
+        std::vector<size_t> next;
+        for (size_t n = 0; n < checkedOut.size(); ++n) {
+            SubmoduleLine &line = found[checkedOut[n].first].lines[checkedOut[n].second];
+            const GitWorkspaceService::GitRawOutput &reply = headReplies[n].get();
+            const QString head = trimmedText(reply.output);
+            if (reply.exitCode != 0 || head.isEmpty()) {
+                if (head != line.hash)
+                    line.endsListing = true;
+            } else if (head != line.hash) {
+                line.state = u'+';
+                line.hash = head;
+            }
+            if (!line.endsListing && hasModulesFile(line.directory)) {
+                line.child = qsizetype(levels.size());
+                levels.push_back({line.directory, line.path + u'/'});
+                found.emplace_back();
+                next.push_back(size_t(line.child));
+            }
+        }
+        depth = std::move(next);
+    }
+
+    // In git's order: each submodule, then the ones inside it; nothing after the point where
+    // git would stop.
+    QList<GitSubmoduleInfo> result;
+    bool ended = false;
+    const std::function<void(size_t)> append = [&](size_t level) {
+        for (const SubmoduleLine &line : found[level].lines) {
+            if (ended || line.endsListing) {
+                ended = true;
+                return;
+            }
+            GitSubmoduleInfo info;
+            info.path = line.path;
+            info.commitHash = line.hash;
+            if (const auto it = names.constFind(line.path); it != names.cend()) {
+                info.name = it->name;
+                info.url = it->url;
+            } else {
+                info.name = line.path.section(u'/', -1);
+            }
+            info.isInitialized = line.state != u'-';
+            info.hasDifferentCommit = line.state == u'+';
+            info.hasMergeConflict = line.state == u'U';
+            result.append(info);
+            if (line.child >= 0)
+                append(size_t(line.child));
+        }
+        if (found[level].endsListing)
+            ended = true;
+    };
+    append(0);
+    co_return result;
 }
 
 GitReadTask<QString> currentBranch()

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -353,6 +355,89 @@ TEST(GitWorkspaceReadersTest, Submodules)
     EXPECT_EQ(other.path, QStringLiteral("other"));
     EXPECT_EQ(other.url, QStringLiteral("https://example.com/other.git"));
     EXPECT_FALSE(other.isInitialized);
+}
+
+// The submodule read gives what git's own "submodule status --recursive" lists, state by state.
+TEST(GitWorkspaceReadersTest, SubmoduleStatesMatchGitsOwnListing)
+{
+    const QStringList allowFile{QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always")};
+    struct Case
+    {
+        const char *name;
+        std::function<void(TestRepo &repo, TestRepo &library, TestRepo &inner)> make;
+        int expected;   // lines git lists
+    };
+    const std::vector<Case> cases = {
+        {"none declared", [](TestRepo &, TestRepo &, TestRepo &) {}, 0},
+        {"at the recorded commit, with one inside it",
+         [&](TestRepo &repo, TestRepo &library, TestRepo &inner) {
+             library.addSubmodule(inner, QStringLiteral("inner"));
+             repo.addSubmodule(library, QStringLiteral("libs/my lib"));
+             repo.git(allowFile + QStringList{QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"),
+                                              QStringLiteral("--init"), QStringLiteral("--recursive")});
+         },
+         2},
+        {"inner one not initialised",
+         [&](TestRepo &repo, TestRepo &library, TestRepo &inner) {
+             library.addSubmodule(inner, QStringLiteral("inner"));
+             repo.addSubmodule(library, QStringLiteral("lib"));
+         },
+         2},
+        {"checked out at another commit",
+         [](TestRepo &repo, TestRepo &library, TestRepo &) {
+             repo.addSubmodule(library, QStringLiteral("lib"));
+             repo.moveSubmoduleCheckout(library, QStringLiteral("lib"));
+         },
+         1},
+        {"removed working copy",
+         [](TestRepo &repo, TestRepo &library, TestRepo &inner) {
+             repo.addSubmodule(library, QStringLiteral("lib")).addSubmodule(inner, QStringLiteral("second"));
+             repo.deinitSubmodule(QStringLiteral("lib"));
+         },
+         2},
+        {"in conflict",
+         [](TestRepo &repo, TestRepo &library, TestRepo &) { repo.makeSubmoduleConflict(library, QStringLiteral("lib")); },
+         1},
+        {"active by pattern, not by URL",
+         [](TestRepo &repo, TestRepo &library, TestRepo &inner) {
+             repo.addSubmodule(library, QStringLiteral("libs/a")).addSubmodule(inner, QStringLiteral("other/b"));
+             for (const QString &name : {QStringLiteral("libs/a"), QStringLiteral("other/b")})
+                 repo.git({QStringLiteral("config"), QStringLiteral("--unset"), QStringLiteral("submodule.") + name + QStringLiteral(".url")});
+             repo.git({QStringLiteral("config"), QStringLiteral("submodule.active"), QStringLiteral("li*")});
+         },
+         2},
+        {"switched off by its own flag",
+         [](TestRepo &repo, TestRepo &library, TestRepo &) {
+             repo.addSubmodule(library, QStringLiteral("lib"));
+             repo.git({QStringLiteral("config"), QStringLiteral("submodule.lib.active"), QStringLiteral("false")});
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo inner, library, repo;
+        inner.commitFile(QStringLiteral("inner.c"), "int i;\n", QStringLiteral("inner"));
+        library.commitFile(QStringLiteral("lib.c"), "int x;\n", QStringLiteral("lib"));
+        repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
+        c.make(repo, library, inner);
+
+        QString listing;
+        const int status = repo.gitStatus({QStringLiteral("submodule"), QStringLiteral("status"), QStringLiteral("--recursive")}, &listing);
+        ASSERT_EQ(status, 0);
+        const QList<GitSubmoduleInfo> expected = GitWorkspaceParsers::parseSubmoduleStatus(listing.toUtf8(), {});
+        ASSERT_EQ(expected.size(), c.expected) << listing.toStdString();
+
+        const QList<GitSubmoduleInfo> read = Service::loadSubmodules(repo.path());
+        ASSERT_EQ(read.size(), expected.size()) << listing.toStdString();
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            SCOPED_TRACE(expected[i].path.toStdString());
+            EXPECT_EQ(read[i].path, expected[i].path);
+            EXPECT_EQ(read[i].commitHash, expected[i].commitHash);
+            EXPECT_EQ(read[i].isInitialized, expected[i].isInitialized);
+            EXPECT_EQ(read[i].hasDifferentCommit, expected[i].hasDifferentCommit);
+            EXPECT_EQ(read[i].hasMergeConflict, expected[i].hasMergeConflict);
+        }
+    }
 }
 
 TEST(GitWorkspaceReadersTest, OperationKindsWithTheirMarkers)
