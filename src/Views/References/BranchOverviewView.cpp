@@ -230,25 +230,15 @@ void BranchOverviewView::setSelectedBranchName(const std::optional<QString> &nam
 
 std::optional<Branch> BranchOverviewView::selectedBranch() const
 {
-    if (!m_selectedBranchName)
-        return std::nullopt;
-    for (const Branch &branch : m_viewModel->snapshot().localBranches) {
-        if (branch.name == *m_selectedBranchName)
-            return branch;
-    }
-    return std::nullopt;
+    return itemWithKey(m_viewModel->snapshot().localBranches, m_selectedBranchName,
+                       [](const Branch &branch) { return branch.name; });
 }
 
 // ---- Updates ----------------------------------------------------------------------------------
 
 void BranchOverviewView::onSnapshotChanged()
 {
-    QList<ReferenceRow> rows;
-    const QList<Branch> &branches = m_viewModel->snapshot().localBranches;
-    rows.reserve(branches.size());
-    for (const Branch &branch : branches)
-        rows.append(row(branch));
-    m_listPane->setRows(std::move(rows));
+    m_listPane->setRows(referenceRows(m_viewModel->snapshot().localBranches, [this](const Branch &branch) { return row(branch); }));
     m_upstreamMenuStale = true;
     updateDetail();
     emit headerChanged();

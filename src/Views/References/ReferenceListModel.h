@@ -21,6 +21,19 @@ inline QString textOr(const std::optional<QString> &text, const QString &fallbac
     return text && !text->isEmpty() ? *text : fallback;
 }
 
+// The first of `items` whose key (`keyOf`) is `key`; none without a key.
+template<typename Item, typename KeyOf>
+std::optional<Item> itemWithKey(const QList<Item> &items, const std::optional<QString> &key, KeyOf keyOf)
+{
+    if (!key)
+        return std::nullopt;
+    for (const Item &item : items) {
+        if (keyOf(item) == *key)
+            return item;
+    }
+    return std::nullopt;
+}
+
 // One row of a reference list (a branch, remote, remote branch, tag or worktree), prepared
 // by its screen: a symbol, a title with an optional badge, a detail line, and up to two
 // trailing texts. Keyed by the name or path the screen selects by.
@@ -43,6 +56,17 @@ struct ReferenceRow {
 
 // The rows of one reference list; a snapshot change moves, inserts and removes rows in
 // place so the selection and scroll position stay.
+// The rows of `items`, in their order.
+template<typename Item, typename MakeRow>
+QList<ReferenceRow> referenceRows(const QList<Item> &items, MakeRow makeRow)
+{
+    QList<ReferenceRow> rows;
+    rows.reserve(items.size());
+    for (const Item &item : items)
+        rows.append(makeRow(item));
+    return rows;
+}
+
 class ReferenceListModel : public KeyedListModel<ReferenceRow>
 {
     Q_OBJECT

@@ -270,13 +270,8 @@ void RemoteOverviewView::setSelectedRemoteBranchName(const std::optional<QString
 
 std::optional<GitRemoteInfo> RemoteOverviewView::selectedRemote() const
 {
-    if (!m_selectedRemoteName)
-        return std::nullopt;
-    for (const GitRemoteInfo &remote : m_viewModel->snapshot().remotes) {
-        if (remote.name == *m_selectedRemoteName)
-            return remote;
-    }
-    return std::nullopt;
+    return itemWithKey(m_viewModel->snapshot().remotes, m_selectedRemoteName,
+                       [](const GitRemoteInfo &remote) { return remote.name; });
 }
 
 QList<Branch> RemoteOverviewView::remoteBranches() const
@@ -299,21 +294,15 @@ std::optional<Branch> RemoteOverviewView::selectedRemoteBranch() const
         return std::nullopt;
     if (!m_selectedRemoteBranchName->startsWith(*m_selectedRemoteName + QLatin1Char('/')))
         return std::nullopt;
-    for (const Branch &branch : m_viewModel->snapshot().remoteBranches) {
-        if (branch.name == *m_selectedRemoteBranchName)
-            return branch;
-    }
-    return std::nullopt;
+    return itemWithKey(m_viewModel->snapshot().remoteBranches, m_selectedRemoteBranchName,
+                       [](const Branch &branch) { return branch.name; });
 }
 
 // ---- Updates ----------------------------------------------------------------------------------
 
 void RemoteOverviewView::onSnapshotChanged()
 {
-    QList<ReferenceRow> rows;
-    for (const GitRemoteInfo &remote : m_viewModel->snapshot().remotes)
-        rows.append(remoteRow(remote));
-    m_remoteList->setRows(std::move(rows));
+    m_remoteList->setRows(referenceRows(m_viewModel->snapshot().remotes, &RemoteOverviewView::remoteRow));
     updateBranchRows();
     updateDetail();
     emit headerChanged();
@@ -322,11 +311,7 @@ void RemoteOverviewView::onSnapshotChanged()
 void RemoteOverviewView::updateBranchRows()
 {
     const QList<Branch> branches = remoteBranches();
-    QList<ReferenceRow> rows;
-    rows.reserve(branches.size());
-    for (const Branch &branch : branches)
-        rows.append(remoteBranchRow(branch, m_dates));
-    m_branchList->setRows(std::move(rows));
+    m_branchList->setRows(referenceRows(branches, [this](const Branch &branch) { return remoteBranchRow(branch, m_dates); }));
     m_branchList->setSelectedKey(m_selectedRemoteBranchName);
     const QString count = QString::number(branches.size());
     m_branchCount->setText(count + QStringLiteral(" 个远端分支"));

@@ -185,25 +185,14 @@ void TagListView::setSelectedTagName(const std::optional<QString> &name)
 
 std::optional<GitTagInfo> TagListView::selectedTag() const
 {
-    if (!m_selectedTagName)
-        return std::nullopt;
-    for (const GitTagInfo &tag : m_viewModel->snapshot().tags) {
-        if (tag.name == *m_selectedTagName)
-            return tag;
-    }
-    return std::nullopt;
+    return itemWithKey(m_viewModel->snapshot().tags, m_selectedTagName, [](const GitTagInfo &tag) { return tag.name; });
 }
 
 // ---- Updates ----------------------------------------------------------------------------------
 
 void TagListView::onSnapshotChanged()
 {
-    QList<ReferenceRow> rows;
-    const QList<GitTagInfo> &tags = m_viewModel->snapshot().tags;
-    rows.reserve(tags.size());
-    for (const GitTagInfo &tag : tags)
-        rows.append(row(tag));
-    m_listPane->setRows(std::move(rows));
+    m_listPane->setRows(referenceRows(m_viewModel->snapshot().tags, &TagListView::row));
     updateDetail();
     emit headerChanged();
 }

@@ -261,25 +261,17 @@ void WorktreeListView::setSelectedWorktreePath(const std::optional<QString> &pat
 
 std::optional<GitWorktreeInfo> WorktreeListView::selectedWorktree() const
 {
-    if (!m_selectedPath)
-        return std::nullopt;
-    for (const GitWorktreeInfo &worktree : m_viewModel->snapshot().worktrees) {
-        if (worktree.path == *m_selectedPath)
-            return worktree;
-    }
-    return std::nullopt;
+    // As git lists the path: nothing is normalised here.
+    return itemWithKey(m_viewModel->snapshot().worktrees, m_selectedPath,
+                       [](const GitWorktreeInfo &worktree) { return worktree.path; });
 }
 
 // ---- Updates ----------------------------------------------------------------------------------
 
 void WorktreeListView::onSnapshotChanged()
 {
-    QList<ReferenceRow> rows;
-    const QList<GitWorktreeInfo> &worktrees = m_viewModel->snapshot().worktrees;
-    rows.reserve(worktrees.size());
-    for (const GitWorktreeInfo &worktree : worktrees)
-        rows.append(row(worktree));
-    m_listPane->setRows(std::move(rows));
+    m_listPane->setRows(
+        referenceRows(m_viewModel->snapshot().worktrees, [this](const GitWorktreeInfo &worktree) { return row(worktree); }));
     updateDetail();
     emit headerChanged();
 }
