@@ -280,8 +280,9 @@ GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath)
             for (const SubmodulePathEntry &entry : parseSubmodulePaths(modulesOutput)) {
                 nameOf.insert(entry.path, entry.name);
                 if (level == 0) {
-                    names.insert(entry.path,
-                                 {entry.name, modules.value(QStringLiteral("submodule.") + entry.name + QStringLiteral(".url")).trimmed()});
+                    // Shown on screen, never given to git: a token in the address stays out.
+                    const QString url = modules.value(QStringLiteral("submodule.") + entry.name + QStringLiteral(".url"));
+                    names.insert(entry.path, {entry.name, remoteURLWithoutCredentials(url.trimmed())});
                 }
             }
             QHash<QString, QString> config;

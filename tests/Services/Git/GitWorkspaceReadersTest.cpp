@@ -337,8 +337,9 @@ TEST(GitWorkspaceReadersTest, Submodules)
     // A second one that is only declared, never initialised.
     repo.git({QStringLiteral("config"), QStringLiteral("--file"), QStringLiteral(".gitmodules"), QStringLiteral("submodule.other.path"),
               QStringLiteral("other")});
+    // Declared with a token in its address: the listing shows the address without it.
     repo.git({QStringLiteral("config"), QStringLiteral("--file"), QStringLiteral(".gitmodules"), QStringLiteral("submodule.other.url"),
-              QStringLiteral("https://example.com/other.git")});
+              QStringLiteral("https://deploy:s3cret@example.com/other.git")});
     repo.git({QStringLiteral("update-index"), QStringLiteral("--add"), QStringLiteral("--cacheinfo"),
               QStringLiteral("160000,%1,other").arg(library.head())});
 
