@@ -35,6 +35,7 @@
 #include "Views/References/RemoteOverviewView.h"
 #include "Views/References/TagListView.h"
 #include "Views/References/WorktreeListView.h"
+#include "Views/References/WorktreeParentControls.h"
 #include "Views/Shell/ContentView.h"
 #include "Views/Shell/HomeStageView.h"
 #include "App/ProjectWindowFrame.h"
@@ -51,7 +52,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QMenu>
 #include <QMessageBox>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -386,6 +389,25 @@ QList<ScreenShot> screenShots()
              model.addWorktreeParent(WorktreeParentPreset::claudeCode);
              session.settle();
              const bool saved = session.save(view, QStringLiteral("worktrees-inside-repository"));
+             model.removeWorktreeParent(model.activeWorktreeParentID());
+             model.selectWorktreeParent(before);
+             return saved;
+         }},
+        {QStringLiteral("worktree-parent-menu"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<WorktreeListView>(session, repository, SidebarItem::Kind::worktrees);
+             if (!view)
+                 return false;
+             // Two entries, so the removal item shows too.
+             GitWorkspaceViewModel &model = session.workspace();
+             const QString before = model.activeWorktreeParentID();
+             model.addWorktreeParent(WorktreeParentPreset::codex);
+             QToolButton *button = view->parentControls()->menuButton();
+             QMenu *menu = view->parentControls()->menu();
+             menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+             session.settle();
+             const bool saved = session.save(menu, QStringLiteral("worktree-parent-menu"));
+             menu->close();
              model.removeWorktreeParent(model.activeWorktreeParentID());
              model.selectWorktreeParent(before);
              return saved;
