@@ -1,3 +1,5 @@
+#include "Platform/Async.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A test may end while a git read it started still runs: the process must not exit under it.
+    Async::processPool()->waitForDone();
+    return result;
 }

@@ -2,6 +2,7 @@
 #include "App/AppTranslations.h"
 #include "App/PelnorUpdateController.h"
 #include "App/RavidivApp.h"
+#include "Platform/Async.h"
 #include "Platform/Gui/SymbolIcon.h"
 
 #include <QApplication>
@@ -26,5 +27,9 @@ int main(int argc, char **argv)
     RavidivApp app(*environment, PelnorUpdateController::shared());
     QObject::connect(&app, &RavidivApp::lastProjectWindowClosed, &application, &QCoreApplication::quit);
     app.openProjectWindow();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Git children still running use the environment's runners and must not be starting while
+    // the process exits; a read ends in moments, a push is given time to finish.
+    Async::processPool()->waitForDone(30000);
+    return code;
 }
