@@ -81,6 +81,19 @@ bool saveSheet(ScreenshotSession &session, QDialog *sheet, const QString &name)
     return saved;
 }
 
+// Runs `shoot` with `preset` added as the active worktree parent folder, then puts the list
+// back as it was for the shots after it.
+bool withWorktreeParent(ScreenshotSession &session, WorktreeParentPreset preset, const std::function<bool()> &shoot)
+{
+    GitWorkspaceViewModel &model = session.workspace();
+    const QString before = model.activeWorktreeParentID();
+    model.addWorktreeParent(preset);
+    const bool saved = shoot();
+    model.removeWorktreeParent(model.activeWorktreeParentID());
+    model.selectWorktreeParent(before);
+    return saved;
+}
+
 // The newest merge commit of the repository, with the files it changed.
 Commit mergeCommit(const QString &repository)
 {
@@ -383,15 +396,11 @@ QList<ScreenShot> screenShots()
              auto *view = showDestination<WorktreeListView>(session, repository, SidebarItem::Kind::worktrees);
              if (!view)
                  return false;
-             // The in-repository folder with its warning, then the list as it was.
-             GitWorkspaceViewModel &model = session.workspace();
-             const QString before = model.activeWorktreeParentID();
-             model.addWorktreeParent(WorktreeParentPreset::claudeCode);
-             session.settle();
-             const bool saved = session.save(view, QStringLiteral("worktrees-inside-repository"));
-             model.removeWorktreeParent(model.activeWorktreeParentID());
-             model.selectWorktreeParent(before);
-             return saved;
+             // The in-repository folder with its warning.
+             return withWorktreeParent(session, WorktreeParentPreset::claudeCode, [&] {
+                 session.settle();
+                 return session.save(view, QStringLiteral("worktrees-inside-repository"));
+             });
          }},
         {QStringLiteral("worktree-parent-menu"),
          [](ScreenshotSession &session, const QString &repository) {
@@ -399,18 +408,15 @@ QList<ScreenShot> screenShots()
              if (!view)
                  return false;
              // Two entries, so the removal item shows too.
-             GitWorkspaceViewModel &model = session.workspace();
-             const QString before = model.activeWorktreeParentID();
-             model.addWorktreeParent(WorktreeParentPreset::codex);
-             QToolButton *button = view->parentControls()->menuButton();
-             QMenu *menu = view->parentControls()->menu();
-             menu->popup(button->mapToGlobal(QPoint(0, button->height())));
-             session.settle();
-             const bool saved = session.save(menu, QStringLiteral("worktree-parent-menu"));
-             menu->close();
-             model.removeWorktreeParent(model.activeWorktreeParentID());
-             model.selectWorktreeParent(before);
-             return saved;
+             return withWorktreeParent(session, WorktreeParentPreset::codex, [&] {
+                 QToolButton *button = view->parentControls()->menuButton();
+                 QMenu *menu = view->parentControls()->menu();
+                 menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+                 session.settle();
+                 const bool saved = session.save(menu, QStringLiteral("worktree-parent-menu"));
+                 menu->close();
+                 return saved;
+             });
          }},
         {QStringLiteral("worktree-create-sheet"),
          [](ScreenshotSession &session, const QString &repository) {
