@@ -57,6 +57,11 @@
 #include <QToolButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
+#include <QTimer>
+#include <QElapsedTimer>
+
 namespace {
 
 template<typename Screen>
@@ -239,6 +244,50 @@ QList<ScreenShot> screenShots()
                  model.selectChange(model.snapshot().stagedChanges.first());
              session.settle();
              return session.save(view, QStringLiteral("workbench"));
+         }},
+        {QStringLiteral("workbench-loading"),
+         [](ScreenshotSession &session, const QString &repository) {
+             // The list as it shows before its line counts, with the sidebar still loading: on a
+             // big working tree the counts come well after the list. Also reports the longest
+             // time the GUI thread did not answer while the repository opened.
+             QElapsedTimer clock;
+             clock.start();
+             qint64 last = 0;
+             qint64 longest = 0;
+             QTimer ticks;
+             ticks.setInterval(5);
+             qint64 longestEnded = 0;
+             QObject::connect(&ticks, &QTimer::timeout, [&] {
+                 if (clock.elapsed() - last > longest) {
+                     longest = clock.elapsed() - last;
+                     longestEnded = clock.elapsed();
+                 }
+                 last = clock.elapsed();
+             });
+             ticks.start();
+             const bool fresh = !session.workspace().repositoryPath();
+             QFuture<void> opening;
+             if (fresh)
+                 opening = session.startOpening(repository);
+             else
+                 opening = session.workspace().refresh(WorkspaceRefreshScope::full);
+             session.content()->setSelectedView(SidebarItem::Kind::fileStatus);
+             const GitWorkspaceViewModel &model = session.workspace();
+             const auto halfLoaded = [&model] {
+                 const QList<WorkingTreeChange> changes = model.snapshot().allChanges();
+                 return std::any_of(changes.cbegin(), changes.cend(), [](const WorkingTreeChange &c) { return c.lineCountsPending; });
+             };
+             if (!ScreenshotSession::waitFor(halfLoaded))
+                 return false;
+             const qint64 listedAt = clock.elapsed();
+             QTest::qWait(20);
+             auto *view = qobject_cast<GitWorkspaceView *>(session.content()->currentScreen());
+             const bool saved = view && session.save(view, QStringLiteral("workbench-loading"));
+             last = clock.elapsed();   // the picture's own time is not a stall
+             const bool loaded = ScreenshotSession::waitFor([&] { return opening.isFinished(); }) && session.settle();
+             std::fprintf(stderr, "workbench-loading: list at %lld ms, all at %lld ms, longest GUI gap %lld ms (ended at %lld ms)\n",
+                          (long long)listedAt, (long long)clock.elapsed(), (long long)longest, (long long)longestEnded);
+             return saved && loaded;
          }},
         {QStringLiteral("stashes"),
          [](ScreenshotSession &session, const QString &repository) {

@@ -43,6 +43,11 @@ bool ScreenshotSession::waitFor(const std::function<bool()> &condition, int limi
     return QTest::qWaitFor(condition, limitMs);
 }
 
+QFuture<void> ScreenshotSession::startOpening(const QString &path)
+{
+    return m_context->repositoryViewModel().addRepository(path);
+}
+
 bool ScreenshotSession::open(const QString &path)
 {
     const QFuture<void> opening = m_context->repositoryViewModel().addRepository(path);

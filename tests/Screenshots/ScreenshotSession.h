@@ -2,6 +2,7 @@
 
 #include "Support/TestEnvironment.h"
 
+#include <QFuture>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -30,6 +31,8 @@ public:
 
     // Opens the repository through the window's repository view model and waits for it.
     bool open(const QString &path);
+    // Starts opening it and returns at once: the picture of a window still loading.
+    QFuture<void> startOpening(const QString &path);
     // Runs the event loop until the condition holds (false after the limit).
     static bool waitFor(const std::function<bool()> &condition, int limitMs = 30000);
     // Waits until no load or operation of the workspace runs, then lets painting settle.
