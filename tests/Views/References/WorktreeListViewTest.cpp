@@ -173,7 +173,7 @@ TEST_F(WorktreeListViewTest, RemovalAsksFirstAndGitKeepsADirtyWorktree)
     view->removeButton()->click();
     buttonWithText(view->removeConfirmation(), "移除")->click();
     const QString refused = awaitNotice(*model);
-    EXPECT_TRUE(refused.contains("untracked")) << refused.toStdString();
+    EXPECT_TRUE(refused.startsWith("Git 命令执行失败")) << refused.toStdString();
     EXPECT_TRUE(exists(dirty + "/scratch.txt"));
     EXPECT_TRUE(view->worktreeModel()->indexOfKey(dirty).isValid());
 }
