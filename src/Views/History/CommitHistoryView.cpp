@@ -112,6 +112,8 @@ CommitHistoryView::CommitHistoryView(GitWorkspaceViewModel *workspace, Dependenc
     m_inspector = new CommitInspector(*m_dependencies.changes, m_split);
     // The window may be shorter than both minimums together; fitSplit() keeps them while it can.
     m_table->setMinimumHeight(120);
+    // The window gives the screen the keys through it: Up and Down move through the commits.
+    setFocusProxy(m_table);
     m_inspector->setMinimumHeight(120);
     m_split->addWidget(m_table);
     m_split->addWidget(m_inspector);

@@ -262,6 +262,11 @@ void ContentView::showScreen()
         connect(m_screen, &ScreenPage::headerChanged, this, &ContentView::updateWindowTitle);
     }
     m_toolbar->setScreen(m_screen);
+    // Keys that are nowhere (a repository just opened, the focused screen gone) go to a screen
+    // that names a widget for them; a sidebar or field that holds them keeps them.
+    QWidget *focused = window()->focusWidget();
+    if (m_screen && m_screen->focusProxy() && (!focused || !focused->isVisibleTo(window()) || !focused->isEnabled()))
+        m_screen->setFocus(Qt::OtherFocusReason);
     updateWindowTitle();
 }
 

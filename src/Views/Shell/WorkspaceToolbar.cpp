@@ -271,6 +271,27 @@ void WorkspaceToolbar::setScreen(ScreenPage *screen)
         connect(m_screen, &ScreenPage::headerChanged, this, &WorkspaceToolbar::updateHeader);
         m_screenActions = m_screen->toolbarActions();
         insertActions(m_searchAction, m_screenActions);
+        // Widgets that came from the screen join the tab chain where they stand in the bar,
+        // between 回到首页 and the search field, not after the screen's own widgets.
+        QWidget *previous = m_home;
+        for (QAction *action : std::as_const(m_screenActions)) {
+            QWidget *widget = widgetForAction(action);
+            if (!widget)
+                continue;
+            // The widget and what it holds (the scope picker's segments), in their own order.
+            QList<QWidget *> focusable;
+            if (widget->focusPolicy() & Qt::TabFocus)
+                focusable.append(widget);
+            for (QWidget *inside = widget->nextInFocusChain(); widget->isAncestorOf(inside); inside = inside->nextInFocusChain()) {
+                if (inside->focusPolicy() & Qt::TabFocus)
+                    focusable.append(inside);
+            }
+            for (QWidget *next : std::as_const(focusable)) {
+                setTabOrder(previous, next);
+                previous = next;
+            }
+        }
+        setTabOrder(previous, m_search);
     }
     m_screenActionsAnchor->setVisible(!m_screenActions.isEmpty());
     const QSignalBlocker block(m_search);

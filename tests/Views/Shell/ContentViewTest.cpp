@@ -2,6 +2,8 @@
 
 #include "Views/Common/ElidedLabel.h"
 #include "Views/Common/Spinner.h"
+#include "Views/History/CommitHistoryView.h"
+#include "Views/History/HistoryScopePicker.h"
 #include "Views/History/GitHistoryColumnLayout.h"
 #include "Views/History/GitHistoryTable.h"
 #include "Views/History/HistoryDestinations.h"
@@ -485,6 +487,38 @@ TEST(ContentViewTest, TheHistoryScreenKeepsItsColumnsInTheWindowsDefaults)
     auto *table = window.content()->currentScreen()->findChild<GitHistoryTable *>();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->columnLayout().width(GitHistoryColumnLayout::author), 300.0);
+}
+
+// A repository just opened shows its history with the keys in the commit list, and Tab goes
+// from 回到首页 through the history's scope picker to the search field, then on to the list.
+TEST(ContentViewTest, TheOpenedHistoryHasTheKeysAndTheToolbarComesFirstInTheTabChain)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first").commitFile("a.txt", "two\n", "second").commitFile("a.txt", "three\n", "third");
+    MainWindowHarness window;
+    registerHistoryDestinations(window.environment->destinations());
+    ASSERT_TRUE(window.open(repo.path()));
+    window.frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.frame.get()));
+    auto *history = qobject_cast<CommitHistoryView *>(window.content()->currentScreen());
+    ASSERT_TRUE(history);
+    GitHistoryTable *table = history->table();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->model() && table->model()->rowCount() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->hasFocus(); }, 1000));
+    const QModelIndex before = table->currentIndex();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(table->currentIndex().row(), before.isValid() ? before.row() + 1 : 0);
+
+    WorkspaceToolbar *toolbar = window.content()->toolbar();
+    QList<QWidget *> order;
+    const QList<QWidget *> watched{toolbar->searchField(), table};
+    for (QWidget *w = toolbar->homeButton()->nextInFocusChain(); w != toolbar->homeButton(); w = w->nextInFocusChain()) {
+        if (history->scopePicker()->isAncestorOf(w) && !order.contains(history->scopePicker()))
+            order.append(history->scopePicker());
+        else if (watched.contains(w))
+            order.append(w);
+    }
+    EXPECT_EQ(order, (QList<QWidget *>{history->scopePicker(), toolbar->searchField(), table}));
 }
 
 // Not a check: keeps a populated window on screen for a look (run under Xvfb with
