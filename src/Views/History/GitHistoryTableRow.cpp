@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 
 QList<GitReference> GitHistoryTableRow::sortedReferences(const QList<GitReference> &references)
 {
@@ -38,18 +40,42 @@ GitHistoryTableRow::BadgeLayout GitHistoryTableRow::badgeLayout(const QList<GitR
                                                                 const QRectF &cell)
 {
     BadgeLayout layout;
-    double x = cell.left() + descriptionInset;
     const int shown = int(std::min<qsizetype>(sortedReferences.size(), inlineBadgeLimit));
-    for (int i = 0; i < shown; ++i) {
-        const QSizeF size = GitReferenceBadge::size(sortedReferences[i]);
-        layout.badges.append(QRectF(QPointF(x, cell.center().y() - size.height() / 2), size));
-        x += size.width() + spacing;
-    }
-    if (sortedReferences.size() > inlineBadgeLimit) {
+    if (sortedReferences.size() > inlineBadgeLimit)
         layout.overflowTitle = GitReferenceOverflowBadge::title(int(sortedReferences.size()) - inlineBadgeLimit);
-        const QSizeF size = GitReferenceOverflowBadge::size(layout.overflowTitle);
-        layout.overflow = QRectF(QPointF(x, cell.center().y() - size.height() / 2), size);
-        x += size.width() + spacing;
+    const QSizeF overflowSize = layout.overflowTitle.isEmpty() ? QSizeF() : GitReferenceOverflowBadge::size(layout.overflowTitle);
+
+    // The widest badges give way first: every badge is at most `cap` wide, the cap as high as
+    // the room allows.
+    QList<double> widths;
+    for (int i = 0; i < shown; ++i)
+        widths.append(GitReferenceBadge::size(sortedReferences[i]).width());
+    const double gaps = spacing * (shown + (layout.overflowTitle.isEmpty() ? 0 : 1));
+    const double room = (cell.width() - 2 * descriptionInset) * badgeShare - overflowSize.width() - gaps;
+    QList<double> sorted = widths;
+    std::sort(sorted.begin(), sorted.end());
+    double cap = sorted.isEmpty() ? 0 : sorted.last();
+    double used = 0;
+    for (int i = 0; i < sorted.size(); ++i) {
+        const double left = int(sorted.size()) - i;
+        if (used + sorted[i] * left > room) {
+            cap = (room - used) / left;
+            break;
+        }
+        used += sorted[i];
+    }
+
+    double x = cell.left() + descriptionInset;
+    for (int i = 0; i < shown; ++i) {
+        const GitReference &reference = sortedReferences[i];
+        const double width = std::max(std::min(widths[i], cap), GitReferenceBadge::minimumWidth(reference));
+        const double height = GitReferenceBadge::size(reference).height();
+        layout.badges.append(QRectF(x, cell.center().y() - height / 2, width, height));
+        x += width + spacing;
+    }
+    if (!layout.overflowTitle.isEmpty()) {
+        layout.overflow = QRectF(QPointF(x, cell.center().y() - overflowSize.height() / 2), overflowSize);
+        x += overflowSize.width() + spacing;
     }
     layout.messageLeft = x;
     return layout;

@@ -19,6 +19,7 @@ public:
     static constexpr double descriptionInset = 7;
     static constexpr double spacing = 5;
     static constexpr int inlineBadgeLimit = 3;
+    static constexpr double badgeShare = 0.5;
     static constexpr double dimmedOpacity = 0.28;
     static constexpr double alternateOpacity = 0.035;
     static constexpr double dividerOpacity = 0.32;
@@ -32,7 +33,9 @@ public:
     static bool matchesSearch(const QString &search, const QString &message, const QString &author,
                               const QString &authorEmail, const QString &hash, const QList<GitReference> &references);
 
-    // Where the badges of a description cell go: up to three badges, then "+N".
+    // Where the badges of a description cell go: up to three badges, then "+N". Together they
+    // take at most half the cell: long names are narrowed (widest first) so the message keeps
+    // the other half.
     struct BadgeLayout
     {
         QList<QRectF> badges;

@@ -73,7 +73,7 @@ void GitHistoryTableRowDelegate::paint(QPainter *painter, const QStyleOptionView
         const QList<GitReference> references = model->sortedReferences(row);
         const auto layout = GitHistoryTableRow::badgeLayout(references, rect);
         for (int i = 0; i < layout.badges.size(); ++i)
-            GitReferenceBadge::paint(painter, layout.badges[i].topLeft(), references[i], palette);
+            GitReferenceBadge::paint(painter, layout.badges[i], references[i], palette);
         if (layout.overflow)
             GitReferenceOverflowBadge::paint(painter, layout.overflow->topLeft(), layout.overflowTitle, palette);
         const double right = rect.right() + 1 - GitHistoryTableRow::descriptionInset;

@@ -7,6 +7,8 @@
 #include "Views/Common/ViewPalette.h"
 
 #include <QFontMetricsF>
+
+#include <algorithm>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,13 +91,33 @@ QSizeF GitReferenceBadge::size(const GitReference &reference)
             verticalInset * 2 + metrics.height()};
 }
 
+double GitReferenceBadge::minimumWidth(const GitReference &reference)
+{
+    const QFontMetricsF metrics(font(reference));
+    return std::min(size(reference).width(), horizontalInset * 2 + iconSize + iconSpacing + metrics.horizontalAdvance(QStringLiteral("ab…yz")));
+}
+
+QString GitReferenceBadge::shownName(const GitReference &reference, double width)
+{
+    const QFontMetricsF metrics(font(reference));
+    const double room = width - horizontalInset * 2 - iconSize - iconSpacing;
+    if (room >= metrics.horizontalAdvance(reference.displayName))
+        return reference.displayName;
+    return metrics.elidedText(reference.displayName, Qt::ElideMiddle, std::max(0.0, room));
+}
+
 void GitReferenceBadge::paint(QPainter *painter, const QPointF &origin, const GitReference &reference,
+                              const QPalette &palette)
+{
+    paint(painter, QRectF(origin, size(reference)), reference, palette);
+}
+
+void GitReferenceBadge::paint(QPainter *painter, const QRectF &rect, const GitReference &reference,
                               const QPalette &palette)
 {
     const QColor color = tint(reference).resolve(palette);
     const QFont f = font(reference);
     const QFontMetricsF metrics(f);
-    const QRectF rect(origin, size(reference));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     paintCapsule(painter, rect, ViewPalette::withAlpha(color, 0.08), ViewPalette::withAlpha(color, 0.24));
@@ -107,7 +129,7 @@ void GitReferenceBadge::paint(QPainter *painter, const QPointF &origin, const Gi
     painter->setPen(color);
     const QRectF text(icon.right() + iconSpacing, rect.top() + verticalInset,
                       rect.right() - horizontalInset - icon.right() - iconSpacing + 1, metrics.height());
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, reference.displayName);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName(reference, rect.width()));
     painter->restore();
 }
 

@@ -32,8 +32,14 @@ public:
     static QFont font(const GitReference &reference);
 
     static QSizeF size(const GitReference &reference);
+    // The narrowest a badge is drawn: its glyph and room for a few characters.
+    static double minimumWidth(const GitReference &reference);
+    // The name as drawn in a badge `width` wide: whole, or elided in its middle.
+    static QString shownName(const GitReference &reference, double width);
     // Draws the badge with its top-left corner at `origin`.
     static void paint(QPainter *painter, const QPointF &origin, const GitReference &reference, const QPalette &palette);
+    // Draws the badge in `rect`, the name elided when the rectangle is narrower than the badge.
+    static void paint(QPainter *painter, const QRectF &rect, const GitReference &reference, const QPalette &palette);
 
     GitReferenceBadge() = delete;
 };

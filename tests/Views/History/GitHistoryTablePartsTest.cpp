@@ -288,6 +288,42 @@ TEST(GitHistoryTableRowTest, AtMostThreeBadgesThenTheOverflowCount)
     }
 }
 
+// A long branch name takes no more than half the description: the widest badge gives way
+// (its name elided in the middle), short ones keep their size, and the message keeps the rest.
+TEST(GitHistoryTableRowTest, LongReferenceNamesGiveWayToTheMessage)
+{
+    using K = GitReference::Kind;
+    const GitReference longBranch = reference(K::localBranch, "feature/a-very-long-branch-name-that-goes-on-and-on-for-quite-a-while");
+    const GitReference shortTag = reference(K::tag, "v1.0");
+    struct Case
+    {
+        const char *name;
+        QList<GitReference> references;
+        double cellWidth;
+        bool narrowed;
+    };
+    for (const Case &c : {Case{"wide cell", {longBranch, shortTag}, 3000, false},
+                          Case{"narrow cell", {longBranch, shortTag}, 500, true},
+                          Case{"long name alone", {longBranch}, 400, true},
+                          Case{"with overflow", {longBranch, shortTag, shortTag, shortTag}, 500, true}}) {
+        SCOPED_TRACE(c.name);
+        const QRectF cell(100, 0, c.cellWidth, 29);
+        const auto layout = GitHistoryTableRow::badgeLayout(c.references, cell);
+        const QRectF &first = layout.badges.first();
+        EXPECT_EQ(first.width() < GitReferenceBadge::size(longBranch).width(), c.narrowed);
+        const QString shown = GitReferenceBadge::shownName(longBranch, first.width());
+        if (c.narrowed) {
+            EXPECT_TRUE(shown.contains(u'…')) << shown.toStdString();
+            EXPECT_TRUE(shown.startsWith("feat")) << shown.toStdString();
+            EXPECT_LE(layout.messageLeft - cell.left(), GitHistoryTableRow::descriptionInset + (c.cellWidth - 14) / 2 + GitHistoryTableRow::spacing);
+        } else {
+            EXPECT_EQ(shown, longBranch.displayName);
+        }
+        for (int i = 1; i < layout.badges.size(); ++i)
+            EXPECT_DOUBLE_EQ(layout.badges[i].width(), GitReferenceBadge::size(shortTag).width()) << "a short badge keeps its size";
+    }
+}
+
 TEST(GitHistoryTableRowTest, SearchLooksAtMessageAuthorMailHashAndReferenceNames)
 {
     using K = GitReference::Kind;
