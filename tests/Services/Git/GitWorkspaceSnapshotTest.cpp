@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +108,70 @@ TEST(GitWorkspaceSnapshotTest, FullLoadReadsEveryField)
     EXPECT_FALSE(commands.isEmpty());
     for (const QString &command : commands)
         EXPECT_FALSE(command.contains(QStringLiteral("submodule"))) << command.toStdString();
+}
+
+// The change list told before the counts is the final list without them, and the final list
+// is the one the status and count reads give in one step, on every kind of change.
+TEST(GitWorkspaceSnapshotTest, TheEarlyListIsTheFinalOneWithoutItsCounts)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TestRepo &repo, TestRepo &library)> make;
+    };
+    const std::vector<Case> cases = {
+        {"rename, binary, untracked, both areas",
+         [](TestRepo &repo, TestRepo &) {
+             repo.commitFile(QStringLiteral("old.txt"), "1\n2\n3\n4\n5\n6\n", QStringLiteral("old"));
+             repo.git({QStringLiteral("mv"), QStringLiteral("old.txt"), QStringLiteral("new.txt")});
+             repo.write(QStringLiteral("new.txt"), "1\n2\n3\n4\n5\n6\n7\n");
+             repo.write(QStringLiteral("blob.bin"), QByteArray("\0\1\2", 3)).add(QStringLiteral("blob.bin"));
+             repo.write(QStringLiteral("a.txt"), "changed\n").write(QStringLiteral("dir/u.txt"), "u\n");
+         }},
+        {"conflict", [](TestRepo &repo, TestRepo &) { repo.makeMergeConflict(); }},
+        {"submodule removed, with .gitmodules",
+         [](TestRepo &repo, TestRepo &library) {
+             repo.addSubmodule(library, QStringLiteral("lib")).deinitSubmodule(QStringLiteral("lib"));
+         }},
+        {"submodule at another commit",
+         [](TestRepo &repo, TestRepo &library) {
+             repo.addSubmodule(library, QStringLiteral("lib")).moveSubmoduleCheckout(library, QStringLiteral("lib"));
+         }},
+        {"submodule in conflict", [](TestRepo &repo, TestRepo &library) { repo.makeSubmoduleConflict(library, QStringLiteral("lib")); }},
+        {"gitlink without .gitmodules",
+         [](TestRepo &repo, TestRepo &library) {
+             repo.git({QStringLiteral("update-index"), QStringLiteral("--add"), QStringLiteral("--cacheinfo"),
+                       QStringLiteral("160000,%1,linked").arg(library.head())});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo library, repo;
+        library.commitFile(QStringLiteral("lib.c"), "int x;\n", QStringLiteral("lib"));
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        c.make(repo, library);
+        repo.write(QStringLiteral("note.txt"), "n\n");
+
+        std::optional<GitWorkspaceParsers::WorkingTreeChanges> early;
+        const GitWorkspaceSnapshot s = Service::loadSnapshot(repo.path(), [&](const GitWorkspaceParsers::WorkingTreeChanges &changes) {
+            EXPECT_FALSE(early.has_value());
+            early = changes;
+        });
+        const GitWorkspaceParsers::WorkingTreeChanges oneStep = Service::loadWorkingTreeChanges(repo.path());
+        EXPECT_EQ(s.stagedChanges, oneStep.staged);
+        EXPECT_EQ(s.unstagedChanges, oneStep.unstaged);
+        ASSERT_TRUE(early.has_value());
+        const auto withoutCounts = [](QList<WorkingTreeChange> list) {
+            for (WorkingTreeChange &change : list) {
+                change.additions.reset();
+                change.deletions.reset();
+                change.lineCountsPending = true;
+            }
+            return list;
+        };
+        EXPECT_EQ(early->staged, withoutCounts(s.stagedChanges));
+        EXPECT_EQ(early->unstaged, withoutCounts(s.unstagedChanges));
+    }
 }
 
 TEST(GitWorkspaceSnapshotTest, RefreshAfterAnOutsideSwitch)
