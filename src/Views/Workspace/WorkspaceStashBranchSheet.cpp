@@ -1,6 +1,7 @@
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/Common/ElidedLabel.h"
 #include "Views/Common/Fonts.h"
 
 #include <QFormLayout>
@@ -15,7 +16,7 @@ WorkspaceStashBranchSheet::WorkspaceStashBranchSheet(GitWorkspaceViewModel *view
     , m_viewModel(viewModel)
     , m_stash(stash)
     , m_branchName(new QLineEdit(this))
-    , m_originalBranch(new QLabel(this))
+    , m_originalBranch(new ElidedLabel(Qt::ElideMiddle, this))
 {
     setHeading(QStringLiteral("从贮藏创建分支"),
                QStringLiteral("新分支会从贮藏原始基点创建，恢复成功后 Git 将删除这条贮藏记录。"), 2);
@@ -28,8 +29,9 @@ WorkspaceStashBranchSheet::WorkspaceStashBranchSheet(GitWorkspaceViewModel *view
     source->setTextFormat(Qt::PlainText);
     source->setFont(Fonts::monospace(13));
     form->addRow(QStringLiteral("来源"), source);
-    m_originalBranch->setTextFormat(Qt::PlainText);
-    m_originalBranch->setText(stash.originalBranch.value_or(QStringLiteral("未知")));
+    // A long branch elides in the row instead of widening the sheet past its width.
+    m_originalBranch->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_originalBranch->setFullText(stash.originalBranch.value_or(QStringLiteral("未知")));
     form->addRow(QStringLiteral("原始分支"), m_originalBranch);
 
     connect(m_branchName, &QLineEdit::textChanged, this, &SheetFrame::updatePrimary);

@@ -5,6 +5,7 @@
 
 class GitWorkspaceViewModel;
 class QLineEdit;
+class ElidedLabel;
 class QLabel;
 
 // Creates a branch from a stash at the stash's base and switches to it; git drops the stash
@@ -21,7 +22,7 @@ public:
 
     const GitStashInfo &stash() const { return m_stash; }
     QLineEdit *branchNameField() const { return m_branchName; }
-    QLabel *originalBranchLabel() const { return m_originalBranch; }
+    ElidedLabel *originalBranchLabel() const { return m_originalBranch; }
 
 protected:
     bool primaryAllowed() const override;
@@ -32,5 +33,5 @@ private:
     GitWorkspaceViewModel *m_viewModel;
     GitStashInfo m_stash;
     QLineEdit *m_branchName;
-    QLabel *m_originalBranch;
+    ElidedLabel *m_originalBranch;
 };

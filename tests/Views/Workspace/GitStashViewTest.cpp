@@ -6,6 +6,7 @@
 #include "Views/Workspace/WorkspaceCreateStashSheet.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Workspace/WorkspaceRestoreStashSheet.h"
+#include "Views/Common/ElidedLabel.h"
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 #include "WorkspaceScreenFixture.h"
 
@@ -266,7 +267,7 @@ TEST_F(GitStashViewTest, BranchSheetProposesANameAndSwitchesToTheNewBranch)
     WorkspaceStashBranchSheet *sheet = view.branchSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->branchNameField()->text(), "stash/main-0");
-    EXPECT_EQ(sheet->originalBranchLabel()->text(), "main");
+    EXPECT_EQ(sheet->originalBranchLabel()->fullText(), "main");
     sheet->branchNameField()->setText("   ");
     EXPECT_FALSE(sheet->primaryButton()->isEnabled());
     sheet->branchNameField()->setText(" rescue ");
@@ -276,6 +277,24 @@ TEST_F(GitStashViewTest, BranchSheetProposesANameAndSwitchesToTheNewBranch)
     ASSERT_TRUE(settle(*model));
     EXPECT_EQ(repo.currentBranch(), "rescue");
     EXPECT_EQ(stashCount(), 0);
+}
+
+// A stash of a long branch: the branch elides in its row, and the sheet keeps its width.
+TEST_F(GitStashViewTest, BranchSheetKeepsItsWidthWithALongOriginalBranch)
+{
+    auto model = open(repo);
+    QWidget window;
+    window.show();
+    GitStashInfo stash;
+    stash.reference = "stash@{0}";
+    stash.originalBranch = "feature/" + QString("很长的分支名称").repeated(12);
+    auto *sheet = new WorkspaceStashBranchSheet(model.get(), stash, &window);
+    sheet->open();
+    EXPECT_EQ(sheet->width(), 520);
+    EXPECT_EQ(sheet->originalBranchLabel()->fullText(), *stash.originalBranch);
+    EXPECT_TRUE(sheet->originalBranchLabel()->isElided());
+    EXPECT_LE(sheet->originalBranchLabel()->geometry().right(), sheet->width());
+    sheet->reject();
 }
 
 TEST(StashListFilterTest, SearchesReferenceDisplayedSummaryBranchAndAuthor)
