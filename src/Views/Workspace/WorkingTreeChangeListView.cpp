@@ -111,25 +111,36 @@ QModelIndex WorkingTreeChangeListView::neighbourChange(bool down) const
     // A change inside a closed folder steps from its folder row.
     if (from.isValid() && from.parent().isValid() && !isExpanded(from.parent()))
         from = from.parent();
-    QModelIndex step;
-    if (from.isValid()) {
-        step = down ? indexBelow(from) : indexAbove(from);
-    } else if (m_model->rowCount() > 0) {
-        step = m_model->index(down ? 0 : m_model->rowCount() - 1, 0);
-        // The last row in view is the last child of an open last folder.
-        while (!down && isExpanded(step) && m_model->rowCount(step) > 0)
-            step = m_model->index(m_model->rowCount(step) - 1, 0, step);
-    }
+    if (!from.isValid())
+        return edgeChange(!down);
+    QModelIndex step = down ? indexBelow(from) : indexAbove(from);
     while (step.isValid() && !m_model->changeAt(step))
         step = down ? indexBelow(step) : indexAbove(step);
     return step;
 }
 
+QModelIndex WorkingTreeChangeListView::edgeChange(bool last) const
+{
+    if (m_model->rowCount() == 0)
+        return {};
+    QModelIndex step = m_model->index(last ? m_model->rowCount() - 1 : 0, 0);
+    // The last row in view is the last child of an open last folder.
+    while (last && isExpanded(step) && m_model->rowCount(step) > 0)
+        step = m_model->index(m_model->rowCount(step) - 1, 0, step);
+    while (step.isValid() && !m_model->changeAt(step))
+        step = last ? indexAbove(step) : indexBelow(step);
+    return step;
+}
+
 void WorkingTreeChangeListView::keyPressEvent(QKeyEvent *event)
 {
-    const bool up = event->key() == Qt::Key_Up;
-    if ((up || event->key() == Qt::Key_Down) && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        const QModelIndex next = neighbourChange(!up);
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool step = (key == Qt::Key_Up || key == Qt::Key_Down) && !modifiers;
+    // Home and End (with or without Ctrl) go to the first or last change in view.
+    const bool edge = (key == Qt::Key_Home || key == Qt::Key_End) && !(modifiers & ~Qt::ControlModifier);
+    if (step || edge) {
+        const QModelIndex next = step ? neighbourChange(key == Qt::Key_Down) : edgeChange(key == Qt::Key_End);
         if (const WorkingTreeChange *found = m_model->changeAt(next)) {
             const WorkingTreeChange change = *found; // the action may refresh the model
             scrollTo(next);

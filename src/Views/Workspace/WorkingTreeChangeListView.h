@@ -44,6 +44,8 @@ private:
     void applyExpansion();
     // The change row next to the selected one (the first or last row in view without one).
     QModelIndex neighbourChange(bool down) const;
+    // The first or last change row in view.
+    QModelIndex edgeChange(bool last) const;
     // The staging box of the change row at this point, if the point is on it.
     const WorkingTreeChange *stagingBoxChangeAt(const QPoint &viewportPoint) const;
 

@@ -82,10 +82,13 @@ TEST_F(WorkbenchWindowTest, AClickInTheChangeListTakesTheKeysFromTheSidebar)
     EXPECT_TRUE(list->hasFocus());
     ASSERT_TRUE(QTest::qWaitFor([&] { return selectedPath(window.workspace()) == "b.txt"; }, 2000));
 
-    struct Press { Qt::Key key; const char *selected; };
+    struct Press { Qt::Key key; const char *selected; Qt::KeyboardModifiers modifiers = {}; };
     for (const Press &press : {Press{Qt::Key_Down, "z.txt"}, Press{Qt::Key_Down, "z.txt"}, Press{Qt::Key_Up, "b.txt"},
-                               Press{Qt::Key_Up, "a.txt"}, Press{Qt::Key_Up, "a.txt"}}) {
-        QTest::keyClick(QApplication::focusWidget(), press.key);
+                               Press{Qt::Key_Up, "a.txt"}, Press{Qt::Key_Up, "a.txt"}, Press{Qt::Key_End, "z.txt"},
+                               Press{Qt::Key_Home, "a.txt"}, Press{Qt::Key_End, "z.txt", Qt::ControlModifier},
+                               Press{Qt::Key_Home, "a.txt", Qt::ControlModifier}}) {
+        SCOPED_TRACE(press.selected);
+        QTest::keyClick(QApplication::focusWidget(), press.key, press.modifiers);
         EXPECT_EQ(selectedPath(window.workspace()), press.selected);
     }
     EXPECT_EQ(window.content()->selectedView(), SidebarItem(SidebarItem::Kind::fileStatus)) << "the sidebar kept still";
@@ -97,6 +100,8 @@ TEST_F(WorkbenchWindowTest, AClickInTheChangeListTakesTheKeysFromTheSidebar)
         QTest::keyClick(list, Qt::Key_Down);
         EXPECT_EQ(selectedPath(window.workspace()), expected);
     }
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(selectedPath(window.workspace()), "a.txt");
 }
 
 TEST_F(WorkbenchWindowTest, TheSmallestWindowKeepsEveryControlInReach)
