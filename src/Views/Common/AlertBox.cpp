@@ -1,4 +1,5 @@
 #include "Views/Common/AlertBox.h"
+#include "Views/Common/SheetPlacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,7 +48,8 @@ QMessageBox *open(QWidget *parent, const Content &content, QObject *receiver, st
 
     // An alert is no window to minimise or maximise; and window managers draw its title
     // between their icon and buttons, so even a two-word text leaves room for the whole title.
-    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box->setWindowFlags(SheetPlacement::windowFlags);
+    SheetPlacement::keepUnminimised(box);
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
         const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
         int room = title.horizontalAdvance(box->windowTitle()) + titleBarChrome(title);

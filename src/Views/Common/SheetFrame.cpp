@@ -4,6 +4,7 @@
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/Fonts.h"
 #include "Views/Common/RowGlyphs.h"
+#include "Views/Common/SheetPlacement.h"
 #include "Views/Common/ViewPalette.h"
 
 #include <QFormLayout>
@@ -23,6 +24,8 @@ SheetFrame::SheetFrame(int width, QWidget *parent)
     , m_cancel(new QPushButton(QStringLiteral("取消"), this))
     , m_primary(new AccentButton(QString(), 5, 14, this))
 {
+    setWindowFlags(SheetPlacement::windowFlags);
+    SheetPlacement::keepUnminimised(this);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedWidth(width);

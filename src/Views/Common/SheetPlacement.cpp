@@ -3,15 +3,18 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
-class CentreOnWindow final : public QObject
+class SheetWithWindow final : public QObject
 {
 public:
-    CentreOnWindow(QDialog *sheet, QWidget *window) : QObject(sheet), m_sheet(sheet), m_window(window)
+    SheetWithWindow(QDialog *sheet, QWidget *window, bool centred)
+        : QObject(sheet), m_sheet(sheet), m_window(window), m_centred(centred)
     {
-        window->installEventFilter(this);
+        if (window && centred)
+            window->installEventFilter(this);
         sheet->installEventFilter(this);
     }
 
@@ -24,8 +27,17 @@ public:
                 centre();
             break;
         case QEvent::Show:
-            if (watched == m_sheet)
+            if (watched == m_sheet && m_centred)
                 centre();
+            break;
+        case QEvent::WindowStateChange:
+            if (watched == m_sheet && m_sheet->isMinimized()) {
+                // After the window manager's own handling of the request.
+                QTimer::singleShot(0, this, [this] {
+                    if (m_sheet && m_sheet->isMinimized())
+                        m_sheet->setWindowState(m_sheet->windowState() & ~Qt::WindowMinimized);
+                });
+            }
             break;
         default:
             break;
@@ -49,6 +61,7 @@ private:
 
     QPointer<QDialog> m_sheet;
     QPointer<QWidget> m_window;
+    bool m_centred;
 };
 
 } // namespace
@@ -57,5 +70,11 @@ void SheetPlacement::keepCentred(QDialog *sheet)
 {
     if (!sheet || !sheet->parentWidget())
         return;
-    new CentreOnWindow(sheet, sheet->parentWidget()->window());
+    new SheetWithWindow(sheet, sheet->parentWidget()->window(), true);
+}
+
+void SheetPlacement::keepUnminimised(QDialog *sheet)
+{
+    if (sheet)
+        new SheetWithWindow(sheet, nullptr, false);
 }

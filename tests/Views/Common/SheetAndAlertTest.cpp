@@ -62,6 +62,13 @@ TEST(SheetFrameTest, PrimaryRunsOnceAndClosesTheSheetWhenItsOperationEnds)
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->windowTitle(), "新建");
+    // No window to minimise or maximise; a window manager that minimises it anyway (its window
+    // would stay blocked with nothing in sight) sees it come back.
+    EXPECT_FALSE(sheet->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(sheet->windowFlags() & Qt::WindowCloseButtonHint);
+    sheet->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->isMinimized(); }, 2000));
+    EXPECT_TRUE(sheet->isVisible());
 
     // Return answers neither button.
     QTest::keyClick(sheet, Qt::Key_Return);

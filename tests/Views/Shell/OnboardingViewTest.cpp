@@ -32,6 +32,7 @@ TEST(OnboardingViewTest, DotsFollowThePageAndClickingADotPicksItsPage)
     OnboardingView sheet(defaults.defaults());
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    EXPECT_FALSE(sheet.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << "a sheet, not a window";
     auto *pages = sheet.findChild<QStackedWidget *>();
     ASSERT_NE(pages, nullptr);
 
