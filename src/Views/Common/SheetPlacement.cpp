@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -56,7 +57,15 @@ private:
         QSize sheet = m_sheet->frameGeometry().size();
         if (sheet.width() < m_sheet->width() || sheet.height() < m_sheet->height())
             sheet = m_sheet->size();
-        m_sheet->move(window.center() - QPoint(sheet.width() / 2, sheet.height() / 2));
+        QPoint topLeft = window.center() - QPoint(sheet.width() / 2, sheet.height() / 2);
+        // A sheet taller or wider than a small window near the screen's edge keeps its title bar
+        // on the screen, in reach.
+        if (const QScreen *screen = m_window->screen()) {
+            const QRect room = screen->availableGeometry();
+            topLeft.setX(qMax(room.left(), topLeft.x()));
+            topLeft.setY(qMax(room.top(), topLeft.y()));
+        }
+        m_sheet->move(topLeft);
     }
 
     QPointer<QDialog> m_sheet;

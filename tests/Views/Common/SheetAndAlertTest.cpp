@@ -1,15 +1,18 @@
 #include "Views/Common/AlertBox.h"
 #include "Views/Common/SheetFrame.h"
+#include "Views/Common/SheetPlacement.h"
 
 #include "Support/MessageBoxButtons.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -123,6 +126,37 @@ TEST(SheetFrameTest, OpensOnItsFirstRowAndTheButtonsComeLastInTheTabChain)
         }
         EXPECT_EQ(chain, (QList<QWidget *>{option, sheet->cancelButton(), sheet->primaryButton()}));
         sheet->reject();
+    }
+}
+
+// A sheet sits centred over its window; one taller than a small window at the top of the
+// screen stays on the screen, its title in reach.
+TEST(SheetPlacementTest, CentredOverTheWindowAndKeptOnTheScreen)
+{
+    struct Case
+    {
+        const char *name;
+        QSize sheet;
+        bool centred;
+    };
+    for (const Case &c : {Case{"smaller than the window", QSize(400, 300), true},
+                          Case{"taller than the window", QSize(600, 550), false}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setGeometry(QRect(QPoint(0, 0), QSize(720, 480)));
+        window.show();
+        auto *sheet = new QDialog(&window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setFixedSize(c.sheet);
+        SheetPlacement::keepCentred(sheet);
+        sheet->show();
+        const QRect placed = sheet->frameGeometry();
+        const QRect screen = window.screen()->availableGeometry();
+        EXPECT_GE(placed.top(), screen.top());
+        EXPECT_GE(placed.left(), screen.left());
+        if (c.centred)
+            EXPECT_LE((placed.center() - window.frameGeometry().center()).manhattanLength(), 2);
+        sheet->close();
     }
 }
 
