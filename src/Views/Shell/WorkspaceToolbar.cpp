@@ -97,7 +97,10 @@ WorkspaceToolbar::WorkspaceToolbar(GitWorkspaceViewModel &workspace, const Desti
     m_search->setObjectName(QStringLiteral("screenSearchField"));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(SymbolIcon::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
-    m_search->setFixedWidth(200);
+    // Gives way first when the window is narrow, so the buttons after it stay in the bar.
+    m_search->setMinimumWidth(120);
+    m_search->setMaximumWidth(200);
+    m_search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_screen)
             m_screen->setSearchText(text);

@@ -521,6 +521,24 @@ TEST(ContentViewTest, TheOpenedHistoryHasTheKeysAndTheToolbarComesFirstInTheTabC
     EXPECT_EQ(order, (QList<QWidget *>{history->scopePicker(), toolbar->searchField(), table}));
 }
 
+// At the smallest window the history's scope picker and refresh take room in the toolbar: the
+// search field gives way first, so the commit button stays in the bar, not behind "»".
+TEST(ContentViewTest, TheSearchFieldGivesWayInANarrowToolbar)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    MainWindowHarness window;
+    registerHistoryDestinations(window.environment->destinations());
+    window.frame->resize(720, 480);
+    ASSERT_TRUE(window.open(repo.path()));
+    ASSERT_TRUE(qobject_cast<CommitHistoryView *>(window.content()->currentScreen()));
+    WorkspaceToolbar *toolbar = window.content()->toolbar();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toolbar->searchField()->isVisibleTo(toolbar); }, 1000));
+    EXPECT_LT(toolbar->searchField()->width(), 200);
+    EXPECT_TRUE(toolbar->commitButton()->isVisibleTo(toolbar));
+    EXPECT_LE(toolbar->commitButton()->geometry().right(), toolbar->width());
+}
+
 // Not a check: keeps a populated window on screen for a look (run under Xvfb with
 // --gtest_also_run_disabled_tests; RAVIDIV_SHOWCASE_SECONDS sets how long).
 TEST(ContentViewTest, DISABLED_Showcase)
