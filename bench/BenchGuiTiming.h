@@ -29,8 +29,7 @@ inline double msSince(Clock::time_point t0)
 }
 
 // Runs the event loop until `condition` holds.
-template<typename Condition>
-void spinUntil(Condition condition)
+template<typename Condition> void spinUntil(Condition condition)
 {
     while (!condition())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
@@ -121,8 +120,7 @@ private:
 };
 
 // Runs the benchmark, or with --demo [--dark] the demo window in the program's own look.
-inline int runBenchOrDemo(int argc, char **argv, const std::function<int()> &bench,
-                          const std::function<int()> &demo)
+inline int runBenchOrDemo(int argc, char **argv, const std::function<int()> &bench, const std::function<int()> &demo)
 {
     const bool showDemo = argc > 1 && QByteArray(argv[1]) == "--demo";
     if (!showDemo && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))

@@ -64,8 +64,8 @@ inline void generateRepository(const QString &path, int total = commitCount(), i
     FILE *pipe = ::popen(command.constData(), "w");
     std::mt19937 rng(42);
     static const char *verbs[] = {"Fix", "Add", "Refactor", "Update", "Remove", "Improve", "Document", "Test"};
-    static const char *things[] = {"parser", "network layer", "settings screen", "commit graph", "cache",
-                                   "diff view", "branch list", "build scripts", "README", "error texts"};
+    static const char *things[] = {"parser",    "network layer", "settings screen", "commit graph", "cache",
+                                   "diff view", "branch list",   "build scripts",   "README",       "error texts"};
     std::vector<int> tip(branches, 0);
     QByteArray out;
     out.reserve(1 << 20);
@@ -84,8 +84,8 @@ inline void generateRepository(const QString &path, int total = commitCount(), i
         const QByteArray subject = QByteArray(verbs[rng() % 8]) + ' ' + things[rng() % 10] + " for case #"
             + QByteArray::number(i) + (merge ? " (merge)" : "");
         const QByteArray when = QByteArray::number(1500000000 + qint64(i) * 60) + " +0000";
-        const QByteArray who = "Developer " + QByteArray::number(author) + " <dev" + QByteArray::number(author)
-            + "@example.com> ";
+        const QByteArray who =
+            "Developer " + QByteArray::number(author) + " <dev" + QByteArray::number(author) + "@example.com> ";
         out += "commit refs/heads/" + (branch ? "branch-" + QByteArray::number(branch) : QByteArray("main")) + "\n";
         out += "mark :" + QByteArray::number(i) + "\n";
         out += "author " + who + when + "\ncommitter " + who + when + "\n";

@@ -59,16 +59,19 @@ inline bool startRepository(const QString &repository)
     std::fprintf(stderr, "building %s (once)...\n", qPrintable(repository));
     QDir(repository).removeRecursively();
     QDir().mkpath(repository);
-    runGitOrDie(repository, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+    runGitOrDie(repository,
+                {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
     runGitOrDie(repository, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Bench")});
-    runGitOrDie(repository, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("bench@example.com")});
+    runGitOrDie(repository,
+                {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("bench@example.com")});
     return true;
 }
 
 // The fast-import stream of `count` commits on main, marked :1 to :count, a minute apart,
 // each writing its number to file.txt; `subject` names commit i, and `firstFiles` (file
 // commands) adds to the first commit.
-inline QByteArray linearHistory(int count, const std::function<QByteArray(int)> &subject, const QByteArray &firstFiles = {})
+inline QByteArray linearHistory(int count, const std::function<QByteArray(int)> &subject,
+                                const QByteArray &firstFiles = {})
 {
     QByteArray out;
     for (int i = 1; i <= count; ++i) {

@@ -43,8 +43,9 @@ void ensureRepository()
         out += "reset refs/remotes/origin/work/item-" + QByteArray::number(i) + "\nfrom " + mark(i * 7) + "\n\n";
     BenchSupport::fastImportOrDie(kRepository, out);
     BenchSupport::runGitOrDie(kRepository, {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard")});
-    BenchSupport::runGitOrDie(kRepository, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
-                                            QStringLiteral("https://example.com/bench/branch-list.git")});
+    BenchSupport::runGitOrDie(kRepository,
+                              {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                               QStringLiteral("https://example.com/bench/branch-list.git")});
     BenchSupport::runGitOrDie(kRepository, {QStringLiteral("pack-refs"), QStringLiteral("--all")});
     BenchSupport::markReady(kRepository);
 }
@@ -52,8 +53,9 @@ void ensureRepository()
 double forEachRefMs()
 {
     return BenchSupport::millisecondsOf([] {
-        BenchSupport::runGitOrDie(kRepository, {QStringLiteral("for-each-ref"), GitWorkspaceParsers::branchRecordFormat(),
-                                                QStringLiteral("refs/heads"), QStringLiteral("refs/remotes")});
+        BenchSupport::runGitOrDie(kRepository,
+                                  {QStringLiteral("for-each-ref"), GitWorkspaceParsers::branchRecordFormat(),
+                                   QStringLiteral("refs/heads"), QStringLiteral("refs/remotes")});
     });
 }
 

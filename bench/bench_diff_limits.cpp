@@ -18,7 +18,8 @@ const QString &largestAllowedDiff()
         for (int file = 0; file < files; ++file) {
             diff += QStringLiteral("diff --git a/src/module%1.cpp b/src/module%1.cpp\n").arg(file);
             for (int line = 1; line < linesPerFile; ++line)
-                diff += QStringLiteral("+    const QString value%1 = QStringLiteral(\"第 %1 行：some changed text to fill the line\");")
+                diff += QStringLiteral("+    const QString value%1 = QStringLiteral(\"第 %1 行：some changed text to "
+                                       "fill the line\");")
                             .arg(line, 5, 10, QLatin1Char('0'))
                     + u'\n';
         }

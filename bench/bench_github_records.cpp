@@ -16,7 +16,7 @@ constexpr int kIssues = 5000;
 constexpr int kRequests = 2000;
 constexpr int kChecks = 10;
 
-const RemoteRepositoryIdentity kIdentity { HostingPlatform::github, "github.com", "octo", "app", "origin" };
+const RemoteRepositoryIdentity kIdentity{HostingPlatform::github, "github.com", "octo", "app", "origin"};
 
 QByteArray issuesOutput()
 {
@@ -27,18 +27,31 @@ QByteArray issuesOutput()
             const QByteArray user = "user" + QByteArray::number(i % 40);
             if (i > 0)
                 out += ',';
-            out += R"({"assignees":[{"id":"MDQ6VXNlcj)" + n + R"(","login":")" + user + R"(","name":"User Name"}],)"
-                   R"("author":{"id":"MDQ6VXNlcjE=","is_bot":false,"login":")" + user + R"(","name":"User Name"},)"
-                   R"("body":"Steps to reproduce:\n1. open the window\n2. it crashes\n",)"
-                   R"("closedAt":)" + (i % 5 == 0 ? QByteArray(R"("2024-03-01T10:00:00Z")") : QByteArray("null")) + ","
-                   R"("createdAt":"2024-01-01T08:30:00Z","labels":[)"
-                   R"({"id":"LA_1","name":"bug","description":"Something isn't working","color":"d73a4a"},)"
-                   R"({"id":"LA_2","name":"status:in-progress","description":"","color":"fbca04"},)"
-                   R"({"id":"LA_3","name":"priority:p1","description":"","color":"d93f0b"}],)"
-                   R"("milestone":)" + (i % 4 == 0 ? QByteArray(R"({"number":3,"title":"v1.0","description":"","dueOn":null})") : QByteArray("null")) + ","
-                   R"("number":)" + n + R"(,"state":")" + (i % 5 == 0 ? "CLOSED" : "OPEN") + R"(",)"
-                   R"("title":"启动时崩溃 #)" + n + R"( when the window opens","updatedAt":"2024-02-01T09:00:00.123Z",)"
-                   R"("url":"https://github.com/octo/app/issues/)" + n + R"("})";
+            out += R"({"assignees":[{"id":"MDQ6VXNlcj)" + n + R"(","login":")" + user
+                + R"(","name":"User Name"}],)"
+                  R"("author":{"id":"MDQ6VXNlcjE=","is_bot":false,"login":")"
+                + user
+                + R"(","name":"User Name"},)"
+                  R"("body":"Steps to reproduce:\n1. open the window\n2. it crashes\n",)"
+                  R"("closedAt":)"
+                + (i % 5 == 0 ? QByteArray(R"("2024-03-01T10:00:00Z")") : QByteArray("null"))
+                + ","
+                  R"("createdAt":"2024-01-01T08:30:00Z","labels":[)"
+                  R"({"id":"LA_1","name":"bug","description":"Something isn't working","color":"d73a4a"},)"
+                  R"({"id":"LA_2","name":"status:in-progress","description":"","color":"fbca04"},)"
+                  R"({"id":"LA_3","name":"priority:p1","description":"","color":"d93f0b"}],)"
+                  R"("milestone":)"
+                + (i % 4 == 0 ? QByteArray(R"({"number":3,"title":"v1.0","description":"","dueOn":null})")
+                              : QByteArray("null"))
+                + ","
+                  R"("number":)"
+                + n + R"(,"state":")" + (i % 5 == 0 ? "CLOSED" : "OPEN")
+                + R"(",)"
+                  R"("title":"启动时崩溃 #)"
+                + n
+                + R"( when the window opens","updatedAt":"2024-02-01T09:00:00.123Z",)"
+                  R"("url":"https://github.com/octo/app/issues/)"
+                + n + R"("})";
         }
         return out + "]";
     }();
@@ -54,13 +67,16 @@ QByteArray checkRollup(int request)
         const QByteArray job = QByteArray::number(request * kChecks + c);
         if (c % 3 == 2) {
             out += R"({"__typename":"StatusContext","context":"ci/external-)" + QByteArray::number(c)
-                + R"(","startedAt":"2024-05-01T08:31:00Z","state":"SUCCESS","targetUrl":"https://ci.example.com/)" + job + R"("})";
+                + R"(","startedAt":"2024-05-01T08:31:00Z","state":"SUCCESS","targetUrl":"https://ci.example.com/)" + job
+                + R"("})";
         } else {
             const bool running = c % 4 == 1;
-            out += R"({"__typename":"CheckRun","completedAt":")" + QByteArray(running ? "0001-01-01T00:00:00Z" : "2024-05-01T08:40:00Z")
-                + R"(","conclusion":")" + (running ? "" : "SUCCESS") + R"(","detailsUrl":"https://github.com/octo/app/actions/runs/)"
-                + job + R"(/job/1","name":"build )" + QByteArray::number(c) + R"(","startedAt":"2024-05-01T08:31:00Z","status":")"
-                + (running ? "IN_PROGRESS" : "COMPLETED") + R"(","workflowName":"CI"})";
+            out += R"({"__typename":"CheckRun","completedAt":")"
+                + QByteArray(running ? "0001-01-01T00:00:00Z" : "2024-05-01T08:40:00Z") + R"(","conclusion":")"
+                + (running ? "" : "SUCCESS") + R"(","detailsUrl":"https://github.com/octo/app/actions/runs/)" + job
+                + R"(/job/1","name":"build )" + QByteArray::number(c)
+                + R"(","startedAt":"2024-05-01T08:31:00Z","status":")" + (running ? "IN_PROGRESS" : "COMPLETED")
+                + R"(","workflowName":"CI"})";
         }
     }
     return out + "]";
@@ -78,11 +94,13 @@ QByteArray pullRequestsOutput()
             out += R"({"additions":)" + QByteArray::number(i % 500) + R"(,"assignees":[{"id":"U_2","login":")" + user
                 + R"(","name":"User Name"}],"author":{"id":"U_1","is_bot":false,"login":")" + user
                 + R"(","name":"User Name"},"baseRefName":"main","body":"Fixes a crash when the window opens.\n\n- [x] tests",)"
-                  R"("changedFiles":)" + QByteArray::number(i % 30)
-                + R"(,"closedAt":null,"createdAt":"2024-05-01T08:30:00Z","deletions":)" + QByteArray::number(i % 200)
-                + R"(,"headRefName":"feature/)" + n + R"(","isDraft":false,)"
+                  R"("changedFiles":)"
+                + QByteArray::number(i % 30) + R"(,"closedAt":null,"createdAt":"2024-05-01T08:30:00Z","deletions":)"
+                + QByteArray::number(i % 200) + R"(,"headRefName":"feature/)" + n
+                + R"(","isDraft":false,)"
                   R"("labels":[{"id":"LA_1","name":"bug","description":"","color":"d73a4a"}],"mergeStateStatus":"BLOCKED",)"
-                  R"("mergeable":"MERGEABLE","mergedAt":null,"number":)" + n
+                  R"("mergeable":"MERGEABLE","mergedAt":null,"number":)"
+                + n
                 + R"(,"reviewDecision":"REVIEW_REQUIRED","reviewRequests":[{"__typename":"User","login":"monalisa"},)"
                   R"({"__typename":"Team","name":"Core","slug":"octo/core"}],"state":"OPEN","statusCheckRollup":)"
                 + checkRollup(i) + R"(,"title":"修复启动时崩溃 #)" + n
@@ -93,15 +111,14 @@ QByteArray pullRequestsOutput()
     return text;
 }
 
-template <typename Record, typename Mapped>
-void recordsAndMapping(benchmark::State &state, const QByteArray &output, Mapped (Record::*map)(const RemoteRepositoryIdentity &) const,
-                       int expected)
+template<typename Record, typename Mapped>
+void recordsAndMapping(benchmark::State &state, const QByteArray &output,
+                       Mapped (Record::*map)(const RemoteRepositoryIdentity &) const, int expected)
 {
     const QString text = QString::fromUtf8(output);
     for (auto _ : state) {
-        const QList<Record> records = HostingJSON::decode(HostingPlatform::github, text, [](const JsonValueReader &list) {
-            return list.list(Record::read);
-        });
+        const QList<Record> records = HostingJSON::decode(
+            HostingPlatform::github, text, [](const JsonValueReader &list) { return list.list(Record::read); });
         QList<Mapped> mapped;
         mapped.reserve(records.size());
         for (const Record &record : records)
@@ -156,6 +173,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(issuesOutput().size()), kRequests, kChecks,
                 static_cast<long long>(pullRequestsOutput().size()));
     reporter.printRatio("gh issues decoded and mapped/QJsonDocument", "issuesRecords", "issuesDocument");
-    reporter.printRatio("gh pull requests decoded and mapped/QJsonDocument", "pullRequestsRecords", "pullRequestsDocument");
+    reporter.printRatio("gh pull requests decoded and mapped/QJsonDocument", "pullRequestsRecords",
+                        "pullRequestsDocument");
     return 0;
 }

@@ -119,9 +119,13 @@ int main(int argc, char **argv)
     measureMemory();
 
     benchmark::RegisterBenchmark("getHistory_loadAll_plus_layout", BM_LoadAllAndLayout)
-        ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+        ->UseManualTime()
+        ->Iterations(7)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("layout_1M_synthetic_500_lanes", BM_Layout1MSynthetic)
-        ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -138,7 +142,8 @@ int main(int argc, char **argv)
     std::printf("  ratio ours / git to /dev/null         %8.3f   (goal <= 1.10; best against best)\n", ours / git);
     std::printf("  ratio per back-to-back pair           %8.3f median, %.3f best\n",
                 ratios.empty() ? 0.0 : ratios[ratios.size() / 2], ratios.empty() ? 0.0 : ratios.front());
-    std::printf("  layout, 1,000,000 synthetic, 500 lanes %7.1f ms   (goal < 1000 ms)\n", best(figures.layout1M) * 1000);
+    std::printf("  layout, 1,000,000 synthetic, 500 lanes %7.1f ms   (goal < 1000 ms)\n",
+                best(figures.layout1M) * 1000);
     std::printf("  memory per loaded commit (heap delta)  %7.0f B    (goal <= 400 B; store %.0f B + layout %.0f B)\n",
                 figures.bytesPerCommit, figures.storeBytesPerCommit, figures.layoutBytesPerCommit);
     return 0;

@@ -135,7 +135,9 @@ int runDemo()
     search->setFixedWidth(200);
     toolbar->addWidget(search);
     QObject::connect(search, &QLineEdit::textChanged, screen, &CommitHistoryView::setSearchText);
-    const auto header = [screen, title] { title->setText(screen->title() + QStringLiteral("  ") + screen->subtitle()); };
+    const auto header = [screen, title] {
+        title->setText(screen->title() + QStringLiteral("  ") + screen->subtitle());
+    };
     QObject::connect(screen, &ScreenPage::headerChanged, header);
     header();
     QObject::connect(model, &GitWorkspaceViewModel::noticeMessageChanged, model, [model, window] {
@@ -169,10 +171,12 @@ int runBench()
     CommitHistoryView::Dependencies dependencies;
     dependencies.defaults = &defaults;
     dependencies.loadHistory = [&storeArrived](const QString &repository, GitHistoryScope scope) {
-        return GitManager::shared().loadHistory(std::nullopt, scope, repository).then([&storeArrived](std::shared_ptr<const HistoryStore> store) {
-            storeArrived = Clock::now();
-            return store;
-        });
+        return GitManager::shared()
+            .loadHistory(std::nullopt, scope, repository)
+            .then([&storeArrived](std::shared_ptr<const HistoryStore> store) {
+                storeArrived = Clock::now();
+                return store;
+            });
     };
     CommitHistoryView view(&model, dependencies);
     view.resize(1400, 900);
@@ -190,19 +194,22 @@ int runBench()
         TimedApplication::instance()->resetLongestEvent();
         const auto t0 = Clock::now();
         bool finished = false;
-        QMetaObject::Connection done = QObject::connect(&view, &CommitHistoryView::loadFinished, [&] { finished = true; });
+        QMetaObject::Connection done =
+            QObject::connect(&view, &CommitHistoryView::loadFinished, [&] { finished = true; });
         view.reload();
         spinUntil([&] { return finished; });
         reloadMs.push_back(msSince(t0));
         if (storeArrived)
-            afterStoreMs.push_back(reloadMs.back() - std::chrono::duration<double, std::milli>(*storeArrived - t0).count());
+            afterStoreMs.push_back(reloadMs.back()
+                                   - std::chrono::duration<double, std::milli>(*storeArrived - t0).count());
         spinUntil([&] { return paints.painted().has_value(); });
         stalls.push_back(heartbeat.stop());
         eventCpu.push_back(TimedApplication::instance()->longestEvent());
         QObject::disconnect(done);
         ratios.push_back(reloadMs.back() / gitMs.back());
         if (storeArrived)
-            firstPaintMs.push_back(std::chrono::duration<double, std::milli>(*paints.painted() - *storeArrived).count());
+            firstPaintMs.push_back(
+                std::chrono::duration<double, std::milli>(*paints.painted() - *storeArrived).count());
     }
 
     // 2. A commit of 5,000 changed files: the list and the first diff on screen.
@@ -240,11 +247,13 @@ int runBench()
         TimedApplication::instance()->resetLongestEvent();
         const auto t0 = Clock::now();
         std::optional<Commit> withFiles;
-        GitManager::shared().getChangedFiles(commit.hash, wide).then(qApp, [&withFiles, commit](QList<ChangedFile> files) {
-            Commit loaded = commit;
-            loaded.changedFiles = std::move(files);
-            withFiles = std::move(loaded);
-        });
+        GitManager::shared()
+            .getChangedFiles(commit.hash, wide)
+            .then(qApp, [&withFiles, commit](QList<ChangedFile> files) {
+                Commit loaded = commit;
+                loaded.changedFiles = std::move(files);
+                withFiles = std::move(loaded);
+            });
         spinUntil([&] { return withFiles.has_value(); });
         const auto b0 = Clock::now();
         CommitDetailView detail(*withFiles, wide);
@@ -264,7 +273,8 @@ int runBench()
     std::printf("  ratio reload / git log                      %8.3f median of back-to-back pairs (aim <= 1.15)\n",
                 median(ratios));
     std::printf("  of which after the history came (layout,     %8.1f ms median\n"
-                "  table content, model reset, selection)\n", median(afterStoreMs));
+                "  table content, model reset, selection)\n",
+                median(afterStoreMs));
     std::printf("  longest GUI-thread stall during a reload    %8.1f ms worst of %zu (aim <= 50; wall clock)\n",
                 *std::max_element(stalls.begin(), stalls.end()), stalls.size());
     std::printf("  longest GUI-thread event during a reload    %8.1f ms CPU, worst\n",
@@ -273,15 +283,17 @@ int runBench()
     std::printf("Commit of %d changed files (%s)\n", fileCount, qPrintable(wide));
     std::printf("  git diff-tree --name-status + --numstat     %8.1f ms median\n", median(gitDiffMs));
     std::printf("  list and first diff shown                   %8.1f ms median\n", median(openMs));
-    std::printf("  ratio open / git diff-tree                  %8.3f median of back-to-back pairs\n", median(openRatios));
+    std::printf("  ratio open / git diff-tree                  %8.3f median of back-to-back pairs\n",
+                median(openRatios));
     std::printf("  longest GUI-thread stall while opening      %8.1f ms worst (wall clock; %.1f ms CPU in one event)\n",
                 *std::max_element(openStalls.begin(), openStalls.end()),
                 *std::max_element(openEventCpu.begin(), openEventCpu.end()));
     std::printf("Commit detail of the same commit\n");
     std::printf("  git diff-tree --numstat                     %8.1f ms median\n", median(numstatMs));
-    std::printf("  files read, page built and painted          %8.1f ms median (page alone %.1f ms)\n", median(detailMs),
-                median(detailBuildMs));
-    std::printf("  ratio detail / git diff-tree --numstat      %8.3f median of back-to-back pairs\n", median(detailRatios));
+    std::printf("  files read, page built and painted          %8.1f ms median (page alone %.1f ms)\n",
+                median(detailMs), median(detailBuildMs));
+    std::printf("  ratio detail / git diff-tree --numstat      %8.3f median of back-to-back pairs\n",
+                median(detailRatios));
     std::printf("  longest GUI-thread stall while opening      %8.1f ms worst (wall clock; %.1f ms CPU in one event)\n",
                 *std::max_element(detailStalls.begin(), detailStalls.end()),
                 *std::max_element(detailEventCpu.begin(), detailEventCpu.end()));

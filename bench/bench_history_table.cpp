@@ -48,8 +48,7 @@ Loaded load(const QString &path)
 
 // Runs `step(i)` for i in [0, count) from zero-time timers, so the event loop (and the
 // heartbeat) runs between steps; returns when all have run.
-template<typename Step>
-void eventDriven(int count, Step step)
+template<typename Step> void eventDriven(int count, Step step)
 {
     QEventLoop loop;
     int i = 0;
@@ -170,20 +169,24 @@ int runBench()
     const double stall = heartbeat.stop();
     const double longestEvent = TimedApplication::instance()->longestEvent();
 
-    std::printf("\nHistory table over %d commits (%s), widest row %d lanes\n", loaded.store->size(),
-                qPrintable(path), lanes);
+    std::printf("\nHistory table over %d commits (%s), widest row %d lanes\n", loaded.store->size(), qPrintable(path),
+                lanes);
     std::printf("  git log to /dev/null                     %8.1f ms median\n", percentile(gitMs, 0.5));
     std::printf("  model reset + first paint                %8.2f ms median (%.2f best)\n", percentile(resetMs, 0.5),
                 percentile(resetMs, 0));
-    std::printf("  ratio reset + paint / git log            %8.4f median of back-to-back pairs\n", percentile(ratios, 0.5));
-    std::printf("  paint per viewport, 1,000-step scroll     %7.2f ms median, %.2f ms p95, %.2f ms max (graph in view)\n",
-                percentile(paintMs, 0.5), percentile(paintMs, 0.95), percentile(paintMs, 1));
-    std::printf("                                            %7.2f ms median, %.2f ms p95, %.2f ms max (text columns in view)\n",
+    std::printf("  ratio reset + paint / git log            %8.4f median of back-to-back pairs\n",
+                percentile(ratios, 0.5));
+    std::printf(
+        "  paint per viewport, 1,000-step scroll     %7.2f ms median, %.2f ms p95, %.2f ms max (graph in view)\n",
+        percentile(paintMs, 0.5), percentile(paintMs, 0.95), percentile(paintMs, 1));
+    std::printf("                                            %7.2f ms median, %.2f ms p95, %.2f ms max (text columns "
+                "in view)\n",
                 percentile(paintTextMs, 0.5), percentile(paintTextMs, 0.95), percentile(paintTextMs, 1));
     std::printf("  re-dim per search keystroke              %8.2f ms median, %.2f ms max\n", percentile(keyMs, 0.5),
                 percentile(keyMs, 1));
-    std::printf("  longest GUI-thread stall (1 ms heartbeat) %7.1f ms  (load on the pool, reset, scroll, typing; wall clock)\n",
-                stall);
+    std::printf(
+        "  longest GUI-thread stall (1 ms heartbeat) %7.1f ms  (load on the pool, reset, scroll, typing; wall clock)\n",
+        stall);
     std::printf("  longest GUI-thread event                  %7.1f ms  CPU time of the GUI thread\n", longestEvent);
     return 0;
 }

@@ -20,19 +20,21 @@ QByteArray storedList()
         QList<WorkItem> items;
         for (int i = 0; i < kItems; ++i) {
             WorkItem item;
-            item.id = { HostingPlatform::gitlab, "gitlab.example.com", "group/sub/app", i + 1 };
+            item.id = {HostingPlatform::gitlab, "gitlab.example.com", "group/sub/app", i + 1};
             item.title = QStringLiteral("启动时崩溃 #%1 when the window opens").arg(i);
             if (i % 2 == 0)
                 item.body = QStringLiteral("Steps to reproduce:\n1. open\n2. crash\n").repeated(3);
             item.lifecycleState = i % 5 == 0 ? WorkItemLifecycleState::closed : WorkItemLifecycleState::opened;
-            item.workflowStatus = WorkItemWorkflowStatus { "status:in-progress", "status:in-progress", WorkItemStatusCategory::inProgress };
+            item.workflowStatus =
+                WorkItemWorkflowStatus{"status:in-progress", "status:in-progress", WorkItemStatusCategory::inProgress};
             if (i % 3 == 0)
-                item.priority = WorkItemPriorityValue { "priority:p1", "priority:P1", WorkItemPriorityCategory::p1 };
-            item.author = PlatformUser { QStringLiteral("user%1").arg(i % 40), QStringLiteral("User %1").arg(i % 40),
-                                         QUrl(QStringLiteral("https://gitlab.example.com/uploads/avatar/%1.png").arg(i % 40)),
-                                         QUrl(QStringLiteral("https://gitlab.example.com/user%1").arg(i % 40)) };
-            item.assignees = { *item.author };
-            item.labels = { PlatformLabel { "status:in-progress", QString("fbca04") }, PlatformLabel { "bug" } };
+                item.priority = WorkItemPriorityValue{"priority:p1", "priority:P1", WorkItemPriorityCategory::p1};
+            item.author =
+                PlatformUser{QStringLiteral("user%1").arg(i % 40), QStringLiteral("User %1").arg(i % 40),
+                             QUrl(QStringLiteral("https://gitlab.example.com/uploads/avatar/%1.png").arg(i % 40)),
+                             QUrl(QStringLiteral("https://gitlab.example.com/user%1").arg(i % 40))};
+            item.assignees = {*item.author};
+            item.labels = {PlatformLabel{"status:in-progress", QString("fbca04")}, PlatformLabel{"bug"}};
             if (i % 4 == 0)
                 item.milestone = QStringLiteral("v%1.0").arg(i % 7);
             item.webURL = QUrl(QStringLiteral("https://gitlab.example.com/group/sub/app/-/issues/%1").arg(i + 1));

@@ -28,7 +28,8 @@ constexpr qint64 kFileBytes = 200LL * 1024 * 1024;
 
 QByteArray generatedLog(char variant)
 {
-    QByteArray line = "2024-01-01T00:00:00Z worker-" + QByteArray(1, variant) + " processed request with a payload of some length\n";
+    QByteArray line =
+        "2024-01-01T00:00:00Z worker-" + QByteArray(1, variant) + " processed request with a payload of some length\n";
     return line.repeated(kFileBytes / line.size());
 }
 
@@ -38,7 +39,8 @@ void buildRepository()
         return;
     BenchSupport::writeFileOrDie(kRepo + QStringLiteral("/tracked.log"), generatedLog('a'));
     BenchSupport::runGitOrDie(kRepo, {QStringLiteral("add"), QStringLiteral("tracked.log")});
-    BenchSupport::runGitOrDie(kRepo, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("log")});
+    BenchSupport::runGitOrDie(
+        kRepo, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("log")});
     BenchSupport::writeFileOrDie(kRepo + QStringLiteral("/tracked.log"), generatedLog('b'));
     BenchSupport::writeFileOrDie(kRepo + QStringLiteral("/untracked.log"), generatedLog('c'));
     BenchSupport::markReady(kRepo);
@@ -79,7 +81,8 @@ void run(benchmark::State &state, const WorkingTreeChange &change, const QString
 void BM_UntrackedLargeFile(benchmark::State &state)
 {
     run(state, changeOf(QStringLiteral("untracked.log"), FileStatus::untracked),
-        {QStringLiteral("diff"), QStringLiteral("--no-index"), QStringLiteral("--"), QStringLiteral("/dev/null"), QStringLiteral("untracked.log")});
+        {QStringLiteral("diff"), QStringLiteral("--no-index"), QStringLiteral("--"), QStringLiteral("/dev/null"),
+         QStringLiteral("untracked.log")});
 }
 
 void BM_ModifiedLargeFile(benchmark::State &state)
@@ -103,12 +106,14 @@ int main(int argc, char **argv)
     std::printf("\nmedians (goal: ours / git writing the whole diff <= 1)\n");
     for (const std::string &name : reporter.names) {
         const double ratio = reporter.counter(name + ".ratio");
-        std::printf("%-24s ours %8.1f ms, git %8.1f ms, ratio %.3f %s\n", name.c_str(), reporter.counter(name + ".ours_ms"),
-                    reporter.counter(name + ".git_ms"), ratio, ratio <= 1 ? "(goal met)" : "(goal missed)");
+        std::printf("%-24s ours %8.1f ms, git %8.1f ms, ratio %.3f %s\n", name.c_str(),
+                    reporter.counter(name + ".ours_ms"), reporter.counter(name + ".git_ms"), ratio,
+                    ratio <= 1 ? "(goal met)" : "(goal missed)");
     }
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory of this process: %.0f MB (file: %lld MB)\n", double(usage.ru_maxrss) / 1024, kFileBytes >> 20);
+    std::printf("peak memory of this process: %.0f MB (file: %lld MB)\n", double(usage.ru_maxrss) / 1024,
+                kFileBytes >> 20);
     benchmark::Shutdown();
     return 0;
 }

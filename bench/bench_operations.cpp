@@ -58,8 +58,8 @@ void ensureRepository()
     BenchSupport::writeFileOrDie(file, lines("as main has it"));
     git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("current")});
     // Expected to stop on the conflict, so not through runGitOrDie.
-    Process::Request merge = GitWorkspaceService::gitCommand({QStringLiteral("merge"), QStringLiteral("incoming")},
-                                                             kRepository).request();
+    Process::Request merge =
+        GitWorkspaceService::gitCommand({QStringLiteral("merge"), QStringLiteral("incoming")}, kRepository).request();
     merge.environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
     merge.environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), QStringLiteral("/dev/null"));
     Process::run(merge);
@@ -91,8 +91,9 @@ void benchResolver(GitWorkspaceViewModel &model)
     std::vector<double> gitMs, openMs, ratios, stalls, events;
     Heartbeat heartbeat;
     for (int run = 0; run < 9; ++run) {
-        gitMs.push_back(BenchSupport::millisecondsOf(
-            [] { BenchSupport::runGitOrDie(kRepository, {QStringLiteral("show"), QStringLiteral(":2:") + kPath}); }));
+        gitMs.push_back(BenchSupport::millisecondsOf([] {
+            BenchSupport::runGitOrDie(kRepository, {QStringLiteral("show"), QStringLiteral(":2:") + kPath});
+        }));
         TimedApplication::instance()->resetLongestEvent();
         heartbeat.start();
         const auto t0 = Clock::now();
@@ -137,7 +138,10 @@ void benchBanner(GitWorkspaceViewModel &model)
         const QString detail = i < kProgressLines / 10
             ? QStringLiteral("remote: Counting objects: %1, done.").arg(i)
             : QStringLiteral("Receiving objects:  %1% (%2/%3), 12.%4 MiB | 3.2%4 MiB/s")
-                  .arg(i * 100 / kProgressLines).arg(i).arg(kProgressLines).arg(i % 100);
+                  .arg(i * 100 / kProgressLines)
+                  .arg(i)
+                  .arg(kProgressLines)
+                  .arg(i % 100);
         const auto s = Clock::now();
         banner.showProgress(WorkspaceOperationProgress{QStringLiteral("正在拉取 origin/main"), detail});
         QApplication::processEvents();

@@ -99,8 +99,8 @@ int main(int argc, char **argv)
     const auto layer = reporter.medians.find("viaProcessLayer");
     const auto spawn = reporter.medians.find("viaPosixSpawn");
     if (layer != reporter.medians.end() && spawn != reporter.medians.end() && spawn->second > 0) {
-        std::printf("per child: process layer %.1f us, posix_spawn %.1f us (median of 3 rounds of %d runs)\n", layer->second,
-                    spawn->second, kRuns);
+        std::printf("per child: process layer %.1f us, posix_spawn %.1f us (median of 3 rounds of %d runs)\n",
+                    layer->second, spawn->second, kRuns);
         std::printf("ratio process-layer/posix_spawn: %.2f\n", layer->second / spawn->second);
     }
     return 0;

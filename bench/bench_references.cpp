@@ -65,10 +65,12 @@ void ensureRepository()
     }
     BenchSupport::fastImportOrDie(kRepository, out);
     BenchSupport::runGitOrDie(kRepository, {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard")});
-    BenchSupport::runGitOrDie(kRepository, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
-                                            QStringLiteral("https://example.com/bench/references.git")});
-    BenchSupport::runGitOrDie(kRepository, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("backup"),
-                                            QStringLiteral("https://example.com/bench/backup.git")});
+    BenchSupport::runGitOrDie(kRepository,
+                              {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                               QStringLiteral("https://example.com/bench/references.git")});
+    BenchSupport::runGitOrDie(kRepository,
+                              {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("backup"),
+                               QStringLiteral("https://example.com/bench/backup.git")});
     // As a clone or a gc leaves them: the references in one packed file.
     BenchSupport::runGitOrDie(kRepository, {QStringLiteral("pack-refs"), QStringLiteral("--all")});
     BenchSupport::markReady(kRepository);
@@ -83,7 +85,8 @@ double forEachRefMs(const QString &pattern)
 
 // The loaded snapshot and a changed one: one reference of each kind added at the front and
 // the first branch with a new subject, as a commit or a fetch would leave them.
-struct Snapshots {
+struct Snapshots
+{
     GitWorkspaceSnapshot before;
     GitWorkspaceSnapshot after;
 };
@@ -107,7 +110,8 @@ Snapshots makeSnapshots()
     return s;
 }
 
-struct ScreenFigures {
+struct ScreenFigures
+{
     std::vector<double> gitMs, updateMs, ratios, stalls;
 };
 
@@ -119,9 +123,8 @@ ScreenFigures measure(GitWorkspaceViewModel &model, ScreenPage &screen, QListVie
 {
     ScreenFigures f;
     double handled = 0;
-    QMetaObject::Connection end = QObject::connect(&model, &GitWorkspaceViewModel::snapshotChanged, [&] {
-        handled = msSince(started);
-    });
+    QMetaObject::Connection end =
+        QObject::connect(&model, &GitWorkspaceViewModel::snapshotChanged, [&] { handled = msSince(started); });
     Heartbeat heartbeat;
     for (int run = 0; run < 9; ++run) {
         f.gitMs.push_back(forEachRefMs(pattern));
@@ -194,8 +197,9 @@ int runBench()
         view.resize(1100, 720);
         view.show();
         QApplication::processEvents();
-        print("Remote branches (origin selected)", "git for-each-ref refs/remotes",
-              measure(model, view, view.branchListPane()->listView(), QStringLiteral("refs/remotes"), useAfter, started));
+        print(
+            "Remote branches (origin selected)", "git for-each-ref refs/remotes",
+            measure(model, view, view.branchListPane()->listView(), QStringLiteral("refs/remotes"), useAfter, started));
     }
     {
         TagListView view(&model, std::nullopt);

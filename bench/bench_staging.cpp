@@ -52,17 +52,19 @@ void buildRepository()
         QDir().mkpath(kRepo + u'/' + folderName(d));
         for (int f = 0; f < kFilesPerFolder; ++f)
             writeFileOrDie(kRepo + u'/' + folderName(d) + QStringLiteral("/file%1.txt").arg(f, 2, 10, QLatin1Char('0')),
-                      "folder " + QByteArray::number(d) + " file " + QByteArray::number(f) + '\n');
+                           "folder " + QByteArray::number(d) + " file " + QByteArray::number(f) + '\n');
     }
     runOrDie({QStringLiteral("add"), QStringLiteral("-A")});
     runOrDie({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("initial")});
     // Spread over every folder: the modified files and the new ones.
     for (int i = 0; i < kModified; ++i)
-        writeFileOrDie(kRepo + u'/' + folderName(i % kFolders) + QStringLiteral("/file%1.txt").arg(i / kFolders, 2, 10, QLatin1Char('0')),
-                  "changed " + QByteArray::number(i) + '\n');
+        writeFileOrDie(kRepo + u'/' + folderName(i % kFolders)
+                           + QStringLiteral("/file%1.txt").arg(i / kFolders, 2, 10, QLatin1Char('0')),
+                       "changed " + QByteArray::number(i) + '\n');
     for (int i = 0; i < kNew; ++i)
-        writeFileOrDie(kRepo + u'/' + folderName(i % kFolders) + QStringLiteral("/new%1.txt").arg(i / kFolders, 2, 10, QLatin1Char('0')),
-                  "new " + QByteArray::number(i) + '\n');
+        writeFileOrDie(kRepo + u'/' + folderName(i % kFolders)
+                           + QStringLiteral("/new%1.txt").arg(i / kFolders, 2, 10, QLatin1Char('0')),
+                       "new " + QByteArray::number(i) + '\n');
     // Files written in the same second as the index stay "racily clean"; let them age.
     QThread::sleep(2);
     runOrDie({QStringLiteral("update-index"), QStringLiteral("-q"), QStringLiteral("--really-refresh")});
@@ -107,7 +109,8 @@ public:
     void run(const QStringList &command) const
     {
         runOrDie(QStringList{QStringLiteral("--literal-pathspecs")} + command
-                 + QStringList{QStringLiteral("--pathspec-from-file=") + m_file.fileName(), QStringLiteral("--pathspec-file-nul")});
+                 + QStringList{QStringLiteral("--pathspec-from-file=") + m_file.fileName(),
+                               QStringLiteral("--pathspec-file-nul")});
     }
 
 private:
@@ -155,7 +158,12 @@ void BM_UnstageAll(benchmark::State &state)
 
 constexpr int kIterations = 3;
 BENCHMARK(BM_StageAll)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
-BENCHMARK(BM_UnstageAll)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
+BENCHMARK(BM_UnstageAll)
+    ->Arg(3000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kIterations);
 
 } // namespace
 

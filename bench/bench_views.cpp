@@ -25,8 +25,8 @@ QList<WorkingTreeChange> makeChanges(int count)
 {
     QList<WorkingTreeChange> changes;
     changes.reserve(count);
-    const FileStatus statuses[] = {FileStatus::modified, FileStatus::added, FileStatus::deleted,
-                                   FileStatus::renamed, FileStatus::untracked};
+    const FileStatus statuses[] = {FileStatus::modified, FileStatus::added, FileStatus::deleted, FileStatus::renamed,
+                                   FileStatus::untracked};
     for (int i = 0; i < count; ++i) {
         WorkingTreeChange change;
         // A tenth at the root, the rest spread over 300 top-level folders.
@@ -49,11 +49,14 @@ FileDiff makeDiff(int lineCount)
     for (int i = 0; i < lineCount; ++i) {
         DiffLine line;
         switch (i % 40 == 0 ? 3 : i % 5) {
-        case 0: case 1: case 2:
+        case 0:
+        case 1:
+        case 2:
             line.type = DiffLineType::unchanged;
             line.oldLineNumber = oldNumber++;
             line.newLineNumber = newNumber++;
-            line.content = QStringLiteral("    const auto value%1 = compute(left[%1], right[%1]); // unchanged line").arg(i);
+            line.content =
+                QStringLiteral("    const auto value%1 = compute(left[%1], right[%1]); // unchanged line").arg(i);
             break;
         case 3:
             line.type = DiffLineType::context;
@@ -168,7 +171,8 @@ void reportDiffScrolling()
     view.viewport()->grab();
     const double sidewaysMs = timer.nsecsElapsed() / 1e6;
 
-    std::printf("diff view, 50000 lines: open + first paint %.1f ms (rows prepared in %.1f ms); %d pages, paint per page mean %.2f ms, "
+    std::printf("diff view, 50000 lines: open + first paint %.1f ms (rows prepared in %.1f ms); %d pages, paint per "
+                "page mean %.2f ms, "
                 "longest %.2f ms; sideways scroll %.2f ms (goal: no stall over 100 ms)\n",
                 openMs, prepareMs, pages, total / pages, longest, sidewaysMs);
 }
@@ -210,8 +214,9 @@ int runDemo()
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(list, 3);
     leftLayout->addWidget(new EmptyStateView(QStringLiteral("没有已暂存的变更"),
-                                                     QStringLiteral("勾选左侧文件即可暂存，暂存后的文件会出现在这里。"),
-                                                     QStringLiteral("tray")), 1);
+                                             QStringLiteral("勾选左侧文件即可暂存，暂存后的文件会出现在这里。"),
+                                             QStringLiteral("tray")),
+                          1);
     splitter->addWidget(left);
 
     FileDiff diff;

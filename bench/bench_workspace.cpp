@@ -39,7 +39,7 @@ const QString kSubmoduleRepo = QStringLiteral("/tmp/ravidiv-bench-submodules-v1"
 constexpr int kSubmodules = 8;
 constexpr int kFolders = 2000;
 constexpr int kFilesPerFolder = 25;
-constexpr int kModifiedEvery = 10;       // 5,000 of 50,000
+constexpr int kModifiedEvery = 10; // 5,000 of 50,000
 constexpr int kUntracked = 1000;
 constexpr int kBranches = 1000;
 constexpr int kTags = 500;
@@ -53,7 +53,8 @@ QByteArray fileContent(int folder, int file)
 {
     QByteArray out;
     for (int line = 0; line < 8; ++line)
-        out += "folder " + QByteArray::number(folder) + " file " + QByteArray::number(file) + " line " + QByteArray::number(line) + '\n';
+        out += "folder " + QByteArray::number(folder) + " file " + QByteArray::number(file) + " line "
+            + QByteArray::number(line) + '\n';
     return out;
 }
 
@@ -74,7 +75,8 @@ void buildRepository()
     for (int i = 0; i < 4; ++i) {
         writeFileOrDie(kRepo + QStringLiteral("/dir0000/chain.txt"), QByteArray::number(i));
         runOrDie({QStringLiteral("add"), QStringLiteral("dir0000/chain.txt")});
-        runOrDie({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("chain %1").arg(i)});
+        runOrDie(
+            {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("chain %1").arg(i)});
         commits << runOrDie({QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
     }
 
@@ -89,15 +91,18 @@ void buildRepository()
     for (int b = 0; b < kBranches; ++b)
         refs << commits[b % commits.size()] + QStringLiteral(" refs/heads/branch%1").arg(b, 4, 10, QLatin1Char('0'));
     for (int b = 0; b < 200; ++b)
-        refs << commits[b % commits.size()] + QStringLiteral(" refs/remotes/origin/branch%1").arg(b, 4, 10, QLatin1Char('0'));
+        refs << commits[b % commits.size()]
+                + QStringLiteral(" refs/remotes/origin/branch%1").arg(b, 4, 10, QLatin1Char('0'));
     refs << commits[commits.size() - 2] + QStringLiteral(" refs/remotes/origin/main");
     for (int t = 0; t < kTags; ++t)
         refs << commits[t % commits.size()] + QStringLiteral(" refs/tags/v%1").arg(t, 4, 10, QLatin1Char('0'));
-    std::sort(refs.begin(), refs.end(), [](const QString &a, const QString &b) { return a.section(u' ', 1) < b.section(u' ', 1); });
+    std::sort(refs.begin(), refs.end(),
+              [](const QString &a, const QString &b) { return a.section(u' ', 1) < b.section(u' ', 1); });
     for (const QString &ref : refs)
         packed += ref.toUtf8() + '\n';
     writeFileOrDie(kRepo + QStringLiteral("/.git/packed-refs"), packed);
-    runOrDie({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), QStringLiteral("/nonexistent/origin.git")});
+    runOrDie({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+              QStringLiteral("/nonexistent/origin.git")});
     runOrDie({QStringLiteral("config"), QStringLiteral("branch.main.remote"), QStringLiteral("origin")});
     runOrDie({QStringLiteral("config"), QStringLiteral("branch.main.merge"), QStringLiteral("refs/heads/main")});
 
@@ -130,40 +135,65 @@ void buildSubmoduleRepository()
         BenchSupport::startRepository(path);
         writeFileOrDie(path + QStringLiteral("/file.txt"), "x\n");
         BenchSupport::runGitOrDie(path, {QStringLiteral("add"), QStringLiteral("-A")});
-        BenchSupport::runGitOrDie(path, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
+        BenchSupport::runGitOrDie(
+            path, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
     }
-    BenchSupport::runGitOrDie(library, allowFile + QStringList{QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("-q"),
-                                                              inner, QStringLiteral("inner")});
-    BenchSupport::runGitOrDie(library, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("inner")});
+    BenchSupport::runGitOrDie(library,
+                              allowFile
+                                  + QStringList{QStringLiteral("submodule"), QStringLiteral("add"),
+                                                QStringLiteral("-q"), inner, QStringLiteral("inner")});
+    BenchSupport::runGitOrDie(
+        library, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("inner")});
     BenchSupport::startRepository(kSubmoduleRepo);
     writeFileOrDie(kSubmoduleRepo + QStringLiteral("/file.txt"), "x\n");
     BenchSupport::runGitOrDie(kSubmoduleRepo, {QStringLiteral("add"), QStringLiteral("-A")});
-    BenchSupport::runGitOrDie(kSubmoduleRepo, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
+    BenchSupport::runGitOrDie(
+        kSubmoduleRepo,
+        {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
     for (int i = 0; i < kSubmodules; ++i) {
-        BenchSupport::runGitOrDie(kSubmoduleRepo, allowFile + QStringList{QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("-q"),
-                                                                         library, QStringLiteral("modules/lib%1").arg(i)});
+        BenchSupport::runGitOrDie(kSubmoduleRepo,
+                                  allowFile
+                                      + QStringList{QStringLiteral("submodule"), QStringLiteral("add"),
+                                                    QStringLiteral("-q"), library,
+                                                    QStringLiteral("modules/lib%1").arg(i)});
     }
-    BenchSupport::runGitOrDie(kSubmoduleRepo, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("modules")});
-    BenchSupport::runGitOrDie(kSubmoduleRepo, allowFile + QStringList{QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"),
-                                                                     QStringLiteral("--init"), QStringLiteral("--recursive")});
+    BenchSupport::runGitOrDie(
+        kSubmoduleRepo,
+        {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("modules")});
+    BenchSupport::runGitOrDie(kSubmoduleRepo,
+                              allowFile
+                                  + QStringList{QStringLiteral("submodule"), QStringLiteral("update"),
+                                                QStringLiteral("-q"), QStringLiteral("--init"),
+                                                QStringLiteral("--recursive")});
     BenchSupport::markReady(kSubmoduleRepo);
 }
 
-const QStringList kStatus{QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"), QStringLiteral("--untracked-files=all")};
-const QStringList kStaged{QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--numstat"), QStringLiteral("-z"), QStringLiteral("--no-renames")};
-const QStringList kUnstaged{QStringLiteral("diff"), QStringLiteral("--numstat"), QStringLiteral("-z"), QStringLiteral("--no-renames")};
-const QStringList kCurrent{QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")};
+const QStringList kStatus{QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"),
+                          QStringLiteral("--untracked-files=all")};
+const QStringList kStaged{QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--numstat"),
+                          QStringLiteral("-z"), QStringLiteral("--no-renames")};
+const QStringList kUnstaged{QStringLiteral("diff"), QStringLiteral("--numstat"), QStringLiteral("-z"),
+                            QStringLiteral("--no-renames")};
+const QStringList kCurrent{QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
+                           QStringLiteral("HEAD")};
 const QStringList kHead{QStringLiteral("rev-parse"), QStringLiteral("HEAD")};
-const QStringList kUpstream{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("--symbolic-full-name"), QStringLiteral("@{upstream}")};
-const QStringList kAheadBehind{QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"), QStringLiteral("@{upstream}...HEAD")};
-const QStringList kMarkers{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("MERGE_HEAD"), QStringLiteral("--git-path"),
-                           QStringLiteral("rebase-merge"), QStringLiteral("--git-path"), QStringLiteral("rebase-apply"), QStringLiteral("--git-path"),
-                           QStringLiteral("CHERRY_PICK_HEAD"), QStringLiteral("--git-path"), QStringLiteral("REVERT_HEAD")};
+const QStringList kUpstream{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
+                            QStringLiteral("--symbolic-full-name"), QStringLiteral("@{upstream}")};
+const QStringList kAheadBehind{QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"),
+                               QStringLiteral("@{upstream}...HEAD")};
+const QStringList kMarkers{
+    QStringLiteral("rev-parse"),    QStringLiteral("--git-path"),   QStringLiteral("MERGE_HEAD"),
+    QStringLiteral("--git-path"),   QStringLiteral("rebase-merge"), QStringLiteral("--git-path"),
+    QStringLiteral("rebase-apply"), QStringLiteral("--git-path"),   QStringLiteral("CHERRY_PICK_HEAD"),
+    QStringLiteral("--git-path"),   QStringLiteral("REVERT_HEAD")};
 
 QStringList branches(const QString &prefix)
 {
-    return {QStringLiteral("for-each-ref"), QStringLiteral("--sort=-committerdate"),
-            QStringLiteral("--format=%(refname:short)%00%(objectname:short)%00%(subject)%00%(committerdate:unix)%00%(upstream:short)"), prefix};
+    return {
+        QStringLiteral("for-each-ref"), QStringLiteral("--sort=-committerdate"),
+        QStringLiteral(
+            "--format=%(refname:short)%00%(objectname:short)%00%(subject)%00%(committerdate:unix)%00%(upstream:short)"),
+        prefix};
 }
 
 // Every command a full load runs on this repository.
@@ -179,11 +209,14 @@ std::vector<QStringList> snapshotCommands()
             {QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")},
             {QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("--push"), QStringLiteral("origin")},
             {QStringLiteral("for-each-ref"), QStringLiteral("--sort=-creatordate"),
-             QStringLiteral("--format=%(refname:short)%00%(objectname:short)%00%(creatordate:unix)%00%(subject)"), QStringLiteral("refs/tags")},
-            {QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("--format=%gd%x1f%H%x1f%P%x1f%an%x1f%at%x1f%gs%x1e")},
+             QStringLiteral("--format=%(refname:short)%00%(objectname:short)%00%(creatordate:unix)%00%(subject)"),
+             QStringLiteral("refs/tags")},
+            {QStringLiteral("stash"), QStringLiteral("list"),
+             QStringLiteral("--format=%gd%x1f%H%x1f%P%x1f%an%x1f%at%x1f%gs%x1e")},
             {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain"), QStringLiteral("-z")},
             kMarkers,
-            {QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("-z"), QStringLiteral("--get-regexp"), QStringLiteral("^gitflow\\.")},
+            {QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("-z"), QStringLiteral("--get-regexp"),
+             QStringLiteral("^gitflow\\.")},
             kHead,
             kUpstream,
             kAheadBehind};
@@ -223,19 +256,25 @@ void runPaired(benchmark::State &state, const std::function<void()> &load, const
 
 void BM_FullSnapshotVsDriver(benchmark::State &state)
 {
-    runPaired(state, [&state] {
-        const GitWorkspaceSnapshot s = GitWorkspaceService::loadSnapshot(kRepo);
-        if (s.unstagedChanges.size() != 6000 || s.localBranches.size() != kBranches + 1 || s.tags.size() != kTags)
-            state.SkipWithError("unexpected snapshot");
-    }, snapshotCommands());
+    runPaired(
+        state,
+        [&state] {
+            const GitWorkspaceSnapshot s = GitWorkspaceService::loadSnapshot(kRepo);
+            if (s.unstagedChanges.size() != 6000 || s.localBranches.size() != kBranches + 1 || s.tags.size() != kTags)
+                state.SkipWithError("unexpected snapshot");
+        },
+        snapshotCommands());
 }
 
 void BM_WorkingTreeRefreshVsDriver(benchmark::State &state)
 {
     const GitWorkspaceSnapshot previous = GitWorkspaceService::loadSnapshot(kRepo);
-    runPaired(state, [&previous] {
-        benchmark::DoNotOptimize(GitWorkspaceService::refreshWorkingTree(kRepo, previous).unstagedChanges.size());
-    }, refreshCommands());
+    runPaired(
+        state,
+        [&previous] {
+            benchmark::DoNotOptimize(GitWorkspaceService::refreshWorkingTree(kRepo, previous).unstagedChanges.size());
+        },
+        refreshCommands());
 }
 
 // Runs `load` (which tells its change list through the callback it is given) and, in the
@@ -289,7 +328,8 @@ void BM_OneFileRefreshVsStatus(benchmark::State &state)
     runListedAgainstStatus(
         state,
         [&previous](const GitWorkspaceService::ChangesListed &listed) {
-            benchmark::DoNotOptimize(GitWorkspaceService::refreshWorkingTree(kRepo, previous, listed).unstagedChanges.size());
+            benchmark::DoNotOptimize(
+                GitWorkspaceService::refreshWorkingTree(kRepo, previous, listed).unstagedChanges.size());
         },
         [&] { writeFileOrDie(file, original + "edit " + QByteArray::number(++round) + '\n'); });
     writeFileOrDie(file, original);
@@ -297,8 +337,10 @@ void BM_OneFileRefreshVsStatus(benchmark::State &state)
 
 void BM_SubmodulesVsGit(benchmark::State &state)
 {
-    const auto git = GitWorkspaceService::gitCommand(
-        {QStringLiteral("submodule"), QStringLiteral("status"), QStringLiteral("--recursive")}, kSubmoduleRepo).request();
+    const auto git =
+        GitWorkspaceService::gitCommand(
+            {QStringLiteral("submodule"), QStringLiteral("status"), QStringLiteral("--recursive")}, kSubmoduleRepo)
+            .request();
     std::vector<double> ours;
     std::vector<double> theirs;
     for (auto _ : state) {
@@ -364,7 +406,7 @@ int main(int argc, char **argv)
         const std::string n = name;
         const double ratio = counter(n + ".ratio");
         if (ratio <= 0)
-            continue;   // not run (filtered out)
+            continue; // not run (filtered out)
         std::printf("%-30s complete %8.1f ms / same commands started together %8.1f ms = %.2f (goal <= 1.1) %s\n", name,
                     counter(n + ".load_ms"), counter(n + ".driver_ms"), ratio, ratio <= 1.1 ? "met" : "missed");
     }
@@ -373,17 +415,21 @@ int main(int argc, char **argv)
         const double ratio = counter(n + ".ratio");
         if (ratio <= 0)
             continue;
-        std::printf("%-30s change list %8.1f ms (complete %8.1f ms) / git status alone %8.1f ms = %.2f (goal <= 1.2) %s\n", name,
-                    counter(n + ".listed_ms"), counter(n + ".complete_ms"), counter(n + ".status_ms"), ratio,
-                    ratio <= 1.2 ? "met" : "missed");
+        std::printf(
+            "%-30s change list %8.1f ms (complete %8.1f ms) / git status alone %8.1f ms = %.2f (goal <= 1.2) %s\n",
+            name, counter(n + ".listed_ms"), counter(n + ".complete_ms"), counter(n + ".status_ms"), ratio,
+            ratio <= 1.2 ? "met" : "missed");
     }
     if (counter("BM_SubmodulesVsGit.ratio") > 0)
         std::printf("%-30s read %8.1f ms / git submodule status --recursive %8.1f ms = %.2f\n", "BM_SubmodulesVsGit",
-                    counter("BM_SubmodulesVsGit.read_ms"), counter("BM_SubmodulesVsGit.git_ms"), counter("BM_SubmodulesVsGit.ratio"));
+                    counter("BM_SubmodulesVsGit.read_ms"), counter("BM_SubmodulesVsGit.git_ms"),
+                    counter("BM_SubmodulesVsGit.ratio"));
     const double concurrent = time("BM_SnapshotCommandsConcurrent");
     if (concurrent > 0) {
-        std::printf("snapshot commands in sequence / started together: %.2f\n", time("BM_SnapshotCommandsSequential") / concurrent);
-        std::printf("snapshot commands started together / diff --numstat alone: %.2f\n", concurrent / time("BM_DiffNumstatAlone"));
+        std::printf("snapshot commands in sequence / started together: %.2f\n",
+                    time("BM_SnapshotCommandsSequential") / concurrent);
+        std::printf("snapshot commands started together / diff --numstat alone: %.2f\n",
+                    concurrent / time("BM_DiffNumstatAlone"));
     }
     benchmark::Shutdown();
     return 0;

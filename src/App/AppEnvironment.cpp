@@ -18,7 +18,8 @@
 #include "Views/Operations/OperationsDestinations.h"
 #include "Views/Workspace/WorkspaceDestinations.h"
 
-AppEnvironment::AppEnvironment(Dependencies parts) : m_parts(parts)
+AppEnvironment::AppEnvironment(Dependencies parts)
+    : m_parts(parts)
 {
     Q_ASSERT(m_parts.defaults && m_parts.keychain && m_parts.gitRunner && m_parts.cliRunner);
     m_keychain = std::make_unique<KeychainManager>(*m_parts.keychain);
@@ -29,9 +30,9 @@ AppEnvironment::AppEnvironment(Dependencies parts) : m_parts(parts)
         m_ownGitManager = std::make_unique<GitManager>(std::move(services));
     }
     m_hostingProviders = std::make_unique<HostingProviderRegistry>(
-        m_parts.hostingProviders ? *m_parts.hostingProviders
-                                 : HostingProviderRegistry(GitHubCLIProvider(*m_parts.cliRunner),
-                                                           GitLabCLIProvider(*m_parts.cliRunner)));
+        m_parts.hostingProviders
+            ? *m_parts.hostingProviders
+            : HostingProviderRegistry(GitHubCLIProvider(*m_parts.cliRunner), GitLabCLIProvider(*m_parts.cliRunner)));
     m_destinations = std::make_unique<DestinationFactory>();
     m_theme = std::make_unique<ThemeManager>(*m_parts.defaults);
     m_tips = std::make_unique<TipsManager>(*m_parts.defaults);

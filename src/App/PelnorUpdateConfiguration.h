@@ -17,5 +17,6 @@ struct PelnorUpdateConfiguration
     static inline const QString baseURLString = QStringLiteral("https://updates.ravidiv.app");
 
     static std::optional<QUrl> feedURL(const QString &baseURLString = PelnorUpdateConfiguration::baseURLString);
-    static std::optional<QString> feedURLString(const QString &baseURLString = PelnorUpdateConfiguration::baseURLString);
+    static std::optional<QString> feedURLString(
+        const QString &baseURLString = PelnorUpdateConfiguration::baseURLString);
 };

@@ -16,10 +16,10 @@ PelnorUpdateController &PelnorUpdateController::shared()
 }
 
 PelnorUpdateController::PelnorUpdateController(QString baseURLString, QObject *parent)
-    : QObject(parent),
-      m_baseURLString(baseURLString.isEmpty() ? PelnorUpdateConfiguration::baseURLString : std::move(baseURLString)),
-      m_currentVersion(RavidivAppVersion::shortVersion()),
-      m_openURL([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    : QObject(parent)
+    , m_baseURLString(baseURLString.isEmpty() ? PelnorUpdateConfiguration::baseURLString : std::move(baseURLString))
+    , m_currentVersion(RavidivAppVersion::shortVersion())
+    , m_openURL([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
 }
 
@@ -82,8 +82,8 @@ void PelnorUpdateController::checkForUpdates()
     });
 }
 
-void PelnorUpdateController::present(QMessageBox::Icon icon, const QString &text, const QList<AlertBox::Button> &buttons,
-                                     std::function<void(int button)> done)
+void PelnorUpdateController::present(QMessageBox::Icon icon, const QString &text,
+                                     const QList<AlertBox::Button> &buttons, std::function<void(int button)> done)
 {
     if (m_lastAlert)
         m_lastAlert->close();

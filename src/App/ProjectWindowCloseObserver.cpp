@@ -8,7 +8,10 @@
 #include <QEvent>
 #include <QCoreApplication>
 
-ProjectWindowCloseObserver::ProjectWindowCloseObserver(QObject *parent) : QObject(parent) {}
+ProjectWindowCloseObserver::ProjectWindowCloseObserver(QObject *parent)
+    : QObject(parent)
+{
+}
 
 ProjectWindowCloseObserver::~ProjectWindowCloseObserver()
 {
@@ -92,11 +95,8 @@ void ProjectWindowCloseObserver::windowWillClose()
         registry.removePicker(closing);
 
     switch (action) {
-    case ProjectWindowCloseAction::none:
-        return;
-    case ProjectWindowCloseAction::openNewPicker:
-        openNewPicker();
-        return;
+    case ProjectWindowCloseAction::none: return;
+    case ProjectWindowCloseAction::openNewPicker: openNewPicker(); return;
     case ProjectWindowCloseAction::revealExistingPicker:
         if (QWidget *picker = registry.firstVisiblePicker(closing)) {
             if (picker->isMinimized())
@@ -114,6 +114,6 @@ void ProjectWindowCloseObserver::openNewPicker()
 {
     // Read now, run on the next turn of the event loop (a posted call, queued ahead of the
     // closing window's deferred delete). The closure must not rely on the closing window.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [open = m_openProjectPicker] { open(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [open = m_openProjectPicker] { open(); }, Qt::QueuedConnection);
 }

@@ -8,7 +8,9 @@
 
 ProjectWindowContext::ProjectWindowContext(AppEnvironment &environment, std::function<void()> openProjectWindow,
                                            QObject *parent)
-    : QObject(parent), m_environment(environment), m_openProjectWindow(std::move(openProjectWindow))
+    : QObject(parent)
+    , m_environment(environment)
+    , m_openProjectWindow(std::move(openProjectWindow))
 {
     m_repositoryViewModel =
         new RepositoryViewModel(RepositoryViewModel::over(environment.gitManager(), environment.store()), this);
@@ -17,7 +19,8 @@ ProjectWindowContext::ProjectWindowContext(AppEnvironment &environment, std::fun
     dependencies.configStore = &environment.store();
     dependencies.keychain = &environment.keychain();
     m_workspaceViewModel = new GitWorkspaceViewModel(std::move(dependencies), this);
-    m_hostingViewModel = new HostingWorkspaceViewModel({&environment.defaults(), &environment.hostingProviders()}, this);
+    m_hostingViewModel =
+        new HostingWorkspaceViewModel({&environment.defaults(), &environment.hostingProviders()}, this);
 }
 
 ProjectWindowContext::~ProjectWindowContext() = default;

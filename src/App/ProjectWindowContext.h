@@ -16,7 +16,9 @@ class UserDefaults;
 // What one project window owns for its whole life, over what all windows share (the
 // environment built at start). The window's view models join here as they land; screens
 // get this object (or members of it) in their constructors.
-class ProjectWindowContext : public QObject, public WindowHost
+class ProjectWindowContext
+    : public QObject
+    , public WindowHost
 {
     Q_OBJECT
 public:

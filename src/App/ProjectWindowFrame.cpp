@@ -4,7 +4,8 @@
 #include "Platform/Gui/SymbolIcon.h"
 #include "Views/Shell/RootView.h"
 
-ProjectWindowFrame::ProjectWindowFrame(QWidget *parent) : QMainWindow(parent)
+ProjectWindowFrame::ProjectWindowFrame(QWidget *parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("projectWindow"));
     setWindowTitle(QStringLiteral("Ravidiv"));

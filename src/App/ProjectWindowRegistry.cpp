@@ -20,9 +20,8 @@ void ProjectWindowRegistry::addPicker(QWidget *window)
 
 void ProjectWindowRegistry::removePicker(QWidget *window)
 {
-    m_pickerWindows.removeIf([window](const QPointer<QWidget> &member) {
-        return member.isNull() || member.data() == window;
-    });
+    m_pickerWindows.removeIf(
+        [window](const QPointer<QWidget> &member) { return member.isNull() || member.data() == window; });
 }
 
 bool ProjectWindowRegistry::contains(const QWidget *window) const

@@ -20,7 +20,8 @@
 // Built from the view kit alone: fonts, the capsule, secondary texts, a divider and a
 // named hue from the palette.
 RavidivAboutView::RavidivAboutView(QWidget *parent)
-    : QWidget(parent), m_openURL([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    : QWidget(parent)
+    , m_openURL([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);

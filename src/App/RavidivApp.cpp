@@ -13,7 +13,9 @@
 #include <QTimer>
 
 RavidivApp::RavidivApp(AppEnvironment &environment, PelnorUpdateController &updates, QObject *parent)
-    : QObject(parent), m_environment(environment), m_updates(updates)
+    : QObject(parent)
+    , m_environment(environment)
+    , m_updates(updates)
 {
     // The delegate exists from here on; then the updater is started.
     m_updates.start();

@@ -5,7 +5,8 @@
 
 bool RavidivAppDelegate::s_isTerminating = false;
 
-RavidivAppDelegate::RavidivAppDelegate(QObject *parent) : QObject(parent)
+RavidivAppDelegate::RavidivAppDelegate(QObject *parent)
+    : QObject(parent)
 {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);

@@ -89,7 +89,7 @@ using HostingJsonForm::urlText;
 
 QJsonObject ChangeRequestCheck::toJson() const
 {
-    QJsonObject object { { QStringLiteral("name"), name }, { QStringLiteral("conclusion"), rawValue(conclusion) } };
+    QJsonObject object{{QStringLiteral("name"), name}, {QStringLiteral("conclusion"), rawValue(conclusion)}};
     JsonCoding::insertOptional(object, "detailsURL", detailsURL, urlText);
     return object;
 }
@@ -97,8 +97,8 @@ QJsonObject ChangeRequestCheck::toJson() const
 ChangeRequestCheck ChangeRequestCheck::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["name"].string(), in["conclusion"].enumeration<CheckConclusion>(),
-             in.optional("detailsURL", &JsonValueReader::absoluteURL) };
+    return {in["name"].string(), in["conclusion"].enumeration<CheckConclusion>(),
+            in.optional("detailsURL", &JsonValueReader::absoluteURL)};
 }
 
 size_t qHash(const ChangeRequestCheck &check, size_t seed)
@@ -110,21 +110,21 @@ QJsonObject ChangeRequest::toJson() const
 {
     using JsonCoding::array;
     using JsonCoding::insertOptional;
-    QJsonObject object { { QStringLiteral("id"), id.toJson() },
-                         { QStringLiteral("title"), title },
-                         { QStringLiteral("lifecycleState"), rawValue(lifecycleState) },
-                         { QStringLiteral("reviewDecision"), rawValue(reviewDecision) },
-                         { QStringLiteral("mergeability"), rawValue(mergeability) },
-                         { QStringLiteral("isDraft"), isDraft },
-                         { QStringLiteral("sourceBranch"), sourceBranch },
-                         { QStringLiteral("targetBranch"), targetBranch },
-                         { QStringLiteral("assignees"), array(assignees, &PlatformUser::toJson) },
-                         { QStringLiteral("reviewers"), array(reviewers, &PlatformUser::toJson) },
-                         { QStringLiteral("labels"), array(labels, &PlatformLabel::toJson) },
-                         { QStringLiteral("checks"), array(checks, &ChangeRequestCheck::toJson) },
-                         { QStringLiteral("webURL"), urlText(webURL) },
-                         { QStringLiteral("createdAt"), JsonCoding::storedDate(createdAt) },
-                         { QStringLiteral("updatedAt"), JsonCoding::storedDate(updatedAt) } };
+    QJsonObject object{{QStringLiteral("id"), id.toJson()},
+                       {QStringLiteral("title"), title},
+                       {QStringLiteral("lifecycleState"), rawValue(lifecycleState)},
+                       {QStringLiteral("reviewDecision"), rawValue(reviewDecision)},
+                       {QStringLiteral("mergeability"), rawValue(mergeability)},
+                       {QStringLiteral("isDraft"), isDraft},
+                       {QStringLiteral("sourceBranch"), sourceBranch},
+                       {QStringLiteral("targetBranch"), targetBranch},
+                       {QStringLiteral("assignees"), array(assignees, &PlatformUser::toJson)},
+                       {QStringLiteral("reviewers"), array(reviewers, &PlatformUser::toJson)},
+                       {QStringLiteral("labels"), array(labels, &PlatformLabel::toJson)},
+                       {QStringLiteral("checks"), array(checks, &ChangeRequestCheck::toJson)},
+                       {QStringLiteral("webURL"), urlText(webURL)},
+                       {QStringLiteral("createdAt"), JsonCoding::storedDate(createdAt)},
+                       {QStringLiteral("updatedAt"), JsonCoding::storedDate(updatedAt)}};
     insertOptional(object, "body", body);
     insertOptional(object, "author", author, &PlatformUser::toJson);
     const auto count = [](qint64 value) { return QJsonValue(value); };

@@ -14,22 +14,22 @@ enum class GitHistoryScope { allReferences, currentBranch };
 
 QString rawValue(GitHistoryScope scope);
 QString title(GitHistoryScope scope);
-template <>
-inline QList<GitHistoryScope> allCases<GitHistoryScope>()
+template<> inline QList<GitHistoryScope> allCases<GitHistoryScope>()
 {
-    return { GitHistoryScope::allReferences, GitHistoryScope::currentBranch };
+    return {GitHistoryScope::allReferences, GitHistoryScope::currentBranch};
 }
 
 // What the history starts on a chosen commit; the git arguments belong to the service.
 enum class GitHistoryOperation { merge, rebase, cherryPick };
 
 // One reference decoration of a commit.
-struct GitReference {
+struct GitReference
+{
     // The raw value is also the order of kinds on a commit: head, local, remote, tag.
     enum class Kind { head = 0, localBranch = 1, remoteBranch = 2, tag = 3 };
 
-    QString fullName {};
-    QString displayName {};
+    QString fullName{};
+    QString displayName{};
     Kind kind = Kind::head;
     bool isCurrent = false;
 
@@ -46,18 +46,19 @@ size_t qHash(const GitReference &reference, size_t seed = 0);
 
 // What checking out a commit from the history means: switch to a local branch, or make a
 // local branch from a remote one.
-struct GitHistoryCheckoutTarget {
+struct GitHistoryCheckoutTarget
+{
     enum class Kind { local, remote };
 
     Kind kind = Kind::local;
-    QString branch {};         // local
-    QString remoteBranch {};   // remote: display name such as origin/feature/x
-    QString localBranch {};    // remote: the local name to create, such as feature/x
+    QString branch{}; // local
+    QString remoteBranch{}; // remote: display name such as origin/feature/x
+    QString localBranch{}; // remote: the local name to create, such as feature/x
 
-    static GitHistoryCheckoutTarget local(const QString &branch) { return { Kind::local, branch, {}, {} }; }
+    static GitHistoryCheckoutTarget local(const QString &branch) { return {Kind::local, branch, {}, {}}; }
     static GitHistoryCheckoutTarget remote(const QString &remoteBranch, const QString &localBranch)
     {
-        return { Kind::remote, {}, remoteBranch, localBranch };
+        return {Kind::remote, {}, remoteBranch, localBranch};
     }
 
     bool operator==(const GitHistoryCheckoutTarget &) const = default;
@@ -70,10 +71,11 @@ QList<QString> branchNames(const QList<GitReference> &references);
 // as a local branch named after its first "/"; else nothing.
 std::optional<GitHistoryCheckoutTarget> checkoutTarget(const QList<GitReference> &references);
 
-struct GitHistorySnapshot {
-    QList<Commit> commits {};
+struct GitHistorySnapshot
+{
+    QList<Commit> commits{};
     // Keyed by the full hash of the commit a reference points at (annotated tags peeled).
-    QHash<QString, QList<GitReference>> referencesByHash {};
+    QHash<QString, QList<GitReference>> referencesByHash{};
     bool isTruncated = false;
 
     // The commit that HEAD is on, or nothing when no reference is current.

@@ -16,73 +16,78 @@
 enum class FileStatus { modified, added, deleted, renamed, untracked };
 
 QString rawValue(FileStatus status);
-template <>
-inline QList<FileStatus> allCases<FileStatus>()
+template<> inline QList<FileStatus> allCases<FileStatus>()
 {
-    return { FileStatus::modified, FileStatus::added, FileStatus::deleted, FileStatus::renamed, FileStatus::untracked };
+    return {FileStatus::modified, FileStatus::added, FileStatus::deleted, FileStatus::renamed, FileStatus::untracked};
 }
 
 enum class DiffLineType { added, removed, unchanged, context };
 
-struct Branch {
+struct Branch
+{
     QUuid id = QUuid::createUuid();
-    QString name {};
+    QString name{};
     bool isLocal = true;
     bool isCurrent = false;
-    std::optional<QString> commitHash {};
-    std::optional<QString> commitMessage {};
-    std::optional<QDateTime> lastCommitDate {};
-    std::optional<QString> upstreamBranch {};
+    std::optional<QString> commitHash{};
+    std::optional<QString> commitMessage{};
+    std::optional<QDateTime> lastCommitDate{};
+    std::optional<QString> upstreamBranch{};
 };
 
-struct ChangedFile {
+struct ChangedFile
+{
     QUuid id = QUuid::createUuid();
-    QString path {};
-    std::optional<QString> oldPath {};
+    QString path{};
+    std::optional<QString> oldPath{};
     FileStatus status = FileStatus::modified;
-    std::optional<qint64> additions {};
-    std::optional<qint64> deletions {};
+    std::optional<qint64> additions{};
+    std::optional<qint64> deletions{};
 
     bool operator==(const ChangedFile &) const = default;
 };
 
-struct Commit {
+struct Commit
+{
     QUuid id = QUuid::createUuid();
-    QString hash {};
-    QString shortHash {};
-    QString message {};
-    QString author {};
-    QString authorEmail {};
-    QDateTime date {};
-    QList<QString> parentHashes {};
-    QList<ChangedFile> changedFiles {};
+    QString hash{};
+    QString shortHash{};
+    QString message{};
+    QString author{};
+    QString authorEmail{};
+    QDateTime date{};
+    QList<QString> parentHashes{};
+    QList<ChangedFile> changedFiles{};
 
     bool operator==(const Commit &) const = default;
 };
 
-struct DiffLine {
+struct DiffLine
+{
     QUuid id = QUuid::createUuid();
-    std::optional<qint64> oldLineNumber {};
-    std::optional<qint64> newLineNumber {};
-    QString content {};
+    std::optional<qint64> oldLineNumber{};
+    std::optional<qint64> newLineNumber{};
+    QString content{};
     DiffLineType type = DiffLineType::context;
 
     bool operator==(const DiffLine &) const = default;
 };
 
-struct FileDiff {
-    QString path {};
+struct FileDiff
+{
+    QString path{};
     FileStatus status = FileStatus::modified;
-    QList<DiffLine> lines {};
+    QList<DiffLine> lines{};
     // Set instead of lines when the diff is too large to show: the file's size in bytes.
-    std::optional<qint64> omittedFileSize {};
+    std::optional<qint64> omittedFileSize{};
 
     bool operator==(const FileDiff &) const = default;
 };
 
 // One entry of the plain working-tree status list.
-struct FileChange {
+struct FileChange
+{
     QUuid id = QUuid::createUuid();
-    QString path {};
+    QString path{};
     FileStatus status = FileStatus::modified;
 };

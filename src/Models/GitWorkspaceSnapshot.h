@@ -12,10 +12,11 @@
 #include <optional>
 
 // A remote of the working copy; separate from the repository record's GitRemote.
-struct GitRemoteInfo {
-    QString name {};
-    QString fetchURL {};
-    QString pushURL {};
+struct GitRemoteInfo
+{
+    QString name{};
+    QString fetchURL{};
+    QString pushURL{};
 
     QString id() const { return name; }
     bool operator==(const GitRemoteInfo &) const = default;
@@ -23,25 +24,27 @@ struct GitRemoteInfo {
 
 size_t qHash(const GitRemoteInfo &remote, size_t seed = 0);
 
-struct GitTagInfo {
-    QString name {};
-    QString shortHash {};
-    QString subject {};
-    std::optional<QDateTime> date {};
+struct GitTagInfo
+{
+    QString name{};
+    QString shortHash{};
+    QString subject{};
+    std::optional<QDateTime> date{};
 
     QString id() const { return name; }
     bool operator==(const GitTagInfo &) const = default;
 };
 
-struct GitStashInfo {
-    QString reference {};
+struct GitStashInfo
+{
+    QString reference{};
     qint64 index = 0;
-    QString hash {};
-    QList<QString> parentHashes {};
-    QString author {};
-    std::optional<QDateTime> date {};
-    QString summary {};
-    std::optional<QString> originalBranch {};
+    QString hash{};
+    QList<QString> parentHashes{};
+    QString author{};
+    std::optional<QDateTime> date{};
+    QString summary{};
+    std::optional<QString> originalBranch{};
 
     QString id() const { return reference; }
     QString shortHash() const;
@@ -51,12 +54,13 @@ struct GitStashInfo {
     bool operator==(const GitStashInfo &) const = default;
 };
 
-struct GitStashFile {
-    QString path {};
-    std::optional<QString> oldPath {};
+struct GitStashFile
+{
+    QString path{};
+    std::optional<QString> oldPath{};
     FileStatus status = FileStatus::modified;
-    std::optional<qint64> additions {};
-    std::optional<qint64> deletions {};
+    std::optional<qint64> additions{};
+    std::optional<qint64> deletions{};
 
     QString id() const { return path; }
     bool operator==(const GitStashFile &) const = default;
@@ -67,17 +71,17 @@ enum class GitStashContentScope { trackedOnly, includeUntracked, includeIgnored 
 
 QString rawValue(GitStashContentScope scope);
 QString title(GitStashContentScope scope);
-template <>
-inline QList<GitStashContentScope> allCases<GitStashContentScope>()
+template<> inline QList<GitStashContentScope> allCases<GitStashContentScope>()
 {
-    return { GitStashContentScope::trackedOnly, GitStashContentScope::includeUntracked,
-             GitStashContentScope::includeIgnored };
+    return {GitStashContentScope::trackedOnly, GitStashContentScope::includeUntracked,
+            GitStashContentScope::includeIgnored};
 }
 
-struct GitWorktreeInfo {
-    QString path {};
-    QString headHash {};
-    std::optional<QString> branch {};
+struct GitWorktreeInfo
+{
+    QString path{};
+    QString headHash{};
+    std::optional<QString> branch{};
     bool isBare = false;
     bool isDetached = false;
     bool isLocked = false;
@@ -91,8 +95,9 @@ struct GitWorktreeInfo {
 };
 
 // The upstream of the current branch and how far the two have moved apart.
-struct BranchTrackingStatus {
-    std::optional<QString> upstream {};
+struct BranchTrackingStatus
+{
+    std::optional<QString> upstream{};
     qint64 ahead = 0;
     qint64 behind = 0;
 
@@ -104,21 +109,22 @@ struct BranchTrackingStatus {
 enum class WorkspaceRefreshScope { full, workingTree };
 
 // Everything the working-copy screens show at once; replaced whole on every refresh.
-struct GitWorkspaceSnapshot {
-    QList<WorkingTreeChange> stagedChanges {};
-    QList<WorkingTreeChange> unstagedChanges {};
-    QList<Branch> localBranches {};
-    QList<Branch> remoteBranches {};
-    QList<GitRemoteInfo> remotes {};
-    QList<GitTagInfo> tags {};
-    QList<GitStashInfo> stashes {};
-    QList<GitWorktreeInfo> worktrees {};
-    std::optional<GitOperationStatus> operationStatus {};
-    GitFlowState gitFlow {};
-    QList<GitSubmoduleInfo> submodules {};
-    QString currentBranch {};
-    QString headCommitHash {};
-    BranchTrackingStatus tracking {};
+struct GitWorkspaceSnapshot
+{
+    QList<WorkingTreeChange> stagedChanges{};
+    QList<WorkingTreeChange> unstagedChanges{};
+    QList<Branch> localBranches{};
+    QList<Branch> remoteBranches{};
+    QList<GitRemoteInfo> remotes{};
+    QList<GitTagInfo> tags{};
+    QList<GitStashInfo> stashes{};
+    QList<GitWorktreeInfo> worktrees{};
+    std::optional<GitOperationStatus> operationStatus{};
+    GitFlowState gitFlow{};
+    QList<GitSubmoduleInfo> submodules{};
+    QString currentBranch{};
+    QString headCommitHash{};
+    BranchTrackingStatus tracking{};
 
     // Staged then unstaged; a file changed in both areas is listed twice.
     QList<WorkingTreeChange> allChanges() const;

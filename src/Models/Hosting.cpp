@@ -46,23 +46,24 @@ QString RemoteRepositoryIdentity::cliRepositoryArgument() const
 
 QJsonObject RemoteRepositoryIdentity::toJson() const
 {
-    return { { QStringLiteral("platform"), rawValue(platform) },
-             { QStringLiteral("host"), host },
-             { QStringLiteral("namespace"), namespaceName },
-             { QStringLiteral("name"), name },
-             { QStringLiteral("remoteName"), remoteName } };
+    return {{QStringLiteral("platform"), rawValue(platform)},
+            {QStringLiteral("host"), host},
+            {QStringLiteral("namespace"), namespaceName},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("remoteName"), remoteName}};
 }
 
 RemoteRepositoryIdentity RemoteRepositoryIdentity::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["platform"].enumeration<HostingPlatform>(), in["host"].string(), in["namespace"].string(),
-             in["name"].string(), in["remoteName"].string() };
+    return {in["platform"].enumeration<HostingPlatform>(), in["host"].string(), in["namespace"].string(),
+            in["name"].string(), in["remoteName"].string()};
 }
 
 size_t qHash(const RemoteRepositoryIdentity &identity, size_t seed)
 {
-    return qHashMulti(seed, identity.platform, identity.host, identity.namespaceName, identity.name, identity.remoteName);
+    return qHashMulti(seed, identity.platform, identity.host, identity.namespaceName, identity.name,
+                      identity.remoteName);
 }
 
 QString RemoteEntityID::id() const
@@ -72,17 +73,17 @@ QString RemoteEntityID::id() const
 
 QJsonObject RemoteEntityID::toJson() const
 {
-    return { { QStringLiteral("platform"), rawValue(platform) },
-             { QStringLiteral("host"), host },
-             { QStringLiteral("repositoryPath"), repositoryPath },
-             { QStringLiteral("number"), number } };
+    return {{QStringLiteral("platform"), rawValue(platform)},
+            {QStringLiteral("host"), host},
+            {QStringLiteral("repositoryPath"), repositoryPath},
+            {QStringLiteral("number"), number}};
 }
 
 RemoteEntityID RemoteEntityID::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["platform"].enumeration<HostingPlatform>(), in["host"].string(), in["repositoryPath"].string(),
-             in["number"].integer() };
+    return {in["platform"].enumeration<HostingPlatform>(), in["host"].string(), in["repositoryPath"].string(),
+            in["number"].integer()};
 }
 
 size_t qHash(const RemoteEntityID &entity, size_t seed)
@@ -92,7 +93,7 @@ size_t qHash(const RemoteEntityID &entity, size_t seed)
 
 QJsonObject PlatformUser::toJson() const
 {
-    QJsonObject object { { QStringLiteral("username"), username } };
+    QJsonObject object{{QStringLiteral("username"), username}};
     JsonCoding::insertOptional(object, "displayName", displayName);
     JsonCoding::insertOptional(object, "avatarURL", avatarURL, urlText);
     JsonCoding::insertOptional(object, "profileURL", profileURL, urlText);
@@ -102,8 +103,9 @@ QJsonObject PlatformUser::toJson() const
 PlatformUser PlatformUser::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["username"].string(), in.optional("displayName", &JsonValueReader::string),
-             in.optional("avatarURL", &JsonValueReader::absoluteURL), in.optional("profileURL", &JsonValueReader::absoluteURL) };
+    return {in["username"].string(), in.optional("displayName", &JsonValueReader::string),
+            in.optional("avatarURL", &JsonValueReader::absoluteURL),
+            in.optional("profileURL", &JsonValueReader::absoluteURL)};
 }
 
 size_t qHash(const PlatformUser &user, size_t seed)
@@ -114,7 +116,7 @@ size_t qHash(const PlatformUser &user, size_t seed)
 
 QJsonObject PlatformLabel::toJson() const
 {
-    QJsonObject object { { QStringLiteral("name"), name } };
+    QJsonObject object{{QStringLiteral("name"), name}};
     JsonCoding::insertOptional(object, "colorHex", colorHex);
     return object;
 }
@@ -122,7 +124,7 @@ QJsonObject PlatformLabel::toJson() const
 PlatformLabel PlatformLabel::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["name"].string(), in.optional("colorHex", &JsonValueReader::string) };
+    return {in["name"].string(), in.optional("colorHex", &JsonValueReader::string)};
 }
 
 size_t qHash(const PlatformLabel &label, size_t seed)
@@ -162,15 +164,15 @@ QString rawValue(ProviderNotificationKind kind)
 
 QJsonObject ProviderNotification::toJson() const
 {
-    QJsonObject object { { QStringLiteral("id"), id },
-                         { QStringLiteral("platform"), rawValue(platform) },
-                         { QStringLiteral("host"), host },
-                         { QStringLiteral("kind"), rawValue(kind) },
-                         { QStringLiteral("title"), title },
-                         { QStringLiteral("reason"), reason },
-                         { QStringLiteral("repositoryPath"), repositoryPath },
-                         { QStringLiteral("isUnread"), isUnread },
-                         { QStringLiteral("updatedAt"), JsonCoding::storedDate(updatedAt) } };
+    QJsonObject object{{QStringLiteral("id"), id},
+                       {QStringLiteral("platform"), rawValue(platform)},
+                       {QStringLiteral("host"), host},
+                       {QStringLiteral("kind"), rawValue(kind)},
+                       {QStringLiteral("title"), title},
+                       {QStringLiteral("reason"), reason},
+                       {QStringLiteral("repositoryPath"), repositoryPath},
+                       {QStringLiteral("isUnread"), isUnread},
+                       {QStringLiteral("updatedAt"), JsonCoding::storedDate(updatedAt)}};
     JsonCoding::insertOptional(object, "webURL", webURL, urlText);
     return object;
 }

@@ -22,10 +22,9 @@ class JsonValueReader;
 enum class HostingPlatform { github, gitlab };
 
 QString rawValue(HostingPlatform platform);
-template <>
-inline QList<HostingPlatform> allCases<HostingPlatform>()
+template<> inline QList<HostingPlatform> allCases<HostingPlatform>()
 {
-    return { HostingPlatform::github, HostingPlatform::gitlab };
+    return {HostingPlatform::github, HostingPlatform::gitlab};
 }
 // "GitHub", "GitLab".
 QString displayName(HostingPlatform platform);
@@ -35,16 +34,17 @@ QString cliExecutableName(HostingPlatform platform);
 QString defaultHost(HostingPlatform platform);
 
 // The hosting project of a local repository.
-struct RemoteRepositoryIdentity {
+struct RemoteRepositoryIdentity
+{
     HostingPlatform platform = HostingPlatform::github;
     // Lower-case host name without scheme, user, port or path.
-    QString host {};
+    QString host{};
     // Owner, organisation or group path; may hold "/" (nested groups). Stored as "namespace".
-    QString namespaceName {};
+    QString namespaceName{};
     // Without a trailing ".git".
-    QString name {};
+    QString name{};
     // The git remote the identity was read from.
-    QString remoteName {};
+    QString remoteName{};
 
     // namespace + "/" + name, nothing trimmed or escaped.
     QString repositoryPath() const;
@@ -60,10 +60,11 @@ struct RemoteRepositoryIdentity {
 size_t qHash(const RemoteRepositoryIdentity &identity, size_t seed = 0);
 
 // One issue or one pull/merge request.
-struct RemoteEntityID {
+struct RemoteEntityID
+{
     HostingPlatform platform = HostingPlatform::github;
-    QString host {};
-    QString repositoryPath {};
+    QString host{};
+    QString repositoryPath{};
     // GitHub's issue or pull request number, GitLab's project-local iid.
     qint64 number = 0;
 
@@ -78,11 +79,12 @@ struct RemoteEntityID {
 size_t qHash(const RemoteEntityID &entity, size_t seed = 0);
 
 // A person on a host. Identity is the user name; equality takes every field.
-struct PlatformUser {
-    QString username {};
-    std::optional<QString> displayName {};
-    std::optional<QUrl> avatarURL {};
-    std::optional<QUrl> profileURL {};
+struct PlatformUser
+{
+    QString username{};
+    std::optional<QString> displayName{};
+    std::optional<QUrl> avatarURL{};
+    std::optional<QUrl> profileURL{};
 
     const QString &id() const { return username; }
 
@@ -94,10 +96,11 @@ struct PlatformUser {
 size_t qHash(const PlatformUser &user, size_t seed = 0);
 
 // A label of an issue or request. Identity is the name; equality takes the colour too.
-struct PlatformLabel {
-    QString name {};
+struct PlatformLabel
+{
+    QString name{};
     // As the host reports it; none when the host gives none.
-    std::optional<QString> colorHex {};
+    std::optional<QString> colorHex{};
 
     const QString &id() const { return name; }
 
@@ -123,64 +126,66 @@ enum class ProviderCapability {
 };
 
 QString rawValue(ProviderCapability capability);
-template <>
-inline QList<ProviderCapability> allCases<ProviderCapability>()
+template<> inline QList<ProviderCapability> allCases<ProviderCapability>()
 {
     using C = ProviderCapability;
-    return { C::workItems, C::workItemCustomStatus, C::workItemPriority, C::changeRequests, C::approvals,
-             C::changesRequestedReview, C::changeRequestsMerge, C::inlineComments, C::checks, C::notifications };
+    return {C::workItems, C::workItemCustomStatus,   C::workItemPriority,    C::changeRequests,
+            C::approvals, C::changesRequestedReview, C::changeRequestsMerge, C::inlineComments,
+            C::checks,    C::notifications};
 }
 
 // Whether the host's tool can be used now. Equal when the case and its payload are equal.
-struct ProviderConnectionState {
+struct ProviderConnectionState
+{
     // The tool was found but its login check failed; the message is that check's failure text.
-    struct Unauthenticated {
-        QString message {};
+    struct Unauthenticated
+    {
+        QString message{};
         bool operator==(const Unauthenticated &) const = default;
     };
-    struct Ready {
-        PlatformUser account {};
-        QString version {};
+    struct Ready
+    {
+        PlatformUser account{};
+        QString version{};
         bool operator==(const Ready &) const = default;
     };
     // The tool answered, but its answer was unusable.
-    struct Failed {
-        QString message {};
+    struct Failed
+    {
+        QString message{};
         bool operator==(const Failed &) const = default;
     };
-    struct ExecutableMissing {
+    struct ExecutableMissing
+    {
         bool operator==(const ExecutableMissing &) const = default;
     };
 
-    std::variant<Unauthenticated, Ready, Failed, ExecutableMissing> value { ExecutableMissing {} };
+    std::variant<Unauthenticated, Ready, Failed, ExecutableMissing> value{ExecutableMissing{}};
 
-    static ProviderConnectionState unauthenticated(QString message) { return { Unauthenticated { std::move(message) } }; }
+    static ProviderConnectionState unauthenticated(QString message) { return {Unauthenticated{std::move(message)}}; }
     static ProviderConnectionState ready(PlatformUser account, QString version)
     {
-        return { Ready { std::move(account), std::move(version) } };
+        return {Ready{std::move(account), std::move(version)}};
     }
-    static ProviderConnectionState failed(QString message) { return { Failed { std::move(message) } }; }
-    static ProviderConnectionState executableMissing() { return { ExecutableMissing {} }; }
+    static ProviderConnectionState failed(QString message) { return {Failed{std::move(message)}}; }
+    static ProviderConnectionState executableMissing() { return {ExecutableMissing{}}; }
 
-    template <typename Case>
-    const Case *as() const
-    {
-        return std::get_if<Case>(&value);
-    }
+    template<typename Case> const Case *as() const { return std::get_if<Case>(&value); }
 
     bool operator==(const ProviderConnectionState &) const = default;
 };
 
 // A provider's answer for one host. Never stored.
-struct ProviderStatus {
+struct ProviderStatus
+{
     HostingPlatform platform = HostingPlatform::github;
     // Exactly as asked for.
-    QString host {};
+    QString host{};
     // The located tool; none when it was not found.
-    std::optional<QString> executablePath {};
-    ProviderConnectionState state {};
+    std::optional<QString> executablePath{};
+    ProviderConnectionState state{};
     // Compared as a set. The providers fill it only when the state is ready.
-    QSet<ProviderCapability> capabilities {};
+    QSet<ProviderCapability> capabilities{};
 
     bool operator==(const ProviderStatus &) const = default;
 };
@@ -189,27 +194,27 @@ struct ProviderStatus {
 enum class ProviderNotificationKind { issue, changeRequest, mention, assignment, ci, other };
 
 QString rawValue(ProviderNotificationKind kind);
-template <>
-inline QList<ProviderNotificationKind> allCases<ProviderNotificationKind>()
+template<> inline QList<ProviderNotificationKind> allCases<ProviderNotificationKind>()
 {
     using K = ProviderNotificationKind;
-    return { K::issue, K::changeRequest, K::mention, K::assignment, K::ci, K::other };
+    return {K::issue, K::changeRequest, K::mention, K::assignment, K::ci, K::other};
 }
 
 // One item of the signed-in user's inbox on a host (a GitHub thread or a GitLab to-do).
-struct ProviderNotification {
+struct ProviderNotification
+{
     // The host's identifier, as text; also what marking it read takes.
-    QString id {};
+    QString id{};
     HostingPlatform platform = HostingPlatform::github;
-    QString host {};
+    QString host{};
     ProviderNotificationKind kind = ProviderNotificationKind::other;
-    QString title {};
-    QString reason {};
+    QString title{};
+    QString reason{};
     // namespace + "/" + name on the host.
-    QString repositoryPath {};
-    std::optional<QUrl> webURL {};
+    QString repositoryPath{};
+    std::optional<QUrl> webURL{};
     bool isUnread = false;
-    QDateTime updatedAt {};
+    QDateTime updatedAt{};
 
     QJsonObject toJson() const;
     static ProviderNotification read(const JsonValueReader &value);
@@ -221,4 +226,4 @@ size_t qHash(const ProviderNotification &notification, size_t seed = 0);
 namespace HostingJsonForm {
 // URLs are kept as their absolute, fully encoded text.
 QString urlText(const QUrl &url);
-}
+} // namespace HostingJsonForm

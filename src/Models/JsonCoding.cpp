@@ -101,8 +101,7 @@ QDateTime JsonValueReader::storedDate() const
 {
     if (const std::optional<QDateTime> date = StoredJson::storedDate(number()))
         return *date;
-    fail(JsonDecodingError::Kind::invalidValue,
-         QStringLiteral("字段 ") + path() + QStringLiteral(" 的日期超出范围"));
+    fail(JsonDecodingError::Kind::invalidValue, QStringLiteral("字段 ") + path() + QStringLiteral(" 的日期超出范围"));
 }
 
 namespace {
@@ -161,7 +160,8 @@ std::optional<QDateTime> parseInternetDateTime(const QString &text)
         const int sign = text.at(at).unicode() == u'-' ? -1 : 1;
         const int offsetHours = digits(text, at + 1, 2);
         const int offsetMinutes = digits(text, at + 4, 2);
-        if (offsetHours < 0 || offsetMinutes < 0 || !hasAt(text, at + 3, u':') || offsetHours > 23 || offsetMinutes > 59)
+        if (offsetHours < 0 || offsetMinutes < 0 || !hasAt(text, at + 3, u':') || offsetHours > 23
+            || offsetMinutes > 59)
             return std::nullopt;
         offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
         at += 6;
@@ -192,7 +192,8 @@ QUrl JsonValueReader::webURL() const
     const QString text = string();
     const QUrl url(text, QUrl::StrictMode);
     if (!isWebAddress(url))
-        fail(JsonDecodingError::Kind::invalidValue, QStringLiteral("字段 ") + path() + QStringLiteral(" 不是有效的网址：") + text);
+        fail(JsonDecodingError::Kind::invalidValue,
+             QStringLiteral("字段 ") + path() + QStringLiteral(" 不是有效的网址：") + text);
     return url;
 }
 
@@ -201,7 +202,8 @@ QUrl JsonValueReader::absoluteURL() const
     const QString text = string();
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
-        fail(JsonDecodingError::Kind::invalidValue, QStringLiteral("字段 ") + path() + QStringLiteral(" 不是有效的网址：") + text);
+        fail(JsonDecodingError::Kind::invalidValue,
+             QStringLiteral("字段 ") + path() + QStringLiteral(" 不是有效的网址：") + text);
     return url;
 }
 
@@ -221,7 +223,7 @@ QJsonArray JsonValueReader::arrayValue() const
 
 JsonValueReader JsonObjectReader::operator[](QLatin1String key) const
 {
-    return JsonValueReader(m_object.value(key), { &m_step, key, -1 });
+    return JsonValueReader(m_object.value(key), {&m_step, key, -1});
 }
 
 std::optional<QUrl> JsonObjectReader::optionalWebURL(const char *key) const

@@ -46,9 +46,10 @@ private:
 
 // Where a reader stands. Each reader keeps its own step; the step's parent is the reader it
 // came from, which must outlive it (readers live on the stack of the decoding call).
-struct JsonPathStep {
+struct JsonPathStep
+{
     const JsonPathStep *parent = nullptr;
-    QLatin1String key {};
+    QLatin1String key{};
     qsizetype index = -1;
 
     QString text() const;
@@ -59,7 +60,11 @@ class JsonObjectReader;
 class JsonValueReader
 {
 public:
-    JsonValueReader(QJsonValue value, JsonPathStep step = {}) : m_value(std::move(value)), m_step(step) {}
+    JsonValueReader(QJsonValue value, JsonPathStep step = {})
+        : m_value(std::move(value))
+        , m_step(step)
+    {
+    }
 
     const QJsonValue &value() const { return m_value; }
     QString path() const { return m_step.text(); }
@@ -82,8 +87,7 @@ public:
     // A text that parses as an absolute URL (stored forms keep what they were given).
     QUrl absoluteURL() const;
 
-    template <typename E>
-    E enumeration() const
+    template<typename E> E enumeration() const
     {
         const QString raw = string();
         if (const std::optional<E> value = fromRawValue<E>(raw))
@@ -94,19 +98,19 @@ public:
     JsonObjectReader object() const;
 
     // Every element must read; one that does not fails the whole value.
-    template <typename F>
+    template<typename F>
     auto list(F &&read) const -> QList<std::decay_t<std::invoke_result_t<F &, const JsonValueReader &>>>
     {
         QList<std::decay_t<std::invoke_result_t<F &, const JsonValueReader &>>> result;
         const QJsonArray array = arrayValue();
         result.reserve(array.size());
         for (qsizetype index = 0; index < array.size(); ++index)
-            result.append(std::invoke(read, JsonValueReader(array.at(index), { &m_step, {}, index })));
+            result.append(std::invoke(read, JsonValueReader(array.at(index), {&m_step, {}, index})));
         return result;
     }
 
     // An element that does not read is skipped and counted; the others are kept in order.
-    template <typename F>
+    template<typename F>
     auto lenientList(F &&read, int *skipped = nullptr) const
         -> QList<std::decay_t<std::invoke_result_t<F &, const JsonValueReader &>>>
     {
@@ -115,7 +119,7 @@ public:
         const QJsonArray array = arrayValue();
         for (qsizetype index = 0; index < array.size(); ++index) {
             try {
-                result.append(std::invoke(read, JsonValueReader(array.at(index), { &m_step, {}, index })));
+                result.append(std::invoke(read, JsonValueReader(array.at(index), {&m_step, {}, index})));
             } catch (const JsonDecodingError &) {
                 ++failures;
             }
@@ -141,7 +145,11 @@ private:
 class JsonObjectReader
 {
 public:
-    explicit JsonObjectReader(QJsonObject object, JsonPathStep step = {}) : m_object(std::move(object)), m_step(step) {}
+    explicit JsonObjectReader(QJsonObject object, JsonPathStep step = {})
+        : m_object(std::move(object))
+        , m_step(step)
+    {
+    }
 
     const QJsonObject &object() const { return m_object; }
 
@@ -150,7 +158,7 @@ public:
     JsonValueReader operator[](const char *key) const { return (*this)[QLatin1String(key)]; }
 
     // Nothing when the key is missing or null; a present value is read with `read` and must read.
-    template <typename F>
+    template<typename F>
     auto optional(const char *key, F &&read) const
         -> std::optional<std::decay_t<std::invoke_result_t<F &, const JsonValueReader &>>>
     {
@@ -164,11 +172,7 @@ public:
     // (gh prints "" for absent text fields); a value that is not text still fails.
     std::optional<QUrl> optionalWebURL(const char *key) const;
 
-    template <typename F>
-    auto required(const char *key, F &&read) const
-    {
-        return std::invoke(read, (*this)[key]);
-    }
+    template<typename F> auto required(const char *key, F &&read) const { return std::invoke(read, (*this)[key]); }
 
 private:
     QJsonObject m_object;
@@ -181,14 +185,13 @@ namespace JsonCoding {
 QJsonValue parse(const QByteArray &text);
 
 // Reads a whole document with `read` over its top-level value.
-template <typename F>
-auto decode(const QByteArray &text, F &&read)
+template<typename F> auto decode(const QByteArray &text, F &&read)
 {
     return std::invoke(read, JsonValueReader(parse(text)));
 }
 
 // Runs `read` and answers nothing instead of throwing; `error` then holds the reason.
-template <typename F>
+template<typename F>
 auto tryRead(F &&read, QString *error = nullptr) -> std::optional<std::decay_t<std::invoke_result_t<F &>>>
 {
     try {
@@ -208,7 +211,7 @@ QByteArray compact(const QJsonValue &value);
 // The writing side: keys exactly as given, an empty optional left out.
 double storedDate(const QDateTime &date);
 
-template <typename T, typename F>
+template<typename T, typename F>
 void insertOptional(QJsonObject &object, const char *key, const std::optional<T> &value, F &&write)
 {
     if (value)
@@ -221,8 +224,7 @@ inline void insertOptional(QJsonObject &object, const char *key, const std::opti
         object.insert(QLatin1String(key), *value);
 }
 
-template <typename T, typename F>
-QJsonArray array(const QList<T> &values, F &&write)
+template<typename T, typename F> QJsonArray array(const QList<T> &values, F &&write)
 {
     QJsonArray result;
     for (const T &value : values)
@@ -236,7 +238,7 @@ namespace JsonCoding {
 
 // A stored list whose unreadable elements are skipped (counted in `skipped`); nothing when
 // the text is not a JSON array.
-template <typename F>
+template<typename F>
 auto decodeLenientList(const QByteArray &text, F &&readElement, int *skipped = nullptr)
     -> std::optional<QList<std::decay_t<std::invoke_result_t<F &, const JsonValueReader &>>>>
 {

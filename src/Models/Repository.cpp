@@ -61,7 +61,7 @@ QString remoteURLWithoutCredentials(const QString &url)
         return url;
     const qsizetype authorityStart = schemeEnd + 3;
     qsizetype authorityEnd = url.size();
-    for (const QChar stop : { u'/', u'?', u'#' }) {
+    for (const QChar stop : {u'/', u'?', u'#'}) {
         const qsizetype at = url.indexOf(stop, authorityStart);
         if (at >= 0)
             authorityEnd = std::min(authorityEnd, at);
@@ -119,7 +119,7 @@ QJsonObject Repository::toJson() const
     for (const GitRemote &remote : remotes) {
         const QJsonObject remoteObject = remoteToJson(remote);
         remoteArray.append(remoteObject);
-        for (const char *key : { "fetchURL", "pushURL" }) {
+        for (const char *key : {"fetchURL", "pushURL"}) {
             const QString url = remoteObject.value(QLatin1String(key)).toString();
             if (!urls.contains(url))
                 urls.append(url);
@@ -146,14 +146,15 @@ Repository Repository::read(const JsonValueReader &value)
     repository.upstreamRemoteName = in.optional("upstreamRemoteName", &JsonValueReader::string);
     repository.lastAccessed = in["lastAccessed"].storedDate();
 
-    if (const auto remotes = in.optional("remotes", [](const JsonValueReader &list) { return list.list(readRemote); })) {
+    if (const auto remotes =
+            in.optional("remotes", [](const JsonValueReader &list) { return list.list(readRemote); })) {
         repository.remotes = *remotes;
         return repository;
     }
     // The older form kept only URLs: the first becomes "origin", the k-th later one "remote-k".
-    const QList<QString> urls =
-        in.optional("remoteURLs", [](const JsonValueReader &list) { return list.list(&JsonValueReader::string); })
-            .value_or(QList<QString>());
+    const QList<QString> urls = in.optional("remoteURLs", [](const JsonValueReader &list) {
+                                      return list.list(&JsonValueReader::string);
+                                  }).value_or(QList<QString>());
     for (qsizetype position = 0; position < urls.size(); ++position) {
         const QString remoteName = position == 0 ? QStringLiteral("origin") : QStringLiteral("remote-%1").arg(position);
         repository.remotes.append(GitRemote(remoteName, remoteURLWithoutCredentials(urls.at(position))));

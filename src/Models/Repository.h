@@ -13,10 +13,11 @@
 
 class JsonValueReader;
 
-struct GitRemote {
-    QString name {};
-    QString fetchURL {};
-    QString pushURL {};
+struct GitRemote
+{
+    QString name{};
+    QString fetchURL{};
+    QString pushURL{};
 
     GitRemote() = default;
     // Without a push URL the remote pushes where it fetches.
@@ -29,14 +30,15 @@ size_t qHash(const GitRemote &remote, size_t seed = 0);
 
 // A local repository the user has opened. Two values denote the same repository when
 // their normalized paths are equal; `id` and `path` are not the test.
-struct Repository {
+struct Repository
+{
     QUuid id = QUuid::createUuid();
-    QString path {};
-    QString name {};
-    std::optional<QString> currentBranch {};
-    QList<GitRemote> remotes {};
-    std::optional<QString> upstreamRemoteName {};
-    QDateTime lastAccessed {};
+    QString path{};
+    QString name{};
+    std::optional<QString> currentBranch{};
+    QList<GitRemote> remotes{};
+    std::optional<QString> upstreamRemoteName{};
+    QDateTime lastAccessed{};
 
     QString normalizedPath() const;
     bool isSameRepository(const Repository &other) const;
@@ -69,11 +71,12 @@ struct Repository {
 QString remoteURLWithoutCredentials(const QString &url);
 
 // Repository facts handed to the AI assistant.
-struct RepoContext {
-    QString path {};
-    QString currentBranch {};
-    QList<FileChange> uncommittedChanges {};
-    QList<QString> localBranches {};
-    QList<QString> remoteBranches {};
-    QList<Commit> recentCommits {};
+struct RepoContext
+{
+    QString path{};
+    QString currentBranch{};
+    QList<FileChange> uncommittedChanges{};
+    QList<QString> localBranches{};
+    QList<QString> remoteBranches{};
+    QList<Commit> recentCommits{};
 };

@@ -8,7 +8,7 @@ namespace StoredJson {
 namespace {
 // 2001-01-01T00:00:00Z in seconds since the Unix epoch.
 constexpr double referenceDateOffset = 978307200.0;
-}
+} // namespace
 
 double secondsSinceReferenceDate(const QDateTime &date)
 {

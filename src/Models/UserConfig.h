@@ -17,10 +17,9 @@ class JsonValueReader;
 enum class AIServiceType { openAI, claude, qwen, custom };
 
 QString rawValue(AIServiceType type);
-template <>
-inline QList<AIServiceType> allCases<AIServiceType>()
+template<> inline QList<AIServiceType> allCases<AIServiceType>()
 {
-    return { AIServiceType::openAI, AIServiceType::claude, AIServiceType::qwen, AIServiceType::custom };
+    return {AIServiceType::openAI, AIServiceType::claude, AIServiceType::qwen, AIServiceType::custom};
 }
 // The raw-value initializer: only the four raw values ("official" is a JSON-only alias).
 inline std::optional<AIServiceType> aiServiceTypeFromRawValue(const QString &raw)
@@ -31,10 +30,9 @@ inline std::optional<AIServiceType> aiServiceTypeFromRawValue(const QString &raw
 enum class AppTheme { light, dark, system };
 
 QString rawValue(AppTheme theme);
-template <>
-inline QList<AppTheme> allCases<AppTheme>()
+template<> inline QList<AppTheme> allCases<AppTheme>()
 {
-    return { AppTheme::light, AppTheme::dark, AppTheme::system };
+    return {AppTheme::light, AppTheme::dark, AppTheme::system};
 }
 inline std::optional<AppTheme> appThemeFromRawValue(const QString &raw)
 {
@@ -48,7 +46,10 @@ QString keychainAccount(AIServiceType type);
 class UserConfigDecodingError final : public AppErrorBase<UserConfigDecodingError>
 {
 public:
-    explicit UserConfigDecodingError(QString debugDescription) : m_debugDescription(std::move(debugDescription)) {}
+    explicit UserConfigDecodingError(QString debugDescription)
+        : m_debugDescription(std::move(debugDescription))
+    {
+    }
     const QString &debugDescription() const { return m_debugDescription; }
     QString localizedDescription() const override;
 

@@ -50,19 +50,17 @@ QString rawValue(WorkItemPriorityCategory category)
 namespace {
 
 // The workflow status and the priority share one stored shape: code, name, category.
-template <typename Record>
-QJsonObject labelMatchToJson(const Record &record)
+template<typename Record> QJsonObject labelMatchToJson(const Record &record)
 {
-    return { { QStringLiteral("code"), record.code },
-             { QStringLiteral("name"), record.name },
-             { QStringLiteral("category"), rawValue(record.category) } };
+    return {{QStringLiteral("code"), record.code},
+            {QStringLiteral("name"), record.name},
+            {QStringLiteral("category"), rawValue(record.category)}};
 }
 
-template <typename Record>
-Record readLabelMatch(const JsonValueReader &value)
+template<typename Record> Record readLabelMatch(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["code"].string(), in["name"].string(), in["category"].enumeration<decltype(Record::category)>() };
+    return {in["code"].string(), in["name"].string(), in["category"].enumeration<decltype(Record::category)>()};
 }
 
 } // namespace
@@ -109,14 +107,14 @@ WorkItemStatusCategory WorkItem::effectiveStatusCategory() const
 QJsonObject WorkItem::toJson() const
 {
     using JsonCoding::insertOptional;
-    QJsonObject object { { QStringLiteral("id"), id.toJson() },
-                         { QStringLiteral("title"), title },
-                         { QStringLiteral("lifecycleState"), rawValue(lifecycleState) },
-                         { QStringLiteral("assignees"), JsonCoding::array(assignees, &PlatformUser::toJson) },
-                         { QStringLiteral("labels"), JsonCoding::array(labels, &PlatformLabel::toJson) },
-                         { QStringLiteral("webURL"), HostingJsonForm::urlText(webURL) },
-                         { QStringLiteral("createdAt"), JsonCoding::storedDate(createdAt) },
-                         { QStringLiteral("updatedAt"), JsonCoding::storedDate(updatedAt) } };
+    QJsonObject object{{QStringLiteral("id"), id.toJson()},
+                       {QStringLiteral("title"), title},
+                       {QStringLiteral("lifecycleState"), rawValue(lifecycleState)},
+                       {QStringLiteral("assignees"), JsonCoding::array(assignees, &PlatformUser::toJson)},
+                       {QStringLiteral("labels"), JsonCoding::array(labels, &PlatformLabel::toJson)},
+                       {QStringLiteral("webURL"), HostingJsonForm::urlText(webURL)},
+                       {QStringLiteral("createdAt"), JsonCoding::storedDate(createdAt)},
+                       {QStringLiteral("updatedAt"), JsonCoding::storedDate(updatedAt)}};
     insertOptional(object, "body", body);
     insertOptional(object, "workflowStatus", workflowStatus, &WorkItemWorkflowStatus::toJson);
     insertOptional(object, "priority", priority, &WorkItemPriorityValue::toJson);

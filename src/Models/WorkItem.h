@@ -16,38 +16,36 @@ class JsonValueReader;
 
 enum class WorkItemLifecycleState { opened, closed };
 QString rawValue(WorkItemLifecycleState state);
-template <>
-inline QList<WorkItemLifecycleState> allCases<WorkItemLifecycleState>()
+template<> inline QList<WorkItemLifecycleState> allCases<WorkItemLifecycleState>()
 {
-    return { WorkItemLifecycleState::opened, WorkItemLifecycleState::closed };
+    return {WorkItemLifecycleState::opened, WorkItemLifecycleState::closed};
 }
 
 enum class WorkItemStatusCategory { triage, todo, inProgress, done, cancelled, unknown };
 QString rawValue(WorkItemStatusCategory category);
 // The column and badge title ("待分类", "进行中", …).
 QString displayName(WorkItemStatusCategory category);
-template <>
-inline QList<WorkItemStatusCategory> allCases<WorkItemStatusCategory>()
+template<> inline QList<WorkItemStatusCategory> allCases<WorkItemStatusCategory>()
 {
     using C = WorkItemStatusCategory;
-    return { C::triage, C::todo, C::inProgress, C::done, C::cancelled, C::unknown };
+    return {C::triage, C::todo, C::inProgress, C::done, C::cancelled, C::unknown};
 }
 
 enum class WorkItemPriorityCategory { p0, p1, p2, p3, none, unknown };
 QString rawValue(WorkItemPriorityCategory category);
-template <>
-inline QList<WorkItemPriorityCategory> allCases<WorkItemPriorityCategory>()
+template<> inline QList<WorkItemPriorityCategory> allCases<WorkItemPriorityCategory>()
 {
     using C = WorkItemPriorityCategory;
-    return { C::p0, C::p1, C::p2, C::p3, C::none, C::unknown };
+    return {C::p0, C::p1, C::p2, C::p3, C::none, C::unknown};
 }
 
 // A workflow status read from a "status:" label.
-struct WorkItemWorkflowStatus {
+struct WorkItemWorkflowStatus
+{
     // The matched label, lower case.
-    QString code {};
+    QString code{};
     // The label as the host reports it.
-    QString name {};
+    QString name{};
     WorkItemStatusCategory category = WorkItemStatusCategory::unknown;
 
     QJsonObject toJson() const;
@@ -58,9 +56,10 @@ struct WorkItemWorkflowStatus {
 size_t qHash(const WorkItemWorkflowStatus &status, size_t seed = 0);
 
 // A priority read from a "priority:" label; the same shape as the workflow status.
-struct WorkItemPriorityValue {
-    QString code {};
-    QString name {};
+struct WorkItemPriorityValue
+{
+    QString code{};
+    QString name{};
     WorkItemPriorityCategory category = WorkItemPriorityCategory::unknown;
 
     QJsonObject toJson() const;
@@ -70,26 +69,27 @@ struct WorkItemPriorityValue {
 };
 size_t qHash(const WorkItemPriorityValue &priority, size_t seed = 0);
 
-struct WorkItem {
-    RemoteEntityID id {};
-    QString title {};
-    std::optional<QString> body {};
+struct WorkItem
+{
+    RemoteEntityID id{};
+    QString title{};
+    std::optional<QString> body{};
     WorkItemLifecycleState lifecycleState = WorkItemLifecycleState::opened;
     // None when no status label is present.
-    std::optional<WorkItemWorkflowStatus> workflowStatus {};
+    std::optional<WorkItemWorkflowStatus> workflowStatus{};
     // None when no priority label is present.
-    std::optional<WorkItemPriorityValue> priority {};
-    std::optional<PlatformUser> author {};
-    QList<PlatformUser> assignees {};
+    std::optional<WorkItemPriorityValue> priority{};
+    std::optional<PlatformUser> author{};
+    QList<PlatformUser> assignees{};
     // Every label in the host's order, status and priority labels included.
-    QList<PlatformLabel> labels {};
+    QList<PlatformLabel> labels{};
     // The milestone's title.
-    std::optional<QString> milestone {};
-    std::optional<QDateTime> dueDate {};
-    QUrl webURL {};
-    QDateTime createdAt {};
-    QDateTime updatedAt {};
-    std::optional<QDateTime> closedAt {};
+    std::optional<QString> milestone{};
+    std::optional<QDateTime> dueDate{};
+    QUrl webURL{};
+    QDateTime createdAt{};
+    QDateTime updatedAt{};
+    std::optional<QDateTime> closedAt{};
 
     // Closed is done whatever the labels say; else the workflow status; else triage.
     WorkItemStatusCategory effectiveStatusCategory() const;
@@ -101,23 +101,25 @@ struct WorkItem {
 };
 size_t qHash(const WorkItem &item, size_t seed = 0);
 
-struct WorkItemQuery {
+struct WorkItemQuery
+{
     // None asks for open and closed issues alike.
-    std::optional<WorkItemLifecycleState> lifecycleState {};
+    std::optional<WorkItemLifecycleState> lifecycleState{};
     // A user name, or "@me" for the signed-in user.
-    std::optional<QString> assignee {};
-    std::optional<QString> searchText {};
-    QList<QString> labels {};
+    std::optional<QString> assignee{};
+    std::optional<QString> searchText{};
+    QList<QString> labels{};
     int limit = 100;
 
     bool operator==(const WorkItemQuery &) const = default;
 };
 
-struct CreateWorkItemInput {
-    QString title {};
-    std::optional<QString> body {};
-    QList<QString> assignees {};
+struct CreateWorkItemInput
+{
+    QString title{};
+    std::optional<QString> body{};
+    QList<QString> assignees{};
     // Status and priority labels included.
-    QList<QString> labels {};
-    std::optional<QString> milestone {};
+    QList<QString> labels{};
+    std::optional<QString> milestone{};
 };

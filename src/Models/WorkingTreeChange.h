@@ -10,20 +10,20 @@
 enum class WorkingTreeArea { staged, unstaged };
 
 QString rawValue(WorkingTreeArea area);
-template <>
-inline QList<WorkingTreeArea> allCases<WorkingTreeArea>()
+template<> inline QList<WorkingTreeArea> allCases<WorkingTreeArea>()
 {
-    return { WorkingTreeArea::staged, WorkingTreeArea::unstaged };
+    return {WorkingTreeArea::staged, WorkingTreeArea::unstaged};
 }
 
 // One changed file of the working copy in one area; the same file may appear in both.
-struct WorkingTreeChange {
-    QString path {};
-    std::optional<QString> oldPath {};
+struct WorkingTreeChange
+{
+    QString path{};
+    std::optional<QString> oldPath{};
     FileStatus status = FileStatus::modified;
     WorkingTreeArea area = WorkingTreeArea::unstaged;
-    std::optional<qint64> additions {};
-    std::optional<qint64> deletions {};
+    std::optional<qint64> additions{};
+    std::optional<qint64> deletions{};
     // The list is read, its line counts not yet: absent counts mean "not known yet" here,
     // not "binary". Screens show no "+0 −0" for such a change.
     bool lineCountsPending = false;
@@ -42,9 +42,10 @@ struct WorkingTreeChange {
 size_t qHash(const WorkingTreeChange &change, size_t seed = 0);
 
 // What a running fetch, pull or push shows: its title and git's latest progress line.
-struct WorkspaceOperationProgress {
-    QString title {};
-    std::optional<QString> detail {};
+struct WorkspaceOperationProgress
+{
+    QString title{};
+    std::optional<QString> detail{};
 
     // In user-perceived characters, not bytes or UTF-16 units.
     static constexpr int maximumDetailLength = 90;

@@ -115,8 +115,8 @@ QString detail(WorktreeParentPreset preset)
     return {};
 }
 
-QString resolvedParentDirectory(WorktreeParentPreset preset, const QString &repositoryPath,
-                                const QString &customPath, const QString &homeDirectory)
+QString resolvedParentDirectory(WorktreeParentPreset preset, const QString &repositoryPath, const QString &customPath,
+                                const QString &homeDirectory)
 {
     using namespace FilePaths;
     const QString repository = standardized(repositoryPath);
@@ -129,10 +129,10 @@ QString resolvedParentDirectory(WorktreeParentPreset preset, const QString &repo
         return appending(deletingLastPathComponent(repository), QStringLiteral("Worktrees"));
     case WorktreeParentPreset::codex: {
         const QString home = homeDirectory.isEmpty() ? QDir::homePath() : homeDirectory;
-        return standardized(appending(appending(home, QStringLiteral(".codex/worktrees")), lastPathComponent(repository)));
+        return standardized(
+            appending(appending(home, QStringLiteral(".codex/worktrees")), lastPathComponent(repository)));
     }
-    case WorktreeParentPreset::claudeCode:
-        return appending(repository, QStringLiteral(".claude/worktrees"));
+    case WorktreeParentPreset::claudeCode: return appending(repository, QStringLiteral(".claude/worktrees"));
     }
     return repository;
 }
@@ -140,7 +140,7 @@ QString resolvedParentDirectory(WorktreeParentPreset preset, const QString &repo
 WorktreeParentEntry::WorktreeParentEntry(WorktreeParentPreset preset, const QString &customPath)
     : preset(preset)
     , customPath(preset == WorktreeParentPreset::custom && !customPath.isEmpty() ? FilePaths::standardized(customPath)
-                                                                              : QString())
+                                                                                 : QString())
 {
 }
 
@@ -173,8 +173,9 @@ QString WorktreeParentEntry::resolvedParentDirectory(const QString &repositoryPa
 QList<WorktreeParentEntry> WorktreeParentEntry::initialEntries(const std::optional<QString> &legacyPreset,
                                                                const std::optional<QString> &legacyDirectory)
 {
-    QList<WorktreeParentEntry> entries { WorktreeParentEntry(WorktreeParentPreset::sibling) };
-    const std::optional<WorktreeParentPreset> preset = fromRawValue<WorktreeParentPreset>(legacyPreset.value_or(QString()));
+    QList<WorktreeParentEntry> entries{WorktreeParentEntry(WorktreeParentPreset::sibling)};
+    const std::optional<WorktreeParentPreset> preset =
+        fromRawValue<WorktreeParentPreset>(legacyPreset.value_or(QString()));
     if (preset == WorktreeParentPreset::codex || preset == WorktreeParentPreset::claudeCode)
         entries.append(WorktreeParentEntry(*preset));
     else if (preset == WorktreeParentPreset::custom && legacyDirectory && !legacyDirectory->isEmpty())
@@ -184,7 +185,7 @@ QList<WorktreeParentEntry> WorktreeParentEntry::initialEntries(const std::option
 
 QJsonObject WorktreeParentEntry::toJson() const
 {
-    return QJsonObject { { QStringLiteral("preset"), rawValue(preset) }, { QStringLiteral("customPath"), customPath } };
+    return QJsonObject{{QStringLiteral("preset"), rawValue(preset)}, {QStringLiteral("customPath"), customPath}};
 }
 
 WorktreeParentEntry WorktreeParentEntry::read(const JsonValueReader &value)

@@ -18,29 +18,27 @@ QString rawValue(GitPullStrategy strategy);
 QString title(GitPullStrategy strategy);
 QString detail(GitPullStrategy strategy);
 QString systemImage(GitPullStrategy strategy);
-template <>
-inline QList<GitPullStrategy> allCases<GitPullStrategy>()
+template<> inline QList<GitPullStrategy> allCases<GitPullStrategy>()
 {
-    return { GitPullStrategy::fastForwardOnly, GitPullStrategy::rebase, GitPullStrategy::merge };
+    return {GitPullStrategy::fastForwardOnly, GitPullStrategy::rebase, GitPullStrategy::merge};
 }
-
 
 enum class GitOperationKind { merge, rebase, cherryPick, revert };
 
 QString rawValue(GitOperationKind kind);
 QString title(GitOperationKind kind);
 bool supportsSkip(GitOperationKind kind);
-template <>
-inline QList<GitOperationKind> allCases<GitOperationKind>()
+template<> inline QList<GitOperationKind> allCases<GitOperationKind>()
 {
-    return { GitOperationKind::merge, GitOperationKind::rebase, GitOperationKind::cherryPick, GitOperationKind::revert };
+    return {GitOperationKind::merge, GitOperationKind::rebase, GitOperationKind::cherryPick, GitOperationKind::revert};
 }
 
 // The merge, rebase, cherry-pick or revert left in progress.
-struct GitOperationStatus {
+struct GitOperationStatus
+{
     GitOperationKind kind = GitOperationKind::merge;
-    QList<QString> conflictPaths {};
-    std::optional<QString> progress {};
+    QList<QString> conflictPaths{};
+    std::optional<QString> progress{};
 
     bool hasConflicts() const { return !conflictPaths.isEmpty(); }
 
@@ -48,11 +46,12 @@ struct GitOperationStatus {
 };
 
 // One conflicted file prepared for the resolver.
-struct GitConflictContent {
-    QString path {};
-    QString current {};
-    QString incoming {};
-    QString result {};
+struct GitConflictContent
+{
+    QString path{};
+    QString current{};
+    QString incoming{};
+    QString result{};
     bool currentExists = false;
     bool incomingExists = false;
     // False when that side, or the working-tree file, is binary or not UTF-8: its text above
@@ -69,18 +68,18 @@ struct GitConflictContent {
 enum class BranchSwitchMode { direct, stashAndSwitch };
 
 QString rawValue(BranchSwitchMode mode);
-template <>
-inline QList<BranchSwitchMode> allCases<BranchSwitchMode>()
+template<> inline QList<BranchSwitchMode> allCases<BranchSwitchMode>()
 {
-    return { BranchSwitchMode::direct, BranchSwitchMode::stashAndSwitch };
+    return {BranchSwitchMode::direct, BranchSwitchMode::stashAndSwitch};
 }
 
 // What a planned branch switch would run into.
-struct BranchSwitchPreflight {
-    QString targetBranch {};
-    QList<QString> dirtyPaths {};
-    std::optional<QString> occupiedWorktreePath {};
-    std::optional<QString> sourceRemoteBranch {};
+struct BranchSwitchPreflight
+{
+    QString targetBranch{};
+    QList<QString> dirtyPaths{};
+    std::optional<QString> occupiedWorktreePath{};
+    std::optional<QString> sourceRemoteBranch{};
 
     bool isRemoteCheckout() const { return sourceRemoteBranch.has_value(); }
 
@@ -93,23 +92,23 @@ enum class WorktreeParentPreset { sibling, codex, claudeCode, custom };
 QString rawValue(WorktreeParentPreset preset);
 QString title(WorktreeParentPreset preset);
 QString detail(WorktreeParentPreset preset);
-template <>
-inline QList<WorktreeParentPreset> allCases<WorktreeParentPreset>()
+template<> inline QList<WorktreeParentPreset> allCases<WorktreeParentPreset>()
 {
-    return { WorktreeParentPreset::sibling, WorktreeParentPreset::codex, WorktreeParentPreset::claudeCode,
-             WorktreeParentPreset::custom };
+    return {WorktreeParentPreset::sibling, WorktreeParentPreset::codex, WorktreeParentPreset::claudeCode,
+            WorktreeParentPreset::custom};
 }
 
 // The absolute parent folder for new worktrees. Nothing is created or tested on disk.
 // An empty home directory means the current user's.
-QString resolvedParentDirectory(WorktreeParentPreset preset, const QString &repositoryPath,
-                                const QString &customPath, const QString &homeDirectory = QString());
+QString resolvedParentDirectory(WorktreeParentPreset preset, const QString &repositoryPath, const QString &customPath,
+                                const QString &homeDirectory = QString());
 
 // One configured parent folder for new worktrees.
-struct WorktreeParentEntry {
+struct WorktreeParentEntry
+{
     WorktreeParentPreset preset = WorktreeParentPreset::sibling;
     // The folder of a custom entry (absolute, dot segments removed); empty for the others.
-    QString customPath {};
+    QString customPath{};
 
     WorktreeParentEntry() = default;
     // Keeps the path only for a custom entry, standardized.
@@ -138,7 +137,8 @@ struct WorktreeParentEntry {
 };
 
 // Branch names and prefixes of the Git Flow model, from the repository's local configuration.
-struct GitFlowConfiguration {
+struct GitFlowConfiguration
+{
     QString productionBranch = QStringLiteral("main");
     QString developmentBranch = QStringLiteral("develop");
     QString featurePrefix = QStringLiteral("feature/");
@@ -153,15 +153,15 @@ enum class GitFlowBranchKind { feature, release, hotfix };
 QString rawValue(GitFlowBranchKind kind);
 QString title(GitFlowBranchKind kind);
 QString prefix(GitFlowBranchKind kind, const GitFlowConfiguration &configuration);
-template <>
-inline QList<GitFlowBranchKind> allCases<GitFlowBranchKind>()
+template<> inline QList<GitFlowBranchKind> allCases<GitFlowBranchKind>()
 {
-    return { GitFlowBranchKind::feature, GitFlowBranchKind::release, GitFlowBranchKind::hotfix };
+    return {GitFlowBranchKind::feature, GitFlowBranchKind::release, GitFlowBranchKind::hotfix};
 }
 
-struct GitFlowState {
-    std::optional<GitFlowConfiguration> configuration {};
-    QList<QString> activeBranches {};
+struct GitFlowState
+{
+    std::optional<GitFlowConfiguration> configuration{};
+    QList<QString> activeBranches{};
 
     bool isInitialized() const { return configuration.has_value(); }
     static const GitFlowState &empty();
@@ -169,11 +169,12 @@ struct GitFlowState {
     bool operator==(const GitFlowState &) const = default;
 };
 
-struct GitSubmoduleInfo {
-    QString path {};
-    QString name {};
-    QString url {};
-    QString commitHash {};
+struct GitSubmoduleInfo
+{
+    QString path{};
+    QString name{};
+    QString url{};
+    QString commitHash{};
     bool isInitialized = false;
     bool hasDifferentCommit = false;
     bool hasMergeConflict = false;

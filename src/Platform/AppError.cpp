@@ -25,7 +25,7 @@ std::exception_ptr unwrap(const std::exception_ptr &error)
     }
     return error;
 }
-}
+} // namespace
 
 bool isCancellation(const std::exception_ptr &error)
 {

@@ -21,8 +21,7 @@ private:
 // the error across threads, written once for the class named in the argument.
 //
 //   class GitError final : public AppErrorBase<GitError> { ... };
-template<typename Derived>
-class AppErrorBase : public AppError
+template<typename Derived> class AppErrorBase : public AppError
 {
 public:
     void raise() const override { throw static_cast<const Derived &>(*this); }

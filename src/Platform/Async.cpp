@@ -36,7 +36,10 @@ struct CancellationToken::State
     std::unique_ptr<CancellationRelay> relay; // made on the first onCancelled()
 };
 
-CancellationToken::CancellationToken() : m_state(std::make_shared<State>()) {}
+CancellationToken::CancellationToken()
+    : m_state(std::make_shared<State>())
+{
+}
 
 void CancellationToken::cancel() const
 {

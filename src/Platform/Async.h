@@ -25,8 +25,7 @@ namespace Async {
 // Pool for git and CLI children. Sized for I/O-bound work, separate from the global pool.
 QThreadPool *processPool();
 
-template<typename F>
-auto run(F &&function) -> QFuture<std::invoke_result_t<std::decay_t<F>>>
+template<typename F> auto run(F &&function) -> QFuture<std::invoke_result_t<std::decay_t<F>>>
 {
     return QtConcurrent::run(processPool(), std::forward<F>(function));
 }

@@ -53,15 +53,14 @@ CLICommandError CLICommandError::invalidOutput(const QString &command, const QSt
 QString CLICommandError::localizedDescription() const
 {
     switch (m_kind) {
-    case Kind::executableNotFound:
-        return QStringLiteral("未找到命令行工具 ") + m_command;
-    case Kind::launchFailed:
-        return QStringLiteral("无法启动命令：") + m_message;
+    case Kind::executableNotFound: return QStringLiteral("未找到命令行工具 ") + m_command;
+    case Kind::launchFailed: return QStringLiteral("无法启动命令：") + m_message;
     case Kind::timedOut: {
         // Whole seconds, fraction cut off; clamped so an absurd value cannot overflow.
         const double whole = std::trunc(std::clamp(m_seconds, -1e15, 1e15));
         // One arg() call: a command holding "%2F" (every glab project path) must not take the number.
-        return QStringLiteral("命令 %1 在 %2 秒后超时").arg(m_command, QString::number(qint64(std::isnan(whole) ? 0 : whole)));
+        return QStringLiteral("命令 %1 在 %2 秒后超时")
+            .arg(m_command, QString::number(qint64(std::isnan(whole) ? 0 : whole)));
     }
     case Kind::outputTooLarge:
         return QStringLiteral("命令 %1 的输出超过 %2 字节限制").arg(m_command, QString::number(m_limit));

@@ -30,7 +30,10 @@ public:
     bool operator==(const CLICommandError &other) const;
 
 private:
-    explicit CLICommandError(Kind kind) : m_kind(kind) {}
+    explicit CLICommandError(Kind kind)
+        : m_kind(kind)
+    {
+    }
     Kind m_kind;
     QString m_command;
     QString m_message;

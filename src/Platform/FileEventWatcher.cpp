@@ -18,7 +18,7 @@ Q_LOGGING_CATEGORY(lcFileEvents, "com.ravidiv.app.fileevents")
 namespace {
 
 constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO
-                           | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+    | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 
 QString joined(const QString &folder, const QString &name)
 {
@@ -83,7 +83,7 @@ void FileEventWatcher::stop()
     delete m_notifier;
     m_notifier = nullptr;
     if (m_fd >= 0)
-        ::close(m_fd);   // drops every watch with it
+        ::close(m_fd); // drops every watch with it
     m_fd = -1;
     m_paths.clear();
     m_limitReached = false;
@@ -104,7 +104,7 @@ bool FileEventWatcher::addWatch(const QString &folder)
             return true;
         }
         if (errno != ENOSPC)
-            return false;   // gone meanwhile, or not readable: nothing to watch there
+            return false; // gone meanwhile, or not readable: nothing to watch there
         m_limitReached = true;
     }
     qCWarning(lcFileEvents) << "watch limit reached after" << m_paths.size()

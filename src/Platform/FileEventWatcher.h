@@ -21,9 +21,10 @@ class FileEventWatcher : public QObject
     Q_OBJECT
 
 public:
-    struct Options {
-        int maxWatches = -1;                                      // < 0: only the kernel's limit
-        std::function<bool(const QString &folder)> skipFolder;    // true: neither it nor anything below
+    struct Options
+    {
+        int maxWatches = -1; // < 0: only the kernel's limit
+        std::function<bool(const QString &folder)> skipFolder; // true: neither it nor anything below
     };
 
     explicit FileEventWatcher(QObject *parent = nullptr);

@@ -37,7 +37,9 @@ Process::Request GitCommand::request() const
     request.cancellation = cancellation;
     if (onProgressLine) {
         // Progress lines reach the screen as they come; a remote URL in one must not show its token.
-        request.onProgressLine = [report = onProgressLine](const QString &line) { report(Redaction::maskUrlUserInfo(line)); };
+        request.onProgressLine = [report = onProgressLine](const QString &line) {
+            report(Redaction::maskUrlUserInfo(line));
+        };
     }
     request.onStandardOutputChunk = onStandardOutputChunk;
     return request;

@@ -38,18 +38,20 @@ struct GitCommand
 
     GitCommand() = default;
     GitCommand(QStringList arguments, QString repositoryPath, Profile profile = Profile::readOnly)
-        : arguments(std::move(arguments)), repositoryPath(std::move(repositoryPath)), profile(profile)
+        : arguments(std::move(arguments))
+        , repositoryPath(std::move(repositoryPath))
+        , profile(profile)
     {
     }
 
-    QStringList arguments;                 // git's arguments, without "git"
-    QString repositoryPath;                // the working folder; empty: the program's own
+    QStringList arguments; // git's arguments, without "git"
+    QString repositoryPath; // the working folder; empty: the program's own
     Profile profile = Profile::readOnly;
-    QSet<int> acceptedExitCodes{0};        // empty: every exit status is accepted
-    bool mergeStandardError = false;       // standard error into the standard-output stream
-    QHash<QString, QString> environment;   // variables on top of the profile's
-    double timeoutSeconds = -1;            // < 0: none
-    qint64 outputLimit = -1;               // bytes of both streams; past it git is stopped; < 0: none
+    QSet<int> acceptedExitCodes{0}; // empty: every exit status is accepted
+    bool mergeStandardError = false; // standard error into the standard-output stream
+    QHash<QString, QString> environment; // variables on top of the profile's
+    double timeoutSeconds = -1; // < 0: none
+    qint64 outputLimit = -1; // bytes of both streams; past it git is stopped; < 0: none
     Async::CancellationToken cancellation;
     // Streaming, called on the running thread: progress lines of standard error (or of the
     // merged stream), split at "\r" and "\n", URL user-info masked; and standard output chunk

@@ -12,8 +12,8 @@ GitCommandResult resultOf(const QSet<int> &acceptedExitCodes, Process::Result &&
     result.standardError = std::move(r.standardError);
     result.launchError = std::move(r.launchError);
     result.workingDirectoryMissing = r.workingDirectoryMissing;
-    result.accepted = r.exited() && !r.signaled
-        && (acceptedExitCodes.isEmpty() || acceptedExitCodes.contains(r.exitCode));
+    result.accepted =
+        r.exited() && !r.signaled && (acceptedExitCodes.isEmpty() || acceptedExitCodes.contains(r.exitCode));
     return result;
 }
 

@@ -15,10 +15,10 @@ struct GitCommandResult
     // The exit status, or the signal number when the child was killed by a signal.
     int exitCode = -1;
     bool signaled = false;
-    QByteArray standardOutput;             // empty when streamed
-    QByteArray standardError;              // empty when merged
-    QString launchError;                   // the system's text when git could not start
-    bool workingDirectoryMissing = false;  // it could not start because the folder is gone
+    QByteArray standardOutput; // empty when streamed
+    QByteArray standardError; // empty when merged
+    QString launchError; // the system's text when git could not start
+    bool workingDirectoryMissing = false; // it could not start because the folder is gone
     // Git ran to its end, not killed, with a status the command accepts.
     bool accepted = false;
 

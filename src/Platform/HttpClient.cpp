@@ -65,8 +65,9 @@ struct HttpClient::Transfer
     }
 };
 
-
-HttpClient::HttpClient(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+HttpClient::HttpClient(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
 {
     m_network->setProxyFactory(new LoopbackDirectProxyFactory);
     m_network->setAutoDeleteReplies(false);
@@ -124,7 +125,8 @@ QFuture<HttpResponse> HttpClient::send(HttpRequest request)
     if (QThread::currentThread() == thread())
         start(std::move(request), promise);
     else
-        QMetaObject::invokeMethod(this, [this, request, promise] { start(request, promise); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, request, promise] { start(request, promise); }, Qt::QueuedConnection);
     return future;
 }
 
@@ -153,8 +155,8 @@ void HttpClient::issue(const std::shared_ptr<Transfer> &transfer, const QUrl &ur
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
-    QNetworkReply *reply = method == HttpRequest::Method::post ? m_network->post(networkRequest, body)
-                                                                : m_network->get(networkRequest);
+    QNetworkReply *reply =
+        method == HttpRequest::Method::post ? m_network->post(networkRequest, body) : m_network->get(networkRequest);
     transfer->body.clear();
 
     const qint64 cap = request.maxResponseBytes;
@@ -213,8 +215,8 @@ void HttpClient::issue(const std::shared_ptr<Transfer> &transfer, const QUrl &ur
         }
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!statusAttribute.isValid() || isTransportFailure(error)) {
-            transfer->fail(HttpError::network(error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : error,
-                                              reply->errorString()));
+            transfer->fail(HttpError::network(
+                error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : error, reply->errorString()));
             return;
         }
         const int status = statusAttribute.toInt();

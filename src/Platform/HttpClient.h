@@ -21,9 +21,9 @@ struct HttpRequest
     Method method = Method::get;
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;                      // sent with post
+    QByteArray body; // sent with post
     qint64 maxResponseBytes = 1024 * 1024;
-    int timeoutMilliseconds = 30000;      // the longest wait for the next bytes
+    int timeoutMilliseconds = 30000; // the longest wait for the next bytes
     Async::CancellationToken cancellation;
 
     void addHeader(const QByteArray &name, const QByteArray &value) { headers.append({name, value}); }
@@ -33,7 +33,7 @@ struct HttpResponse
 {
     int statusCode = 0;
     QByteArray body;
-    QUrl url;                             // where the answer came from, after redirects
+    QUrl url; // where the answer came from, after redirects
 };
 
 // The one way to talk HTTP. Only https, or http to a loopback host, is sent; anything

@@ -11,11 +11,11 @@ class HttpError final : public AppErrorBase<HttpError>
 {
 public:
     enum class Kind {
-        invalidURL,       // not https, nor http to a loopback host: nothing was sent
-        redirectRefused,  // the server sent the request to another host or an insecure URL
-        tooLarge,         // the body went past the request's cap
-        timedOut,         // nothing arrived for the request's time-out
-        network,          // connection, TLS or transfer failure; detail holds Qt's text
+        invalidURL, // not https, nor http to a loopback host: nothing was sent
+        redirectRefused, // the server sent the request to another host or an insecure URL
+        tooLarge, // the body went past the request's cap
+        timedOut, // nothing arrived for the request's time-out
+        network, // connection, TLS or transfer failure; detail holds Qt's text
     };
 
     static HttpError invalidURL() { return HttpError(Kind::invalidURL); }
@@ -35,7 +35,10 @@ public:
     QString localizedDescription() const override;
 
 private:
-    explicit HttpError(Kind kind) : m_kind(kind) {}
+    explicit HttpError(Kind kind)
+        : m_kind(kind)
+    {
+    }
 
     Kind m_kind;
     int m_statusCode = 0;

@@ -9,7 +9,7 @@ class KeychainError final : public AppErrorBase<KeychainError>
 public:
     enum class Kind {
         unavailable, // no Secret Service on the session bus, or no bus at all
-        failed,      // the service answered with an error (locked, refused, ...)
+        failed, // the service answered with an error (locked, refused, ...)
         invalidText, // the key cannot be turned into UTF-8 bytes
     };
 

@@ -53,10 +53,11 @@ QFuture<void> runLatest(QObject *context, RequestTicket ticket, Work &&work, App
 {
     using R = OutcomeDetail::ResultOf<Work>;
     return runCaught(std::forward<Work>(work))
-        .then(context, [ticket = std::move(ticket), apply = std::forward<Apply>(apply)](const Outcome<R> &outcome) mutable {
-            if (ticket.isCurrent())
-                apply(outcome);
-        });
+        .then(context,
+              [ticket = std::move(ticket), apply = std::forward<Apply>(apply)](const Outcome<R> &outcome) mutable {
+                  if (ticket.isCurrent())
+                      apply(outcome);
+              });
 }
 
 // The same for a future started elsewhere (a facade's QFuture): its value or failure is
@@ -64,11 +65,12 @@ QFuture<void> runLatest(QObject *context, RequestTicket ticket, Work &&work, App
 template<typename T, typename Apply>
 QFuture<void> whenLatest(QObject *context, RequestTicket ticket, QFuture<T> future, Apply &&apply)
 {
-    return future.then(context, [ticket = std::move(ticket), apply = std::forward<Apply>(apply)](QFuture<T> finished) mutable {
-        const Outcome<T> outcome = outcomeOf(finished);
-        if (ticket.isCurrent())
-            apply(outcome);
-    });
+    return future.then(context,
+                       [ticket = std::move(ticket), apply = std::forward<Apply>(apply)](QFuture<T> finished) mutable {
+                           const Outcome<T> outcome = outcomeOf(finished);
+                           if (ticket.isCurrent())
+                               apply(outcome);
+                       });
 }
 
 } // namespace Async

@@ -51,7 +51,9 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 Status status(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     Status result;
     if (::lstat(native(path).constData(), &info) != 0)
         return result;
@@ -69,7 +71,9 @@ std::optional<QByteArray> readRegularFile(const QString &path)
     const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return std::nullopt;
@@ -92,7 +96,8 @@ std::optional<QByteArray> readRegularFile(const QString &path)
     return bytes;
 }
 
-bool replaceAtomically(const QString &path, const QByteArray &bytes, std::optional<unsigned> permissions, QString *error)
+bool replaceAtomically(const QString &path, const QByteArray &bytes, std::optional<unsigned> permissions,
+                       QString *error)
 {
     const QByteArray target = native(path);
     const qsizetype slash = target.lastIndexOf('/');
@@ -108,7 +113,8 @@ bool replaceAtomically(const QString &path, const QByteArray &bytes, std::option
     }
     if (fd < 0)
         return fail(error, EEXIST);
-    const bool written = writeAll(fd, bytes) && (!permissions || ::fchmod(fd, mode_t(*permissions)) == 0) && ::fsync(fd) == 0;
+    const bool written =
+        writeAll(fd, bytes) && (!permissions || ::fchmod(fd, mode_t(*permissions)) == 0) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         ::unlink(temporary.constData());
@@ -136,7 +142,9 @@ QString resolvingSymlinks(const QString &path)
     QByteArray existing = native(path);
     QByteArray rest;
     for (;;) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(existing.constData(), &info) == 0)
             break;
         const qsizetype slash = existing.lastIndexOf('/');

@@ -12,12 +12,12 @@ namespace LocalFile {
 
 struct Status
 {
-    bool exists = false;         // anything at the path, a dangling link included
+    bool exists = false; // anything at the path, a dangling link included
     bool isDirectory = false;
-    bool isSymLink = false;      // the entry itself, never followed
+    bool isSymLink = false; // the entry itself, never followed
     bool isRegularFile = false;
-    unsigned permissions = 0;    // the mode's permission bits
-    qint64 size = 0;             // bytes of a regular file
+    unsigned permissions = 0; // the mode's permission bits
+    qint64 size = 0; // bytes of a regular file
 };
 
 Status status(const QString &path);

@@ -13,8 +13,7 @@
 // The result of pool work carried back as a value: either what the work returned or the
 // exception it threw. The GUI-thread continuation then sees both in one place, whatever
 // the exception type, and no failure can slip past an onFailed handler of the wrong type.
-template<typename T>
-struct Outcome
+template<typename T> struct Outcome
 {
     std::optional<T> value;
     std::exception_ptr error;
@@ -22,8 +21,7 @@ struct Outcome
     bool succeeded() const { return !error; }
 };
 
-template<>
-struct Outcome<void>
+template<> struct Outcome<void>
 {
     std::exception_ptr error;
 
@@ -31,13 +29,11 @@ struct Outcome<void>
 };
 
 namespace OutcomeDetail {
-template<typename F>
-using ResultOf = std::invoke_result_t<std::decay_t<F>>;
+template<typename F> using ResultOf = std::invoke_result_t<std::decay_t<F>>;
 }
 
 // Runs `function` on Async::processPool() and catches whatever it throws.
-template<typename F>
-QFuture<Outcome<OutcomeDetail::ResultOf<F>>> runCaught(F &&function)
+template<typename F> QFuture<Outcome<OutcomeDetail::ResultOf<F>>> runCaught(F &&function)
 {
     using R = OutcomeDetail::ResultOf<F>;
     return Async::run([work = std::forward<F>(function)]() mutable {
@@ -55,8 +51,7 @@ QFuture<Outcome<OutcomeDetail::ResultOf<F>>> runCaught(F &&function)
 }
 
 // The value of a finished future, or what it failed with.
-template<typename T>
-Outcome<T> outcomeOf(QFuture<T> future)
+template<typename T> Outcome<T> outcomeOf(QFuture<T> future)
 {
     Outcome<T> outcome;
     try {
@@ -72,8 +67,7 @@ Outcome<T> outcomeOf(QFuture<T> future)
 
 // A future finished by a callback: `start` gets a `done` function to call once. A callback
 // that is never called (its owner went away) leaves the future cancelled, not hanging.
-template<typename T = void, typename Start>
-QFuture<T> futureFromCallback(Start &&start)
+template<typename T = void, typename Start> QFuture<T> futureFromCallback(Start &&start)
 {
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();

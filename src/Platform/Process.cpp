@@ -50,7 +50,7 @@ struct Child
     const Request *request = nullptr;
     Result *result = nullptr;
     pid_t pid = -1;
-    int pidfd = -1;                        // readable once the child has ended
+    int pidfd = -1; // readable once the child has ended
     Stream streams[2];
     bool running = false;
     bool reaped = false;
@@ -62,10 +62,7 @@ struct Child
     bool killed = false;
     qint64 totalBytes = 0;
 
-    bool finished() const
-    {
-        return reaped && streams[0].fd < 0 && streams[1].fd < 0;
-    }
+    bool finished() const { return reaped && streams[0].fd < 0 && streams[1].fd < 0; }
 };
 
 void closeFd(int &fd)
@@ -353,7 +350,10 @@ struct Group::State
     size_t running = 0;
 };
 
-Group::Group() : m_state(std::make_unique<State>()) {}
+Group::Group()
+    : m_state(std::make_unique<State>())
+{
+}
 
 Group::~Group()
 {

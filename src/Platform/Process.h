@@ -21,18 +21,18 @@ namespace Process {
 
 struct Request
 {
-    QString program;                       // absolute path of the executable
+    QString program; // absolute path of the executable
     QStringList arguments;
-    QString workingDirectory;              // empty: the application's own
-    QHash<QString, QString> environment;   // added to, or replacing, the application's environment
-    QStringList unsetEnvironment;          // names removed from the child's environment
-    bool mergeOutput = false;              // standard error into the standard-output pipe
+    QString workingDirectory; // empty: the application's own
+    QHash<QString, QString> environment; // added to, or replacing, the application's environment
+    QStringList unsetEnvironment; // names removed from the child's environment
+    bool mergeOutput = false; // standard error into the standard-output pipe
     // The child starts a session of its own, so it has no controlling terminal: a program
     // that would ask on /dev/tty (ssh's host-key or passphrase question) fails at once.
     // The session leads the child's process group, so stopping it still reaches the group.
     bool withoutTerminal = false;
-    double timeoutSeconds = -1;            // < 0: no time-out; 0: stopped at once
-    qint64 outputLimit = -1;               // bytes of both streams together; < 0: none
+    double timeoutSeconds = -1; // < 0: no time-out; 0: stopped at once
+    qint64 outputLimit = -1; // bytes of both streams together; < 0: none
     // Progress lines of standard error (or of the merged stream), split at "\r" and "\n".
     // Called on the running thread.
     std::function<void(const QString &line)> onProgressLine;
@@ -58,8 +58,8 @@ struct Result
     int exitCode = -1;
     bool signaled = false;
     QByteArray standardOutput;
-    QByteArray standardError;              // empty when merged
-    QString launchError;                   // the system's text when the launch failed
+    QByteArray standardError; // empty when merged
+    QString launchError; // the system's text when the launch failed
     // The launch failed because the working folder is not there (a repository deleted while
     // open); launchError then names the folder instead of the system's text.
     bool workingDirectoryMissing = false;
@@ -115,7 +115,11 @@ class ProcessLaunchError final : public AppErrorBase<ProcessLaunchError>
 {
 public:
     ProcessLaunchError(QString program, QString reason, bool workingDirectoryMissing = false)
-        : m_program(std::move(program)), m_reason(std::move(reason)), m_workingDirectoryMissing(workingDirectoryMissing) {}
+        : m_program(std::move(program))
+        , m_reason(std::move(reason))
+        , m_workingDirectoryMissing(workingDirectoryMissing)
+    {
+    }
     QString program() const { return m_program; }
     QString reason() const { return m_reason; }
     bool workingDirectoryMissing() const { return m_workingDirectoryMissing; }

@@ -12,15 +12,21 @@ namespace {
 
 const SecretSchema *schema()
 {
-    static const SecretSchema value = {
-        "com.ravidiv.app.Password",
-        SECRET_SCHEMA_NONE,
-        {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema value = {"com.ravidiv.app.Password",
+                                       SECRET_SCHEMA_NONE,
+                                       {
+                                           {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       },
+                                       0,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
     return &value;
 }
 
@@ -55,8 +61,8 @@ void SecretServiceKeychain::store(const QString &service, const QString &account
     // secret_password_store replaces the secret of an item with the same attributes, so
     // there is never a moment without a key.
     const gboolean stored = secret_password_store_binary_sync(
-        schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value, nullptr, &error,
-        "service", serviceBytes.constData(), "account", accountBytes.constData(), nullptr);
+        schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value, nullptr, &error, "service",
+        serviceBytes.constData(), "account", accountBytes.constData(), nullptr);
     secret_value_unref(value);
     if (error)
         raiseError(error);
@@ -70,8 +76,7 @@ std::optional<QByteArray> SecretServiceKeychain::lookup(const QString &service, 
     const QByteArray accountBytes = account.toUtf8();
     GError *error = nullptr;
     SecretValue *value = secret_password_lookup_binary_sync(
-        schema(), nullptr, &error,
-        "service", serviceBytes.constData(), "account", accountBytes.constData(), nullptr);
+        schema(), nullptr, &error, "service", serviceBytes.constData(), "account", accountBytes.constData(), nullptr);
     if (error)
         raiseError(error);
     if (!value)
@@ -89,8 +94,8 @@ void SecretServiceKeychain::remove(const QString &service, const QString &accoun
     const QByteArray accountBytes = account.toUtf8();
     GError *error = nullptr;
     // FALSE without an error means there was nothing to delete, which is fine.
-    secret_password_clear_sync(schema(), nullptr, &error,
-                               "service", serviceBytes.constData(), "account", accountBytes.constData(), nullptr);
+    secret_password_clear_sync(schema(), nullptr, &error, "service", serviceBytes.constData(), "account",
+                               accountBytes.constData(), nullptr);
     if (error)
         raiseError(error);
 }

@@ -7,12 +7,12 @@
 // One release announced by the appcast.
 struct UpdateFeedItem
 {
-    QString version;       // the version shown and compared (short version when given)
-    QString build;         // the feed's machine version, when it gives a short one beside it
+    QString version; // the version shown and compared (short version when given)
+    QString build; // the feed's machine version, when it gives a short one beside it
     QString title;
-    QString notes;         // release notes as plain text, capped
-    QUrl link;             // a page for the user (http/https only; empty otherwise)
-    QUrl downloadURL;      // the enclosure, kept for display only: nothing is downloaded
+    QString notes; // release notes as plain text, capped
+    QUrl link; // a page for the user (http/https only; empty otherwise)
+    QUrl downloadURL; // the enclosure, kept for display only: nothing is downloaded
 };
 
 // Parsing of the update appcast (RSS with the Sparkle namespace) and version ordering.

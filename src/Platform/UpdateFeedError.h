@@ -7,14 +7,14 @@ class UpdateFeedError final : public AppErrorBase<UpdateFeedError>
 {
 public:
     enum class Kind {
-        invalidURL,   // no feed address could be formed
-        insecureURL,  // not https (plain http is accepted only for a loopback host)
-        network,      // connection, TLS or transfer failure; detail holds Qt's text
+        invalidURL, // no feed address could be formed
+        insecureURL, // not https (plain http is accepted only for a loopback host)
+        network, // connection, TLS or transfer failure; detail holds Qt's text
         timedOut,
-        httpStatus,   // the server answered with a non-2xx status
-        tooLarge,     // the feed went past the size cap
-        malformed,    // not a readable appcast; detail says where
-        noVersion,    // a readable feed without any versioned item
+        httpStatus, // the server answered with a non-2xx status
+        tooLarge, // the feed went past the size cap
+        malformed, // not a readable appcast; detail says where
+        noVersion, // a readable feed without any versioned item
     };
 
     UpdateFeedError(Kind kind, QString detail = {}, int status = 0);

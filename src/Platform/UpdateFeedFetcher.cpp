@@ -6,7 +6,9 @@
 #include "Platform/UpdateFeedError.h"
 
 UpdateFeedFetcher::UpdateFeedFetcher(QObject *parent)
-    : QObject(parent), m_http(new HttpClient(this)), m_maxBytes(UpdateFeed::maxFeedBytes)
+    : QObject(parent)
+    , m_http(new HttpClient(this))
+    , m_maxBytes(UpdateFeed::maxFeedBytes)
 {
 }
 
@@ -37,18 +39,14 @@ QFuture<QByteArray> UpdateFeedFetcher::fetch(const QUrl &url)
             return response.body;
         } catch (const HttpError &error) {
             switch (error.kind()) {
-            case HttpError::Kind::invalidURL:
-                throw UpdateFeedError(UpdateFeedError::Kind::insecureURL);
+            case HttpError::Kind::invalidURL: throw UpdateFeedError(UpdateFeedError::Kind::insecureURL);
             case HttpError::Kind::redirectRefused:
                 if (!HttpClient::isAllowedURL(error.redirectTarget()))
                     throw UpdateFeedError(UpdateFeedError::Kind::insecureURL);
                 throw UpdateFeedError(UpdateFeedError::Kind::network, error.localizedDescription());
-            case HttpError::Kind::tooLarge:
-                throw UpdateFeedError(UpdateFeedError::Kind::tooLarge);
-            case HttpError::Kind::timedOut:
-                throw UpdateFeedError(UpdateFeedError::Kind::timedOut);
-            case HttpError::Kind::network:
-                throw UpdateFeedError(UpdateFeedError::Kind::network, error.detail());
+            case HttpError::Kind::tooLarge: throw UpdateFeedError(UpdateFeedError::Kind::tooLarge);
+            case HttpError::Kind::timedOut: throw UpdateFeedError(UpdateFeedError::Kind::timedOut);
+            case HttpError::Kind::network: throw UpdateFeedError(UpdateFeedError::Kind::network, error.detail());
             }
             throw;
         }

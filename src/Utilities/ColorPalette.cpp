@@ -48,10 +48,22 @@ const AppColor &ColorPalette::themeTeal()
     return color;
 }
 
-const AppColor &ColorPalette::referenceHead() { return themeTeal(); }
-const AppColor &ColorPalette::referenceLocalBranch() { return themeBlue(); }
-const AppColor &ColorPalette::referenceRemoteBranch() { return themeCopper(); }
-const AppColor &ColorPalette::referenceTag() { return themeViolet(); }
+const AppColor &ColorPalette::referenceHead()
+{
+    return themeTeal();
+}
+const AppColor &ColorPalette::referenceLocalBranch()
+{
+    return themeBlue();
+}
+const AppColor &ColorPalette::referenceRemoteBranch()
+{
+    return themeCopper();
+}
+const AppColor &ColorPalette::referenceTag()
+{
+    return themeViolet();
+}
 
 const AppColor &ColorPalette::surfaceSlate()
 {

@@ -20,10 +20,10 @@ public:
     static const AppColor &themeTeal();
 
     // Reference badges: the very accents they name.
-    static const AppColor &referenceHead();          // themeTeal
-    static const AppColor &referenceLocalBranch();   // themeBlue
-    static const AppColor &referenceRemoteBranch();  // themeCopper
-    static const AppColor &referenceTag();           // themeViolet
+    static const AppColor &referenceHead(); // themeTeal
+    static const AppColor &referenceLocalBranch(); // themeBlue
+    static const AppColor &referenceRemoteBranch(); // themeCopper
+    static const AppColor &referenceTag(); // themeViolet
 
     static const AppColor &surfaceSlate();
     static const AppColor &surfaceCool();

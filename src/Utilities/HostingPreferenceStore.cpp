@@ -27,7 +27,8 @@ QVariantMap readTable(const UserDefaults &defaults, const QString &key)
 } // namespace
 
 HostingPreferenceStore::HostingPreferenceStore(UserDefaults &defaults, QString key)
-    : m_defaults(&defaults), m_key(std::move(key))
+    : m_defaults(&defaults)
+    , m_key(std::move(key))
 {
 }
 

@@ -17,8 +17,7 @@ class HostingPreferenceStore
 {
 public:
     // `defaults` must outlive the store and its copies.
-    explicit HostingPreferenceStore(UserDefaults &defaults,
-                                    QString key = SettingsKeys::hostingPlatformOverrides);
+    explicit HostingPreferenceStore(UserDefaults &defaults, QString key = SettingsKeys::hostingPlatformOverrides);
 
     // The choice stored for `host` (compared lower-cased); none for no entry or a text
     // other than "github" / "gitlab" exactly.

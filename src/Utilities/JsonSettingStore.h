@@ -17,13 +17,17 @@
 class JsonSettingStore
 {
 public:
-    explicit JsonSettingStore(UserDefaults &defaults) : m_defaults(defaults) {}
+    explicit JsonSettingStore(UserDefaults &defaults)
+        : m_defaults(defaults)
+    {
+    }
 
     UserDefaults &defaults() const { return m_defaults; }
 
     // `read` takes the parsed top-level value (a JsonValueReader) and may throw JsonDecodingError.
-    template <typename F>
-    auto value(const QString &key, F &&read) const -> std::optional<std::decay_t<std::invoke_result_t<F &, const JsonValueReader &>>>
+    template<typename F>
+    auto value(const QString &key, F &&read) const
+        -> std::optional<std::decay_t<std::invoke_result_t<F &, const JsonValueReader &>>>
     {
         const std::optional<QByteArray> data = m_defaults.data(key);
         if (!data)
@@ -32,7 +36,7 @@ public:
     }
 
     // Nothing when the key is missing or does not hold a JSON array; `readElement` reads one element.
-    template <typename F>
+    template<typename F>
     auto list(const QString &key, F &&readElement, int *skipped = nullptr) const
         -> std::optional<QList<std::decay_t<std::invoke_result_t<F &, const JsonValueReader &>>>>
     {

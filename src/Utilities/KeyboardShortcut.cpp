@@ -86,7 +86,8 @@ QList<KeyboardShortcut> KeyboardShortcut::defaults()
         {QStringLiteral("general.search"), QStringLiteral("全局搜索"), C::general, QStringLiteral("/"), cmd},
         {QStringLiteral("general.settings"), QStringLiteral("设置"), C::general, QStringLiteral(","), cmd},
         {QStringLiteral("general.ai"), QStringLiteral("AI 助手"), C::general, QStringLiteral("I"), cmdShift},
-        {QStringLiteral("general.notifications"), QStringLiteral("通知中心"), C::general, QStringLiteral("N"), cmdShift},
+        {QStringLiteral("general.notifications"), QStringLiteral("通知中心"), C::general, QStringLiteral("N"),
+         cmdShift},
         {QStringLiteral("general.refresh"), QStringLiteral("刷新"), C::general, QStringLiteral("R"), cmd},
     };
 }

@@ -6,7 +6,8 @@
 #include <QVariantMap>
 
 KeyboardShortcutManager::KeyboardShortcutManager(UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults)
+    : QObject(parent)
+    , m_defaults(defaults)
 {
     loadDefaultShortcuts();
 }

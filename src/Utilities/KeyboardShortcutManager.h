@@ -22,7 +22,6 @@ class KeyboardShortcutManager : public QObject
 {
     Q_OBJECT
 public:
-
     // Starts with the built-in table; the stored list is not read.
     explicit KeyboardShortcutManager(UserDefaults &defaults, QObject *parent = nullptr);
 

@@ -5,7 +5,10 @@
 
 #include <QStringDecoder>
 
-KeychainManager::KeychainManager(KeychainStore &store) : m_store(store) {}
+KeychainManager::KeychainManager(KeychainStore &store)
+    : m_store(store)
+{
+}
 
 void KeychainManager::saveChecked(const QString &value, const QString &account)
 {

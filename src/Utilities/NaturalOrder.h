@@ -16,8 +16,7 @@ namespace NaturalOrder {
 
 // Stable sort by the name; `precedes(a, b)`, when given, orders first and the name breaks
 // its ties.
-template <typename T, typename NameOf, typename Precedes>
-void sort(QList<T> &values, NameOf nameOf, Precedes precedes)
+template<typename T, typename NameOf, typename Precedes> void sort(QList<T> &values, NameOf nameOf, Precedes precedes)
 {
     if (values.size() < 2)
         return;
@@ -42,8 +41,7 @@ void sort(QList<T> &values, NameOf nameOf, Precedes precedes)
     values = std::move(sorted);
 }
 
-template <typename T, typename NameOf>
-void sort(QList<T> &values, NameOf nameOf)
+template<typename T, typename NameOf> void sort(QList<T> &values, NameOf nameOf)
 {
     sort(values, nameOf, [](const T &, const T &) { return false; });
 }

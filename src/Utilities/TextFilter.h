@@ -11,7 +11,7 @@ namespace TextFilter {
 bool matches(const QString &searchText, const QStringList &fields);
 
 // The items that pass, in their given order; `fieldsOf(item)` gives the searched texts.
-template <typename T, typename FieldsOf>
+template<typename T, typename FieldsOf>
 QList<T> filtered(const QList<T> &items, const QString &searchText, FieldsOf fieldsOf)
 {
     if (searchText.isEmpty())

@@ -8,7 +8,8 @@
 #include "Utilities/KeychainManager.h"
 
 UserDefaultsManager::UserDefaultsManager(UserDefaults &defaults, KeychainManager &keychain)
-    : m_store(defaults), m_keychain(keychain)
+    : m_store(defaults)
+    , m_keychain(keychain)
 {
 }
 

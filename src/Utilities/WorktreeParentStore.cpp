@@ -39,7 +39,8 @@ bool WorktreeParents::remove(const QString &id)
 {
     if (entries.size() < 2)
         return false;
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const WorktreeParentEntry &e) { return e.id() == id; });
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const WorktreeParentEntry &e) { return e.id() == id; });
     if (it == entries.end())
         return false;
     entries.erase(it);
@@ -66,6 +67,7 @@ WorktreeParents WorktreeParentStore::load() const
 void WorktreeParentStore::save(const WorktreeParents &parents)
 {
     JsonSettingStore(m_defaults)
-        .setValue(SettingsKeys::worktreeParentEntries, JsonCoding::array(parents.entries, &WorktreeParentEntry::toJson));
+        .setValue(SettingsKeys::worktreeParentEntries,
+                  JsonCoding::array(parents.entries, &WorktreeParentEntry::toJson));
     m_defaults.setString(SettingsKeys::worktreeActiveParentEntry, parents.activeID);
 }

@@ -34,7 +34,10 @@ struct WorktreeParents
 class WorktreeParentStore
 {
 public:
-    explicit WorktreeParentStore(UserDefaults &defaults) : m_defaults(defaults) {}
+    explicit WorktreeParentStore(UserDefaults &defaults)
+        : m_defaults(defaults)
+    {
+    }
 
     // The stored list (unreadable entries skipped); when none is left, the list made from the
     // older single-value settings. The stored choice when it is listed, else the last entry.

@@ -12,7 +12,8 @@ const QString kRemote = QStringLiteral("origin");
 }
 
 ForcePushViewModel::ForcePushViewModel(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_dependencies(std::move(dependencies))
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies))
 {
     if (!m_dependencies.remoteService)
         m_dependencies.remoteService = std::make_shared<RemoteService>();
@@ -84,7 +85,9 @@ QFuture<void> ForcePushViewModel::forcePush()
     const QString branch = m_branchName;
     return Async::runLatest(
         this, RequestTicket::next(m_pushes),
-        [service = m_dependencies.remoteService, path, branch] { service->forcePushLocalBranch(path, branch, kRemote); },
+        [service = m_dependencies.remoteService, path, branch] {
+            service->forcePushLocalBranch(path, branch, kRemote);
+        },
         [this](const Outcome<void> &outcome) {
             if (!outcome.succeeded())
                 setErrorMessage(describeError(outcome.error));

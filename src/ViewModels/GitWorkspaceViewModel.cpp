@@ -20,8 +20,10 @@
 #include <QTimer>
 
 GitWorkspaceViewModel::GitWorkspaceViewModel(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_dependencies(std::move(dependencies)), m_defaults(*m_dependencies.defaults),
-      m_snapshot(GitWorkspaceSnapshot::empty())
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies))
+    , m_defaults(*m_dependencies.defaults)
+    , m_snapshot(GitWorkspaceSnapshot::empty())
 {
     Q_ASSERT(m_dependencies.defaults);
     if (!m_dependencies.loadSnapshot) {
@@ -135,7 +137,6 @@ void GitWorkspaceViewModel::setSelectedConflict(const std::optional<GitConflictC
 {
     publish(this, m_selectedConflict, conflict, &GitWorkspaceViewModel::selectedConflictChanged);
 }
-
 
 // ---- Derived values -------------------------------------------------------------------------
 
@@ -275,36 +276,37 @@ void GitWorkspaceViewModel::runRefreshPass(const QString &path)
     const quint64 pass = ++m_refreshPass;
     std::function<GitWorkspaceSnapshot()> load;
     if (workingTreeOnly) {
-        load = [f = m_dependencies.refreshWorkingTree, path, previous = m_snapshot, listed = changesListedPoster(pass)] {
-            return f(path, previous, listed);
-        };
+        load = [f = m_dependencies.refreshWorkingTree, path, previous = m_snapshot,
+                listed = changesListedPoster(pass)] { return f(path, previous, listed); };
     } else {
         load = [f = m_dependencies.loadSnapshot, path, listed = changesListedPoster(pass)] { return f(path, listed); };
     }
 
     const QString key = m_repositoryKey;
-    runCaught(std::move(load)).then(this, [this, path, key, before = m_snapshot](const Outcome<GitWorkspaceSnapshot> &outcome) {
-        // The pass has ended: a change list of it still queued shows nothing.
-        ++m_refreshPass;
-        // A load of a repository no longer open publishes nothing, not even its failure;
-        // finishRefresh starts a request recorded meanwhile on the repository open now.
-        if (!isOpen(key))
-            return finishRefresh();
-        const auto next = [this, path] {
-            if (m_refreshRequestedWhileLoading && m_repositoryPath == path)
-                runRefreshPass(path);
-            else
-                finishRefresh();
-        };
-        if (!outcome.succeeded()) {
-            // A list shown early would keep counts that never come: the lists before it return.
-            if (m_snapshot.stagedChanges != before.stagedChanges || m_snapshot.unstagedChanges != before.unstagedChanges)
-                setSnapshot(m_snapshot.withListedChanges(before.stagedChanges, before.unstagedChanges));
-            showFailure(outcome.error);
-            return next();
-        }
-        applySnapshot(*outcome.value, next);
-    });
+    runCaught(std::move(load))
+        .then(this, [this, path, key, before = m_snapshot](const Outcome<GitWorkspaceSnapshot> &outcome) {
+            // The pass has ended: a change list of it still queued shows nothing.
+            ++m_refreshPass;
+            // A load of a repository no longer open publishes nothing, not even its failure;
+            // finishRefresh starts a request recorded meanwhile on the repository open now.
+            if (!isOpen(key))
+                return finishRefresh();
+            const auto next = [this, path] {
+                if (m_refreshRequestedWhileLoading && m_repositoryPath == path)
+                    runRefreshPass(path);
+                else
+                    finishRefresh();
+            };
+            if (!outcome.succeeded()) {
+                // A list shown early would keep counts that never come: the lists before it return.
+                if (m_snapshot.stagedChanges != before.stagedChanges
+                    || m_snapshot.unstagedChanges != before.unstagedChanges)
+                    setSnapshot(m_snapshot.withListedChanges(before.stagedChanges, before.unstagedChanges));
+                showFailure(outcome.error);
+                return next();
+            }
+            applySnapshot(*outcome.value, next);
+        });
 }
 
 GitWorkspaceService::ChangesListed GitWorkspaceViewModel::changesListedPoster(quint64 pass)

@@ -261,7 +261,7 @@ private:
     struct OperationSpec
     {
         std::optional<QString> progressTitle;
-        std::optional<QString> successNotice;   // none clears an older notice
+        std::optional<QString> successNotice; // none clears an older notice
         bool refreshAfterFailure = false;
     };
     // How an operation ends once its body has returned or thrown.
@@ -269,7 +269,7 @@ private:
     {
         bool succeeded = false;
         bool refreshFirst = false;
-        bool setsNotice = true;   // false: an older notice stays (a cancellation is never shown)
+        bool setsNotice = true; // false: an older notice stays (a cancellation is never shown)
         std::optional<QString> notice;
     };
     using Conclusion = std::function<OperationEnding(const std::exception_ptr &error)>;
@@ -300,7 +300,10 @@ private:
     // Made on the GUI thread for the repository open now; called on the pool.
     std::function<void(const RunningOperationChange &change)> runningOperationPoster();
     void publishOperationState();
-    bool isRunningOperationIn(const QString &repositoryKey) const { return m_runningOperations.contains(repositoryKey); }
+    bool isRunningOperationIn(const QString &repositoryKey) const
+    {
+        return m_runningOperations.contains(repositoryKey);
+    }
 
     // ---- Repository, results and notices -----------------------------------------------------
     // Current while the repository open now is still open (by its normalized path).
@@ -349,7 +352,8 @@ private:
     QFuture<void> remoteOperation(bool needsBranch, const QString &detachedNotice, const QString &titlePrefix,
                                   const QString &successNotice,
                                   std::function<void(const QString &path, const QString &remote, const QString &branch,
-                                                     const ProgressHandler &progress)> call);
+                                                     const ProgressHandler &progress)>
+                                      call);
     void runAfterPreflight(const std::optional<QString> &sourceRemoteBranch, const QString &targetBranch, Done done);
 
     // Stashes
@@ -369,7 +373,7 @@ private:
 
     GitWorkspaceSnapshot m_snapshot;
     std::optional<QString> m_repositoryPath;
-    QString m_repositoryKey;   // the normalized form of m_repositoryPath
+    QString m_repositoryKey; // the normalized form of m_repositoryPath
     std::optional<QString> m_selectedChangeID;
     std::optional<FileDiff> m_selectedDiff;
     std::optional<QString> m_selectedStashReference;

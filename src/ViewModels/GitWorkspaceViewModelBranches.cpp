@@ -16,8 +16,9 @@ namespace {
 
 QString switchNotice(const std::optional<QString> &sourceRemoteBranch, const QString &targetBranch)
 {
-    return sourceRemoteBranch ? QStringLiteral("已将 ") + *sourceRemoteBranch + QStringLiteral(" 检出为 ") + targetBranch
-                              : QStringLiteral("已切换到 ") + targetBranch;
+    return sourceRemoteBranch
+        ? QStringLiteral("已将 ") + *sourceRemoteBranch + QStringLiteral(" 检出为 ") + targetBranch
+        : QStringLiteral("已切换到 ") + targetBranch;
 }
 
 void carryOutSwitch(const std::optional<QString> &sourceRemoteBranch, const QString &targetBranch,
@@ -68,25 +69,28 @@ void GitWorkspaceViewModel::runAfterPreflight(const std::optional<QString> &sour
     const QString path = *m_repositoryPath;
     runCaught([sourceRemoteBranch, targetBranch, path] {
         return GitWorkspaceService::branchSwitchPreflight(targetBranch, sourceRemoteBranch, path);
-    }).then(this, [this, ticket = openRepositoryTicket(), sourceRemoteBranch, targetBranch,
-                   done](const Outcome<BranchSwitchPreflight> &outcome) {
-        if (!ticket.isCurrent())
-            return done();
-        if (!outcome.succeeded()) {
-            showFailure(outcome.error);
-            return done();
-        }
-        const BranchSwitchPreflight &preflight = *outcome.value;
-        if (preflight.occupiedWorktreePath || !preflight.dirtyPaths.isEmpty()) {
-            setPendingBranchSwitch(preflight);
-            return done();
-        }
-        runOperation({std::nullopt, switchNotice(sourceRemoteBranch, targetBranch)},
-                     [sourceRemoteBranch, targetBranch](const QString &repo, const ProgressHandler &) {
-                         carryOutSwitch(sourceRemoteBranch, targetBranch, BranchSwitchMode::direct, repo);
-                     },
-                     [done](bool) { done(); });
-    });
+    })
+        .then(this,
+              [this, ticket = openRepositoryTicket(), sourceRemoteBranch, targetBranch,
+               done](const Outcome<BranchSwitchPreflight> &outcome) {
+                  if (!ticket.isCurrent())
+                      return done();
+                  if (!outcome.succeeded()) {
+                      showFailure(outcome.error);
+                      return done();
+                  }
+                  const BranchSwitchPreflight &preflight = *outcome.value;
+                  if (preflight.occupiedWorktreePath || !preflight.dirtyPaths.isEmpty()) {
+                      setPendingBranchSwitch(preflight);
+                      return done();
+                  }
+                  runOperation(
+                      {std::nullopt, switchNotice(sourceRemoteBranch, targetBranch)},
+                      [sourceRemoteBranch, targetBranch](const QString &repo, const ProgressHandler &) {
+                          carryOutSwitch(sourceRemoteBranch, targetBranch, BranchSwitchMode::direct, repo);
+                      },
+                      [done](bool) { done(); });
+              });
 }
 
 QFuture<void> GitWorkspaceViewModel::confirmPendingBranchSwitch(BranchSwitchMode mode)
@@ -105,14 +109,15 @@ QFuture<void> GitWorkspaceViewModel::confirmPendingBranchSwitch(BranchSwitchMode
         return QtFuture::makeReadyFuture();
     }
     return futureFromCallback([this, pending, mode](Done done) {
-        runOperation({std::nullopt, switchNotice(pending.sourceRemoteBranch, pending.targetBranch)},
-                     [pending, mode](const QString &repo, const ProgressHandler &) {
-                         carryOutSwitch(pending.sourceRemoteBranch, pending.targetBranch, mode, repo);
-                     },
-                     [this, done](bool) {
-                         setPendingBranchSwitch(std::nullopt);
-                         done();
-                     });
+        runOperation(
+            {std::nullopt, switchNotice(pending.sourceRemoteBranch, pending.targetBranch)},
+            [pending, mode](const QString &repo, const ProgressHandler &) {
+                carryOutSwitch(pending.sourceRemoteBranch, pending.targetBranch, mode, repo);
+            },
+            [this, done](bool) {
+                setPendingBranchSwitch(std::nullopt);
+                done();
+            });
     });
 }
 
@@ -148,18 +153,16 @@ QFuture<void> GitWorkspaceViewModel::setUpstream(const QString &branch, const QS
 QFuture<void> GitWorkspaceViewModel::merge(const QString &branch)
 {
     // A conflicted merge is in the snapshot by the time its error is shown.
-    return runOperationFuture({std::nullopt, QStringLiteral("分支 ") + branch + QStringLiteral(" 已合并"), true},
-                              [branch](const QString &path, const ProgressHandler &) {
-                                  GitWorkspaceService::merge(branch, path);
-                              });
+    return runOperationFuture(
+        {std::nullopt, QStringLiteral("分支 ") + branch + QStringLiteral(" 已合并"), true},
+        [branch](const QString &path, const ProgressHandler &) { GitWorkspaceService::merge(branch, path); });
 }
 
 QFuture<void> GitWorkspaceViewModel::rebase(const QString &onto)
 {
-    return runOperationFuture({std::nullopt, QStringLiteral("当前分支已变基到 ") + onto, true},
-                              [onto](const QString &path, const ProgressHandler &) {
-                                  GitWorkspaceService::rebase(onto, path);
-                              });
+    return runOperationFuture(
+        {std::nullopt, QStringLiteral("当前分支已变基到 ") + onto, true},
+        [onto](const QString &path, const ProgressHandler &) { GitWorkspaceService::rebase(onto, path); });
 }
 
 QFuture<bool> GitWorkspaceViewModel::applyHistoryOperation(GitHistoryOperation operation, const QString &commit)
@@ -170,18 +173,17 @@ QFuture<bool> GitWorkspaceViewModel::applyHistoryOperation(GitHistoryOperation o
     case GitHistoryOperation::merge:
         notice = QStringLiteral("提交 ") + shortHash + QStringLiteral(" 已合并到当前分支");
         break;
-    case GitHistoryOperation::rebase:
-        notice = QStringLiteral("当前分支已变基到 ") + shortHash;
-        break;
+    case GitHistoryOperation::rebase: notice = QStringLiteral("当前分支已变基到 ") + shortHash; break;
     case GitHistoryOperation::cherryPick:
         notice = QStringLiteral("提交 ") + shortHash + QStringLiteral(" 已拣选到当前分支");
         break;
     }
     return futureFromCallback<bool>([this, operation, commit, notice](std::function<void(const bool &)> done) {
-        runOperation({std::nullopt, notice, true},
-                     [operation, commit](const QString &path, const ProgressHandler &) {
-                         GitWorkspaceService::applyHistoryOperation(operation, commit, path);
-                     },
-                     [done](bool succeeded) { done(succeeded); });
+        runOperation(
+            {std::nullopt, notice, true},
+            [operation, commit](const QString &path, const ProgressHandler &) {
+                GitWorkspaceService::applyHistoryOperation(operation, commit, path);
+            },
+            [done](bool succeeded) { done(succeeded); });
     });
 }

@@ -107,10 +107,11 @@ QFuture<void> GitWorkspaceViewModel::commit()
 
 QString GitWorkspaceViewModel::commitMessagePrompt()
 {
-    return QStringLiteral("你是 Git 提交消息助手。根据提供的实际变更生成准确、简洁的提交消息。\n"
-                          "第一行使用 Conventional Commits 格式（如 feat、fix、refactor、docs、test、chore），不超过 72 个字符。\n"
-                          "如果需要补充上下文，可以空一行后列出最多三条简短说明。\n"
-                          "只返回提交消息本身，不要解释，不要使用 Markdown 代码块。");
+    return QStringLiteral(
+        "你是 Git 提交消息助手。根据提供的实际变更生成准确、简洁的提交消息。\n"
+        "第一行使用 Conventional Commits 格式（如 feat、fix、refactor、docs、test、chore），不超过 72 个字符。\n"
+        "如果需要补充上下文，可以空一行后列出最多三条简短说明。\n"
+        "只返回提交消息本身，不要解释，不要使用 Markdown 代码块。");
 }
 
 QFuture<void> GitWorkspaceViewModel::generateCommitMessage()
@@ -137,7 +138,8 @@ QFuture<void> GitWorkspaceViewModel::generateCommitMessage()
             throw AIError::invalidCredentials();
         const QString context = GitWorkspaceService::commitMessageContext(snapshot, path);
         return Chat{service,
-                    {ChatMessage{QStringLiteral("system"), commitMessagePrompt()}, ChatMessage{QStringLiteral("user"), context}},
+                    {ChatMessage{QStringLiteral("system"), commitMessagePrompt()},
+                     ChatMessage{QStringLiteral("user"), context}},
                     config.defaultModel};
     };
     // A reply for a repository that is no longer open is dropped.
@@ -157,19 +159,20 @@ QFuture<void> GitWorkspaceViewModel::generateCommitMessage()
                                      : QStringLiteral("生成提交消息失败：") + describeError(outcome.error));
     };
     return runCaught(std::move(prepare))
-        .then(this, [this, ticket = openRepositoryTicket(), apply](const Outcome<Chat> &chat) {
-            QFuture<QString> message =
-                chat.succeeded()
-                    ? chat.value->service->sendMessage(chat.value->messages, chat.value->model)
-                          .then([](const AIResponse &response) {
-                              const QString cleaned = GitWorkspaceService::cleanGeneratedCommitMessage(response.content);
-                              if (cleaned.isEmpty())
-                                  throw AIError::invalidResponse();
-                              return cleaned;
-                          })
-                    : QtFuture::makeExceptionalFuture<QString>(chat.error);
-            return Async::whenLatest(this, ticket, message, apply);
-        })
+        .then(this,
+              [this, ticket = openRepositoryTicket(), apply](const Outcome<Chat> &chat) {
+                  QFuture<QString> message = chat.succeeded()
+                      ? chat.value->service->sendMessage(chat.value->messages, chat.value->model)
+                            .then([](const AIResponse &response) {
+                                const QString cleaned =
+                                    GitWorkspaceService::cleanGeneratedCommitMessage(response.content);
+                                if (cleaned.isEmpty())
+                                    throw AIError::invalidResponse();
+                                return cleaned;
+                            })
+                      : QtFuture::makeExceptionalFuture<QString>(chat.error);
+                  return Async::whenLatest(this, ticket, message, apply);
+              })
         .unwrap()
         .then(this, [this] { setIsGeneratingCommitMessage(false); });
 }

@@ -25,15 +25,16 @@ QFuture<void> GitWorkspaceViewModel::loadConflict(const QString &path)
 QFuture<void> GitWorkspaceViewModel::resolveConflict(const QString &path, const QString &result)
 {
     return futureFromCallback([this, path, result](Done done) {
-        runOperation({std::nullopt, QStringLiteral("冲突文件已标记为解决")},
-                     [path, result](const QString &repositoryPath, const ProgressHandler &) {
-                         GitWorkspaceService::resolveConflict(path, result, repositoryPath);
-                     },
-                     [this, done](bool succeeded) {
-                         if (succeeded)
-                             setSelectedConflict(std::nullopt);
-                         done();
-                     });
+        runOperation(
+            {std::nullopt, QStringLiteral("冲突文件已标记为解决")},
+            [path, result](const QString &repositoryPath, const ProgressHandler &) {
+                GitWorkspaceService::resolveConflict(path, result, repositoryPath);
+            },
+            [this, done](bool succeeded) {
+                if (succeeded)
+                    setSelectedConflict(std::nullopt);
+                done();
+            });
     });
 }
 
@@ -43,17 +44,18 @@ QFuture<void> GitWorkspaceViewModel::acceptConflictSide(const QString &path, boo
         return QtFuture::makeReadyFuture();
     const auto chosen = side ? GitWorkspaceService::ConflictSide::current : GitWorkspaceService::ConflictSide::incoming;
     return futureFromCallback([this, path, chosen](Done done) {
-        runOperation({std::nullopt, QStringLiteral("冲突文件已标记为解决")},
-                     [path, chosen](const QString &repositoryPath, const ProgressHandler &) {
-                         // From the index, not from the decoded text: bytes, line ends and
-                         // mode stay as recorded; a side that deleted the file deletes it.
-                         GitWorkspaceService::acceptConflictSide(path, chosen, repositoryPath);
-                     },
-                     [this, done](bool succeeded) {
-                         if (succeeded)
-                             setSelectedConflict(std::nullopt);
-                         done();
-                     });
+        runOperation(
+            {std::nullopt, QStringLiteral("冲突文件已标记为解决")},
+            [path, chosen](const QString &repositoryPath, const ProgressHandler &) {
+                // From the index, not from the decoded text: bytes, line ends and
+                // mode stay as recorded; a side that deleted the file deletes it.
+                GitWorkspaceService::acceptConflictSide(path, chosen, repositoryPath);
+            },
+            [this, done](bool succeeded) {
+                if (succeeded)
+                    setSelectedConflict(std::nullopt);
+                done();
+            });
     });
 }
 
@@ -76,9 +78,8 @@ QFuture<void> GitWorkspaceViewModel::skipOperation()
     const GitOperationKind kind = m_snapshot.operationStatus->kind;
     OperationSpec spec{std::nullopt, QStringLiteral("已跳过当前提交")};
     spec.refreshAfterFailure = true;
-    return runOperationFuture(spec, [kind](const QString &path, const ProgressHandler &) {
-        GitWorkspaceService::skipOperation(kind, path);
-    });
+    return runOperationFuture(
+        spec, [kind](const QString &path, const ProgressHandler &) { GitWorkspaceService::skipOperation(kind, path); });
 }
 
 QFuture<void> GitWorkspaceViewModel::abortOperation()
@@ -86,8 +87,7 @@ QFuture<void> GitWorkspaceViewModel::abortOperation()
     if (!m_repositoryPath || !m_snapshot.operationStatus)
         return QtFuture::makeReadyFuture();
     const GitOperationKind kind = m_snapshot.operationStatus->kind;
-    return runOperationFuture({std::nullopt, title(kind) + QStringLiteral("已中止")},
-                              [kind](const QString &path, const ProgressHandler &) {
-                                  GitWorkspaceService::abortOperation(kind, path);
-                              });
+    return runOperationFuture(
+        {std::nullopt, title(kind) + QStringLiteral("已中止")},
+        [kind](const QString &path, const ProgressHandler &) { GitWorkspaceService::abortOperation(kind, path); });
 }

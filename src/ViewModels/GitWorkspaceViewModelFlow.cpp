@@ -47,6 +47,7 @@ QFuture<void> GitWorkspaceViewModel::updateSubmodules(const QStringList &paths)
 
 QFuture<void> GitWorkspaceViewModel::syncSubmodules()
 {
-    return runOperationFuture({std::nullopt, QStringLiteral("Submodule URL 已同步")},
-                              [](const QString &path, const ProgressHandler &) { GitWorkspaceService::syncSubmodules(path); });
+    return runOperationFuture(
+        {std::nullopt, QStringLiteral("Submodule URL 已同步")},
+        [](const QString &path, const ProgressHandler &) { GitWorkspaceService::syncSubmodules(path); });
 }

@@ -19,12 +19,13 @@ QFuture<void> GitWorkspaceViewModel::runOperationFuture(const OperationSpec &spe
 
 void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBody body, std::function<void(bool)> done)
 {
-    runOperation(spec, std::move(body),
-                 [this, spec](const std::exception_ptr &error) { return defaultEnding(spec, error); }, std::move(done));
+    runOperation(
+        spec, std::move(body), [this, spec](const std::exception_ptr &error) { return defaultEnding(spec, error); },
+        std::move(done));
 }
 
 GitWorkspaceViewModel::OperationEnding GitWorkspaceViewModel::defaultEnding(const OperationSpec &spec,
-                                                                             const std::exception_ptr &error) const
+                                                                            const std::exception_ptr &error) const
 {
     if (!error)
         return {true, true, true, spec.successNotice};
@@ -44,29 +45,31 @@ void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBod
     const QString path = *m_repositoryPath;
     beginOperation(key, spec.progressTitle);
     const ProgressHandler progress = spec.progressTitle ? progressReporter(*spec.progressTitle) : ProgressHandler();
-    runCaught([body = std::move(body), path, progress] { body(path, progress ? progress : [](const QString &) {}); })
-        .then(this, [this, key, conclude = std::move(conclude), done = std::move(done)](const Outcome<void> &outcome) {
-            const auto end = [this, key, done](const OperationEnding &ending) {
-                if (!isOpen(key)) {
-                    finishOperation(key);
-                    return done(false);
-                }
-                if (ending.setsNotice)
-                    setNoticeMessage(ending.notice);
-                finishOperation(key);
-                done(ending.succeeded);
-            };
-            // The window shows another repository: its screens get nothing of this one.
+    runCaught([body = std::move(body), path, progress] {
+        body(
+            path, progress ? progress : [](const QString &) {});
+    }).then(this, [this, key, conclude = std::move(conclude), done = std::move(done)](const Outcome<void> &outcome) {
+        const auto end = [this, key, done](const OperationEnding &ending) {
             if (!isOpen(key)) {
                 finishOperation(key);
                 return done(false);
             }
-            const OperationEnding ending = conclude(outcome.error);
-            if (ending.refreshFirst)
-                refreshThen(WorkspaceRefreshScope::full, [end, ending] { end(ending); });
-            else
-                end(ending);
-        });
+            if (ending.setsNotice)
+                setNoticeMessage(ending.notice);
+            finishOperation(key);
+            done(ending.succeeded);
+        };
+        // The window shows another repository: its screens get nothing of this one.
+        if (!isOpen(key)) {
+            finishOperation(key);
+            return done(false);
+        }
+        const OperationEnding ending = conclude(outcome.error);
+        if (ending.refreshFirst)
+            refreshThen(WorkspaceRefreshScope::full, [end, ending] { end(ending); });
+        else
+            end(ending);
+    });
 }
 
 void GitWorkspaceViewModel::beginOperation(const QString &repositoryKey, const std::optional<QString> &progressTitle)
@@ -99,7 +102,8 @@ void GitWorkspaceViewModel::publishOperationState()
     setStagingProgress(isRunning ? running->stagingProgress : std::nullopt);
 }
 
-std::function<void(const GitWorkspaceViewModel::RunningOperationChange &)> GitWorkspaceViewModel::runningOperationPoster()
+std::function<void(const GitWorkspaceViewModel::RunningOperationChange &)> GitWorkspaceViewModel::
+    runningOperationPoster()
 {
     QPointer<GitWorkspaceViewModel> self(this);
     const QString key = m_repositoryKey;

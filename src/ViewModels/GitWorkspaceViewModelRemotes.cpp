@@ -44,22 +44,22 @@ QFuture<void> GitWorkspaceViewModel::remoteOperation(
 QFuture<void> GitWorkspaceViewModel::pull(const std::optional<GitPullStrategy> &strategy)
 {
     const GitPullStrategy chosen = strategy.value_or(m_pullStrategy);
-    return remoteOperation(true, QStringLiteral("分离 HEAD 状态下不能直接拉取当前分支"), QStringLiteral("正在拉取 "),
-                           QStringLiteral("当前分支已拉取到最新"),
-                           [chosen](const QString &path, const QString &remote, const QString &branch,
-                                    const ProgressHandler &progress) {
-                               GitWorkspaceService::pull(remote, branch, chosen, path, progress);
-                           });
+    return remoteOperation(
+        true, QStringLiteral("分离 HEAD 状态下不能直接拉取当前分支"), QStringLiteral("正在拉取 "),
+        QStringLiteral("当前分支已拉取到最新"),
+        [chosen](const QString &path, const QString &remote, const QString &branch, const ProgressHandler &progress) {
+            GitWorkspaceService::pull(remote, branch, chosen, path, progress);
+        });
 }
 
 QFuture<void> GitWorkspaceViewModel::push()
 {
-    return remoteOperation(true, QStringLiteral("分离 HEAD 状态下不能直接推送当前分支"), QStringLiteral("正在推送 "),
-                           QStringLiteral("当前分支已推送"),
-                           [](const QString &path, const QString &remote, const QString &branch,
-                              const ProgressHandler &progress) {
-                               GitWorkspaceService::push(remote, branch, path, progress);
-                           });
+    return remoteOperation(
+        true, QStringLiteral("分离 HEAD 状态下不能直接推送当前分支"), QStringLiteral("正在推送 "),
+        QStringLiteral("当前分支已推送"),
+        [](const QString &path, const QString &remote, const QString &branch, const ProgressHandler &progress) {
+            GitWorkspaceService::push(remote, branch, path, progress);
+        });
 }
 
 QFuture<void> GitWorkspaceViewModel::pushTag(const QString &tag)
@@ -69,11 +69,11 @@ QFuture<void> GitWorkspaceViewModel::pushTag(const QString &tag)
         setNoticeMessage(noRemoteNotice);
         return QtFuture::makeReadyFuture();
     }
-    return runOperationFuture({QStringLiteral("正在推送标签 ") + tag,
-                               QStringLiteral("标签 ") + tag + QStringLiteral(" 已推送到 ") + *remote},
-                              [tag, remote = *remote](const QString &path, const ProgressHandler &progress) {
-                                  GitWorkspaceService::pushTag(tag, remote, path, progress);
-                              });
+    return runOperationFuture(
+        {QStringLiteral("正在推送标签 ") + tag, QStringLiteral("标签 ") + tag + QStringLiteral(" 已推送到 ") + *remote},
+        [tag, remote = *remote](const QString &path, const ProgressHandler &progress) {
+            GitWorkspaceService::pushTag(tag, remote, path, progress);
+        });
 }
 
 QFuture<void> GitWorkspaceViewModel::pushAllTags()
@@ -83,9 +83,9 @@ QFuture<void> GitWorkspaceViewModel::pushAllTags()
         setNoticeMessage(noRemoteNotice);
         return QtFuture::makeReadyFuture();
     }
-    return runOperationFuture({QStringLiteral("正在推送全部标签到 ") + *remote,
-                               QStringLiteral("全部标签已推送到 ") + *remote},
-                              [remote = *remote](const QString &path, const ProgressHandler &progress) {
-                                  GitWorkspaceService::pushTags(remote, path, progress);
-                              });
+    return runOperationFuture(
+        {QStringLiteral("正在推送全部标签到 ") + *remote, QStringLiteral("全部标签已推送到 ") + *remote},
+        [remote = *remote](const QString &path, const ProgressHandler &progress) {
+            GitWorkspaceService::pushTags(remote, path, progress);
+        });
 }

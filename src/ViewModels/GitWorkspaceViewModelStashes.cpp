@@ -9,25 +9,26 @@
 QFuture<bool> GitWorkspaceViewModel::createTag(const QString &name, const QString &message)
 {
     return futureFromCallback<bool>([this, name, message](std::function<void(const bool &)> done) {
-        runOperation({std::nullopt, QStringLiteral("标签 ") + name + QStringLiteral(" 已创建")},
-                     [name, message](const QString &path, const ProgressHandler &) {
-                         GitWorkspaceService::createTag(name, message, path);
-                     },
-                     [done](bool created) { done(created); });
+        runOperation(
+            {std::nullopt, QStringLiteral("标签 ") + name + QStringLiteral(" 已创建")},
+            [name, message](const QString &path, const ProgressHandler &) {
+                GitWorkspaceService::createTag(name, message, path);
+            },
+            [done](bool created) { done(created); });
     });
 }
 
 QFuture<void> GitWorkspaceViewModel::deleteTag(const QString &name)
 {
-    return runOperationFuture({std::nullopt, QStringLiteral("标签 ") + name + QStringLiteral(" 已删除")},
-                              [name](const QString &path, const ProgressHandler &) {
-                                  GitWorkspaceService::deleteTag(name, path);
-                              });
+    return runOperationFuture(
+        {std::nullopt, QStringLiteral("标签 ") + name + QStringLiteral(" 已删除")},
+        [name](const QString &path, const ProgressHandler &) { GitWorkspaceService::deleteTag(name, path); });
 }
 
 // ---- The selected stash ----------------------------------------------------------------------
 
-void GitWorkspaceViewModel::setSelectedStash(const std::optional<QString> &hash, const std::optional<QString> &reference)
+void GitWorkspaceViewModel::setSelectedStash(const std::optional<QString> &hash,
+                                             const std::optional<QString> &reference)
 {
     m_selectedStashHash = hash;
     publish(this, m_selectedStashReference, reference, &GitWorkspaceViewModel::selectedStashReferenceChanged);
@@ -67,8 +68,8 @@ void GitWorkspaceViewModel::followSelectedStash(const QList<GitStashInfo> &stash
     if (!m_selectedStashReference)
         return;
     for (const GitStashInfo &stash : stashes) {
-        const bool same = m_selectedStashHash ? stash.hash == *m_selectedStashHash
-                                              : stash.reference == *m_selectedStashReference;
+        const bool same =
+            m_selectedStashHash ? stash.hash == *m_selectedStashHash : stash.reference == *m_selectedStashReference;
         if (same)
             return setSelectedStash(stash.hash, stash.reference);
     }
@@ -95,42 +96,43 @@ void GitWorkspaceViewModel::selectStashThen(const QString &reference, Done done)
     const QString path = *m_repositoryPath;
     // Read by the stash's commit when it is known, so a shifted list cannot swap the files.
     const QString stash = *selectedStashIdentity();
-    runCaught([stash, path] { return GitWorkspaceService::stashChangedFiles(stash, path); })
-        .then(this, [this, ticket = openRepositoryTicket(), stash, done](const Outcome<QList<GitStashFile>> &outcome) {
-            const bool stillSelected = ticket.isCurrent() && selectedStashIdentity() == stash;
-            if (!stillSelected || !outcome.succeeded()) {
-                if (stillSelected) {
-                    setSelectedStashFiles({});
-                    setSelectedStashFilePath(std::nullopt);
-                    setSelectedStashDiff(std::nullopt);
-                    showFailure(outcome.error);
-                }
-                setIsLoadingStashDetails(false);
-                return done();
-            }
-            const QList<GitStashFile> &files = *outcome.value;
-            setSelectedStashFiles(files);
-            // A file of the same path stays selected across stashes.
-            std::optional<GitStashFile> chosen;
-            for (const GitStashFile &file : files) {
-                if (m_selectedStashFilePath && file.path == *m_selectedStashFilePath) {
-                    chosen = file;
-                    break;
-                }
-            }
-            if (!chosen && !files.isEmpty())
-                chosen = files.first();
-            setSelectedStashFilePath(chosen ? std::optional(chosen->path) : std::nullopt);
-            if (!chosen) {
+    runCaught([stash, path] {
+        return GitWorkspaceService::stashChangedFiles(stash, path);
+    }).then(this, [this, ticket = openRepositoryTicket(), stash, done](const Outcome<QList<GitStashFile>> &outcome) {
+        const bool stillSelected = ticket.isCurrent() && selectedStashIdentity() == stash;
+        if (!stillSelected || !outcome.succeeded()) {
+            if (stillSelected) {
+                setSelectedStashFiles({});
+                setSelectedStashFilePath(std::nullopt);
                 setSelectedStashDiff(std::nullopt);
-                setIsLoadingStashDetails(false);
-                return done();
+                showFailure(outcome.error);
             }
-            loadStashDiff(stash, *chosen, [this, done] {
-                setIsLoadingStashDetails(false);
-                done();
-            });
+            setIsLoadingStashDetails(false);
+            return done();
+        }
+        const QList<GitStashFile> &files = *outcome.value;
+        setSelectedStashFiles(files);
+        // A file of the same path stays selected across stashes.
+        std::optional<GitStashFile> chosen;
+        for (const GitStashFile &file : files) {
+            if (m_selectedStashFilePath && file.path == *m_selectedStashFilePath) {
+                chosen = file;
+                break;
+            }
+        }
+        if (!chosen && !files.isEmpty())
+            chosen = files.first();
+        setSelectedStashFilePath(chosen ? std::optional(chosen->path) : std::nullopt);
+        if (!chosen) {
+            setSelectedStashDiff(std::nullopt);
+            setIsLoadingStashDetails(false);
+            return done();
+        }
+        loadStashDiff(stash, *chosen, [this, done] {
+            setIsLoadingStashDetails(false);
+            done();
         });
+    });
 }
 
 QFuture<void> GitWorkspaceViewModel::selectStashFile(const GitStashFile &file)
@@ -149,7 +151,8 @@ void GitWorkspaceViewModel::loadStashDiff(const QString &stash, const GitStashFi
     setIsLoadingStashDiff(true);
     const QString path = *m_repositoryPath;
     Async::runLatest(
-        this, openRepositoryTicket(), [stash, file, path] { return GitWorkspaceService::stashFileDiff(stash, file, path); },
+        this, openRepositoryTicket(),
+        [stash, file, path] { return GitWorkspaceService::stashFileDiff(stash, file, path); },
         [this, stash, file](const Outcome<FileDiff> &outcome) {
             // A result for a selection that has changed meanwhile is dropped, error included.
             if (selectedStashIdentity() != stash || m_selectedStashFilePath != file.path)
@@ -181,35 +184,37 @@ void GitWorkspaceViewModel::reselectNewestStash(Done done)
 QFuture<void> GitWorkspaceViewModel::stashChanges(const QString &message, GitStashContentScope scope, bool keepIndex)
 {
     return futureFromCallback([=, this](Done done) {
-        runOperation({std::nullopt, QStringLiteral("当前变更已贮藏")},
-                     [message, scope, keepIndex](const QString &path, const ProgressHandler &) {
-                         GitWorkspaceService::stashPush(message, scope, keepIndex, path);
-                     },
-                     [this, done](bool succeeded) {
-                         if (succeeded && !m_snapshot.stashes.isEmpty())
-                             return selectStashThen(m_snapshot.stashes.first().reference, done);
-                         done();
-                     });
+        runOperation(
+            {std::nullopt, QStringLiteral("当前变更已贮藏")},
+            [message, scope, keepIndex](const QString &path, const ProgressHandler &) {
+                GitWorkspaceService::stashPush(message, scope, keepIndex, path);
+            },
+            [this, done](bool succeeded) {
+                if (succeeded && !m_snapshot.stashes.isEmpty())
+                    return selectStashThen(m_snapshot.stashes.first().reference, done);
+                done();
+            });
     });
 }
 
 // The stash is named to git by the position its commit has right before git runs; a stash
 // gone by then is refused and the list reloaded.
-QFuture<void> GitWorkspaceViewModel::runStashOperation(const GitStashInfo &stash, const QString &successNotice,
-                                                       bool reselect,
-                                                       std::function<void(const QString &reference, const QString &path)> call)
+QFuture<void> GitWorkspaceViewModel::runStashOperation(
+    const GitStashInfo &stash, const QString &successNotice, bool reselect,
+    std::function<void(const QString &reference, const QString &path)> call)
 {
     const QString hash = stash.hash;
     return futureFromCallback([=, this](Done done) {
-        runOperation({std::nullopt, successNotice, true},
-                     [hash, call](const QString &path, const ProgressHandler &) {
-                         call(GitWorkspaceService::stashReference(hash, path), path);
-                     },
-                     [this, reselect, done](bool succeeded) {
-                         if (succeeded && reselect)
-                             return reselectNewestStash(done);
-                         done();
-                     });
+        runOperation(
+            {std::nullopt, successNotice, true},
+            [hash, call](const QString &path, const ProgressHandler &) {
+                call(GitWorkspaceService::stashReference(hash, path), path);
+            },
+            [this, reselect, done](bool succeeded) {
+                if (succeeded && reselect)
+                    return reselectNewestStash(done);
+                done();
+            });
     });
 }
 
@@ -240,21 +245,21 @@ QFuture<void> GitWorkspaceViewModel::branchFromStash(const QString &branchName, 
 
 QFuture<void> GitWorkspaceViewModel::dropStash(const GitStashInfo &stash)
 {
-    return runStashOperation(stash, stash.reference + QStringLiteral(" 已删除"), true,
-                             [](const QString &reference, const QString &path) {
-                                 GitWorkspaceService::stashDrop(reference, path);
-                             });
+    return runStashOperation(
+        stash, stash.reference + QStringLiteral(" 已删除"), true,
+        [](const QString &reference, const QString &path) { GitWorkspaceService::stashDrop(reference, path); });
 }
 
 QFuture<void> GitWorkspaceViewModel::clearStashes()
 {
     return futureFromCallback([this](Done done) {
-        runOperation({std::nullopt, QStringLiteral("全部贮藏记录已清空")},
-                     [](const QString &path, const ProgressHandler &) { GitWorkspaceService::stashClear(path); },
-                     [this, done](bool succeeded) {
-                         if (succeeded)
-                             clearStashSelection();
-                         done();
-                     });
+        runOperation(
+            {std::nullopt, QStringLiteral("全部贮藏记录已清空")},
+            [](const QString &path, const ProgressHandler &) { GitWorkspaceService::stashClear(path); },
+            [this, done](bool succeeded) {
+                if (succeeded)
+                    clearStashSelection();
+                done();
+            });
     });
 }

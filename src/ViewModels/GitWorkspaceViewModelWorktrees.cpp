@@ -111,16 +111,18 @@ QFuture<void> GitWorkspaceViewModel::removeWorktree(const QString &worktreePath)
 
 QFuture<void> GitWorkspaceViewModel::pruneWorktrees()
 {
-    return runOperationFuture({std::nullopt, QStringLiteral("已清理失效的 Worktree 记录")},
-                              [](const QString &path, const ProgressHandler &) { GitWorkspaceService::pruneWorktrees(path); });
+    return runOperationFuture(
+        {std::nullopt, QStringLiteral("已清理失效的 Worktree 记录")},
+        [](const QString &path, const ProgressHandler &) { GitWorkspaceService::pruneWorktrees(path); });
 }
 
 QFuture<void> GitWorkspaceViewModel::setWorktreeLocked(const QString &worktreePath, bool locked)
 {
-    return runOperationFuture({std::nullopt, locked ? QStringLiteral("Worktree 已锁定") : QStringLiteral("Worktree 已解锁")},
-                              [worktreePath, locked](const QString &path, const ProgressHandler &) {
-                                  GitWorkspaceService::setWorktreeLocked(worktreePath, locked, path);
-                              });
+    return runOperationFuture(
+        {std::nullopt, locked ? QStringLiteral("Worktree 已锁定") : QStringLiteral("Worktree 已解锁")},
+        [worktreePath, locked](const QString &path, const ProgressHandler &) {
+            GitWorkspaceService::setWorktreeLocked(worktreePath, locked, path);
+        });
 }
 
 QFuture<void> GitWorkspaceViewModel::repairWorktrees()
@@ -128,8 +130,7 @@ QFuture<void> GitWorkspaceViewModel::repairWorktrees()
     QStringList paths;
     for (const GitWorktreeInfo &worktree : m_snapshot.worktrees)
         paths << worktree.path;
-    return runOperationFuture({std::nullopt, QStringLiteral("Worktree 元数据已修复")},
-                              [paths](const QString &path, const ProgressHandler &) {
-                                  GitWorkspaceService::repairWorktrees(paths, path);
-                              });
+    return runOperationFuture(
+        {std::nullopt, QStringLiteral("Worktree 元数据已修复")},
+        [paths](const QString &path, const ProgressHandler &) { GitWorkspaceService::repairWorktrees(paths, path); });
 }

@@ -11,7 +11,8 @@
 // What a hosting screen calls its provider with: the window's repository, its hosting
 // identity and the provider of the identity's platform (a copy of its own, which the
 // screen's pool work keeps alive).
-struct HostingRepositoryContext {
+struct HostingRepositoryContext
+{
     Repository repository;
     RemoteRepositoryIdentity identity;
     std::shared_ptr<HostingProvider> provider;

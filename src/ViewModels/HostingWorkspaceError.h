@@ -16,7 +16,11 @@ public:
     QString localizedDescription() const override { return m_message; }
 
 private:
-    HostingWorkspaceError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) {}
+    HostingWorkspaceError(Kind kind, QString message)
+        : m_kind(kind)
+        , m_message(std::move(message))
+    {
+    }
 
     Kind m_kind;
     QString m_message;

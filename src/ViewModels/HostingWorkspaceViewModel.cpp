@@ -101,19 +101,23 @@ QFuture<void> HostingWorkspaceViewModel::refreshProviderStatus()
         return finished();
     stopStatusQuery();
     const RemoteRepositoryIdentity identity = *m_identity;
-    const RequestTicket ticket = RequestTicket::next(m_statusQueries)
-        & RequestTicket([this, identity] { return m_identity == identity; });
+    const RequestTicket ticket =
+        RequestTicket::next(m_statusQueries) & RequestTicket([this, identity] { return m_identity == identity; });
     setIsRefreshing(true);
     return Async::runLatest(
         this, ticket,
-        [provider = m_registry.provider(identity.platform), host = identity.host,
-         cancellation = m_statusCancellation] { return provider->status(host, cancellation); },
+        [provider = m_registry.provider(identity.platform), host = identity.host, cancellation = m_statusCancellation] {
+            return provider->status(host, cancellation);
+        },
         [this, identity](const Outcome<ProviderStatus> &outcome) {
             // status() reports its failures in the state; anything else thrown is one too.
-            setProviderStatus(outcome.value ? *outcome.value
-                                            : ProviderStatus {identity.platform, identity.host, std::nullopt,
-                                                              ProviderConnectionState::failed(describeError(outcome.error)),
-                                                              {}});
+            setProviderStatus(outcome.value
+                                  ? *outcome.value
+                                  : ProviderStatus{identity.platform,
+                                                   identity.host,
+                                                   std::nullopt,
+                                                   ProviderConnectionState::failed(describeError(outcome.error)),
+                                                   {}});
             setIsRefreshing(false);
         });
 }
@@ -145,5 +149,6 @@ HostingRepositoryContext HostingWorkspaceViewModel::requireContext() const
 {
     if (m_repository && m_identity)
         return {*m_repository, *m_identity, m_registry.provider(m_identity->platform)};
-    throw HostingWorkspaceError::unavailable(m_errorMessage.value_or(QStringLiteral("当前仓库尚未识别为 GitHub 或 GitLab 仓库")));
+    throw HostingWorkspaceError::unavailable(
+        m_errorMessage.value_or(QStringLiteral("当前仓库尚未识别为 GitHub 或 GitLab 仓库")));
 }

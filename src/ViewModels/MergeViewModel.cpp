@@ -5,7 +5,8 @@
 #include "Platform/LatestRequest.h"
 
 MergeViewModel::MergeViewModel(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_dependencies(std::move(dependencies))
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies))
 {
     if (!m_dependencies.mergeService)
         m_dependencies.mergeService = MergeService::shared();
@@ -13,16 +14,46 @@ MergeViewModel::MergeViewModel(Dependencies dependencies, QObject *parent)
 
 MergeViewModel::~MergeViewModel() = default;
 
-void MergeViewModel::setSourceBranch(const QString &value) { publish(this, m_sourceBranch, value, &MergeViewModel::sourceBranchChanged); }
-void MergeViewModel::setTargetBranch(const QString &value) { publish(this, m_targetBranch, value, &MergeViewModel::targetBranchChanged); }
-void MergeViewModel::setSelectedStrategy(MergeStrategy value) { publish(this, m_selectedStrategy, value, &MergeViewModel::selectedStrategyChanged); }
-void MergeViewModel::setErrorMessage(const std::optional<QString> &value) { publish(this, m_errorMessage, value, &MergeViewModel::errorMessageChanged); }
-void MergeViewModel::setIsMerging(bool value) { publish(this, m_isMerging, value, &MergeViewModel::isMergingChanged); }
-void MergeViewModel::setMergeResult(const std::optional<MergeResult> &value) { publish(this, m_mergeResult, value, &MergeViewModel::mergeResultChanged); }
-void MergeViewModel::setConflictFiles(const QStringList &value) { publish(this, m_conflictFiles, value, &MergeViewModel::conflictFilesChanged); }
-void MergeViewModel::setConflictHunks(const QList<ConflictHunk> &value) { publish(this, m_conflictHunks, value, &MergeViewModel::conflictHunksChanged); }
-void MergeViewModel::setCanMerge(bool value) { publish(this, m_canMerge, value, &MergeViewModel::canMergeChanged); }
-void MergeViewModel::setIsProtectedBranch(bool value) { publish(this, m_isProtectedBranch, value, &MergeViewModel::isProtectedBranchChanged); }
+void MergeViewModel::setSourceBranch(const QString &value)
+{
+    publish(this, m_sourceBranch, value, &MergeViewModel::sourceBranchChanged);
+}
+void MergeViewModel::setTargetBranch(const QString &value)
+{
+    publish(this, m_targetBranch, value, &MergeViewModel::targetBranchChanged);
+}
+void MergeViewModel::setSelectedStrategy(MergeStrategy value)
+{
+    publish(this, m_selectedStrategy, value, &MergeViewModel::selectedStrategyChanged);
+}
+void MergeViewModel::setErrorMessage(const std::optional<QString> &value)
+{
+    publish(this, m_errorMessage, value, &MergeViewModel::errorMessageChanged);
+}
+void MergeViewModel::setIsMerging(bool value)
+{
+    publish(this, m_isMerging, value, &MergeViewModel::isMergingChanged);
+}
+void MergeViewModel::setMergeResult(const std::optional<MergeResult> &value)
+{
+    publish(this, m_mergeResult, value, &MergeViewModel::mergeResultChanged);
+}
+void MergeViewModel::setConflictFiles(const QStringList &value)
+{
+    publish(this, m_conflictFiles, value, &MergeViewModel::conflictFilesChanged);
+}
+void MergeViewModel::setConflictHunks(const QList<ConflictHunk> &value)
+{
+    publish(this, m_conflictHunks, value, &MergeViewModel::conflictHunksChanged);
+}
+void MergeViewModel::setCanMerge(bool value)
+{
+    publish(this, m_canMerge, value, &MergeViewModel::canMergeChanged);
+}
+void MergeViewModel::setIsProtectedBranch(bool value)
+{
+    publish(this, m_isProtectedBranch, value, &MergeViewModel::isProtectedBranchChanged);
+}
 
 RequestTicket MergeViewModel::sameRepositoryTicket() const
 {
@@ -130,9 +161,15 @@ QFuture<void> MergeViewModel::refreshConflictFiles()
         });
 }
 
-QFuture<void> MergeViewModel::resolveWithOurs(const QString &file) { return resolve(file, true); }
+QFuture<void> MergeViewModel::resolveWithOurs(const QString &file)
+{
+    return resolve(file, true);
+}
 
-QFuture<void> MergeViewModel::resolveWithTheirs(const QString &file) { return resolve(file, false); }
+QFuture<void> MergeViewModel::resolveWithTheirs(const QString &file)
+{
+    return resolve(file, false);
+}
 
 QFuture<void> MergeViewModel::resolve(const QString &file, bool ours)
 {

@@ -25,7 +25,8 @@ RepositoryViewModel::Dependencies RepositoryViewModel::over(GitManager &manager,
 }
 
 RepositoryViewModel::RepositoryViewModel(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_dependencies(std::move(dependencies))
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies))
 {
     Q_ASSERT(m_dependencies.store);
     loadRepositories();
@@ -109,8 +110,8 @@ void RepositoryViewModel::selectRepository(const Repository &repository)
     // A newer selection or a close comes first, or the window shows another repository by now.
     const QString normalized = touched.normalizedPath();
     const RequestTicket ticket = RequestTicket::next(m_metadataGeneration) & RequestTicket([this, normalized] {
-        return m_currentRepository && m_currentRepository->normalizedPath() == normalized;
-    });
+                                     return m_currentRepository && m_currentRepository->normalizedPath() == normalized;
+                                 });
     m_metadataRefresh = Async::whenLatest(this, ticket, m_dependencies.loadRepository(touched.path),
                                           [this](const Outcome<Repository> &outcome) {
                                               if (!outcome.succeeded()) {

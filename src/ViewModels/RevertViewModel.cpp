@@ -5,7 +5,8 @@
 #include "Platform/Published.h"
 
 RevertViewModel::RevertViewModel(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_dependencies(std::move(dependencies))
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies))
 {
     if (!m_dependencies.revertService)
         m_dependencies.revertService = RevertService::shared();

@@ -20,10 +20,10 @@ QByteArray appcast(const QByteArray &shortVersion)
            "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
            "<channel><item><title>Ravidiv</title>"
            "<sparkle:version>200</sparkle:version><sparkle:shortVersionString>"
-           + shortVersion
-           + "</sparkle:shortVersionString>"
-             "<description><![CDATA[<p>更快的提交历史</p>]]></description>"
-             "<link>https://ravidiv.app/releases/latest</link></item></channel></rss>";
+        + shortVersion
+        + "</sparkle:shortVersionString>"
+          "<description><![CDATA[<p>更快的提交历史</p>]]></description>"
+          "<link>https://ravidiv.app/releases/latest</link></item></channel></rss>";
 }
 
 class PelnorUpdateControllerTest : public ::testing::Test
@@ -56,10 +56,12 @@ protected:
 
 TEST(PelnorUpdateConfigurationTest, FeedAddressHasThePathAndTheThreeQueryItemsInOrder)
 {
-    const std::optional<QString> feed = PelnorUpdateConfiguration::feedURLString(QStringLiteral("https://updates.example.org"));
+    const std::optional<QString> feed =
+        PelnorUpdateConfiguration::feedURLString(QStringLiteral("https://updates.example.org"));
     ASSERT_TRUE(feed);
-    EXPECT_EQ(*feed, QStringLiteral("https://updates.example.org/api/v1/public/app-updates/appcast.xml"
-                                    "?app_id=ravidiv&platform=linux&channel=stable"));
+    EXPECT_EQ(*feed,
+              QStringLiteral("https://updates.example.org/api/v1/public/app-updates/appcast.xml"
+                             "?app_id=ravidiv&platform=linux&channel=stable"));
     EXPECT_FALSE(PelnorUpdateConfiguration::feedURLString(QStringLiteral("not a url")));
     EXPECT_TRUE(PelnorUpdateConfiguration::feedURL());
     EXPECT_EQ(PelnorUpdateConfiguration::feedURL()->scheme(), QStringLiteral("https"));
@@ -130,11 +132,13 @@ TEST_F(PelnorUpdateControllerTest, FailedOrMalformedFeedsGiveAClearError)
     };
     const QList<Case> cases = {
         {"HTTP 500", {500, {}, "oops", 0}, QStringLiteral("检查更新失败：更新服务器返回了错误（HTTP 500）")},
-        {"HTTP 404 with a feed body", {404, {}, appcast("99.0.0"), 0},
+        {"HTTP 404 with a feed body",
+         {404, {}, appcast("99.0.0"), 0},
          QStringLiteral("检查更新失败：更新服务器返回了错误（HTTP 404）")},
         {"malformed", {200, {}, "<rss><channel><item>", 0}, QStringLiteral("检查更新失败：更新信息格式不正确")},
         {"not a feed", {200, {}, "{\"version\":\"9\"}", 0}, QStringLiteral("检查更新失败：更新信息格式不正确")},
-        {"too large", {200, {}, QByteArray(2 * 1024 * 1024, 'x'), 0},
+        {"too large",
+         {200, {}, QByteArray(2 * 1024 * 1024, 'x'), 0},
          QStringLiteral("检查更新失败：更新信息过大，已停止读取")},
     };
     for (const Case &c : cases) {

@@ -38,7 +38,10 @@ protected:
         RavidivAppDelegate::resetForTesting();
     }
 
-    void completeOnboardingBeforehand() { defaults.defaults().setValue(QStringLiteral("hasCompletedOnboarding"), true); }
+    void completeOnboardingBeforehand()
+    {
+        defaults.defaults().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    }
 
     // Lets queued opens, deferred sheets and deferred deletes run.
     static void settle()

@@ -6,19 +6,19 @@ namespace {
 
 GitReference local(const QString &name, bool current = false)
 {
-    return { "refs/heads/" + name, name, GitReference::Kind::localBranch, current };
+    return {"refs/heads/" + name, name, GitReference::Kind::localBranch, current};
 }
 GitReference remote(const QString &name)
 {
-    return { "refs/remotes/" + name, name, GitReference::Kind::remoteBranch, false };
+    return {"refs/remotes/" + name, name, GitReference::Kind::remoteBranch, false};
 }
 GitReference tag(const QString &name)
 {
-    return { "refs/tags/" + name, name, GitReference::Kind::tag, false };
+    return {"refs/tags/" + name, name, GitReference::Kind::tag, false};
 }
 GitReference head(bool current = false)
 {
-    return { "HEAD", "HEAD", GitReference::Kind::head, current };
+    return {"HEAD", "HEAD", GitReference::Kind::head, current};
 }
 
 } // namespace
@@ -34,32 +34,34 @@ TEST(GitReferenceTest, IdentityAndKindRawValues)
 
 TEST(GitHistoryTest, BranchNames)
 {
-    EXPECT_EQ(branchNames({ local("main"), remote("origin/main"), tag("release-1"), head() }),
-              QList<QString>({ "main", "origin/main" }));
+    EXPECT_EQ(branchNames({local("main"), remote("origin/main"), tag("release-1"), head()}),
+              QList<QString>({"main", "origin/main"}));
     GitReference sameName = remote("dev");
-    EXPECT_EQ(branchNames({ local("dev"), remote("origin/x"), sameName }), QList<QString>({ "dev", "origin/x" }));
+    EXPECT_EQ(branchNames({local("dev"), remote("origin/x"), sameName}), QList<QString>({"dev", "origin/x"}));
     EXPECT_TRUE(branchNames({}).isEmpty());
 }
 
 TEST(GitHistoryTest, CheckoutTarget)
 {
     using Target = GitHistoryCheckoutTarget;
-    struct Case {
+    struct Case
+    {
         const char *name;
         QList<GitReference> references;
         std::optional<Target> expected;
     };
     const Case cases[] = {
-        { "another local branch before the current one", { local("main", true), local("dev") }, Target::local("dev") },
-        { "current branch alone", { local("main", true) }, Target::local("main") },
-        { "remote branch becomes a local one", { remote("origin/feature/x"), remote("upstream/feature/x") },
-          Target::remote("origin/feature/x", "feature/x") },
-        { "local wins over remote", { remote("origin/a"), local("b") }, Target::local("b") },
-        { "tags only", { tag("v1"), tag("v2") }, std::nullopt },
-        { "head only", { head(true) }, std::nullopt },
-        { "nothing", {}, std::nullopt },
-        { "first remote without slash", { remote("weird"), remote("origin/x") }, std::nullopt },
-        { "first remote ending in slash", { remote("origin/"), remote("origin/x") }, std::nullopt },
+        {"another local branch before the current one", {local("main", true), local("dev")}, Target::local("dev")},
+        {"current branch alone", {local("main", true)}, Target::local("main")},
+        {"remote branch becomes a local one",
+         {remote("origin/feature/x"), remote("upstream/feature/x")},
+         Target::remote("origin/feature/x", "feature/x")},
+        {"local wins over remote", {remote("origin/a"), local("b")}, Target::local("b")},
+        {"tags only", {tag("v1"), tag("v2")}, std::nullopt},
+        {"head only", {head(true)}, std::nullopt},
+        {"nothing", {}, std::nullopt},
+        {"first remote without slash", {remote("weird"), remote("origin/x")}, std::nullopt},
+        {"first remote ending in slash", {remote("origin/"), remote("origin/x")}, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,8 +75,8 @@ TEST(GitHistoryTest, CurrentCommitHash)
     EXPECT_EQ(GitHistorySnapshot::empty().currentCommitHash(), std::nullopt);
     EXPECT_FALSE(GitHistorySnapshot::empty().isTruncated);
     GitHistorySnapshot snapshot;
-    snapshot.referencesByHash.insert("aaa", { local("main"), tag("v1") });
-    snapshot.referencesByHash.insert("bbb", { head(true) });
+    snapshot.referencesByHash.insert("aaa", {local("main"), tag("v1")});
+    snapshot.referencesByHash.insert("bbb", {head(true)});
     EXPECT_EQ(snapshot.currentCommitHash(), QString("bbb"));
 }
 
@@ -82,7 +84,8 @@ TEST(GitHistoryScopeTest, RawValuesAndTitles)
 {
     EXPECT_EQ(fromRawValue<GitHistoryScope>("currentBranch"), GitHistoryScope::currentBranch);
     EXPECT_EQ(fromRawValue<GitHistoryScope>("current"), std::nullopt);
-    EXPECT_EQ(allCases<GitHistoryScope>(), QList<GitHistoryScope>({ GitHistoryScope::allReferences, GitHistoryScope::currentBranch }));
+    EXPECT_EQ(allCases<GitHistoryScope>(),
+              QList<GitHistoryScope>({GitHistoryScope::allReferences, GitHistoryScope::currentBranch}));
     EXPECT_EQ(title(GitHistoryScope::allReferences), "所有分支");
     EXPECT_EQ(title(GitHistoryScope::currentBranch), "当前分支");
 }

@@ -23,7 +23,8 @@ GitRemote remote(const char *name, const char *fetch, const char *push = nullptr
 }
 
 // A temporary HOME with real folders and links, so normalisation meets the file system.
-class NormalizePathTest : public ::testing::Test {
+class NormalizePathTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -47,26 +48,28 @@ protected:
 
 TEST_F(NormalizePathTest, TableOfPaths)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString input;
         QString expected;
     };
     const QString home = root + "/home";
     const Case cases[] = {
-        { "tilde alone", "~", home },
-        { "tilde and dot-dot", "~/src/../src/app", home + "/src/app" },
-        { "dot segments", root + "/home/./src/app/.", home + "/src/app" },
-        { "trailing slash", home + "/src/app/", home + "/src/app" },
-        { "symlink resolves to target", home + "/link-to-repo", root + "/real/repo" },
-        { "target unchanged", root + "/real/repo", root + "/real/repo" },
-        { "dot-dot after a link leaves the target", home + "/link-to-repo/..", root + "/real" },
-        { "missing folder kept lexically", home + "/gone/x/../y/", home + "/gone/y" },
-        { "missing folder under a link", home + "/link-to-real/gone", root + "/real/gone" },
-        { "missing under tilde", "~/nope", home + "/nope" },
-        { "root", "/", "/" },
-        { "dot-dot above the root", "/../..", "/" },
-        { "tilde of unknown user left as is", "~no-such-user-ravidiv/x", QDir::currentPath() + "/~no-such-user-ravidiv/x" },
+        {"tilde alone", "~", home},
+        {"tilde and dot-dot", "~/src/../src/app", home + "/src/app"},
+        {"dot segments", root + "/home/./src/app/.", home + "/src/app"},
+        {"trailing slash", home + "/src/app/", home + "/src/app"},
+        {"symlink resolves to target", home + "/link-to-repo", root + "/real/repo"},
+        {"target unchanged", root + "/real/repo", root + "/real/repo"},
+        {"dot-dot after a link leaves the target", home + "/link-to-repo/..", root + "/real"},
+        {"missing folder kept lexically", home + "/gone/x/../y/", home + "/gone/y"},
+        {"missing folder under a link", home + "/link-to-real/gone", root + "/real/gone"},
+        {"missing under tilde", "~/nope", home + "/nope"},
+        {"root", "/", "/"},
+        {"dot-dot above the root", "/../..", "/"},
+        {"tilde of unknown user left as is", "~no-such-user-ravidiv/x",
+         QDir::currentPath() + "/~no-such-user-ravidiv/x"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,16 +83,17 @@ TEST_F(NormalizePathTest, MissingFoldersStayDistinctAndLinkMatchesTarget)
     EXPECT_NE(Repository::normalizePath(home + "/missing-a"), Repository::normalizePath(home + "/missing-b"));
     EXPECT_FALSE(Repository::normalizePath(home + "/missing-a").isEmpty());
 
-    Repository viaLink { .path = home + "/link-to-repo/" };
-    Repository direct { .path = root + "/real/repo" };
+    Repository viaLink{.path = home + "/link-to-repo/"};
+    Repository direct{.path = root + "/real/repo"};
     EXPECT_NE(viaLink.id, direct.id);
     EXPECT_TRUE(viaLink.isSameRepository(direct));
-    EXPECT_FALSE(Repository { .path = home + "/missing-a" }.isSameRepository(Repository { .path = home + "/missing-b" }));
+    EXPECT_FALSE(Repository{.path = home + "/missing-a"}.isSameRepository(Repository{.path = home + "/missing-b"}));
 }
 
 TEST(RepositoryTest, PreferredRemote)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QList<GitRemote> remotes;
         std::optional<QString> upstream;
@@ -99,16 +103,16 @@ TEST(RepositoryTest, PreferredRemote)
     const GitRemote upstream = remote("upstream", "https://h/u.git");
     const GitRemote fork = remote("fork", "https://h/f.git");
     const Case cases[] = {
-        { "upstream name wins", { origin, upstream }, QString("upstream"), QString("upstream") },
-        { "upstream match is case-sensitive", { fork, origin, upstream }, QString("Upstream"), QString("origin") },
-        { "unknown upstream falls back to origin", { fork, origin }, QString("nope"), QString("origin") },
-        { "origin without upstream", { fork, origin }, std::nullopt, QString("origin") },
-        { "first when no origin", { fork, upstream }, QString("nope"), QString("fork") },
-        { "none without remotes", {}, QString("origin"), std::nullopt },
+        {"upstream name wins", {origin, upstream}, QString("upstream"), QString("upstream")},
+        {"upstream match is case-sensitive", {fork, origin, upstream}, QString("Upstream"), QString("origin")},
+        {"unknown upstream falls back to origin", {fork, origin}, QString("nope"), QString("origin")},
+        {"origin without upstream", {fork, origin}, std::nullopt, QString("origin")},
+        {"first when no origin", {fork, upstream}, QString("nope"), QString("fork")},
+        {"none without remotes", {}, QString("origin"), std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Repository repository { .path = "/r", .name = "r", .remotes = c.remotes, .upstreamRemoteName = c.upstream };
+        Repository repository{.path = "/r", .name = "r", .remotes = c.remotes, .upstreamRemoteName = c.upstream};
         const std::optional<GitRemote> chosen = repository.preferredRemote();
         ASSERT_EQ(chosen.has_value(), c.expected.has_value());
         if (chosen) {
@@ -127,12 +131,12 @@ TEST(RepositoryTest, RemoteWithoutPushURLPushesWhereItFetches)
 TEST(RepositoryTest, StoredFormRoundTripsWithExactMembers)
 {
     const QUuid id = QUuid::fromString(QStringLiteral("6f1c2a4e-0b3d-4c5e-9f7a-1b2c3d4e5f60"));
-    Repository repository {
+    Repository repository{
         .id = id,
         .path = "/home/u/src/app",
         .name = "app",
         .currentBranch = QString("main"),
-        .remotes = { remote("origin", "https://h/b.git", "git@h:b.git"), remote("mirror", "https://h/b.git") },
+        .remotes = {remote("origin", "https://h/b.git", "git@h:b.git"), remote("mirror", "https://h/b.git")},
         .upstreamRemoteName = QString("origin"),
         .lastAccessed = StoredJson::dateFromSecondsSinceReferenceDate(700000000.25),
     };
@@ -140,11 +144,12 @@ TEST(RepositoryTest, StoredFormRoundTripsWithExactMembers)
     EXPECT_EQ(json.value("id").toString(), "6F1C2A4E-0B3D-4C5E-9F7A-1B2C3D4E5F60");
     EXPECT_DOUBLE_EQ(json.value("lastAccessed").toDouble(), 700000000.25);
     // Distinct URLs once each, in code-point order ("g" < "h").
-    EXPECT_EQ(json.value("remoteURLs").toArray(), QJsonArray({ "git@h:b.git", "https://h/b.git" }));
-    EXPECT_EQ(json.keys(), QStringList({ "currentBranch", "id", "lastAccessed", "name", "path", "remoteURLs", "remotes",
-                                         "upstreamRemoteName" }));
+    EXPECT_EQ(json.value("remoteURLs").toArray(), QJsonArray({"git@h:b.git", "https://h/b.git"}));
+    EXPECT_EQ(json.keys(),
+              QStringList({"currentBranch", "id", "lastAccessed", "name", "path", "remoteURLs", "remotes",
+                           "upstreamRemoteName"}));
 
-    const QByteArray text = Repository::encodeList({ repository });
+    const QByteArray text = Repository::encodeList({repository});
     EXPECT_FALSE(text.contains('\n'));
     const QList<Repository> back = Repository::decodeList(text);
     ASSERT_EQ(back.size(), 1);
@@ -159,7 +164,8 @@ TEST(RepositoryTest, StoredFormRoundTripsWithExactMembers)
 
 TEST(RepositoryTest, AbsentOptionalsAreLeftOutAndEmptyRemotesWritten)
 {
-    const QJsonObject json = Repository { .path = "/r", .name = "r", .lastAccessed = QDateTime::currentDateTimeUtc() }.toJson();
+    const QJsonObject json =
+        Repository{.path = "/r", .name = "r", .lastAccessed = QDateTime::currentDateTimeUtc()}.toJson();
     EXPECT_FALSE(json.contains("currentBranch"));
     EXPECT_FALSE(json.contains("upstreamRemoteName"));
     EXPECT_EQ(json.value("remotes").toArray(), QJsonArray());
@@ -168,19 +174,23 @@ TEST(RepositoryTest, AbsentOptionalsAreLeftOutAndEmptyRemotesWritten)
 
 TEST(RepositoryTest, ReadsOlderAndMixedRemoteForms)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         const char *members;
         QList<GitRemote> expected;
     };
     const Case cases[] = {
-        { "older URL list", R"("remoteURLs":["https://h/a.git","git@h:b.git","https://h/c.git"])",
-          { remote("origin", "https://h/a.git"), remote("remote-1", "git@h:b.git"), remote("remote-2", "https://h/c.git") } },
-        { "remotes win over URLs", R"("remotes":[{"name":"up","fetchURL":"f","pushURL":"p"}],"remoteURLs":["x"])",
-          { remote("up", "f", "p") } },
-        { "empty remotes still win", R"("remotes":[],"remoteURLs":["x"])", {} },
-        { "null remotes fall back to URLs", R"("remotes":null,"remoteURLs":["x"])", { remote("origin", "x") } },
-        { "neither", "", {} },
+        {"older URL list",
+         R"("remoteURLs":["https://h/a.git","git@h:b.git","https://h/c.git"])",
+         {remote("origin", "https://h/a.git"), remote("remote-1", "git@h:b.git"),
+          remote("remote-2", "https://h/c.git")}},
+        {"remotes win over URLs",
+         R"("remotes":[{"name":"up","fetchURL":"f","pushURL":"p"}],"remoteURLs":["x"])",
+         {remote("up", "f", "p")}},
+        {"empty remotes still win", R"("remotes":[],"remoteURLs":["x"])", {}},
+        {"null remotes fall back to URLs", R"("remotes":null,"remoteURLs":["x"])", {remote("origin", "x")}},
+        {"neither", "", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,36 +244,39 @@ TEST(RepositoryTest, OneDamagedEntryCostsOnlyItself)
 
 TEST(RepositoryTest, CredentialsNeverStored)
 {
-    struct Case {
+    struct Case
+    {
         const char *input;
         const char *expected;
     };
     const Case cases[] = {
-        { "https://user:token@github.com/o/r.git", "https://github.com/o/r.git" },
-        { "https://ghp_secret@github.com/o/r.git", "https://github.com/o/r.git" },
-        { "HTTP://u:p@host:8080/r?x=a@b", "HTTP://host:8080/r?x=a@b" },
-        { "ssh://git:pw@host/r.git", "ssh://git@host/r.git" },
-        { "ssh://git@host/r.git", "ssh://git@host/r.git" },
-        { "git@github.com:o/r.git", "git@github.com:o/r.git" },
-        { "https://github.com/o/r@v1.git", "https://github.com/o/r@v1.git" },
-        { "/srv/git/r.git", "/srv/git/r.git" },
+        {"https://user:token@github.com/o/r.git", "https://github.com/o/r.git"},
+        {"https://ghp_secret@github.com/o/r.git", "https://github.com/o/r.git"},
+        {"HTTP://u:p@host:8080/r?x=a@b", "HTTP://host:8080/r?x=a@b"},
+        {"ssh://git:pw@host/r.git", "ssh://git@host/r.git"},
+        {"ssh://git@host/r.git", "ssh://git@host/r.git"},
+        {"git@github.com:o/r.git", "git@github.com:o/r.git"},
+        {"https://github.com/o/r@v1.git", "https://github.com/o/r@v1.git"},
+        {"/srv/git/r.git", "/srv/git/r.git"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(remoteURLWithoutCredentials(c.input), c.expected);
     }
 
-    Repository repository { .path = "/r", .name = "r", .remotes = { remote("origin", "https://u:tok@h/r.git") } };
-    const QByteArray stored = Repository::encodeList({ repository });
+    Repository repository{.path = "/r", .name = "r", .remotes = {remote("origin", "https://u:tok@h/r.git")}};
+    const QByteArray stored = Repository::encodeList({repository});
     EXPECT_FALSE(stored.contains("tok"));
-    const QByteArray older = R"([{"id":"6f1c2a4e-0b3d-4c5e-9f7a-1b2c3d4e5f60","path":"/r","name":"r","lastAccessed":1,"remoteURLs":["https://u:tok@h/r.git"]}])";
+    const QByteArray older =
+        R"([{"id":"6f1c2a4e-0b3d-4c5e-9f7a-1b2c3d4e5f60","path":"/r","name":"r","lastAccessed":1,"remoteURLs":["https://u:tok@h/r.git"]}])";
     EXPECT_EQ(Repository::decodeList(older).value(0).remotes.value(0).fetchURL, "https://h/r.git");
 }
 
 TEST(StoredJsonTest, DatesAndIdentifiers)
 {
     EXPECT_EQ(StoredJson::dateFromSecondsSinceReferenceDate(0).toString(Qt::ISODate), "2001-01-01T00:00:00Z");
-    EXPECT_DOUBLE_EQ(StoredJson::secondsSinceReferenceDate(QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC)), -978307200.0);
+    EXPECT_DOUBLE_EQ(StoredJson::secondsSinceReferenceDate(QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC)),
+                     -978307200.0);
     EXPECT_TRUE(StoredJson::uuidFromText("6f1c2a4e-0b3d-4c5e-9f7a-1B2C3D4E5F60").has_value());
     EXPECT_FALSE(StoredJson::uuidFromText("6f1c2a4e0b3d4c5e9f7a1b2c3d4e5f60").has_value());
     EXPECT_FALSE(StoredJson::uuidFromText("6f1c2a4e-0b3d-4c5e-9f7a-1b2c3d4e5fzz").has_value());

@@ -15,7 +15,8 @@ QJsonObject parse(const QByteArray &json)
 
 TEST(UserConfigTest, OfficialReadsAsOpenAIAndIsWrittenBackAsOpenai)
 {
-    const UserConfig config = UserConfig::fromJson(R"({"aiServiceType":"official","defaultModel":"m1","theme":"dark"})");
+    const UserConfig config =
+        UserConfig::fromJson(R"({"aiServiceType":"official","defaultModel":"m1","theme":"dark"})");
     EXPECT_EQ(config.aiServiceType, AIServiceType::openAI);
     EXPECT_FALSE(config.customAPIKey);
     EXPECT_FALSE(config.customAPIBaseURL);
@@ -61,8 +62,8 @@ TEST(UserConfigTest, InvalidRecordsFailAsAWhole)
 {
     const char *cases[] = {
         R"({"aiServiceType":"OpenAI","defaultModel":"x","theme":"light"})", // case differs
-        R"({"aiServiceType":"openai","theme":"light"})",                    // no model
-        R"({"aiServiceType":"openai","defaultModel":"x"})",                 // no theme
+        R"({"aiServiceType":"openai","theme":"light"})", // no model
+        R"({"aiServiceType":"openai","defaultModel":"x"})", // no theme
         R"({"aiServiceType":"openai","defaultModel":"x","theme":"blue"})",
         R"({"aiServiceType":"openai","defaultModel":7,"theme":"light"})",
         R"({"aiServiceType":"openai","defaultModel":"x","theme":"light","customAPIKey":5})",

@@ -5,8 +5,8 @@
 
 TEST(WorkingTreeChangeTest, IdentityCombinesAreaAndPath)
 {
-    const WorkingTreeChange staged { .path = "src/a.c", .area = WorkingTreeArea::staged };
-    const WorkingTreeChange unstaged { .path = "src/a.c", .area = WorkingTreeArea::unstaged };
+    const WorkingTreeChange staged{.path = "src/a.c", .area = WorkingTreeArea::staged};
+    const WorkingTreeChange unstaged{.path = "src/a.c", .area = WorkingTreeArea::unstaged};
     EXPECT_EQ(staged.id(), "staged:src/a.c");
     EXPECT_EQ(unstaged.id(), "unstaged:src/a.c");
     EXPECT_NE(qHash(staged), qHash(unstaged));
@@ -24,7 +24,8 @@ TEST(WorkingTreeChangeTest, RawValuesAreExact)
 
 TEST(WorkspaceOperationProgressTest, DetailIsCutToNinetyPerceivedCharacters)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString input;
         QString expected;
@@ -37,7 +38,8 @@ TEST(WorkspaceOperationProgressTest, DetailIsCutToNinetyPerceivedCharacters)
     for (int i = 0; i < 90; ++i)
         ninetyCombined += combined;
     // A family emoji is one character made of seven code points.
-    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString family =
+        QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
     QString ninetyOneFamilies;
     for (int i = 0; i < 91; ++i)
         ninetyOneFamilies += family;
@@ -47,12 +49,12 @@ TEST(WorkspaceOperationProgressTest, DetailIsCutToNinetyPerceivedCharacters)
     const QString chinese91 = QString(91, QChar(0x4E2D));
 
     const Case cases[] = {
-        { "ninety stays whole", ninety, ninety },
-        { "ninety-one is cut", ninetyOne, QString(89, u'b') + QChar(0x2026) },
-        { "combining marks count once", ninetyCombined, ninetyCombined },
-        { "emoji sequences are not split", ninetyOneFamilies, eightyNineFamilies + QChar(0x2026) },
-        { "Chinese text", chinese91, QString(89, QChar(0x4E2D)) + QChar(0x2026) },
-        { "empty", QString(), QString() },
+        {"ninety stays whole", ninety, ninety},
+        {"ninety-one is cut", ninetyOne, QString(89, u'b') + QChar(0x2026)},
+        {"combining marks count once", ninetyCombined, ninetyCombined},
+        {"emoji sequences are not split", ninetyOneFamilies, eightyNineFamilies + QChar(0x2026)},
+        {"Chinese text", chinese91, QString(89, QChar(0x4E2D)) + QChar(0x2026)},
+        {"empty", QString(), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,8 +65,8 @@ TEST(WorkspaceOperationProgressTest, DetailIsCutToNinetyPerceivedCharacters)
 
 TEST(GitRecordsTest, IdentitiesMakeSeparateRecordsUnequal)
 {
-    const Commit first { .hash = "abc", .shortHash = "abc", .message = "m", .parentHashes = { "p1", "p2" } };
-    const Commit second { .hash = "abc", .shortHash = "abc", .message = "m", .parentHashes = { "p1", "p2" } };
+    const Commit first{.hash = "abc", .shortHash = "abc", .message = "m", .parentHashes = {"p1", "p2"}};
+    const Commit second{.hash = "abc", .shortHash = "abc", .message = "m", .parentHashes = {"p1", "p2"}};
     const Commit copy = first;
     EXPECT_NE(first, second);
     EXPECT_EQ(first, copy);

@@ -12,7 +12,7 @@ TEST(GitPullStrategyTest, RawValuesAndTexts)
 {
     EXPECT_EQ(fromRawValue<GitPullStrategy>("merge"), GitPullStrategy::merge);
     EXPECT_EQ(fromRawValue<GitPullStrategy>("fastForwardOnly"), GitPullStrategy::fastForwardOnly);
-    for (const char *text : { "Merge", "ff-only", "" }) {
+    for (const char *text : {"Merge", "ff-only", ""}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(fromRawValue<GitPullStrategy>(text), std::nullopt);
     }
@@ -28,9 +28,10 @@ TEST(GitOperationTest, SkipAndConflicts)
         EXPECT_EQ(supportsSkip(kind), kind != GitOperationKind::merge);
     }
     EXPECT_EQ(fromRawValue<GitOperationKind>("cherryPick"), GitOperationKind::cherryPick);
-    EXPECT_FALSE((GitOperationStatus { .kind = GitOperationKind::rebase, .progress = QString("第 1 / 2 步") }.hasConflicts()));
-    EXPECT_TRUE((GitOperationStatus { .conflictPaths = { "a" } }.hasConflicts()));
-    EXPECT_TRUE((BranchSwitchPreflight { .sourceRemoteBranch = QString("origin/x") }.isRemoteCheckout()));
+    EXPECT_FALSE(
+        (GitOperationStatus{.kind = GitOperationKind::rebase, .progress = QString("第 1 / 2 步")}.hasConflicts()));
+    EXPECT_TRUE((GitOperationStatus{.conflictPaths = {"a"}}.hasConflicts()));
+    EXPECT_TRUE((BranchSwitchPreflight{.sourceRemoteBranch = QString("origin/x")}.isRemoteCheckout()));
     EXPECT_FALSE(GitFlowState::empty().isInitialized());
     GitFlowConfiguration configuration;
     configuration.hotfixPrefix = "fix/";
@@ -56,22 +57,23 @@ TEST(WorktreeParentEntryTest, CreationKeepsPathOnlyForCustom)
 
 TEST(WorktreeParentEntryTest, ResolvedFoldersForASampleRepository)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         WorktreeParentPreset preset;
         QString customPath;
         QString expected;
     };
     const Case cases[] = {
-        { "sibling", WorktreeParentPreset::sibling, "", "/Users/u/src/Worktrees" },
-        { "claude code", WorktreeParentPreset::claudeCode, "", "/Users/u/src/app/.claude/worktrees" },
-        { "codex", WorktreeParentPreset::codex, "", "/Users/u/.codex/worktrees/app" },
-        { "custom empty falls back to sibling", WorktreeParentPreset::custom, "", "/Users/u/src/Worktrees" },
-        { "custom standardized", WorktreeParentPreset::custom, "/w/./x/../trees/", "/w/trees" },
-        { "custom ignored for presets", WorktreeParentPreset::sibling, "/elsewhere", "/Users/u/src/Worktrees" },
+        {"sibling", WorktreeParentPreset::sibling, "", "/Users/u/src/Worktrees"},
+        {"claude code", WorktreeParentPreset::claudeCode, "", "/Users/u/src/app/.claude/worktrees"},
+        {"codex", WorktreeParentPreset::codex, "", "/Users/u/.codex/worktrees/app"},
+        {"custom empty falls back to sibling", WorktreeParentPreset::custom, "", "/Users/u/src/Worktrees"},
+        {"custom standardized", WorktreeParentPreset::custom, "/w/./x/../trees/", "/w/trees"},
+        {"custom ignored for presets", WorktreeParentPreset::sibling, "/elsewhere", "/Users/u/src/Worktrees"},
     };
-    for (const QString &repository : { QString("/Users/u/src/app"), QString("/Users/u/src/./app/"),
-                                       QString("/Users/u/src/x/../app") }) {
+    for (const QString &repository :
+         {QString("/Users/u/src/app"), QString("/Users/u/src/./app/"), QString("/Users/u/src/x/../app")}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(repository.toStdString() + " " + c.name);
             EXPECT_EQ(resolvedParentDirectory(c.preset, repository, c.customPath, "/Users/u"), c.expected);
@@ -83,20 +85,21 @@ TEST(WorktreeParentEntryTest, ResolvedFoldersForASampleRepository)
 
 TEST(WorktreeParentEntryTest, InitialEntriesFromOlderSettings)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::optional<QString> preset;
         std::optional<QString> directory;
         QStringList expectedIds;
     };
     const Case cases[] = {
-        { "custom without directory", QString("custom"), QString(""), { "sibling" } },
-        { "directory without preset", std::nullopt, QString("/x"), { "sibling" } },
-        { "claude code ignores the directory", QString("claudeCode"), QString("/x"), { "sibling", "claudeCode" } },
-        { "codex", QString("codex"), std::nullopt, { "sibling", "codex" } },
-        { "custom with directory", QString("custom"), QString("/x/y/.."), { "sibling", "custom:/x" } },
-        { "sibling", QString("sibling"), QString("/x"), { "sibling" } },
-        { "unknown", QString("Codex"), std::nullopt, { "sibling" } },
+        {"custom without directory", QString("custom"), QString(""), {"sibling"}},
+        {"directory without preset", std::nullopt, QString("/x"), {"sibling"}},
+        {"claude code ignores the directory", QString("claudeCode"), QString("/x"), {"sibling", "claudeCode"}},
+        {"codex", QString("codex"), std::nullopt, {"sibling", "codex"}},
+        {"custom with directory", QString("custom"), QString("/x/y/.."), {"sibling", "custom:/x"}},
+        {"sibling", QString("sibling"), QString("/x"), {"sibling"}},
+        {"unknown", QString("Codex"), std::nullopt, {"sibling"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,13 +112,13 @@ TEST(WorktreeParentEntryTest, InitialEntriesFromOlderSettings)
 
 TEST(WorktreeParentEntryTest, StoredListRoundTripsAndSkipsDamagedEntries)
 {
-    const QList<WorktreeParentEntry> entries { WorktreeParentEntry(WorktreeParentPreset::sibling),
-                                              WorktreeParentEntry(WorktreeParentPreset::custom, "/w/trees") };
+    const QList<WorktreeParentEntry> entries{WorktreeParentEntry(WorktreeParentPreset::sibling),
+                                             WorktreeParentEntry(WorktreeParentPreset::custom, "/w/trees")};
     const QByteArray text = WorktreeParentEntry::encodeList(entries);
     const QJsonArray array = QJsonDocument::fromJson(text).array();
     ASSERT_EQ(array.size(), 2);
-    EXPECT_EQ(array[0].toObject(), QJsonObject({ { "preset", "sibling" }, { "customPath", "" } }));
-    EXPECT_EQ(array[1].toObject(), QJsonObject({ { "preset", "custom" }, { "customPath", "/w/trees" } }));
+    EXPECT_EQ(array[0].toObject(), QJsonObject({{"preset", "sibling"}, {"customPath", ""}}));
+    EXPECT_EQ(array[1].toObject(), QJsonObject({{"preset", "custom"}, {"customPath", "/w/trees"}}));
     EXPECT_EQ(WorktreeParentEntry::decodeList(text), entries);
 
     // Read as stored, without standardizing again.
@@ -124,17 +127,19 @@ TEST(WorktreeParentEntryTest, StoredListRoundTripsAndSkipsDamagedEntries)
     EXPECT_EQ(stored->value(0).customPath, "/a/../b");
 
     // An unreadable element is skipped and counted; the readable ones are kept in order.
-    struct Damaged {
+    struct Damaged
+    {
         const char *text;
         QStringList keptIds;
         int skipped;
     };
-    const QList<Damaged> damagedElements {
-        { R"([{"preset":"sibling","customPath":""},{"preset":"Sibling","customPath":""}])", { "sibling" }, 1 },
-        { R"([{"preset":"codex"}])", {}, 1 },
-        { R"([3])", {}, 1 },
-        { R"([{"preset":"future","customPath":""},{"preset":"codex","customPath":""},{"preset":7,"customPath":""}])",
-          { "codex" }, 2 },
+    const QList<Damaged> damagedElements{
+        {R"([{"preset":"sibling","customPath":""},{"preset":"Sibling","customPath":""}])", {"sibling"}, 1},
+        {R"([{"preset":"codex"}])", {}, 1},
+        {R"([3])", {}, 1},
+        {R"([{"preset":"future","customPath":""},{"preset":"codex","customPath":""},{"preset":7,"customPath":""}])",
+         {"codex"},
+         2},
     };
     for (const Damaged &c : damagedElements) {
         SCOPED_TRACE(c.text);
@@ -152,7 +157,7 @@ TEST(WorktreeParentEntryTest, StoredListRoundTripsAndSkipsDamagedEntries)
     EXPECT_EQ(skipped, 0);
 
     // Not an array at all: nothing.
-    for (const char *damaged : { R"({"preset":"codex","customPath":""})", "not json" }) {
+    for (const char *damaged : {R"({"preset":"codex","customPath":""})", "not json"}) {
         SCOPED_TRACE(damaged);
         EXPECT_EQ(WorktreeParentEntry::decodeList(damaged), std::nullopt);
     }

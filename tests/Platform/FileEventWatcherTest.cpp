@@ -42,7 +42,7 @@ TEST(FileEventWatcherTest, FoldersMovedInAreWatchedAndMovedOutAreDropped)
     ASSERT_TRUE(QDir().rename(root.path() + QStringLiteral("/leaving"), outside.path() + QStringLiteral("/leaving")));
     ASSERT_TRUE(changedWithin(spy, 2000));
     QTest::qWait(100);
-    EXPECT_EQ(watcher.watchCount(), 3);   // root, incoming, incoming/inner
+    EXPECT_EQ(watcher.watchCount(), 3); // root, incoming, incoming/inner
 
     spy.clear();
     touch(root.path() + QStringLiteral("/incoming/inner/f"));

@@ -13,7 +13,10 @@ namespace {
 class Failure : public std::runtime_error
 {
 public:
-    Failure() : std::runtime_error("failed") {}
+    Failure()
+        : std::runtime_error("failed")
+    {
+    }
 };
 
 } // namespace
@@ -55,9 +58,7 @@ TEST(LatestRequestTest, FailuresArriveAsOutcomesAndAFailedCheckDropsTheResult)
     bool sawFailure = false;
     ASSERT_TRUE(awaitFuture(Async::runLatest(
         &context, RequestTicket::next(loads) & RequestTicket(sameRepository), []() -> int { throw Failure(); },
-        [&sawFailure](const Outcome<int> &outcome) {
-            sawFailure = !outcome.succeeded() && !outcome.value;
-        })));
+        [&sawFailure](const Outcome<int> &outcome) { sawFailure = !outcome.succeeded() && !outcome.value; })));
     EXPECT_TRUE(sawFailure);
 
     auto release = std::make_shared<QSemaphore>(0);
@@ -101,8 +102,9 @@ TEST(LatestRequestTest, AGoneContextReceivesNothingAndForeignFuturesAreCaught)
     QObject owner;
     QString failure;
     QFuture<int> failing = Async::run([]() -> int { throw CancellationError(); });
-    ASSERT_TRUE(awaitFuture(Async::whenLatest(&owner, RequestTicket(), failing, [&failure](const Outcome<int> &outcome) {
-        failure = isCancellation(outcome.error) ? QStringLiteral("cancelled") : QStringLiteral("other");
-    })));
+    ASSERT_TRUE(
+        awaitFuture(Async::whenLatest(&owner, RequestTicket(), failing, [&failure](const Outcome<int> &outcome) {
+            failure = isCancellation(outcome.error) ? QStringLiteral("cancelled") : QStringLiteral("other");
+        })));
     EXPECT_EQ(failure, QStringLiteral("cancelled"));
 }

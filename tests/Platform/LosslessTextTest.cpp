@@ -26,7 +26,10 @@ TEST(LosslessTextTest, RoundTripsEveryByteString)
         {"chinese", "中文/文件.txt", QStringLiteral("中文/文件.txt")},
         {"latin-1 e acute", "caf\xe9.txt", QStringLiteral("caf\uFFFD.txt")},
         {"latin-1 e grave", "caf\xe8.txt", QStringLiteral("caf\uFFFD.txt")},
-        {"overlong slash", "a\xc0\xaf" "b", QStringLiteral("a\uFFFD\uFFFDb")},
+        {"overlong slash",
+         "a\xc0\xaf"
+         "b",
+         QStringLiteral("a\uFFFD\uFFFDb")},
         {"encoded surrogate", "\xed\xa0\x80", QStringLiteral("\uFFFD\uFFFD\uFFFD")},
         {"cut sequence at the end", "x\xe4\xb8", QStringLiteral("x\uFFFD\uFFFD")},
         {"above U+10FFFF", "\xf4\x90\x80\x80", QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD")},

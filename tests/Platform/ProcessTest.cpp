@@ -49,7 +49,8 @@ TEST(ProcessTest, MergedOutputKeepsOrder)
 TEST(ProcessTest, EnvironmentWorkingDirectoryAndStdin)
 {
     QTemporaryDir dir;
-    auto req = shell(QStringLiteral("printf '%s|%s|' \"$RAVIDIV_X\" \"$(pwd -P)\"; cat; printf '|%s' \"${HOME:+home}\""));
+    auto req =
+        shell(QStringLiteral("printf '%s|%s|' \"$RAVIDIV_X\" \"$(pwd -P)\"; cat; printf '|%s' \"${HOME:+home}\""));
     req.environment.insert(QStringLiteral("RAVIDIV_X"), QStringLiteral("值"));
     req.workingDirectory = dir.path();
     const auto r = Process::run(req);
@@ -67,7 +68,9 @@ TEST(ProcessTest, LaunchFailuresAreReported)
     EXPECT_EQ(r.outcome, Process::Outcome::launchFailed);
     EXPECT_FALSE(r.launchError.isEmpty());
     EXPECT_FALSE(r.workingDirectoryMissing);
-    EXPECT_TRUE(Process::ProcessLaunchError(missing.program, r.launchError).localizedDescription().contains(QStringLiteral("无法启动 tool")));
+    EXPECT_TRUE(Process::ProcessLaunchError(missing.program, r.launchError)
+                    .localizedDescription()
+                    .contains(QStringLiteral("无法启动 tool")));
 
     // A missing working folder is named as the cause, not the program.
     auto badDir = shell(QStringLiteral("true"));
@@ -75,7 +78,8 @@ TEST(ProcessTest, LaunchFailuresAreReported)
     r = Process::run(badDir);
     EXPECT_EQ(r.outcome, Process::Outcome::launchFailed);
     EXPECT_TRUE(r.workingDirectoryMissing);
-    const QString text = Process::ProcessLaunchError(badDir.program, r.launchError, r.workingDirectoryMissing).localizedDescription();
+    const QString text =
+        Process::ProcessLaunchError(badDir.program, r.launchError, r.workingDirectoryMissing).localizedDescription();
     EXPECT_TRUE(text.contains(QStringLiteral("/nonexistent/folder"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("无法启动"))) << text.toStdString();
 }
@@ -93,7 +97,8 @@ TEST(ProcessTest, ChildIgnoringTermIsKilledAndGroupIsReaped)
     QTemporaryDir dir;
     const QString pidFile = dir.filePath(QStringLiteral("pid"));
     // The child ignores SIGTERM and leaves a grandchild holding stdout open.
-    auto req = shell(QStringLiteral("trap '' TERM; echo $$ > '%1'; sleep 30 & while :; do sleep 0.1; done").arg(pidFile));
+    auto req =
+        shell(QStringLiteral("trap '' TERM; echo $$ > '%1'; sleep 30 & while :; do sleep 0.1; done").arg(pidFile));
     req.timeoutSeconds = 0.3;
     const auto r = Process::run(req);
     EXPECT_EQ(r.outcome, Process::Outcome::timedOut);
@@ -138,7 +143,13 @@ TEST(ProcessTest, AlreadyCancelledTokenStartsNothing)
 
 TEST(ProcessTest, OutputLimitCountsBothStreams)
 {
-    struct Case { const char *name; int out; int err; bool passes; };
+    struct Case
+    {
+        const char *name;
+        int out;
+        int err;
+        bool passes;
+    };
     const Case cases[] = {
         {"exactly the limit", 600, 424, true},
         {"one byte more", 600, 425, false},
@@ -199,7 +210,9 @@ TEST(ProcessTest, ProgressLinesSplitAtReturnAndNewline)
     auto req = shell(QStringLiteral("printf 'a 10%%\\ra 50%%\\rb\\n\\nlast' >&2"));
     req.onProgressLine = [&lines](const QString &l) { lines << l; };
     Process::run(req);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("a 10%"), QStringLiteral("a 50%"), QStringLiteral("b"), QStringLiteral("last")}));
+    EXPECT_EQ(
+        lines,
+        (QStringList{QStringLiteral("a 10%"), QStringLiteral("a 50%"), QStringLiteral("b"), QStringLiteral("last")}));
 }
 
 TEST(ProcessTest, RunAllRunsChildrenConcurrently)
@@ -228,8 +241,10 @@ TEST(ProcessTest, GroupStartsAChildWhileOthersStillRun)
     EXPECT_TRUE(group.wait().empty());
     // The first child waits for a file that only a child started after the second one's end
     // writes: a group that waited for every child before starting the next would never see it.
-    const size_t waiting = group.start(shell(
-        QStringLiteral("i=0; while [ ! -e '%1' ]; do i=$((i+1)); [ $i -gt 500 ] && exit 1; sleep 0.02; done; printf waited").arg(marker)));
+    const size_t waiting = group.start(
+        shell(QStringLiteral(
+                  "i=0; while [ ! -e '%1' ]; do i=$((i+1)); [ $i -gt 500 ] && exit 1; sleep 0.02; done; printf waited")
+                  .arg(marker)));
     const size_t quick = group.start(shell(QStringLiteral("printf quick")));
     EXPECT_EQ(waiting, 0u);
     EXPECT_EQ(quick, 1u);

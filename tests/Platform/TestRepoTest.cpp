@@ -17,15 +17,17 @@ TEST(TestRepoTest, ConflictHelperLeavesUnmergedPath)
 {
     TestRepo repo;
     repo.makeMergeConflict();
-    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}).trimmed(),
-              QStringLiteral("conflict.txt"));
+    EXPECT_EQ(
+        repo.git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}).trimmed(),
+        QStringLiteral("conflict.txt"));
 }
 
 TEST(TestRepoTest, BareRemoteReceivesPush)
 {
     auto remote = TestRepo::bare();
     TestRepo repo;
-    repo.commitFile(QStringLiteral("a"), "1", QStringLiteral("one")).addRemote(QStringLiteral("origin"), remote->path())
+    repo.commitFile(QStringLiteral("a"), "1", QStringLiteral("one"))
+        .addRemote(QStringLiteral("origin"), remote->path())
         .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
     EXPECT_EQ(remote->git({QStringLiteral("rev-parse"), QStringLiteral("main")}).trimmed(), repo.head());
 }

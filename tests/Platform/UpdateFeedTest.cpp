@@ -14,7 +14,7 @@ QByteArray feed(const QByteArray &items)
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
            "<channel><title>Ravidiv</title>"
-           + items + "</channel></rss>";
+        + items + "</channel></rss>";
 }
 
 UpdateFeedError::Kind parseError(const QByteArray &xml)
@@ -32,16 +32,16 @@ UpdateFeedError::Kind parseError(const QByteArray &xml)
 
 TEST(UpdateFeedTest, ReadsTheNewestItemFromElementsOrEnclosureAttributes)
 {
-    const QByteArray xml = feed(
-        "<item><title>0.9</title><sparkle:version>90</sparkle:version>"
-        "<sparkle:shortVersionString>0.9.0</sparkle:shortVersionString></item>"
-        "<item><title>Ravidiv 1.2</title>"
-        "<description><![CDATA[<h2>新功能</h2><ul><li>更快的历史</li><li>A &amp; B</li></ul>"
-        "<script>alert(1)</script>]]></description>"
-        "<link>https://ravidiv.app/releases/1.2</link>"
-        "<enclosure url=\"https://ravidiv.app/d/ravidiv-1.2.tar.gz\" sparkle:version=\"120\" "
-        "sparkle:shortVersionString=\"1.2.0\" length=\"1\" type=\"application/octet-stream\"/></item>"
-        "<item><title>no version</title></item>");
+    const QByteArray xml =
+        feed("<item><title>0.9</title><sparkle:version>90</sparkle:version>"
+             "<sparkle:shortVersionString>0.9.0</sparkle:shortVersionString></item>"
+             "<item><title>Ravidiv 1.2</title>"
+             "<description><![CDATA[<h2>新功能</h2><ul><li>更快的历史</li><li>A &amp; B</li></ul>"
+             "<script>alert(1)</script>]]></description>"
+             "<link>https://ravidiv.app/releases/1.2</link>"
+             "<enclosure url=\"https://ravidiv.app/d/ravidiv-1.2.tar.gz\" sparkle:version=\"120\" "
+             "sparkle:shortVersionString=\"1.2.0\" length=\"1\" type=\"application/octet-stream\"/></item>"
+             "<item><title>no version</title></item>");
     const UpdateFeedItem item = UpdateFeed::parseLatest(xml);
     EXPECT_EQ(item.version, "1.2.0");
     EXPECT_EQ(item.build, "120");
@@ -53,10 +53,10 @@ TEST(UpdateFeedTest, ReadsTheNewestItemFromElementsOrEnclosureAttributes)
 
 TEST(UpdateFeedTest, LinksOtherThanWebPagesAreDropped)
 {
-    const UpdateFeedItem item = UpdateFeed::parseLatest(
-        feed("<item><sparkle:version>2.0</sparkle:version><link>javascript:alert(1)</link>"
-             "<sparkle:releaseNotesLink>file:///etc/passwd</sparkle:releaseNotesLink>"
-             "<enclosure url=\"https://ravidiv.app/d/2.0\"/></item>"));
+    const UpdateFeedItem item =
+        UpdateFeed::parseLatest(feed("<item><sparkle:version>2.0</sparkle:version><link>javascript:alert(1)</link>"
+                                     "<sparkle:releaseNotesLink>file:///etc/passwd</sparkle:releaseNotesLink>"
+                                     "<enclosure url=\"https://ravidiv.app/d/2.0\"/></item>"));
     EXPECT_EQ(item.version, "2.0");
     EXPECT_TRUE(item.build.isEmpty());
     // Falls through to the one web address the item has.
@@ -83,8 +83,8 @@ TEST(UpdateFeedTest, RefusesFeedsThatAreNotReadable)
         {"no channel", "<rss version=\"2.0\"></rss>", UpdateFeedError::Kind::malformed},
         {"no items", feed(""), UpdateFeedError::Kind::noVersion},
         {"items without versions", feed("<item><title>x</title></item>"), UpdateFeedError::Kind::noVersion},
-        {"over the size cap", feed("<item><sparkle:version>2</sparkle:version></item>")
-                                  + QByteArray(UpdateFeed::maxFeedBytes, ' '),
+        {"over the size cap",
+         feed("<item><sparkle:version>2</sparkle:version></item>") + QByteArray(UpdateFeed::maxFeedBytes, ' '),
          UpdateFeedError::Kind::tooLarge},
     };
     for (const Case &c : cases) {
@@ -110,10 +110,10 @@ TEST(UpdateFeedTest, ComparesVersionsByTheirParts)
         int expected;
     };
     const QList<Case> cases = {
-        {"1.2.0", "1.2.0", 0},  {"1.10.0", "1.9.9", 1}, {"0.1.0", "0.1", 0},   {"0.1.1", "0.1", 1},
-        {"1.0b1", "1.0", -1},   {"1.0", "1.0rc2", 1},   {"1.0b2", "1.0b10", -1}, {"v2.0", "2.0.0", 0},
-        {"2", "10", -1},        {"1.0.0", "1.0.0.1", -1}, {"1.0-beta", "1.0-alpha", 1},
-        {"99999999999999999999999", "1", 1},
+        {"1.2.0", "1.2.0", 0},    {"1.10.0", "1.9.9", 1},       {"0.1.0", "0.1", 0},
+        {"0.1.1", "0.1", 1},      {"1.0b1", "1.0", -1},         {"1.0", "1.0rc2", 1},
+        {"1.0b2", "1.0b10", -1},  {"v2.0", "2.0.0", 0},         {"2", "10", -1},
+        {"1.0.0", "1.0.0.1", -1}, {"1.0-beta", "1.0-alpha", 1}, {"99999999999999999999999", "1", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -162,9 +162,11 @@ TEST(UpdateFeedFetcherTest, FetchFailuresGiveTheFeedsOwnErrors)
     };
     const QList<Case> cases = {
         {"moved within the host", {redirect("/feed.xml"), Response::text(200, "<rss/>")}, QString()},
-        {"moved to plain http elsewhere", {redirect("http://updates.ravidiv.invalid/feed.xml")},
+        {"moved to plain http elsewhere",
+         {redirect("http://updates.ravidiv.invalid/feed.xml")},
          QStringLiteral("更新地址必须使用 HTTPS")},
-        {"moved to another host", {redirect("http://localhost:" + port + "/feed.xml")},
+        {"moved to another host",
+         {redirect("http://localhost:" + port + "/feed.xml")},
          QStringLiteral("无法连接更新服务器：服务器要求转到 http://localhost:") + QString::fromLatin1(port)
              + QStringLiteral("，已拒绝：只跟随同一主机内的安全地址")},
         {"no answer in time", {stalled}, QStringLiteral("连接更新服务器超时")},

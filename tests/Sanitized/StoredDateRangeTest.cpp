@@ -22,7 +22,7 @@ TEST(StoredDateRangeTest, DatesNoDateCanHoldAreSkippedWithoutUndefinedBehaviour)
     EXPECT_EQ(repositories.first().path, "/kept");
     EXPECT_EQ(skipped, 4);
 
-    for (double seconds : { 1e300, -1e300, 9.3e15, -9.3e15 }) {
+    for (double seconds : {1e300, -1e300, 9.3e15, -9.3e15}) {
         EXPECT_FALSE(StoredJson::storedDate(seconds).has_value());
         EXPECT_FALSE(StoredJson::dateFromSecondsSinceReferenceDate(seconds).isValid());
     }

@@ -126,7 +126,8 @@ bool onRepository(ScreenshotSession &session, const TestRepo &made, const QStrin
 // deleted by the incoming branch.
 void conflictedMerge(TestRepo &repo)
 {
-    const QString longPath = QStringLiteral("Sources/Networking/一个相当长的目录名称/RequestRetryPolicyConfiguration.swift");
+    const QString longPath =
+        QStringLiteral("Sources/Networking/一个相当长的目录名称/RequestRetryPolicyConfiguration.swift");
     repo.write(QStringLiteral("README.md"), "# 演示\n\n基础说明。\n")
         .write(longPath, "let retries = 3\nlet delay = 1.0\n")
         .write(QStringLiteral("docs/旧说明.md"), "旧的说明\n")
@@ -165,14 +166,16 @@ std::unique_ptr<TestRepo> conflictRepository()
     for (const char *name : {"fix/crash-on-open", "release/1.2"})
         repo->branch(QString::fromUtf8(name));
     repo->checkoutNew(QStringLiteral("feature/搜索改进"));
-    repo->write("Sources/App/main.c", "#include <stdio.h>\n#include \"search.h\"\n\nint main(void)\n{\n" + body
-                                           + "    search_all(\"关键字\");\n    return 0;\n}\n")
+    repo->write("Sources/App/main.c",
+                "#include <stdio.h>\n#include \"search.h\"\n\nint main(void)\n{\n" + body
+                    + "    search_all(\"关键字\");\n    return 0;\n}\n")
         .write(longDoc, "说明：搜索支持关键字\n")
         .write("Sources/App/main.c.orig", "theirs\n")
         .commitAll(QStringLiteral("搜索：支持关键字"));
     repo->checkout(QStringLiteral("main"));
-    repo->write("Sources/App/main.c", "#include <stdio.h>\n#include <stdlib.h>\n\nint main(void)\n{\n" + body
-                                           + "    puts(\"done\");\n    return EXIT_SUCCESS;\n}\n")
+    repo->write("Sources/App/main.c",
+                "#include <stdio.h>\n#include <stdlib.h>\n\nint main(void)\n{\n" + body
+                    + "    puts(\"done\");\n    return EXIT_SUCCESS;\n}\n")
         .write(longDoc, "说明：入口整理\n")
         .write("Sources/App/main.c.orig", "ours\n")
         .commitAll(QStringLiteral("主干：整理入口"));
@@ -180,7 +183,8 @@ std::unique_ptr<TestRepo> conflictRepository()
 }
 
 // The branch list in a plain window of the project window's size (no window presents it).
-struct BranchListWindow {
+struct BranchListWindow
+{
     GitManager manager;
     BranchListView *view;
     ScreenHost host;
@@ -215,7 +219,8 @@ QList<ScreenShot> screenShots()
                  return false;
              home->openButton()->click();
              QFileDialog *chooser = nullptr;
-             if (!ScreenshotSession::waitFor([&] { return (chooser = session.window()->findChild<QFileDialog *>()) != nullptr; }, 5000))
+             if (!ScreenshotSession::waitFor(
+                     [&] { return (chooser = session.window()->findChild<QFileDialog *>()) != nullptr; }, 5000))
                  return false;
              session.settle();
              const bool saved = session.save(chooser, QStringLiteral("folder-chooser"));
@@ -275,7 +280,8 @@ QList<ScreenShot> screenShots()
              const GitWorkspaceViewModel &model = session.workspace();
              const auto halfLoaded = [&model] {
                  const QList<WorkingTreeChange> changes = model.snapshot().allChanges();
-                 return std::any_of(changes.cbegin(), changes.cend(), [](const WorkingTreeChange &c) { return c.lineCountsPending; });
+                 return std::any_of(changes.cbegin(), changes.cend(),
+                                    [](const WorkingTreeChange &c) { return c.lineCountsPending; });
              };
              if (!ScreenshotSession::waitFor(halfLoaded))
                  return false;
@@ -283,10 +289,12 @@ QList<ScreenShot> screenShots()
              QTest::qWait(20);
              auto *view = qobject_cast<GitWorkspaceView *>(session.content()->currentScreen());
              const bool saved = view && session.save(view, QStringLiteral("workbench-loading"));
-             last = clock.elapsed();   // the picture's own time is not a stall
+             last = clock.elapsed(); // the picture's own time is not a stall
              const bool loaded = ScreenshotSession::waitFor([&] { return opening.isFinished(); }) && session.settle();
-             std::fprintf(stderr, "workbench-loading: list at %lld ms, all at %lld ms, longest GUI gap %lld ms (ended at %lld ms)\n",
-                          (long long)listedAt, (long long)clock.elapsed(), (long long)longest, (long long)longestEnded);
+             std::fprintf(
+                 stderr,
+                 "workbench-loading: list at %lld ms, all at %lld ms, longest GUI gap %lld ms (ended at %lld ms)\n",
+                 (long long)listedAt, (long long)clock.elapsed(), (long long)longest, (long long)longestEnded);
              return saved && loaded;
          }},
         {QStringLiteral("stashes"),
@@ -599,7 +607,8 @@ QList<ScreenShot> screenShots()
              BranchGraphView view(&session.workspace());
              view.resize(1000, 660);
              view.show();
-             if (!ScreenshotSession::waitFor([&view] { return !view.history()->isLoading() && view.history()->commitCount() > 0; }))
+             if (!ScreenshotSession::waitFor(
+                     [&view] { return !view.history()->isLoading() && view.history()->commitCount() > 0; }))
                  return false;
              session.settle();
              return session.save(&view, QStringLiteral("branch-graph"));
@@ -634,7 +643,8 @@ QList<ScreenShot> screenShots()
          }},
         {QStringLiteral("force-push"),
          [](ScreenshotSession &session, const QString &repository) {
-             auto *view = new ForcePushView(QStringLiteral("main"), repository, std::nullopt, std::nullopt, session.window());
+             auto *view =
+                 new ForcePushView(QStringLiteral("main"), repository, std::nullopt, std::nullopt, session.window());
              view->open();
              // A wrong confirmation shows the error row; nothing is pushed.
              view->confirmationField()->setText(QStringLiteral("force"));
@@ -677,7 +687,8 @@ QList<ScreenShot> screenShots()
              }
              other.write(QStringLiteral("assets/archive.bin"), noise);
              other.commitFile(QStringLiteral("notes.txt"), "远端的新提交\n", QStringLiteral("远端提交"));
-             other.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
+             other.git(
+                 {QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
              return onRepository(session, repo, repository, [&] {
                  session.content()->setSelectedView(SidebarItem::Kind::fileStatus);
                  session.settle();
@@ -686,12 +697,14 @@ QList<ScreenShot> screenShots()
                  sheet->open();
                  sheet->primaryButton()->click();
                  // Once git has reported a share, or as soon as the pull started when it never does.
-                 ScreenshotSession::waitFor([banner] {
-                     return !banner || !banner->isVisible()
-                         || GitRemoteProgressBanner::progressFraction(banner->accessibleValue()).has_value();
-                 }, 20000);
-                 const bool saved = banner && banner->isVisible()
-                     && session.save(session.window(), QStringLiteral("pull-progress"));
+                 ScreenshotSession::waitFor(
+                     [banner] {
+                         return !banner || !banner->isVisible()
+                             || GitRemoteProgressBanner::progressFraction(banner->accessibleValue()).has_value();
+                     },
+                     20000);
+                 const bool saved =
+                     banner && banner->isVisible() && session.save(session.window(), QStringLiteral("pull-progress"));
                  session.settle();
                  return saved;
              });
@@ -708,8 +721,9 @@ QList<ScreenShot> screenShots()
                      return false;
                  banner->showResolver();
                  GitConflictResolverSheet *sheet = banner->resolver();
-                 if (!sheet || !ScreenshotSession::waitFor([sheet] { return sheet->shownPath().has_value()
-                                                                              && !sheet->shownPath()->isEmpty(); }))
+                 if (!sheet || !ScreenshotSession::waitFor([sheet] {
+                         return sheet->shownPath().has_value() && !sheet->shownPath()->isEmpty();
+                     }))
                      return false;
                  session.settle();
                  if (!session.save(sheet, QStringLiteral("conflict-resolver")))
@@ -747,16 +761,19 @@ QList<ScreenShot> screenShots()
         {QStringLiteral("gitflow"),
          [](ScreenshotSession &session, const QString &repository) {
              TestRepo repo;
-             repo.commitFile(QStringLiteral("README.md"), "# 演示\n", QStringLiteral("初始提交")).branch(QStringLiteral("develop"));
+             repo.commitFile(QStringLiteral("README.md"), "# 演示\n", QStringLiteral("初始提交"))
+                 .branch(QStringLiteral("develop"));
              // As the panel's own initialisation writes it.
-             const std::pair<const char *, const char *> keys[] = {
-                 {"gitflow.branch.master", "main"}, {"gitflow.branch.develop", "develop"},
-                 {"gitflow.prefix.feature", "feature/"}, {"gitflow.prefix.release", "release/"},
-                 {"gitflow.prefix.hotfix", "hotfix/"}};
+             const std::pair<const char *, const char *> keys[] = {{"gitflow.branch.master", "main"},
+                                                                   {"gitflow.branch.develop", "develop"},
+                                                                   {"gitflow.prefix.feature", "feature/"},
+                                                                   {"gitflow.prefix.release", "release/"},
+                                                                   {"gitflow.prefix.hotfix", "hotfix/"}};
              for (const auto &[key, value] : keys)
                  repo.git({QStringLiteral("config"), QString::fromLatin1(key), QString::fromLatin1(value)});
-             for (const char *name : {"feature/登录页面", "feature/一个相当长的功能分支名称用来检查行在窄窗口里如何截断", "release/1.2",
-                                      "hotfix/1.1.1"})
+             for (const char *name :
+                  {"feature/登录页面", "feature/一个相当长的功能分支名称用来检查行在窄窗口里如何截断", "release/1.2",
+                   "hotfix/1.1.1"})
                  repo.branch(QString::fromUtf8(name));
              return onRepository(session, repo, repository, [&] {
                  session.content()->setSelectedView(SidebarItem::Kind::gitFlow);

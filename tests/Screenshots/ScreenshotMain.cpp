@@ -34,7 +34,8 @@ int main(int argc, char **argv)
     const QStringList only = arguments.mid(3);
 
     int failures = 0;
-    const struct {
+    const struct
+    {
         const char *name;
         ThemeManager::AppTheme theme;
     } appearances[] = {{"light", ThemeManager::AppTheme::light}, {"dark", ThemeManager::AppTheme::dark}};

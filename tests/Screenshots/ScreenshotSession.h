@@ -49,7 +49,8 @@ private:
 };
 
 // One picture: `name` is the file's stem; `take` prepares the session and saves.
-struct ScreenShot {
+struct ScreenShot
+{
     QString name;
     std::function<bool(ScreenshotSession &session, const QString &repository)> take;
 };

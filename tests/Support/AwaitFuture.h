@@ -12,8 +12,7 @@
 
 // Runs the GUI event loop until the future is finished (continuations on the GUI thread
 // included); fails the test after a generous limit instead of hanging.
-template<typename T>
-inline bool awaitFuture(const QFuture<T> &future, int limitMs = 60000)
+template<typename T> inline bool awaitFuture(const QFuture<T> &future, int limitMs = 60000)
 {
     if (future.isFinished())
         return true;
@@ -30,16 +29,14 @@ inline bool awaitFuture(const QFuture<T> &future, int limitMs = 60000)
 
 // The one wait of the test kit: runs the event loop (deferred deletes included) until
 // `condition` holds; false after the limit. Never a fixed sleep before a check.
-template<typename Condition>
-inline bool waitUntil(Condition condition, int limitMs = 20000)
+template<typename Condition> inline bool waitUntil(Condition condition, int limitMs = 20000)
 {
     return QTest::qWaitFor(std::move(condition), limitMs);
 }
 
 // Runs the GUI event loop until the future is finished, then gives its result or throws
 // its failure. A future still running after the limit throws instead of hanging the test.
-template<typename T>
-T awaitResult(QFuture<T> future, int limitMs = 20000)
+template<typename T> T awaitResult(QFuture<T> future, int limitMs = 20000)
 {
     if (!QTest::qWaitFor([&future] { return future.isFinished(); }, limitMs))
         throw std::runtime_error("the future did not finish in time");

@@ -115,8 +115,9 @@ FakeCli::FakeCli(const QString &name)
     QByteArray script(kScript);
     script.replace("@DATA@", shellQuote(root.filePath(QStringLiteral("data"))).toUtf8());
     writeFile(path(), script);
-    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                              | QFile::ReadOther | QFile::ExeOther);
 }
 
 FakeCli::~FakeCli() = default;
@@ -205,7 +206,8 @@ void FakeCli::writeReply(const QString &folder, const Reply &reply) const
     writeFile(folder + QStringLiteral("/stdout"), reply.standardOutput);
     writeFile(folder + QStringLiteral("/stderr"), reply.standardError);
     writeFile(folder + QStringLiteral("/exit"), QByteArray::number(reply.exitCode));
-    writeFile(folder + QStringLiteral("/delay"), reply.delaySeconds > 0 ? QByteArray::number(reply.delaySeconds, 'f', 3) : QByteArray());
+    writeFile(folder + QStringLiteral("/delay"),
+              reply.delaySeconds > 0 ? QByteArray::number(reply.delaySeconds, 'f', 3) : QByteArray());
 }
 
 QList<FakeCli::Invocation> FakeCli::invocations() const

@@ -28,14 +28,14 @@ public:
         QByteArray standardOutput;
         QByteArray standardError;
         int exitCode = 0;
-        double delaySeconds = 0;   // slept before anything is written
+        double delaySeconds = 0; // slept before anything is written
     };
 
     struct Invocation
     {
         QStringList arguments;
-        QString workingDirectory;              // physical path
-        QHash<QString, QString> environment;   // the whole environment the call saw
+        QString workingDirectory; // physical path
+        QHash<QString, QString> environment; // the whole environment the call saw
     };
 
     explicit FakeCli(const QString &name = QStringLiteral("gh"));

@@ -44,9 +44,11 @@ GhContract::Verdict GhContract::classify(int exitCode, const QString &standardEr
         || err.contains(QLatin1String("connect:")))
         return Verdict::ConnectionError;
     static const char *const usageMarkers[] = {
-        "unknown json field", "unknown flag", "unknown shorthand flag", "unknown command", "unknown argument",
-        "invalid argument", "required flag", "accepts ", "requires at least", "flag needs an argument",
-        "usage:", "cannot be used together", "specify only one",
+        "unknown json field",     "unknown flag",     "unknown shorthand flag",
+        "unknown command",        "unknown argument", "invalid argument",
+        "required flag",          "accepts ",         "requires at least",
+        "flag needs an argument", "usage:",           "cannot be used together",
+        "specify only one",
     };
     for (const char *marker : usageMarkers)
         if (err.contains(QLatin1String(marker)))
@@ -90,7 +92,8 @@ GhContract::Outcome GhContract::check(const QStringList &arguments, const QStrin
     Outcome out;
     out.exitCode = r.exited() ? r.exitCode : -1;
     out.standardOutput = Process::decodeLossy(r.standardOutput);
-    out.standardError = r.outcome == Process::Outcome::launchFailed ? r.launchError : Process::decodeLossy(r.standardError);
+    out.standardError =
+        r.outcome == Process::Outcome::launchFailed ? r.launchError : Process::decodeLossy(r.standardError);
     out.verdict = r.exited() && !r.signaled ? classify(r.exitCode, out.standardError) : Verdict::Other;
     return out;
 }

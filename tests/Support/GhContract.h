@@ -15,9 +15,9 @@ class GhContract
 {
 public:
     enum class Verdict {
-        ConnectionError,   // gh accepted the command line and tried the network
-        UsageError,        // unknown flag, unknown JSON field, unknown command, wrong arguments
-        Other,             // anything else (see standardError)
+        ConnectionError, // gh accepted the command line and tried the network
+        UsageError, // unknown flag, unknown JSON field, unknown command, wrong arguments
+        Other, // anything else (see standardError)
     };
 
     struct Outcome
@@ -28,7 +28,7 @@ public:
         QString standardError;
     };
 
-    static QString executable();   // "/usr/bin/gh"
+    static QString executable(); // "/usr/bin/gh"
     static bool available();
 
     // Runs gh with `arguments` (in `workingDirectory` when given; extra environment entries win).

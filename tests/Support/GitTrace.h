@@ -12,7 +12,11 @@
 class GitTrace
 {
 public:
-    GitTrace() : m_file(m_dir.filePath(QStringLiteral("trace.txt"))) { qputenv("GIT_TRACE", m_file.toLocal8Bit()); }
+    GitTrace()
+        : m_file(m_dir.filePath(QStringLiteral("trace.txt")))
+    {
+        qputenv("GIT_TRACE", m_file.toLocal8Bit());
+    }
     ~GitTrace() { qunsetenv("GIT_TRACE"); }
     GitTrace(const GitTrace &) = delete;
     GitTrace &operator=(const GitTrace &) = delete;

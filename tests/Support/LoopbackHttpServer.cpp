@@ -68,7 +68,9 @@ class Connection : public QObject
 {
 public:
     Connection(QTcpSocket *socket, std::shared_ptr<LoopbackHttpServer::State> state)
-        : QObject(socket), m_socket(socket), m_state(std::move(state))
+        : QObject(socket)
+        , m_socket(socket)
+        , m_state(std::move(state))
     {
         connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -128,7 +130,8 @@ private:
 
     void write(const LoopbackHttpServer::Response &response)
     {
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+        QByteArray out =
+            "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
         bool hasLength = false;
         for (const auto &[name, value] : response.headers) {
             out += name + ": " + value + "\r\n";
@@ -177,7 +180,10 @@ private:
 class LoopbackHttpServer::Thread : public QThread
 {
 public:
-    explicit Thread(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    explicit Thread(std::shared_ptr<State> state)
+        : m_state(std::move(state))
+    {
+    }
 
     std::promise<quint16> ready;
 
@@ -238,7 +244,8 @@ LoopbackHttpServer::Response LoopbackHttpServer::Response::text(int status, cons
 }
 
 LoopbackHttpServer::LoopbackHttpServer()
-    : m_state(std::make_shared<State>()), m_thread(std::make_unique<Thread>(m_state))
+    : m_state(std::make_shared<State>())
+    , m_thread(std::make_unique<Thread>(m_state))
 {
     std::future<quint16> port = m_thread->ready.get_future();
     m_thread->start();

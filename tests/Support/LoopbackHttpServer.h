@@ -35,7 +35,7 @@ public:
         int status = 200;
         QList<Header> headers;
         QByteArray body;
-        int delayMilliseconds = 0;            // before anything is written
+        int delayMilliseconds = 0; // before anything is written
         // Written in pieces of this many bytes, with a pause between them (0: at once).
         int chunkBytes = 0;
         int chunkDelayMilliseconds = 0;

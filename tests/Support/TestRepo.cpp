@@ -45,7 +45,8 @@ TestRepo::TestRepo(bool init)
 std::unique_ptr<TestRepo> TestRepo::bare()
 {
     auto repo = std::make_unique<TestRepo>(false);
-    repo->git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), QStringLiteral("-b"), QStringLiteral("main")});
+    repo->git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), QStringLiteral("-b"),
+               QStringLiteral("main")});
     return repo;
 }
 
@@ -121,7 +122,8 @@ TestRepo &TestRepo::commitAll(const QString &message)
 {
     git({QStringLiteral("add"), QStringLiteral("-A")});
     ++m_tick;
-    git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"), message});
+    git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
+         message});
     return *this;
 }
 
@@ -199,7 +201,8 @@ TestRepo &TestRepo::addSubmodule(const TestRepo &source, const QString &path)
          QStringLiteral("add"), QStringLiteral("-q"), source.path(), path});
     // Only what the submodule brings: other submodules keep their state.
     ++m_tick;
-    git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("add submodule ") + path});
+    git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"),
+         QStringLiteral("add submodule ") + path});
     return *this;
 }
 
@@ -249,7 +252,8 @@ TestRepo &TestRepo::makeSubmoduleConflict(TestRepo &source, const QString &path)
              QStringLiteral("origin/") + side});
         add(path);
         ++m_tick;
-        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("submodule at ") + side});
+        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"),
+             QStringLiteral("submodule at ") + side});
     };
     checkoutNew(QStringLiteral("submodule-theirs"));
     record(QStringLiteral("right"));
@@ -266,7 +270,10 @@ QString TestRepo::head() const
 QString TestRepo::currentBranch() const
 {
     QString out;
-    if (gitStatus({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")}, &out) != 0)
+    if (gitStatus({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
+                   QStringLiteral("HEAD")},
+                  &out)
+        != 0)
         return {};
     return out.trimmed();
 }

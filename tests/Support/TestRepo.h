@@ -69,8 +69,8 @@ public:
     QString addWorktree(const QString &directoryName, const QString &newBranch,
                         const QString &start = QStringLiteral("HEAD"));
 
-    QString head() const;               // full hash of HEAD
-    QString currentBranch() const;      // empty when detached
+    QString head() const; // full hash of HEAD
+    QString currentBranch() const; // empty when detached
 
     // The fixed environment applied to every git this helper runs (for tests that spawn git).
     static QStringList environment();

@@ -23,8 +23,9 @@ TEST(AppLoggerTest, LogsUnderTheNamedCategoryAndGeneralByDefault)
     AppLogger::log(QStringLiteral("hidden"), QStringLiteral("git"), AppLogger::Type::debug);
     qInstallMessageHandler(previous);
 
-    EXPECT_EQ(captured, QStringList({QStringLiteral("com.ravidiv.app.General|hello"),
-                                     QStringLiteral("com.ravidiv.app.git|push done")}));
+    EXPECT_EQ(captured,
+              QStringList(
+                  {QStringLiteral("com.ravidiv.app.General|hello"), QStringLiteral("com.ravidiv.app.git|push done")}));
     EXPECT_STREQ(AppLogger::ai().categoryName(), "com.ravidiv.app.AI");
     EXPECT_EQ(&AppLogger::git(), &AppLogger::category(QStringLiteral("git")));
 }

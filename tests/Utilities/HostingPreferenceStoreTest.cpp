@@ -19,8 +19,8 @@ TEST(HostingPreferenceStoreTest, HostsAreKeptLowerCasedOneEntryEachAndReadFromDi
     // Choosing again replaces the host's one entry.
     store.setPlatformOverride(HostingPlatform::gitlab, QStringLiteral("GIT.example.com"));
 
-    const QVariantMap expected {{QStringLiteral("git.example.com"), QStringLiteral("gitlab")},
-                                {QStringLiteral("code.internal"), QStringLiteral("github")}};
+    const QVariantMap expected{{QStringLiteral("git.example.com"), QStringLiteral("gitlab")},
+                               {QStringLiteral("code.internal"), QStringLiteral("github")}};
     EXPECT_EQ(defaults.defaults().value(SettingsKeys::hostingPlatformOverrides).toMap(), expected);
 
     // Another store over the same file, as another window or service holds it, reads it afresh.
@@ -36,14 +36,15 @@ TEST(HostingPreferenceStoreTest, AnOddEntryCostsOnlyItself)
 {
     TempUserDefaults defaults;
     defaults.defaults().setValue(SettingsKeys::hostingPlatformOverrides,
-                                 QVariantMap {{QStringLiteral("lab.example"), QStringLiteral("gitlab")},
-                                              {QStringLiteral("numbered.example"), 42},
-                                              {QStringLiteral("listed.example"), QStringList {QStringLiteral("github")}},
-                                              {QStringLiteral("cased.example"), QStringLiteral("GitLab")},
-                                              {QStringLiteral("hub.example"), QStringLiteral("github")}});
+                                 QVariantMap{{QStringLiteral("lab.example"), QStringLiteral("gitlab")},
+                                             {QStringLiteral("numbered.example"), 42},
+                                             {QStringLiteral("listed.example"), QStringList{QStringLiteral("github")}},
+                                             {QStringLiteral("cased.example"), QStringLiteral("GitLab")},
+                                             {QStringLiteral("hub.example"), QStringLiteral("github")}});
     HostingPreferenceStore store(defaults);
 
-    struct Case {
+    struct Case
+    {
         const char *host;
         std::optional<HostingPlatform> expected;
     };
@@ -62,10 +63,10 @@ TEST(HostingPreferenceStoreTest, AnOddEntryCostsOnlyItself)
 
     // A write keeps every text entry and drops only what is not text.
     store.setPlatformOverride(HostingPlatform::github, QStringLiteral("new.example"));
-    const QVariantMap expected {{QStringLiteral("lab.example"), QStringLiteral("gitlab")},
-                                {QStringLiteral("cased.example"), QStringLiteral("GitLab")},
-                                {QStringLiteral("hub.example"), QStringLiteral("github")},
-                                {QStringLiteral("new.example"), QStringLiteral("github")}};
+    const QVariantMap expected{{QStringLiteral("lab.example"), QStringLiteral("gitlab")},
+                               {QStringLiteral("cased.example"), QStringLiteral("GitLab")},
+                               {QStringLiteral("hub.example"), QStringLiteral("github")},
+                               {QStringLiteral("new.example"), QStringLiteral("github")}};
     EXPECT_EQ(defaults.defaults().value(SettingsKeys::hostingPlatformOverrides).toMap(), expected);
 }
 
@@ -78,5 +79,5 @@ TEST(HostingPreferenceStoreTest, SomethingOtherThanAMapReadsAsNoChoiceAndAWriteR
 
     store.setPlatformOverride(HostingPlatform::gitlab, QStringLiteral("Self.Hosted"));
     EXPECT_EQ(defaults.defaults().value(SettingsKeys::hostingPlatformOverrides).toMap(),
-              (QVariantMap {{QStringLiteral("self.hosted"), QStringLiteral("gitlab")}}));
+              (QVariantMap{{QStringLiteral("self.hosted"), QStringLiteral("gitlab")}}));
 }

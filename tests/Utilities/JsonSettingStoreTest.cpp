@@ -9,17 +9,18 @@
 
 TEST(JsonSettingStoreTest, WholeValueReadsOrGivesNothingAndKeepsTheStoredBytes)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QByteArray stored;
         bool reads;
     };
     const Case cases[] = {
-        { "good record", R"({"aiServiceType":"custom","defaultModel":"m","theme":"dark"})", true },
-        { "unknown theme from a newer build", R"({"aiServiceType":"custom","defaultModel":"m","theme":"sepia"})", false },
-        { "missing member", R"({"aiServiceType":"custom","theme":"dark"})", false },
-        { "not JSON", "{", false },
-        { "an array", "[]", false },
+        {"good record", R"({"aiServiceType":"custom","defaultModel":"m","theme":"dark"})", true},
+        {"unknown theme from a newer build", R"({"aiServiceType":"custom","defaultModel":"m","theme":"sepia"})", false},
+        {"missing member", R"({"aiServiceType":"custom","theme":"dark"})", false},
+        {"not JSON", "{", false},
+        {"an array", "[]", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,8 +67,10 @@ TEST(JsonSettingStoreTest, WrittenValuesReadBack)
 {
     TempUserDefaults defaults;
     JsonSettingStore store(defaults);
-    const Repository repository { .path = "/r", .name = "r", .lastAccessed = QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC) };
-    store.setValue(SettingsKeys::recentRepositories, JsonCoding::array(QList<Repository> { repository }, &Repository::toJson));
+    const Repository repository{
+        .path = "/r", .name = "r", .lastAccessed = QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC)};
+    store.setValue(SettingsKeys::recentRepositories,
+                   JsonCoding::array(QList<Repository>{repository}, &Repository::toJson));
     const QByteArray written = defaults.defaults().data(SettingsKeys::recentRepositories).value_or(QByteArray());
     EXPECT_FALSE(written.contains('\n'));
     EXPECT_TRUE(written.contains(R"("lastAccessed":736214400)"));

@@ -28,8 +28,9 @@ protected:
 
 TEST_F(KeyboardShortcutManagerTest, StartsWithTheBuiltInTableWithoutReadingStoredValues)
 {
-    defaults.defaults().setValue("customShortcuts",
-                                 QVariantList{QVariantMap{{"id", "git.push"}, {"key", "Z"}, {"modifiers", QStringList{"control"}}}});
+    defaults.defaults().setValue(
+        "customShortcuts",
+        QVariantList{QVariantMap{{"id", "git.push"}, {"key", "Z"}, {"modifiers", QStringList{"control"}}}});
     KeyboardShortcutManager fresh(defaults);
     ASSERT_EQ(fresh.shortcuts().size(), 19);
     EXPECT_EQ(fresh.shortcut("git.push")->displayString(), QStringLiteral("⌘⇧P"));
@@ -82,9 +83,10 @@ TEST_F(KeyboardShortcutManagerTest, ApplyingAStoredList)
     EXPECT_EQ(manager.shortcut("git.pull")->displayString(), QStringLiteral("⌘⇧L"));
 
     // One element that is not a map: nothing of the list is applied.
-    defaults.defaults().setValue("customShortcuts",
-                                 QVariantList{QVariantMap{{"id", "git.fetch"}, {"key", "W"}, {"modifiers", QStringList{"option"}}},
-                                              QStringLiteral("junk")});
+    defaults.defaults().setValue(
+        "customShortcuts",
+        QVariantList{QVariantMap{{"id", "git.fetch"}, {"key", "W"}, {"modifiers", QStringList{"option"}}},
+                     QStringLiteral("junk")});
     manager.loadCustomShortcuts();
     EXPECT_EQ(manager.shortcut("git.fetch")->displayString(), QStringLiteral("⌘⇧F"));
 
@@ -115,8 +117,10 @@ TEST_F(KeyboardShortcutManagerTest, SearchBuildsSectionsInCategoryOrder)
           {ShortcutCategory::review, {"review.new"}},
           {ShortcutCategory::general, {"general.ai", "general.notifications"}}}},
         {QStringLiteral("branch"), {}},
-        {QStringLiteral("r"), {{ShortcutCategory::review, {"review.new"}}, {ShortcutCategory::general, {"general.refresh"}}}},
-        {QStringLiteral("AI"), {{ShortcutCategory::navigation, {"nav.ai"}}, {ShortcutCategory::general, {"general.ai"}}}},
+        {QStringLiteral("r"),
+         {{ShortcutCategory::review, {"review.new"}}, {ShortcutCategory::general, {"general.refresh"}}}},
+        {QStringLiteral("AI"),
+         {{ShortcutCategory::navigation, {"nav.ai"}}, {ShortcutCategory::general, {"general.ai"}}}},
         {QStringLiteral("推送"), {{ShortcutCategory::git, {"git.push"}}}},
     };
     for (const Case &c : cases) {

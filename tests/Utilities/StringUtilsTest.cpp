@@ -19,7 +19,12 @@ TEST(StringUtilsTest, IsBlank)
 
 TEST(StringUtilsTest, LeadingCharactersCountsUserPerceivedCharacters)
 {
-    struct Case { QString text; int count; QString expected; };
+    struct Case
+    {
+        QString text;
+        int count;
+        QString expected;
+    };
     const Case cases[] = {
         {QStringLiteral("提交历史"), 3, QStringLiteral("提交历")},
         {QStringLiteral("ab"), 3, QStringLiteral("ab")},

@@ -5,7 +5,8 @@
 
 TEST(TextFilterTest, MatchesAnyFieldCaseInsensitivelyAsTyped)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString search;
         QStringList fields;
@@ -34,13 +35,14 @@ TEST(NaturalOrderTest, NumbersByValueCaseIgnoredStableAndTieBroken)
     // Equal keys keep their given order ("File2" before "file2", "a" before "A").
     EXPECT_EQ(names, (QStringList{"a", "A", "b", "File2", "file2", "file10"}));
 
-    struct Ref {
+    struct Ref
+    {
         QString name;
         bool current;
     };
     QList<Ref> refs{{"v10", false}, {"v9", false}, {"z", true}};
-    NaturalOrder::sort(refs, [](const Ref &r) { return r.name; },
-                       [](const Ref &a, const Ref &b) { return a.current && !b.current; });
+    NaturalOrder::sort(
+        refs, [](const Ref &r) { return r.name; }, [](const Ref &a, const Ref &b) { return a.current && !b.current; });
     QStringList order;
     for (const Ref &r : refs)
         order << r.name;

@@ -65,9 +65,15 @@ TEST_F(UserDefaultsManagerTest, SaveAndLoadRoundTripWithoutTheKey)
 
 TEST_F(UserDefaultsManagerTest, OldKeyMovesToTheAccountOfItsServiceType)
 {
-    struct Case { const char *type; const char *account; };
-    const Case cases[] = {{"custom", "custom_api_key"}, {"qwen", "openai_api_key"},
-                          {"claude", "openai_api_key"}, {"official", "openai_api_key"}};
+    struct Case
+    {
+        const char *type;
+        const char *account;
+    };
+    const Case cases[] = {{"custom", "custom_api_key"},
+                          {"qwen", "openai_api_key"},
+                          {"claude", "openai_api_key"},
+                          {"official", "openai_api_key"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         InMemoryKeychain ring;
@@ -100,7 +106,8 @@ TEST_F(UserDefaultsManagerTest, EmptyKeyStaysAndIsNotMoved)
 
 TEST_F(UserDefaultsManagerTest, KeyStaysInTheSettingsWhenTheKeyringIsMissing)
 {
-    const QByteArray json = R"({"aiServiceType":"custom","customAPIKey":"sk-1","customAPIBaseURL":"https://h/v1","defaultModel":"m","theme":"light"})";
+    const QByteArray json =
+        R"({"aiServiceType":"custom","customAPIKey":"sk-1","customAPIBaseURL":"https://h/v1","defaultModel":"m","theme":"light"})";
     storeRaw(json);
     keyring.setUnavailable(true);
 

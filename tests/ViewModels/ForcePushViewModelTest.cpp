@@ -11,7 +11,8 @@
 namespace {
 
 // "origin" holds main and topic at their second commit; locally both are rewound by one.
-struct RewoundRemote {
+struct RewoundRemote
+{
     std::unique_ptr<TestRepo> origin = TestRepo::bare();
     TestRepo local;
     QString firstMain, firstTopic;
@@ -21,7 +22,8 @@ struct RewoundRemote {
         local.commitFile(QStringLiteral("a.txt"), "1\n", QStringLiteral("one"));
         firstMain = local.head();
         local.commitFile(QStringLiteral("a.txt"), "2\n", QStringLiteral("two"));
-        local.addRemote(QStringLiteral("origin"), origin->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+        local.addRemote(QStringLiteral("origin"), origin->path())
+            .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
         local.checkoutNew(QStringLiteral("topic")).commitFile(QStringLiteral("t.txt"), "1\n", QStringLiteral("t1"));
         firstTopic = local.head();
         local.commitFile(QStringLiteral("t.txt"), "2\n", QStringLiteral("t2"));
@@ -89,7 +91,8 @@ TEST(ForcePushViewModelTest, RefusalsBeforeAnythingRuns)
 TEST(ForcePushViewModelTest, ConfirmedPushRewindsTheRemote)
 {
     RewoundRemote setup;
-    struct Case {
+    struct Case
+    {
         const char *branch;
         const char *typed;
     };
@@ -103,7 +106,8 @@ TEST(ForcePushViewModelTest, ConfirmedPushRewindsTheRemote)
         push(vm);
         EXPECT_EQ(vm.errorMessage(), std::nullopt);
         EXPECT_EQ(vm.confirmationText(), QString()) << "a second push needs the confirmation again";
-        const QString expected = QString::fromUtf8(c.branch) == QLatin1String("main") ? setup.firstMain : setup.firstTopic;
+        const QString expected =
+            QString::fromUtf8(c.branch) == QLatin1String("main") ? setup.firstMain : setup.firstTopic;
         EXPECT_EQ(setup.remoteTip(QString::fromUtf8(c.branch)), expected);
     }
 }
@@ -115,7 +119,8 @@ TEST(ForcePushViewModelTest, LeaseRejectsARemoteThatMovedAndKeepsTheConfirmation
     TestRepo other;
     other.addRemote(QStringLiteral("origin"), setup.origin->path());
     other.git({QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin")});
-    other.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-B"), QStringLiteral("main"), QStringLiteral("origin/main")});
+    other.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-B"), QStringLiteral("main"),
+               QStringLiteral("origin/main")});
     other.commitFile(QStringLiteral("b.txt"), "x\n", QStringLiteral("theirs"));
     other.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
     const QString theirs = other.head();
@@ -126,7 +131,8 @@ TEST(ForcePushViewModelTest, LeaseRejectsARemoteThatMovedAndKeepsTheConfirmation
     vm.setConfirmationText(QStringLiteral("main"));
     push(vm);
     ASSERT_TRUE(vm.errorMessage().has_value());
-    EXPECT_TRUE(vm.errorMessage()->startsWith(QStringLiteral("Git 命令执行失败: "))) << vm.errorMessage()->toStdString();
+    EXPECT_TRUE(vm.errorMessage()->startsWith(QStringLiteral("Git 命令执行失败: ")))
+        << vm.errorMessage()->toStdString();
     EXPECT_EQ(vm.confirmationText(), QStringLiteral("main"));
     EXPECT_EQ(setup.remoteTip(QStringLiteral("main")), theirs);
 }
@@ -147,7 +153,8 @@ TEST(ForcePushViewModelTest, BranchNameIsCheckedBeforeThePush)
         EXPECT_EQ(vm.confirmationText(), QStringLiteral("FORCE"));
     }
     EXPECT_EQ(setup.remoteTip(QStringLiteral("main")), before);
-    EXPECT_EQ(setup.remoteTip(QStringLiteral("topic")), setup.local.git({QStringLiteral("rev-parse"), QStringLiteral("origin/topic")}).trimmed());
+    EXPECT_EQ(setup.remoteTip(QStringLiteral("topic")),
+              setup.local.git({QStringLiteral("rev-parse"), QStringLiteral("origin/topic")}).trimmed());
 }
 
 // "+main" is a branch of its own; git would read the bare name as a forced push of main.
@@ -173,7 +180,8 @@ TEST(ForcePushViewModelTest, ARemoteThatAsksForCredentialsFailsInsteadOfWaiting)
     server.setDefaultResponse({401, {{"WWW-Authenticate", "Basic realm=\"git\""}}, "", 0});
     TestRepo local;
     local.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("a"));
-    local.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), server.baseUrl() + QStringLiteral("/repo.git")});
+    local.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+               server.baseUrl() + QStringLiteral("/repo.git")});
 
     ForcePushViewModel vm;
     vm.repositoryPath = local.path();
@@ -181,6 +189,7 @@ TEST(ForcePushViewModelTest, ARemoteThatAsksForCredentialsFailsInsteadOfWaiting)
     vm.setConfirmationText(QStringLiteral("FORCE"));
     push(vm);
     ASSERT_TRUE(vm.errorMessage().has_value());
-    EXPECT_TRUE(vm.errorMessage()->startsWith(QStringLiteral("Git 命令执行失败: "))) << vm.errorMessage()->toStdString();
+    EXPECT_TRUE(vm.errorMessage()->startsWith(QStringLiteral("Git 命令执行失败: ")))
+        << vm.errorMessage()->toStdString();
     EXPECT_GE(server.requestCount(), 1) << "git did reach the remote";
 }

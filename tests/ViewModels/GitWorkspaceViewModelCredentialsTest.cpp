@@ -51,11 +51,13 @@ TEST_F(GitWorkspaceViewModelCredentialsTest, NoProgressLineNoticeOrListedRemoteS
     for (const QString &shownUrl : {model->snapshot().remotes[0].fetchURL, model->snapshot().remotes[0].pushURL}) {
         EXPECT_FALSE(shownUrl.contains(kPassword)) << shownUrl.toStdString();
         EXPECT_FALSE(shownUrl.contains(QStringLiteral("alice"))) << shownUrl.toStdString();
-        EXPECT_TRUE(shownUrl.endsWith(QStringLiteral("127.0.0.1:%1/repo.git").arg(server.port()))) << shownUrl.toStdString();
+        EXPECT_TRUE(shownUrl.endsWith(QStringLiteral("127.0.0.1:%1/repo.git").arg(server.port())))
+            << shownUrl.toStdString();
     }
 
     GitWorkspaceViewModel &m = *model;
-    const struct {
+    const struct
+    {
         const char *name;
         std::function<QFuture<void>()> run;
     } rows[] = {
@@ -64,7 +66,8 @@ TEST_F(GitWorkspaceViewModelCredentialsTest, NoProgressLineNoticeOrListedRemoteS
         {"push", [&] { return m.push(); }},
         {"push a tag", [&] { return m.pushTag(QStringLiteral("v1")); }},
         {"push all tags", [&] { return m.pushAllTags(); }},
-        {"commit and push", [&] {
+        {"commit and push",
+         [&] {
              repo.write("b.txt", "b\n").add("b.txt");
              m.setCommitMessage(QStringLiteral("second"));
              m.setPushAfterCommit(true);

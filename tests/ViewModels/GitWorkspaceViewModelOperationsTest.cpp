@@ -35,7 +35,8 @@ protected:
         const auto data = defaults.defaults().data(SettingsKeys::worktreeParentEntries);
         if (!data)
             return {"<absent>"};
-        for (const WorktreeParentEntry &entry : WorktreeParentEntry::decodeList(*data).value_or(QList<WorktreeParentEntry>{}))
+        for (const WorktreeParentEntry &entry :
+             WorktreeParentEntry::decodeList(*data).value_or(QList<WorktreeParentEntry>{}))
             out << entry.id();
         return out;
     }
@@ -292,7 +293,8 @@ TEST_F(GitWorkspaceViewModelOperationsTest, UndecodableFileIsResolvedOnlyByAWhol
     const QByteArray before = readFile(repo.filePath("data.bin"));
 
     ASSERT_TRUE(awaitFuture(model->resolveConflict("data.bin", "text\n")));
-    EXPECT_TRUE(notice(*model).startsWith("Git 命令执行失败: 二进制或非 UTF-8 文件不能按文本编辑")) << notice(*model).toStdString();
+    EXPECT_TRUE(notice(*model).startsWith("Git 命令执行失败: 二进制或非 UTF-8 文件不能按文本编辑"))
+        << notice(*model).toStdString();
     EXPECT_EQ(readFile(repo.filePath("data.bin")), before);
 
     ASSERT_TRUE(awaitFuture(model->acceptConflictSide("data.bin", true)));

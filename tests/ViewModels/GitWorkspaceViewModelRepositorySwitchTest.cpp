@@ -98,7 +98,9 @@ TEST_F(GitWorkspaceViewModelRepositorySwitchTest, AnOperationOfTheOldRepositoryN
              model.setCommitMessage("held commit");
              return model.commit();
          },
-         [](TestRepo &a) { EXPECT_EQ(a.git({"log", "-1", "--format=%s"}).trimmed(), "held commit"); }},
+         [](TestRepo &a) {
+             EXPECT_EQ(a.git({"log", "-1", "--format=%s"}).trimmed(), "held commit");
+         }},
         {"commit that fails",
          [](TestRepo &a, const QString &hold, GitWorkspaceViewModel &model) {
              writeExecutable(a.filePath(".git/hooks/pre-commit"), holdingScript(hold, 1));
@@ -107,7 +109,9 @@ TEST_F(GitWorkspaceViewModelRepositorySwitchTest, AnOperationOfTheOldRepositoryN
              model.setCommitMessage("refused commit");
              return model.commit();
          },
-         [](TestRepo &a) { EXPECT_EQ(a.git({"log", "-1", "--format=%s"}).trimmed(), "first"); }},
+         [](TestRepo &a) {
+             EXPECT_EQ(a.git({"log", "-1", "--format=%s"}).trimmed(), "first");
+         }},
         {"fetch with progress that fails",
          [](TestRepo &a, const QString &hold, GitWorkspaceViewModel &model) {
              writeExecutable(hold + "/upload-pack", holdingScript(hold, 1, "waiting for the pack"));

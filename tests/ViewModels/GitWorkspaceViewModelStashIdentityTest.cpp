@@ -48,18 +48,30 @@ TEST_F(GitWorkspaceViewModelStashIdentityTest, EachActionReachesTheChosenStashAf
         const char *name;
         std::function<QFuture<void>(GitWorkspaceViewModel &, const GitStashInfo &)> act;
         QStringList stashesAfter;
-        QByteArray fileAfter;   // f.txt in the working tree
+        QByteArray fileAfter; // f.txt in the working tree
         QString branchAfter;
     };
     const QList<Case> cases = {
-        {"apply", [](GitWorkspaceViewModel &m, const GitStashInfo &s) { return m.applyStash(s, false); },
-         {"made elsewhere", "newer", "older"}, "older\n", "main"},
-        {"pop", [](GitWorkspaceViewModel &m, const GitStashInfo &s) { return m.popStash(s, false); },
-         {"made elsewhere", "newer"}, "older\n", "main"},
-        {"drop", [](GitWorkspaceViewModel &m, const GitStashInfo &s) { return m.dropStash(s); },
-         {"made elsewhere", "newer"}, "base\n", "main"},
-        {"branch", [](GitWorkspaceViewModel &m, const GitStashInfo &s) { return m.branchFromStash("from-older", s); },
-         {"made elsewhere", "newer"}, "older\n", "from-older"},
+        {"apply",
+         [](GitWorkspaceViewModel &m, const GitStashInfo &s) { return m.applyStash(s, false); },
+         {"made elsewhere", "newer", "older"},
+         "older\n",
+         "main"},
+        {"pop",
+         [](GitWorkspaceViewModel &m, const GitStashInfo &s) { return m.popStash(s, false); },
+         {"made elsewhere", "newer"},
+         "older\n",
+         "main"},
+        {"drop",
+         [](GitWorkspaceViewModel &m, const GitStashInfo &s) { return m.dropStash(s); },
+         {"made elsewhere", "newer"},
+         "base\n",
+         "main"},
+        {"branch",
+         [](GitWorkspaceViewModel &m, const GitStashInfo &s) { return m.branchFromStash("from-older", s); },
+         {"made elsewhere", "newer"},
+         "older\n",
+         "from-older"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

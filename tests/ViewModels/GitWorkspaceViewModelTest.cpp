@@ -33,20 +33,18 @@ class ChangeLog
 public:
     explicit ChangeLog(GitWorkspaceViewModel &m)
     {
-        QObject::connect(&m, &GitWorkspaceViewModel::isRunningOperationChanged, [this, &m] {
-            entries << (m.isRunningOperation() ? "running" : "idle");
-        });
+        QObject::connect(&m, &GitWorkspaceViewModel::isRunningOperationChanged,
+                         [this, &m] { entries << (m.isRunningOperation() ? "running" : "idle"); });
         QObject::connect(&m, &GitWorkspaceViewModel::operationProgressChanged, [this, &m] {
-            entries << (m.operationProgress() ? "progress:" + m.operationProgress()->title : QStringLiteral("progress:none"));
+            entries << (m.operationProgress() ? "progress:" + m.operationProgress()->title
+                                              : QStringLiteral("progress:none"));
         });
         QObject::connect(&m, &GitWorkspaceViewModel::snapshotChanged, [this] { entries << "snapshot"; });
-        QObject::connect(&m, &GitWorkspaceViewModel::noticeMessageChanged, [this, &m] {
-            entries << "notice:" + m.noticeMessage().value_or("none");
-        });
+        QObject::connect(&m, &GitWorkspaceViewModel::noticeMessageChanged,
+                         [this, &m] { entries << "notice:" + m.noticeMessage().value_or("none"); });
         QObject::connect(&m, &GitWorkspaceViewModel::referenceRevisionChanged, [this] { entries << "revision"; });
-        QObject::connect(&m, &GitWorkspaceViewModel::commitMessageChanged, [this, &m] {
-            entries << "message:" + m.commitMessage();
-        });
+        QObject::connect(&m, &GitWorkspaceViewModel::commitMessageChanged,
+                         [this, &m] { entries << "message:" + m.commitMessage(); });
     }
     QStringList entries;
 };
@@ -79,13 +77,20 @@ TEST_F(GitWorkspaceViewModelTest, RequestsDuringALoadBecomeExactlyOneMoreFullPas
         auto mutex = std::make_shared<QMutex>();
         auto d = dependencies();
         d.loadSnapshot = [=](const QString &path, const GitWorkspaceService::ChangesListed &listed) {
-            { QMutexLocker lock(mutex.get()); calls->append("full"); }
+            {
+                QMutexLocker lock(mutex.get());
+                calls->append("full");
+            }
             if (blockNext->exchange(false))
                 gate->acquire();
             return GitWorkspaceService::loadSnapshot(path, listed);
         };
-        d.refreshWorkingTree = [=](const QString &path, const GitWorkspaceSnapshot &previous, const GitWorkspaceService::ChangesListed &listed) {
-            { QMutexLocker lock(mutex.get()); calls->append("workingTree"); }
+        d.refreshWorkingTree = [=](const QString &path, const GitWorkspaceSnapshot &previous,
+                                   const GitWorkspaceService::ChangesListed &listed) {
+            {
+                QMutexLocker lock(mutex.get());
+                calls->append("workingTree");
+            }
             if (blockNext->exchange(false))
                 gate->acquire();
             return GitWorkspaceService::refreshWorkingTree(path, previous, listed);
@@ -166,8 +171,15 @@ TEST_F(GitWorkspaceViewModelTest, CommitAndPushShowsBothBannersAndAFailedPushSti
     ChangeLog log(*model);
     ASSERT_TRUE(awaitFuture(model->commit()));
     EXPECT_EQ(model->noticeMessage(), QStringLiteral("提交并推送完成"));
-    const QStringList expectedOrder{"running", "progress:正在提交", "progress:正在推送 origin/main", "snapshot",
-                                    "notice:提交并推送完成", "idle", "progress:none", "revision", "message:"};
+    const QStringList expectedOrder{"running",
+                                    "progress:正在提交",
+                                    "progress:正在推送 origin/main",
+                                    "snapshot",
+                                    "notice:提交并推送完成",
+                                    "idle",
+                                    "progress:none",
+                                    "revision",
+                                    "message:"};
     QStringList seen;
     for (const QString &entry : log.entries) {
         if (seen.isEmpty() || seen.last() != entry)
@@ -199,8 +211,7 @@ TEST_F(GitWorkspaceViewModelTest, CommitAndPushWithoutRemoteKeepsTheCommitAndEmp
     model->setPushAfterCommit(true);
     model->setCommitMessage("add b");
     ASSERT_TRUE(awaitFuture(model->commit()));
-    EXPECT_EQ(model->noticeMessage(),
-              QStringLiteral("Git 命令执行失败: 提交已完成，但仓库没有可用远端，无法继续推送"));
+    EXPECT_EQ(model->noticeMessage(), QStringLiteral("Git 命令执行失败: 提交已完成，但仓库没有可用远端，无法继续推送"));
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}).trimmed(), QStringLiteral("add b"));
     EXPECT_EQ(model->snapshot().headCommitHash, repo.head());
     EXPECT_TRUE(model->commitMessage().isEmpty());
@@ -252,7 +263,9 @@ TEST_F(GitWorkspaceViewModelTest, PullWithTheStoredRebaseStrategyGivesALinearHis
 {
     auto remote = TestRepo::bare();
     TestRepo upstream;
-    upstream.commitFile("base.txt", "base\n", "base").addRemote("origin", remote->path()).pushUpstream("origin", "main");
+    upstream.commitFile("base.txt", "base\n", "base")
+        .addRemote("origin", remote->path())
+        .pushUpstream("origin", "main");
     TestRepo local;
     local.git({"remote", "add", "origin", remote->path()});
     local.git({"fetch", "origin"});
@@ -456,7 +469,10 @@ namespace {
 class ScriptedAIService final : public AIServiceProtocol
 {
 public:
-    explicit ScriptedAIService(QString reply) : m_reply(std::move(reply)) {}
+    explicit ScriptedAIService(QString reply)
+        : m_reply(std::move(reply))
+    {
+    }
     QFuture<AIResponse> sendMessage(const QList<ChatMessage> &messages, const QString &,
                                     const Async::CancellationToken &) override
     {
@@ -588,14 +604,28 @@ TEST_F(GitWorkspaceViewModelTest, SettingsAreReadOnEverySetRepository)
         QString expectedActive;
     };
     const QList<Case> cases = {
-        {"nothing stored", std::nullopt, std::nullopt, std::nullopt, GitPullStrategy::fastForwardOnly, {"sibling"},
+        {"nothing stored",
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         GitPullStrategy::fastForwardOnly,
+         {"sibling"},
          "sibling"},
-        {"unknown strategy, empty list", QStringLiteral("octopus"), QByteArray("[]"), std::nullopt,
-         GitPullStrategy::fastForwardOnly, {"sibling"}, "sibling"},
-        {"stored merge, unknown active id picks the last entry", QStringLiteral("merge"),
-         WorktreeParentEntry::encodeList({WorktreeParentEntry(WorktreeParentPreset::sibling),
-                                          WorktreeParentEntry(WorktreeParentPreset::codex)}),
-         QStringLiteral("nope"), GitPullStrategy::merge, {"sibling", "codex"}, "codex"},
+        {"unknown strategy, empty list",
+         QStringLiteral("octopus"),
+         QByteArray("[]"),
+         std::nullopt,
+         GitPullStrategy::fastForwardOnly,
+         {"sibling"},
+         "sibling"},
+        {"stored merge, unknown active id picks the last entry",
+         QStringLiteral("merge"),
+         WorktreeParentEntry::encodeList(
+             {WorktreeParentEntry(WorktreeParentPreset::sibling), WorktreeParentEntry(WorktreeParentPreset::codex)}),
+         QStringLiteral("nope"),
+         GitPullStrategy::merge,
+         {"sibling", "codex"},
+         "codex"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -616,7 +646,8 @@ TEST_F(GitWorkspaceViewModelTest, SettingsAreReadOnEverySetRepository)
         EXPECT_FALSE(model.worktreeParentDirectory().isEmpty());
         // Both are stored back in the new form at once.
         EXPECT_EQ(fresh.defaults().string("ravidiv.worktreeActiveParentEntry"), c.expectedActive);
-        const auto stored = WorktreeParentEntry::decodeList(fresh.defaults().data("ravidiv.worktreeParentEntries").value_or(""));
+        const auto stored =
+            WorktreeParentEntry::decodeList(fresh.defaults().data("ravidiv.worktreeParentEntries").value_or(""));
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(*stored, model.worktreeParentEntries());
     }
@@ -705,7 +736,8 @@ TEST_F(GitWorkspaceViewModelTest, StageAllStopsAtTheFirstChangeThatFails)
         ASSERT_TRUE(model->noticeMessage().has_value());
         EXPECT_TRUE(model->noticeMessage()->startsWith(QStringLiteral("Git 命令执行失败: ")));
         EXPECT_TRUE(model->noticeMessage()->contains(files.at(failing)));
-        EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}).split(u'\n', Qt::SkipEmptyParts), files.mid(0, failing));
+        EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}).split(u'\n', Qt::SkipEmptyParts),
+                  files.mid(0, failing));
         // No refresh after a failure: the list is the one read before.
         EXPECT_EQ(model->snapshot().unstagedChanges.size(), 3);
         EXPECT_TRUE(model->snapshot().stagedChanges.isEmpty());
@@ -723,7 +755,11 @@ TEST_F(GitWorkspaceViewModelTest, StageAllAndUnstageAllOfThousandsCountAloudInAF
     auto model = open(repo);
     ASSERT_EQ(model->snapshot().unstagedChanges.size(), 3000);
 
-    struct Row { const char *subcommand; const char *verb; };
+    struct Row
+    {
+        const char *subcommand;
+        const char *verb;
+    };
     for (const Row &row : {Row{"add", "正在暂存"}, Row{"restore", "正在取消暂存"}}) {
         SCOPED_TRACE(row.subcommand);
         const bool staging = QByteArray(row.subcommand) == "add";
@@ -736,8 +772,9 @@ TEST_F(GitWorkspaceViewModelTest, StageAllAndUnstageAllOfThousandsCountAloudInAF
 
         EXPECT_EQ(trace.count(QString::fromLatin1(row.subcommand)), 3);
         const QString verb = QString::fromUtf8(row.verb);
-        EXPECT_EQ(texts, (QStringList{verb + " 0 / 3,000", verb + " 1,000 / 3,000", verb + " 2,000 / 3,000",
-                                      verb + " 3,000 / 3,000", "none"}));
+        EXPECT_EQ(texts,
+                  (QStringList{verb + " 0 / 3,000", verb + " 1,000 / 3,000", verb + " 2,000 / 3,000",
+                               verb + " 3,000 / 3,000", "none"}));
         EXPECT_EQ(model->noticeMessage(), std::nullopt);
         EXPECT_EQ(model->snapshot().stagedChanges.size(), staging ? 3000 : 0);
         EXPECT_EQ(model->snapshot().unstagedChanges.size(), staging ? 0 : 3000);
@@ -768,10 +805,11 @@ TEST_F(GitWorkspaceViewModelTest, RemoteOperationsShowTheirBannerAndNotice)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.notice.toStdString());
         QStringList titles;
-        auto connection = QObject::connect(model.get(), &GitWorkspaceViewModel::operationProgressChanged, model.get(), [&] {
-            if (model->operationProgress())
-                titles << model->operationProgress()->title;
-        });
+        auto connection =
+            QObject::connect(model.get(), &GitWorkspaceViewModel::operationProgressChanged, model.get(), [&] {
+                if (model->operationProgress())
+                    titles << model->operationProgress()->title;
+            });
         ASSERT_TRUE(awaitFuture(step.run()));
         QObject::disconnect(connection);
         EXPECT_EQ(model->noticeMessage(), step.notice);

@@ -33,7 +33,8 @@ protected:
         d.loadSnapshot = [held](const QString &path, const ChangesListed &listed) {
             return GitWorkspaceService::loadSnapshot(path, held(listed));
         };
-        d.refreshWorkingTree = [held](const QString &path, const GitWorkspaceSnapshot &previous, const ChangesListed &listed) {
+        d.refreshWorkingTree = [held](const QString &path, const GitWorkspaceSnapshot &previous,
+                                      const ChangesListed &listed) {
             return GitWorkspaceService::refreshWorkingTree(path, previous, held(listed));
         };
         return d;
@@ -82,7 +83,8 @@ TEST_F(GitWorkspaceViewModelTwoPhaseTest, FirstLoadShowsTheListBeforeItsCountsAn
     EXPECT_TRUE(model->isLoading());
     EXPECT_TRUE(model->isLoadingFirstSnapshot());
     const QStringList listed = ids(half);
-    EXPECT_EQ(listed, (QStringList{"staged:blob.bin", "staged:new-name.txt", "unstaged:a.txt", "unstaged:untracked.txt"}));
+    EXPECT_EQ(listed,
+              (QStringList{"staged:blob.bin", "staged:new-name.txt", "unstaged:a.txt", "unstaged:untracked.txt"}));
     for (const WorkingTreeChange &change : half.allChanges()) {
         SCOPED_TRACE(change.id().toStdString());
         EXPECT_TRUE(change.lineCountsPending);
@@ -137,7 +139,7 @@ TEST_F(GitWorkspaceViewModelTwoPhaseTest, RefreshKeepsCountsOfUnchangedEntriesUn
         const WorkingTreeChange *a = find(half, "unstaged:a.txt");
         ASSERT_TRUE(a);
         EXPECT_FALSE(a->lineCountsPending);
-        EXPECT_EQ(a->additions, 1);   // the last known counts, until the new ones come
+        EXPECT_EQ(a->additions, 1); // the last known counts, until the new ones come
         const WorkingTreeChange *stagedB = find(half, "staged:b.txt");
         ASSERT_TRUE(stagedB);
         EXPECT_EQ(stagedB->additions, 1);

@@ -18,7 +18,8 @@ inline void PrintTo(const ProviderStatus &status, std::ostream *out)
     using State = ProviderConnectionState;
     QString state = QStringLiteral("executableMissing");
     if (const auto *ready = status.state.as<State::Ready>())
-        state = QStringLiteral("ready ") + ready->account.username + QStringLiteral(" (") + ready->version + QStringLiteral(")");
+        state = QStringLiteral("ready ") + ready->account.username + QStringLiteral(" (") + ready->version
+            + QStringLiteral(")");
     else if (const auto *unauthenticated = status.state.as<State::Unauthenticated>())
         state = QStringLiteral("unauthenticated: ") + unauthenticated->message;
     else if (const auto *failed = status.state.as<State::Failed>())
@@ -33,11 +34,11 @@ inline void PrintTo(const ProviderStatus &status, std::ostream *out)
 struct HostingWorkspaceFixture
 {
     TempUserDefaults defaults;
-    FakeCli gh {QStringLiteral("gh")};
-    FakeCli glab {QStringLiteral("glab")};
+    FakeCli gh{QStringLiteral("gh")};
+    FakeCli glab{QStringLiteral("glab")};
     QTemporaryDir folder;
-    HostingProviderRegistry registry {GitHubCLIProvider(defaultCommandRunner(), gh.locator()),
-                                      GitLabCLIProvider(defaultCommandRunner(), glab.locator())};
+    HostingProviderRegistry registry{GitHubCLIProvider(defaultCommandRunner(), gh.locator()),
+                                     GitLabCLIProvider(defaultCommandRunner(), glab.locator())};
     std::unique_ptr<HostingWorkspaceViewModel> model = makeModel(registry);
 
     std::unique_ptr<HostingWorkspaceViewModel> makeModel(const HostingProviderRegistry &providers)

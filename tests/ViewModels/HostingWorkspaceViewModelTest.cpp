@@ -28,11 +28,14 @@ QString unavailableText(const HostingWorkspaceViewModel &model)
 ProviderStatus readyStatus(HostingPlatform platform, const QString &host, const FakeCli &cli, const QString &user,
                            const QString &version)
 {
-    return {platform, host, cli.path(), State::ready(PlatformUser {user}, version),
-            platform == HostingPlatform::github ? GitHubCLIProvider::capabilities() : GitLabCLIProvider::capabilities()};
+    return {platform, host, cli.path(), State::ready(PlatformUser{user}, version),
+            platform == HostingPlatform::github ? GitHubCLIProvider::capabilities()
+                                                : GitLabCLIProvider::capabilities()};
 }
 
-class HostingWorkspaceViewModelTest : public ::testing::Test, protected HostingWorkspaceFixture
+class HostingWorkspaceViewModelTest
+    : public ::testing::Test
+    , protected HostingWorkspaceFixture
 {
 };
 
@@ -56,7 +59,8 @@ TEST_F(HostingWorkspaceViewModelTest, BeforeAnyLoadThereIsNoContextNoQueryAndNot
 
 TEST_F(HostingWorkspaceViewModelTest, LoadsThatFindNoHostingProjectSayWhy)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QList<GitRemote> remotes;
         QString message;
@@ -64,9 +68,11 @@ TEST_F(HostingWorkspaceViewModelTest, LoadsThatFindNoHostingProjectSayWhy)
     const Case cases[] = {
         {"no remote", {}, "当前仓库没有可用远端"},
         {"a local path", {GitRemote("origin", "/srv/git/app.git")}, "无法解析远端地址：/srv/git/app.git"},
-        {"one path part, token masked", {GitRemote("origin", "https://octo:ghp_secret@github.com/app")},
+        {"one path part, token masked",
+         {GitRemote("origin", "https://octo:ghp_secret@github.com/app")},
          "无法解析远端地址：https://***@github.com/app"},
-        {"a host of neither platform", {GitRemote("origin", "git@Code.Example.com:team/app.git")},
+        {"a host of neither platform",
+         {GitRemote("origin", "git@Code.Example.com:team/app.git")},
          "无法自动判断 code.example.com 使用 GitHub 还是 GitLab"},
     };
     for (const Case &c : cases) {
@@ -98,9 +104,10 @@ TEST_F(HostingWorkspaceViewModelTest, ChoosingThePlatformOfAnUnknownHostStoresIt
 
     ASSERT_TRUE(awaitFuture(model->setPlatformOverride(HostingPlatform::gitlab)));
     EXPECT_EQ(defaults.defaults().value(SettingsKeys::hostingPlatformOverrides).toMap(),
-              (QVariantMap {{host, QStringLiteral("gitlab")}}));
+              (QVariantMap{{host, QStringLiteral("gitlab")}}));
     EXPECT_EQ(model->platformOverride(), HostingPlatform::gitlab);
-    EXPECT_EQ(model->identity(), (RemoteRepositoryIdentity {HostingPlatform::gitlab, host, "team/sub", "app", "origin"}));
+    EXPECT_EQ(model->identity(),
+              (RemoteRepositoryIdentity{HostingPlatform::gitlab, host, "team/sub", "app", "origin"}));
     EXPECT_FALSE(model->errorMessage());
     EXPECT_FALSE(model->isRefreshing());
     EXPECT_EQ(model->providerStatus(), readyStatus(HostingPlatform::gitlab, host, glab, "alice", "glab 1.36.0"));
@@ -127,8 +134,8 @@ TEST_F(HostingWorkspaceViewModelTest, AStoredChoiceWinsOverTheHostsNameUnlessItN
     gitlabReady(QStringLiteral("github.example.com"), QStringLiteral("alice"));
     githubReady(QStringLiteral("github.example.org"), QStringLiteral("octo"));
     defaults.defaults().setValue(SettingsKeys::hostingPlatformOverrides,
-                                 QVariantMap {{QStringLiteral("github.example.com"), QStringLiteral("gitlab")},
-                                              {QStringLiteral("github.example.org"), QStringLiteral("bitbucket")}});
+                                 QVariantMap{{QStringLiteral("github.example.com"), QStringLiteral("gitlab")},
+                                             {QStringLiteral("github.example.org"), QStringLiteral("bitbucket")}});
 
     ASSERT_TRUE(awaitFuture(model->load(repository(QStringLiteral("https://github.example.com/team/app")))));
     EXPECT_EQ(model->platformOverride(), HostingPlatform::gitlab);
@@ -138,8 +145,8 @@ TEST_F(HostingWorkspaceViewModelTest, AStoredChoiceWinsOverTheHostsNameUnlessItN
     ASSERT_TRUE(awaitFuture(model->load(repository(QStringLiteral("https://github.example.org/team/app")))));
     EXPECT_EQ(model->platformOverride(), std::nullopt);
     EXPECT_EQ(model->identity()->platform, HostingPlatform::github);
-    EXPECT_EQ(model->providerStatus(), readyStatus(HostingPlatform::github, "github.example.org", gh, "octo",
-                                                   "gh version 2.23.0"));
+    EXPECT_EQ(model->providerStatus(),
+              readyStatus(HostingPlatform::github, "github.example.org", gh, "octo", "gh version 2.23.0"));
 
     // A repository without remotes keeps the choice shown by the load before.
     ASSERT_TRUE(awaitFuture(model->load(repository(QStringLiteral("https://github.example.com/team/app")))));
@@ -180,7 +187,7 @@ TEST_F(HostingWorkspaceViewModelTest, LoadingAgainStartsOverAndChoosingThePlatfo
     EXPECT_TRUE(model->isRefreshing());
     ASSERT_TRUE(awaitFuture(chosen));
     EXPECT_EQ(defaults.defaults().value(SettingsKeys::hostingPlatformOverrides).toMap(),
-              (QVariantMap {{host, QStringLiteral("github")}}));
+              (QVariantMap{{host, QStringLiteral("github")}}));
     EXPECT_EQ(model->platformOverride(), HostingPlatform::github);
     EXPECT_EQ(statusQueries(gh), 3);
     EXPECT_FALSE(model->isRefreshing());
@@ -198,11 +205,12 @@ TEST_F(HostingWorkspaceViewModelTest, ALaterLoadDropsTheAnswerForTheRepositoryBe
     githubReady(QStringLiteral("github.com"), QStringLiteral("octo"), 120);
     gitlabReady(QStringLiteral("gitlab.com"), QStringLiteral("alice"), 0.3);
     QList<std::pair<bool, std::optional<ProviderStatus>>> refreshing;
-    QObject::connect(model.get(), &HostingWorkspaceViewModel::isRefreshingChanged, model.get(),
-            [&] { refreshing.append({model->isRefreshing(), model->providerStatus()}); });
+    QObject::connect(model.get(), &HostingWorkspaceViewModel::isRefreshingChanged, model.get(), [&] {
+        refreshing.append({model->isRefreshing(), model->providerStatus()});
+    });
     QList<std::optional<ProviderStatus>> statuses;
     QObject::connect(model.get(), &HostingWorkspaceViewModel::providerStatusChanged, model.get(),
-            [&] { statuses.append(model->providerStatus()); });
+                     [&] { statuses.append(model->providerStatus()); });
 
     const QFuture<void> loadA = model->load(repository(QStringLiteral("https://github.com/octo/a.git")));
     // The GUI thread does not wait for gh.
@@ -219,8 +227,8 @@ TEST_F(HostingWorkspaceViewModelTest, ALaterLoadDropsTheAnswerForTheRepositoryBe
 
     const ProviderStatus b = readyStatus(HostingPlatform::gitlab, "gitlab.com", glab, "alice", "glab 1.36.0");
     EXPECT_EQ(model->providerStatus(), b);
-    EXPECT_EQ(statuses, (QList<std::optional<ProviderStatus>> {b})) << "A's answer never shows";
-    const QList<std::pair<bool, std::optional<ProviderStatus>>> expected {{true, std::nullopt}, {false, b}};
+    EXPECT_EQ(statuses, (QList<std::optional<ProviderStatus>>{b})) << "A's answer never shows";
+    const QList<std::pair<bool, std::optional<ProviderStatus>>> expected{{true, std::nullopt}, {false, b}};
     EXPECT_EQ(refreshing, expected) << "refreshing from A's start until B's status";
     EXPECT_EQ(statusQueries(gh), 0) << "gh never got past its version";
 }
@@ -236,7 +244,7 @@ TEST_F(HostingWorkspaceViewModelTest, AMissingToolOrASlowHostIsAStatusNotAFailur
 
     ASSERT_TRUE(awaitFuture(hosting->load(repository(QStringLiteral("git@gitlab.com:team/app.git")))));
     EXPECT_EQ(hosting->providerStatus(),
-              (ProviderStatus {HostingPlatform::gitlab, "gitlab.com", std::nullopt, State::executableMissing(), {}}));
+              (ProviderStatus{HostingPlatform::gitlab, "gitlab.com", std::nullopt, State::executableMissing(), {}}));
     EXPECT_NO_THROW((void)hosting->requireContext()) << "a context whatever the tool's state";
 
     ASSERT_TRUE(awaitFuture(hosting->load(repository(QStringLiteral("https://github.com/octo/app.git")))));

@@ -9,15 +9,26 @@
 namespace {
 
 // "feature" and "main" both change good.txt and bad.bin; bad.bin's lines are not UTF-8.
-struct TwoConflicts {
+struct TwoConflicts
+{
     TestRepo repo;
     TwoConflicts()
     {
-        repo.write(QStringLiteral("good.txt"), "base\n").write(QStringLiteral("bad.bin"), "base\n").commitAll(QStringLiteral("base"));
+        repo.write(QStringLiteral("good.txt"), "base\n")
+            .write(QStringLiteral("bad.bin"), "base\n")
+            .commitAll(QStringLiteral("base"));
         repo.checkoutNew(QStringLiteral("feature"));
-        repo.write(QStringLiteral("good.txt"), "theirs\n").write(QStringLiteral("bad.bin"), "th\xff\xfe" "eirs\n").commitAll(QStringLiteral("feature"));
+        repo.write(QStringLiteral("good.txt"), "theirs\n")
+            .write(QStringLiteral("bad.bin"),
+                   "th\xff\xfe"
+                   "eirs\n")
+            .commitAll(QStringLiteral("feature"));
         repo.checkout(QStringLiteral("main"));
-        repo.write(QStringLiteral("good.txt"), "ours\n").write(QStringLiteral("bad.bin"), "o\xff" "urs\n").commitAll(QStringLiteral("main"));
+        repo.write(QStringLiteral("good.txt"), "ours\n")
+            .write(QStringLiteral("bad.bin"),
+                   "o\xff"
+                   "urs\n")
+            .commitAll(QStringLiteral("main"));
     }
 };
 
@@ -30,7 +41,8 @@ void run(const QFuture<void> &future)
 
 TEST(MergeViewModelTest, UpdateCanMerge)
 {
-    struct Case {
+    struct Case
+    {
         const char *source, *target;
         bool expected;
     };
@@ -131,7 +143,9 @@ TEST(MergeViewModelTest, ConflictBlocksSkipAnUnreadableFileAndResolvingKeepsBloc
     EXPECT_EQ(vm.conflictHunks().size(), 1) << "blocks are not reloaded by a resolve";
     QFile bad(setup.repo.filePath(QStringLiteral("bad.bin")));
     ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
-    EXPECT_EQ(bad.readAll(), QByteArray("th\xff\xfe" "eirs\n"));
+    EXPECT_EQ(bad.readAll(),
+              QByteArray("th\xff\xfe"
+                         "eirs\n"));
 
     run(vm.resolveWithOurs(QStringLiteral("good.txt")));
     EXPECT_TRUE(vm.conflictFiles().isEmpty());

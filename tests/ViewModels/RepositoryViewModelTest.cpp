@@ -42,7 +42,7 @@ QStringList describe(const QList<Repository> &list)
     QStringList out;
     for (const Repository &r : list)
         out << r.id.toString() + u'|' + r.path + u'|' + r.currentBranch.value_or("-") + u'|'
-                   + r.lastAccessed.toString(Qt::ISODateWithMs);
+                + r.lastAccessed.toString(Qt::ISODateWithMs);
     return out;
 }
 

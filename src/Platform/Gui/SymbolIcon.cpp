@@ -49,7 +49,11 @@ QPixmap renderTinted(const QString &path, const QSize &size, const QColor &tint,
 class SymbolIconEngine final : public QIconEngine
 {
 public:
-    SymbolIconEngine(QString path, QColor tint) : m_path(std::move(path)), m_tint(std::move(tint)) {}
+    SymbolIconEngine(QString path, QColor tint)
+        : m_path(std::move(path))
+        , m_tint(std::move(tint))
+    {
+    }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -124,8 +128,7 @@ QIcon SymbolIcon::icon(const QString &name, const QColor &tint)
     return QIcon(new SymbolIconEngine(resourcePath(name), tint));
 }
 
-QPixmap SymbolIcon::pixmap(const QString &name, const QSize &size, const QColor &tint,
-                           qreal devicePixelRatio)
+QPixmap SymbolIcon::pixmap(const QString &name, const QSize &size, const QColor &tint, qreal devicePixelRatio)
 {
     const QColor color = tint.isValid() ? tint : QGuiApplication::palette().color(QPalette::WindowText);
     // Rows paint their glyphs on every paint; rendering the SVG each time would dominate.

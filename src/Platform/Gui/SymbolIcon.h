@@ -15,8 +15,7 @@ class SymbolIcon
 public:
     static QIcon icon(const QString &name);
     static QIcon icon(const QString &name, const QColor &tint);
-    static QPixmap pixmap(const QString &name, const QSize &size, const QColor &tint,
-                          qreal devicePixelRatio = 1.0);
+    static QPixmap pixmap(const QString &name, const QSize &size, const QColor &tint, qreal devicePixelRatio = 1.0);
 
     // True when a glyph for this name is bundled.
     static bool has(const QString &name);

@@ -20,7 +20,10 @@ public:
     QString localizedDescription() const override;
 
 private:
-    explicit AIError(Kind kind) : m_kind(kind) {}
+    explicit AIError(Kind kind)
+        : m_kind(kind)
+    {
+    }
 
     Kind m_kind;
     int m_statusCode = 0;

@@ -2,7 +2,5 @@
 
 QString AIJsonError::localizedDescription() const
 {
-    return QStringLiteral("AI 服务的回复不是有效的 JSON（位置 %1：%2）")
-        .arg(m_error.offset)
-        .arg(m_error.errorString());
+    return QStringLiteral("AI 服务的回复不是有效的 JSON（位置 %1：%2）").arg(m_error.offset).arg(m_error.errorString());
 }

@@ -8,7 +8,10 @@
 class AIJsonError final : public AppErrorBase<AIJsonError>
 {
 public:
-    explicit AIJsonError(QJsonParseError error) : m_error(error) {}
+    explicit AIJsonError(QJsonParseError error)
+        : m_error(error)
+    {
+    }
 
     const QJsonParseError &parseError() const { return m_error; }
     QString localizedDescription() const override;

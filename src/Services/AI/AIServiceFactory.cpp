@@ -18,8 +18,7 @@ std::shared_ptr<AIServiceProtocol> AIServiceFactory::createService(const UserCon
         return std::make_shared<OpenAIService>(*key);
     }
     case AIServiceType::claude:
-    case AIServiceType::qwen:
-        return nullptr;
+    case AIServiceType::qwen: return nullptr;
     case AIServiceType::custom: {
         if (!config.customAPIBaseURL)
             return nullptr;

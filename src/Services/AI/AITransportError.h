@@ -9,7 +9,10 @@ class AITransportError final : public AppErrorBase<AITransportError>
 {
 public:
     AITransportError(QNetworkReply::NetworkError code, QString detail)
-        : m_code(code), m_detail(std::move(detail)) {}
+        : m_code(code)
+        , m_detail(std::move(detail))
+    {
+    }
 
     QNetworkReply::NetworkError code() const { return m_code; }
     QString localizedDescription() const override;

@@ -116,18 +116,16 @@ QFuture<AIResponse> send(HttpClient &http, const QString &endpointText, const st
             return parseReply(response.statusCode, response.body);
         } catch (const HttpError &error) {
             switch (error.kind()) {
-            case HttpError::Kind::invalidURL:
-                throw AIError::invalidURL();
+            case HttpError::Kind::invalidURL: throw AIError::invalidURL();
             case HttpError::Kind::redirectRefused:
                 // Reported as the answer it was, with why it went no further.
                 throw AIError::apiError(error.statusCode(), error.localizedDescription());
-            case HttpError::Kind::tooLarge:
-                throw AIError::invalidResponse();
+            case HttpError::Kind::tooLarge: throw AIError::invalidResponse();
             case HttpError::Kind::timedOut:
             case HttpError::Kind::network:
-                throw AITransportError(error.networkError(), error.kind() == HttpError::Kind::timedOut
-                                                                 ? error.localizedDescription()
-                                                                 : error.detail());
+                throw AITransportError(error.networkError(),
+                                       error.kind() == HttpError::Kind::timedOut ? error.localizedDescription()
+                                                                                 : error.detail());
             }
             throw;
         }

@@ -4,7 +4,8 @@
 #include "Services/AI/ChatCompletionsClient.h"
 
 CustomAIService::CustomAIService(QString baseURL, std::optional<QString> apiKey)
-    : m_baseURL(std::move(baseURL)), m_apiKey(std::move(apiKey))
+    : m_baseURL(std::move(baseURL))
+    , m_apiKey(std::move(apiKey))
 {
 }
 

@@ -3,10 +3,14 @@
 #include "Platform/HttpClient.h"
 #include "Services/AI/ChatCompletionsClient.h"
 
-OpenAIService::OpenAIService(QString apiKey) : OpenAIService(std::move(apiKey), publicBaseURL) {}
+OpenAIService::OpenAIService(QString apiKey)
+    : OpenAIService(std::move(apiKey), publicBaseURL)
+{
+}
 
 OpenAIService::OpenAIService(QString apiKey, QString baseURL)
-    : m_baseURL(std::move(baseURL)), m_apiKey(std::move(apiKey))
+    : m_baseURL(std::move(baseURL))
+    , m_apiKey(std::move(apiKey))
 {
 }
 

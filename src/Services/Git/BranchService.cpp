@@ -18,7 +18,8 @@ const QString kTipFormat = QStringLiteral("--format=%H%x1f%s%x1f%ct");
 QStringList tipArguments(const QString &branch)
 {
     // "--" after the revision: a branch named like a file must not turn into a path.
-    return {QStringLiteral("log"), QStringLiteral("-1"), kTipFormat, QStringLiteral("--end-of-options"), branch, QStringLiteral("--")};
+    return {QStringLiteral("log"), QStringLiteral("-1"), kTipFormat, QStringLiteral("--end-of-options"), branch,
+            QStringLiteral("--")};
 }
 
 GitCommandResult runListing(const QStringList &arguments, const QString &repositoryPath)
@@ -29,7 +30,8 @@ GitCommandResult runListing(const QStringList &arguments, const QString &reposit
 // Runs a change; a failure carries git's standard error as written.
 void runChange(const QStringList &arguments, const QString &repositoryPath, const QString &fallback)
 {
-    const GitCommandResult r = GitCommandRunner::shared().run(GitCommand{arguments, repositoryPath, GitCommand::Profile::workspace});
+    const GitCommandResult r =
+        GitCommandRunner::shared().run(GitCommand{arguments, repositoryPath, GitCommand::Profile::workspace});
     if (!r.accepted)
         throw GitError::gitCommandFailed(GitServiceRunner::failureText(r.standardError, fallback));
 }
@@ -116,17 +118,20 @@ QList<Branch> BranchService::getBranches(const QString &repositoryPath)
 QList<Branch> BranchService::listBranches(const QString &repositoryPath)
 {
     auto listing = [&](const QString &prefix) {
-        return GitCommand{{QStringLiteral("for-each-ref"), GitWorkspaceParsers::branchRecordFormat(), prefix}, repositoryPath};
+        return GitCommand{{QStringLiteral("for-each-ref"), GitWorkspaceParsers::branchRecordFormat(), prefix},
+                          repositoryPath};
     };
-    GitCommand head{{QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")},
-                    repositoryPath};
+    GitCommand head{
+        {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")},
+        repositoryPath};
     head.acceptedExitCodes = {0, 1}; // 1: detached
     const auto results = GitCommandRunner::shared().runAll(
         {listing(QStringLiteral("refs/heads")), listing(QStringLiteral("refs/remotes")), head});
     for (const GitCommandResult &r : results) {
         r.throwIfNotRun();
         if (!r.accepted)
-            throw GitError::gitCommandFailed(GitServiceRunner::failureText(r.standardError, QStringLiteral("读取分支失败")));
+            throw GitError::gitCommandFailed(
+                GitServiceRunner::failureText(r.standardError, QStringLiteral("读取分支失败")));
     }
     const QString current = results[2].exitCode == 0 ? outputOf(results[2]).trimmed() : QString();
     QList<Branch> branches = GitWorkspaceParsers::parseBranchList(results[0].standardOutput, true, current);
@@ -152,7 +157,8 @@ void BranchService::createBranch(const QString &name, const QString &repositoryP
 
 void BranchService::createBranchFrom(const QString &name, const QString &startPoint, const QString &repositoryPath)
 {
-    GitWorkspaceService::createAndSwitchBranch(name, startPoint.isEmpty() ? QStringLiteral("HEAD") : startPoint, repositoryPath);
+    GitWorkspaceService::createAndSwitchBranch(name, startPoint.isEmpty() ? QStringLiteral("HEAD") : startPoint,
+                                               repositoryPath);
 }
 
 void BranchService::checkoutRemoteBranch(const QString &remoteBranch, const QString &repositoryPath)
@@ -160,12 +166,14 @@ void BranchService::checkoutRemoteBranch(const QString &remoteBranch, const QStr
     GitNameValidation::refuseOptionLike(remoteBranch, QStringLiteral("远程分支"));
     // The remote whose name leads the branch's; the longest when remote names nest.
     QString remote;
-    for (const QString &name : GitServiceRunner::run({QStringLiteral("remote")}, repositoryPath).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString &name : GitServiceRunner::run({QStringLiteral("remote")}, repositoryPath)
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (remoteBranch.startsWith(name + QLatin1Char('/')) && name.size() > remote.size())
             remote = name;
     }
     if (remote.isEmpty())
-        throw GitError::gitCommandFailed(QStringLiteral("远程分支 ") + remoteBranch + QStringLiteral(" 不存在，请先抓取远端信息"));
+        throw GitError::gitCommandFailed(QStringLiteral("远程分支 ") + remoteBranch
+                                         + QStringLiteral(" 不存在，请先抓取远端信息"));
     GitWorkspaceService::checkoutRemoteBranch(remoteBranch, GitWorkspaceService::localBranchName(remoteBranch, remote),
                                               BranchSwitchMode::direct, repositoryPath);
 }
@@ -173,13 +181,15 @@ void BranchService::checkoutRemoteBranch(const QString &remoteBranch, const QStr
 void BranchService::checkoutBranch(const QString &name, const QString &repositoryPath)
 {
     GitNameValidation::refuseOptionLike(name, kBranchNoun);
-    runChange({QStringLiteral("switch"), QStringLiteral("--end-of-options"), name}, repositoryPath, QStringLiteral("切换分支失败"));
+    runChange({QStringLiteral("switch"), QStringLiteral("--end-of-options"), name}, repositoryPath,
+              QStringLiteral("切换分支失败"));
 }
 
 void BranchService::deleteBranch(const QString &name, bool force, const QString &repositoryPath)
 {
     GitNameValidation::refuseOptionLike(name, kBranchNoun);
-    runChange({QStringLiteral("branch"), force ? QStringLiteral("-D") : QStringLiteral("-d"), QStringLiteral("--end-of-options"), name},
+    runChange({QStringLiteral("branch"), force ? QStringLiteral("-D") : QStringLiteral("-d"),
+               QStringLiteral("--end-of-options"), name},
               repositoryPath, QStringLiteral("删除分支失败"));
 }
 
@@ -191,7 +201,8 @@ QStringList BranchService::listLocalBranches(const QString &repositoryPath)
 
 std::optional<QString> BranchService::currentBranchName(const QString &repositoryPath)
 {
-    const auto r = runListing({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")}, repositoryPath);
+    const auto r = runListing({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")},
+                              repositoryPath);
     if (!r.accepted)
         return std::nullopt;
     return outputOf(r).trimmed();
@@ -199,7 +210,8 @@ std::optional<QString> BranchService::currentBranchName(const QString &repositor
 
 QStringList BranchService::listRemoteBranches(const QString &repositoryPath)
 {
-    const auto r = runListing({QStringLiteral("branch"), QStringLiteral("-r"), QStringLiteral("--format=%(refname:short)")}, repositoryPath);
+    const auto r = runListing(
+        {QStringLiteral("branch"), QStringLiteral("-r"), QStringLiteral("--format=%(refname:short)")}, repositoryPath);
     return r.accepted ? parseNames(outputOf(r), true) : QStringList();
 }
 

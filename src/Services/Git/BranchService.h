@@ -17,7 +17,8 @@ class BranchService : public std::enable_shared_from_this<BranchService>
 {
 public:
     // The tip of a branch as `getBranches` shows it.
-    struct Tip {
+    struct Tip
+    {
         QString shortHash;
         QString subject;
         std::optional<QDateTime> date;

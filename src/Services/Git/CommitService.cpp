@@ -37,7 +37,8 @@ GitCommandResult runCommand(const GitCommand &command)
 GitError failure(const QStringList &arguments, const QByteArray &output, const QByteArray &error)
 {
     const QString text = Process::decodeLossy(output + error).trimmed();
-    return GitError::gitCommandFailed(text.isEmpty() ? Redaction::argumentsText(arguments) : Redaction::maskUrlUserInfo(text));
+    return GitError::gitCommandFailed(text.isEmpty() ? Redaction::argumentsText(arguments)
+                                                     : Redaction::maskUrlUserInfo(text));
 }
 
 bool failed(const GitCommandResult &result)
@@ -125,8 +126,7 @@ QStringList CommitService::logArguments(std::optional<int> limit, GitHistoryScop
         args << QStringLiteral("--max-count=") + QString::number(qint64(*limit) + 1);
     if (scope == GitHistoryScope::allReferences)
         args << QStringLiteral("--branches") << QStringLiteral("--remotes") << QStringLiteral("--tags");
-    args << QStringLiteral("--topo-order")
-         << QStringLiteral("--format=%H%x1f%h%x1f%s%x1f%an%x1f%ae%x1f%ct%x1f%P%x1e");
+    args << QStringLiteral("--topo-order") << QStringLiteral("--format=%H%x1f%h%x1f%s%x1f%an%x1f%ae%x1f%ct%x1f%P%x1e");
     return args;
 }
 
@@ -149,11 +149,11 @@ HistoryStore CommitService::loadHistory(const QString &repositoryPath, std::opti
             failureText.append(chunk.first(std::min(chunk.size(), kFailureTextBytes - failureText.size())));
         parser.feed(chunk);
     };
-    commands.push_back(gitCommand({QStringLiteral("show-ref"), QStringLiteral("--head"), QStringLiteral("--dereference")},
-                                  repositoryPath));
-    commands.push_back(gitCommand({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
-                                   QStringLiteral("HEAD")},
-                                  repositoryPath));
+    commands.push_back(gitCommand(
+        {QStringLiteral("show-ref"), QStringLiteral("--head"), QStringLiteral("--dereference")}, repositoryPath));
+    commands.push_back(gitCommand(
+        {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")},
+        repositoryPath));
     const std::vector<GitCommandResult> results = GitCommandRunner::shared().runAll(commands);
 
     const GitCommandResult &log = results[0];
@@ -179,7 +179,8 @@ QFuture<std::shared_ptr<const HistoryStore>> CommitService::loadHistoryAsync(con
                                                                              GitHistoryScope scope)
 {
     return Async::run([repositoryPath, limit, scope] {
-        return std::shared_ptr<const HistoryStore>(std::make_shared<HistoryStore>(loadHistory(repositoryPath, limit, scope)));
+        return std::shared_ptr<const HistoryStore>(
+            std::make_shared<HistoryStore>(loadHistory(repositoryPath, limit, scope)));
     });
 }
 
@@ -207,11 +208,11 @@ QFuture<QList<Commit>> CommitService::getCommitsAsync(const QString &repositoryP
 
 QHash<QString, QList<GitReference>> CommitService::loadReferenceMap(const QString &repositoryPath)
 {
-    const GitOutput refs = runGit({QStringLiteral("show-ref"), QStringLiteral("--head"), QStringLiteral("--dereference")},
-                                  repositoryPath, true);
-    const GitOutput head = runGit({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
-                                   QStringLiteral("HEAD")},
-                                  repositoryPath, true);
+    const GitOutput refs = runGit(
+        {QStringLiteral("show-ref"), QStringLiteral("--head"), QStringLiteral("--dereference")}, repositoryPath, true);
+    const GitOutput head = runGit(
+        {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")},
+        repositoryPath, true);
     std::optional<QString> current;
     if (head.exitStatus == 0)
         current = head.output.trimmed();
@@ -324,7 +325,8 @@ QList<ChangedFile> CommitService::getChangedFiles(const QString &commitHash, con
     return parseNameStatusAndNumstat(nameStatus, numstat);
 }
 
-QFuture<QList<ChangedFile>> CommitService::getChangedFilesAsync(const QString &commitHash, const QString &repositoryPath)
+QFuture<QList<ChangedFile>> CommitService::getChangedFilesAsync(const QString &commitHash,
+                                                                const QString &repositoryPath)
 {
     return Async::run([commitHash, repositoryPath] { return getChangedFiles(commitHash, repositoryPath); });
 }
@@ -332,8 +334,8 @@ QFuture<QList<ChangedFile>> CommitService::getChangedFilesAsync(const QString &c
 FileDiff CommitService::getCommitDiff(const QString &commitHash, const ChangedFile &file, const QString &repositoryPath)
 {
     const auto parent = firstParentHash(commitHash, repositoryPath);
-    QStringList args = diffArguments(parent, commitHash,
-                                     {QStringLiteral("--unified=3"), QStringLiteral("--no-color"), QStringLiteral("-p")});
+    QStringList args = diffArguments(
+        parent, commitHash, {QStringLiteral("--unified=3"), QStringLiteral("--no-color"), QStringLiteral("-p")});
     args << QStringLiteral("--");
     // Both names of a renamed file, so git can pair them.
     if (file.oldPath && *file.oldPath != file.path)
@@ -351,7 +353,8 @@ QFuture<FileDiff> CommitService::getCommitDiffAsync(const QString &commitHash, c
 
 QList<FileChange> CommitService::getWorkingTreeStatus(const QString &repositoryPath)
 {
-    const GitCommandResult result = runCommand(gitCommand({QStringLiteral("status"), QStringLiteral("--porcelain")}, repositoryPath));
+    const GitCommandResult result =
+        runCommand(gitCommand({QStringLiteral("status"), QStringLiteral("--porcelain")}, repositoryPath));
     if (failed(result))
         return {};
     return parsePorcelainStatus(result.standardOutput);

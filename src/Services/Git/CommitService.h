@@ -25,7 +25,7 @@ class CommitService
 public:
     struct GitOutput
     {
-        QString output;       // standard output (lossy UTF-8), untrimmed
+        QString output; // standard output (lossy UTF-8), untrimmed
         int exitStatus = 0;
     };
 
@@ -42,9 +42,11 @@ public:
     // listed at the same time. `limit` below 1 counts as 1; no limit loads everything.
     static HistoryStore loadHistory(const QString &repositoryPath, std::optional<int> limit, GitHistoryScope scope);
     static QFuture<std::shared_ptr<const HistoryStore>> loadHistoryAsync(const QString &repositoryPath,
-                                                                         std::optional<int> limit, GitHistoryScope scope);
+                                                                         std::optional<int> limit,
+                                                                         GitHistoryScope scope);
     // The same as plain records (every Commit built).
-    static GitHistorySnapshot getHistory(const QString &repositoryPath, std::optional<int> limit, GitHistoryScope scope);
+    static GitHistorySnapshot getHistory(const QString &repositoryPath, std::optional<int> limit,
+                                         GitHistoryScope scope);
     static QFuture<GitHistorySnapshot> getHistoryAsync(const QString &repositoryPath, std::optional<int> limit,
                                                        GitHistoryScope scope);
     static QList<Commit> getCommits(const QString &repositoryPath, int limit);

@@ -55,18 +55,21 @@ QStringList ConflictAttributionService::blameArguments(const QString &filePath, 
 }
 
 QList<BlameLine> ConflictAttributionService::blame(const QString &filePath, const QString &revision,
-                                                   const std::optional<LineRange> &lineRange, const QString &repositoryPath)
+                                                   const std::optional<LineRange> &lineRange,
+                                                   const QString &repositoryPath)
 {
     // blame takes no "--end-of-options"; a revision that looks like an option is refused instead.
     GitNameValidation::refuseOptionLike(revision, QStringLiteral("修订"));
     // Each line decoded on its own terms: a Latin-1 line reads with U+FFFD, the others as written.
-    return parseBlame(Process::decodeLossy(GitServiceRunner::runRaw(blameArguments(filePath, revision, lineRange), repositoryPath)));
+    return parseBlame(
+        Process::decodeLossy(GitServiceRunner::runRaw(blameArguments(filePath, revision, lineRange), repositoryPath)));
 }
 
 QList<BlameLine> ConflictAttributionService::parseBlame(const QString &output)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^([a-f0-9]+)\\s+\\(([^)]+)\\s+(\\d{4}-\\d{2}-\\d{2})\\s+(\\d{2}:\\d{2}:\\d{2})\\s+([+-]\\d{4})\\s+(\\d+)\\)\\s+(.*)$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([a-f0-9]+)\\s+\\(([^)]+)\\s+(\\d{4}-\\d{2}-\\d{2})\\s+(\\d{2}:\\d{2}:\\d{2})\\s+([+-]\\d{4})"
+                       "\\s+(\\d+)\\)\\s+(.*)$"));
     QList<BlameLine> lines;
     qint64 position = 0;
     qsizetype begin = 0;
@@ -108,9 +111,8 @@ QList<ResolvedAuthor> ConflictAttributionService::resolveAuthors(const QList<Ide
     return authors;
 }
 
-std::pair<std::optional<ResolvedAuthor>, std::optional<ResolvedAuthor>>
-ConflictAttributionService::attributeHunk(const ConflictHunk &hunk, const QString &oursRevision, const QString &theirsRevision,
-                                          const QString &repositoryPath)
+std::pair<std::optional<ResolvedAuthor>, std::optional<ResolvedAuthor>> ConflictAttributionService::attributeHunk(
+    const ConflictHunk &hunk, const QString &oursRevision, const QString &theirsRevision, const QString &repositoryPath)
 {
     auto lastIdentity = [&](const QString &revision, int start, int end) -> std::optional<Identity> {
         // A side without lines has no valid range, so nothing to blame.
@@ -144,9 +146,9 @@ ConflictAttributionService::attributeHunk(const ConflictHunk &hunk, const QStrin
     return {oursAuthor, theirsAuthor};
 }
 
-QFuture<std::pair<std::optional<ResolvedAuthor>, std::optional<ResolvedAuthor>>>
-ConflictAttributionService::attributeHunkAsync(const ConflictHunk &hunk, const QString &oursRevision, const QString &theirsRevision,
-                                               const QString &repositoryPath)
+QFuture<std::pair<std::optional<ResolvedAuthor>, std::optional<ResolvedAuthor>>> ConflictAttributionService::
+    attributeHunkAsync(const ConflictHunk &hunk, const QString &oursRevision, const QString &theirsRevision,
+                       const QString &repositoryPath)
 {
     return Async::run([self = shared_from_this(), hunk, oursRevision, theirsRevision, repositoryPath] {
         return self->attributeHunk(hunk, oursRevision, theirsRevision, repositoryPath);

@@ -12,16 +12,18 @@
 #include <utility>
 
 // One attributed line of "git blame" output.
-struct BlameLine {
+struct BlameLine
+{
     qint64 lineNumber = 0;
     QString commitHash;
     QString authorName;
     QString authorEmail;
-    QString commitMessage;   // blame output carries none
+    QString commitMessage; // blame output carries none
     std::optional<QDateTime> commitDate;
 };
 
-struct ResolvedAuthor {
+struct ResolvedAuthor
+{
     QString name;
     QString email;
     std::optional<quint64> userID;
@@ -35,8 +37,8 @@ struct ResolvedAuthor {
 class ConflictAttributionService : public std::enable_shared_from_this<ConflictAttributionService>
 {
 public:
-    using Identity = std::pair<QString, QString>;   // name, e-mail
-    using LineRange = std::pair<int, int>;           // first and last line, inclusive
+    using Identity = std::pair<QString, QString>; // name, e-mail
+    using LineRange = std::pair<int, int>; // first and last line, inclusive
 
     static const std::shared_ptr<ConflictAttributionService> &shared();
     virtual ~ConflictAttributionService() = default;
@@ -45,15 +47,16 @@ public:
                                    const std::optional<LineRange> &lineRange, const QString &repositoryPath);
     virtual QList<ResolvedAuthor> resolveAuthors(const QList<Identity> &identities);
     // A side that cannot be blamed (no lines, git fails) has no author; never fails.
-    virtual std::pair<std::optional<ResolvedAuthor>, std::optional<ResolvedAuthor>>
-    attributeHunk(const ConflictHunk &hunk, const QString &oursRevision, const QString &theirsRevision,
-                  const QString &repositoryPath);
+    virtual std::pair<std::optional<ResolvedAuthor>, std::optional<ResolvedAuthor>> attributeHunk(
+        const ConflictHunk &hunk, const QString &oursRevision, const QString &theirsRevision,
+        const QString &repositoryPath);
 
-    QFuture<std::pair<std::optional<ResolvedAuthor>, std::optional<ResolvedAuthor>>>
-    attributeHunkAsync(const ConflictHunk &hunk, const QString &oursRevision, const QString &theirsRevision,
-                       const QString &repositoryPath);
+    QFuture<std::pair<std::optional<ResolvedAuthor>, std::optional<ResolvedAuthor>>> attributeHunkAsync(
+        const ConflictHunk &hunk, const QString &oursRevision, const QString &theirsRevision,
+        const QString &repositoryPath);
 
     // Lines that do not match the blame pattern (boundary commits among them) are skipped.
     static QList<BlameLine> parseBlame(const QString &output);
-    static QStringList blameArguments(const QString &filePath, const QString &revision, const std::optional<LineRange> &lineRange);
+    static QStringList blameArguments(const QString &filePath, const QString &revision,
+                                      const std::optional<LineRange> &lineRange);
 };

@@ -23,7 +23,11 @@ public:
     bool operator==(const GitError &other) const { return m_kind == other.m_kind && m_message == other.m_message; }
 
 private:
-    explicit GitError(Kind kind, QString message = {}) : m_kind(kind), m_message(std::move(message)) {}
+    explicit GitError(Kind kind, QString message = {})
+        : m_kind(kind)
+        , m_message(std::move(message))
+    {
+    }
     Kind m_kind;
     QString m_message;
 };

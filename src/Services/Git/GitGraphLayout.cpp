@@ -20,7 +20,8 @@ void GitGraphLayout::lanesBefore(int row, std::vector<uint32_t> &lanes) const
 {
     const auto it = std::upper_bound(m_checkpointRow.begin(), m_checkpointRow.end(), uint32_t(row));
     const size_t c = size_t(it - m_checkpointRow.begin()) - 1;
-    lanes.assign(m_checkpointLanes.begin() + m_checkpointOffset[c], m_checkpointLanes.begin() + m_checkpointOffset[c + 1]);
+    lanes.assign(m_checkpointLanes.begin() + m_checkpointOffset[c],
+                 m_checkpointLanes.begin() + m_checkpointOffset[c + 1]);
     for (int r = int(m_checkpointRow[c]); r < row; ++r)
         replayRow(r, lanes);
 }

@@ -91,8 +91,8 @@ private:
     QList<Segment> buildSegments(int row, std::vector<uint32_t> &lanes, std::vector<uint32_t> &scratch) const;
 
     std::vector<uint32_t> m_nodeLane;
-    std::vector<uint32_t> m_nodeColor;   // also the node lane's id: lane ids and colours are one counter
-    std::vector<uint32_t> m_laneCount;   // with kTipFlag
+    std::vector<uint32_t> m_nodeColor; // also the node lane's id: lane ids and colours are one counter
+    std::vector<uint32_t> m_laneCount; // with kTipFlag
     std::vector<uint32_t> m_parentOffset; // rowCount + 1
     std::vector<ParentLane> m_parentLanes;
     // Open lane ids before selected rows, so any row can be rebuilt by a short replay.

@@ -15,8 +15,7 @@ uint32_t findLane(const std::vector<uint32_t> &lanes, uint32_t id)
 
 GitGraphLayout GitGraphLayoutEngine::layoutNodes(uint32_t rowCount, uint32_t nodeCount,
                                                  std::span<const uint32_t> parentOffsets,
-                                                 std::span<const uint32_t> parents,
-                                                 std::span<const uint32_t> nodeOfRow)
+                                                 std::span<const uint32_t> parents, std::span<const uint32_t> nodeOfRow)
 {
     GitGraphLayout out;
     out.m_nodeLane.resize(rowCount);
@@ -140,8 +139,8 @@ GitGraphLayout GitGraphLayoutEngine::layout(std::shared_ptr<const HistoryStore> 
 {
     if (!store)
         return GitGraphLayout();
-    GitGraphLayout out = layoutNodes(uint32_t(store->size()), uint32_t(store->nodeCount()),
-                                     store->parentOffsets(), store->parentNodes());
+    GitGraphLayout out = layoutNodes(uint32_t(store->size()), uint32_t(store->nodeCount()), store->parentOffsets(),
+                                     store->parentNodes());
     out.m_store = std::move(store);
     return out;
 }

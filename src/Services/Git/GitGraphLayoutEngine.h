@@ -22,8 +22,6 @@ public:
 
     // The bare lane assignment over node numbers. Row r is node nodeOfRow[r] (node r when
     // nodeOfRow is empty); its parents are parents[parentOffsets[r] .. parentOffsets[r+1]).
-    static GitGraphLayout layoutNodes(uint32_t rowCount, uint32_t nodeCount,
-                                      std::span<const uint32_t> parentOffsets,
-                                      std::span<const uint32_t> parents,
-                                      std::span<const uint32_t> nodeOfRow = {});
+    static GitGraphLayout layoutNodes(uint32_t rowCount, uint32_t nodeCount, std::span<const uint32_t> parentOffsets,
+                                      std::span<const uint32_t> parents, std::span<const uint32_t> nodeOfRow = {});
 };

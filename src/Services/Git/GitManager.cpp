@@ -14,8 +14,7 @@
 
 namespace {
 
-template<typename T>
-QFuture<T> failedFuture(const QException &error)
+template<typename T> QFuture<T> failedFuture(const QException &error)
 {
     QFutureInterface<T> promise(QFutureInterfaceBase::Started);
     promise.reportException(error);
@@ -82,11 +81,12 @@ std::optional<QString> GitManager::currentPath() const
 QFuture<Repository> GitManager::opening(QFuture<Repository> work)
 {
     return work
-        .then(this, [this](const Repository &repository) {
-            setCurrentRepository(repository);
-            setIsLoading(false);
-            return repository;
-        })
+        .then(this,
+              [this](const Repository &repository) {
+                  setCurrentRepository(repository);
+                  setIsLoading(false);
+                  return repository;
+              })
         .onFailed(this, [this]() -> Repository {
             // Inside the failure handler: the error is the one being handled.
             const std::exception_ptr error = std::current_exception();
@@ -114,7 +114,8 @@ QFuture<Repository> GitManager::loadRepository(const QString &path)
     return Async::run([service = m_services.repository, path] { return service->openRepository(path); });
 }
 
-QFuture<Repository> GitManager::cloneRepository(const QString &url, const QString &path, const Async::CancellationToken &cancellation)
+QFuture<Repository> GitManager::cloneRepository(const QString &url, const QString &path,
+                                                const Async::CancellationToken &cancellation)
 {
     setIsLoading(true);
     return opening(Async::run([service = m_services.repository, url, path, cancellation] {
@@ -137,7 +138,8 @@ QFuture<QList<Branch>> GitManager::getBranches(const QString &repositoryPath)
 
 QFuture<void> GitManager::createBranch(const QString &name, const QString &repositoryPath)
 {
-    return Async::run([service = m_services.branch, name, repositoryPath] { service->createBranch(name, repositoryPath); });
+    return Async::run(
+        [service = m_services.branch, name, repositoryPath] { service->createBranch(name, repositoryPath); });
 }
 
 QFuture<QList<Branch>> GitManager::listBranches(const QString &repositoryPath)
@@ -145,7 +147,8 @@ QFuture<QList<Branch>> GitManager::listBranches(const QString &repositoryPath)
     return Async::run([service = m_services.branch, repositoryPath] { return service->listBranches(repositoryPath); });
 }
 
-QFuture<void> GitManager::createBranchFrom(const QString &name, const QString &startPoint, const QString &repositoryPath)
+QFuture<void> GitManager::createBranchFrom(const QString &name, const QString &startPoint,
+                                           const QString &repositoryPath)
 {
     return Async::run([service = m_services.branch, name, startPoint, repositoryPath] {
         service->createBranchFrom(name, startPoint, repositoryPath);
@@ -161,12 +164,15 @@ QFuture<void> GitManager::checkoutRemoteBranch(const QString &remoteBranch, cons
 
 QFuture<void> GitManager::checkoutBranch(const QString &name, const QString &repositoryPath)
 {
-    return Async::run([service = m_services.branch, name, repositoryPath] { service->checkoutBranch(name, repositoryPath); });
+    return Async::run(
+        [service = m_services.branch, name, repositoryPath] { service->checkoutBranch(name, repositoryPath); });
 }
 
 QFuture<void> GitManager::deleteBranch(const QString &name, bool force, const QString &repositoryPath)
 {
-    return Async::run([service = m_services.branch, name, force, repositoryPath] { service->deleteBranch(name, force, repositoryPath); });
+    return Async::run([service = m_services.branch, name, force, repositoryPath] {
+        service->deleteBranch(name, force, repositoryPath);
+    });
 }
 
 QFuture<QList<Commit>> GitManager::getCommits(int limit, const QString &repositoryPath)
@@ -174,7 +180,8 @@ QFuture<QList<Commit>> GitManager::getCommits(int limit, const QString &reposito
     return CommitService::getCommitsAsync(repositoryPath, limit);
 }
 
-QFuture<GitHistorySnapshot> GitManager::getHistory(std::optional<int> limit, GitHistoryScope scope, const QString &repositoryPath)
+QFuture<GitHistorySnapshot> GitManager::getHistory(std::optional<int> limit, GitHistoryScope scope,
+                                                   const QString &repositoryPath)
 {
     return CommitService::getHistoryAsync(repositoryPath, limit, scope);
 }
@@ -190,7 +197,8 @@ QFuture<QList<ChangedFile>> GitManager::getChangedFiles(const QString &commitHas
     return CommitService::getChangedFilesAsync(commitHash, repositoryPath);
 }
 
-QFuture<FileDiff> GitManager::getCommitDiff(const QString &commitHash, const ChangedFile &file, const QString &repositoryPath)
+QFuture<FileDiff> GitManager::getCommitDiff(const QString &commitHash, const ChangedFile &file,
+                                            const QString &repositoryPath)
 {
     return CommitService::getCommitDiffAsync(commitHash, file, repositoryPath);
 }
@@ -200,12 +208,14 @@ QFuture<QList<FileChange>> GitManager::getStatus(const QString &repositoryPath)
     return CommitService::getWorkingTreeStatusAsync(repositoryPath);
 }
 
-QFuture<void> GitManager::push(const std::optional<QString> &branch, const QString &remote, bool force, const QString &repositoryPath)
+QFuture<void> GitManager::push(const std::optional<QString> &branch, const QString &remote, bool force,
+                               const QString &repositoryPath)
 {
     return m_services.remote->pushAsync(repositoryPath, branch, remote, force);
 }
 
-QFuture<void> GitManager::pull(const QString &remote, const std::optional<QString> &branch, const QString &repositoryPath)
+QFuture<void> GitManager::pull(const QString &remote, const std::optional<QString> &branch,
+                               const QString &repositoryPath)
 {
     return m_services.remote->pullAsync(repositoryPath, remote, branch);
 }
@@ -215,7 +225,8 @@ QFuture<void> GitManager::fetch(const std::optional<QString> &remote, const QStr
     return m_services.remote->fetchAsync(repositoryPath, remote);
 }
 
-QFuture<MergeResult> GitManager::merge(const QString &source, const QString &target, MergeStrategy strategy, const QString &repositoryPath)
+QFuture<MergeResult> GitManager::merge(const QString &source, const QString &target, MergeStrategy strategy,
+                                       const QString &repositoryPath)
 {
     return m_services.merge->mergeAsync(source, target, strategy, repositoryPath);
 }
@@ -243,20 +254,35 @@ QFuture<RevertResult> GitManager::revertCommit(const QString &hash, const QStrin
 // ---- The same on the current repository -------------------------------------------------
 // The path is read when the call is made; a later selection does not change it.
 
-#define ON_CURRENT(Type, call)                                                     \
-    do {                                                                           \
-        const std::optional<QString> path = currentPath();                         \
-        if (!path)                                                                 \
-            return failedFuture<Type>(GitError::noRepositoryOpen());               \
-        const QString &repositoryPath = *path;                                     \
-        return call;                                                               \
+#define ON_CURRENT(Type, call)                                                                                         \
+    do {                                                                                                               \
+        const std::optional<QString> path = currentPath();                                                             \
+        if (!path)                                                                                                     \
+            return failedFuture<Type>(GitError::noRepositoryOpen());                                                   \
+        const QString &repositoryPath = *path;                                                                         \
+        return call;                                                                                                   \
     } while (false)
 
-QFuture<QList<Branch>> GitManager::getBranches() { ON_CURRENT(QList<Branch>, getBranches(repositoryPath)); }
-QFuture<void> GitManager::createBranch(const QString &name) { ON_CURRENT(void, createBranch(name, repositoryPath)); }
-QFuture<void> GitManager::checkoutBranch(const QString &name) { ON_CURRENT(void, checkoutBranch(name, repositoryPath)); }
-QFuture<void> GitManager::deleteBranch(const QString &name, bool force) { ON_CURRENT(void, deleteBranch(name, force, repositoryPath)); }
-QFuture<QList<Commit>> GitManager::getCommits(int limit) { ON_CURRENT(QList<Commit>, getCommits(limit, repositoryPath)); }
+QFuture<QList<Branch>> GitManager::getBranches()
+{
+    ON_CURRENT(QList<Branch>, getBranches(repositoryPath));
+}
+QFuture<void> GitManager::createBranch(const QString &name)
+{
+    ON_CURRENT(void, createBranch(name, repositoryPath));
+}
+QFuture<void> GitManager::checkoutBranch(const QString &name)
+{
+    ON_CURRENT(void, checkoutBranch(name, repositoryPath));
+}
+QFuture<void> GitManager::deleteBranch(const QString &name, bool force)
+{
+    ON_CURRENT(void, deleteBranch(name, force, repositoryPath));
+}
+QFuture<QList<Commit>> GitManager::getCommits(int limit)
+{
+    ON_CURRENT(QList<Commit>, getCommits(limit, repositoryPath));
+}
 QFuture<GitHistorySnapshot> GitManager::getHistory(std::optional<int> limit, GitHistoryScope scope)
 {
     ON_CURRENT(GitHistorySnapshot, getHistory(limit, scope, repositoryPath));
@@ -269,7 +295,10 @@ QFuture<FileDiff> GitManager::getCommitDiff(const QString &commitHash, const Cha
 {
     ON_CURRENT(FileDiff, getCommitDiff(commitHash, file, repositoryPath));
 }
-QFuture<QList<FileChange>> GitManager::getStatus() { ON_CURRENT(QList<FileChange>, getStatus(repositoryPath)); }
+QFuture<QList<FileChange>> GitManager::getStatus()
+{
+    ON_CURRENT(QList<FileChange>, getStatus(repositoryPath));
+}
 QFuture<void> GitManager::push(const std::optional<QString> &branch, const QString &remote, bool force)
 {
     ON_CURRENT(void, push(branch, remote, force, repositoryPath));
@@ -278,14 +307,26 @@ QFuture<void> GitManager::pull(const QString &remote, const std::optional<QStrin
 {
     ON_CURRENT(void, pull(remote, branch, repositoryPath));
 }
-QFuture<void> GitManager::fetch(const std::optional<QString> &remote) { ON_CURRENT(void, fetch(remote, repositoryPath)); }
+QFuture<void> GitManager::fetch(const std::optional<QString> &remote)
+{
+    ON_CURRENT(void, fetch(remote, repositoryPath));
+}
 QFuture<MergeResult> GitManager::merge(const QString &source, const QString &target, MergeStrategy strategy)
 {
     ON_CURRENT(MergeResult, merge(source, target, strategy, repositoryPath));
 }
-QFuture<void> GitManager::abortMerge() { ON_CURRENT(void, abortMerge(repositoryPath)); }
-QFuture<void> GitManager::abortRebase() { ON_CURRENT(void, abortRebase(repositoryPath)); }
-QFuture<RevertResult> GitManager::revertCommit(const QString &hash) { ON_CURRENT(RevertResult, revertCommit(hash, repositoryPath)); }
+QFuture<void> GitManager::abortMerge()
+{
+    ON_CURRENT(void, abortMerge(repositoryPath));
+}
+QFuture<void> GitManager::abortRebase()
+{
+    ON_CURRENT(void, abortRebase(repositoryPath));
+}
+QFuture<RevertResult> GitManager::revertCommit(const QString &hash)
+{
+    ON_CURRENT(RevertResult, revertCommit(hash, repositoryPath));
+}
 
 #undef ON_CURRENT
 

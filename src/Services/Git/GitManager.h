@@ -84,14 +84,16 @@ public:
     QFuture<void> checkoutRemoteBranch(const QString &remoteBranch, const QString &repositoryPath);
     QFuture<void> deleteBranch(const QString &name, bool force, const QString &repositoryPath);
     QFuture<QList<Commit>> getCommits(int limit, const QString &repositoryPath);
-    QFuture<GitHistorySnapshot> getHistory(std::optional<int> limit, GitHistoryScope scope, const QString &repositoryPath);
+    QFuture<GitHistorySnapshot> getHistory(std::optional<int> limit, GitHistoryScope scope,
+                                           const QString &repositoryPath);
     // The compact form of the same history, for long lists.
     QFuture<std::shared_ptr<const HistoryStore>> loadHistory(std::optional<int> limit, GitHistoryScope scope,
                                                              const QString &repositoryPath);
     QFuture<QList<ChangedFile>> getChangedFiles(const QString &commitHash, const QString &repositoryPath);
     QFuture<FileDiff> getCommitDiff(const QString &commitHash, const ChangedFile &file, const QString &repositoryPath);
     QFuture<QList<FileChange>> getStatus(const QString &repositoryPath);
-    QFuture<void> push(const std::optional<QString> &branch, const QString &remote, bool force, const QString &repositoryPath);
+    QFuture<void> push(const std::optional<QString> &branch, const QString &remote, bool force,
+                       const QString &repositoryPath);
     QFuture<void> pull(const QString &remote, const std::optional<QString> &branch, const QString &repositoryPath);
     QFuture<void> fetch(const std::optional<QString> &remote, const QString &repositoryPath);
     QFuture<MergeResult> merge(const QString &source, const QString &target, MergeStrategy strategy,

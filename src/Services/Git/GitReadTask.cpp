@@ -12,8 +12,8 @@ void runTogether(const std::vector<GitReadControl> &tasks, const QString &reposi
         size_t task;
         size_t call;
     };
-    std::vector<Owner> owners;                           // by the group's command number
-    std::vector<size_t> outstanding(tasks.size(), 0);    // commands a task still waits for
+    std::vector<Owner> owners; // by the group's command number
+    std::vector<size_t> outstanding(tasks.size(), 0); // commands a task still waits for
 
     // Whether the task may go on: with stopAfterFirstFailure, none after a failed one does
     // (its result would be dropped anyway); those before it run to their end.
@@ -57,7 +57,8 @@ void runTogether(const std::vector<GitReadControl> &tasks, const QString &reposi
             GitReadPromiseBase &promise = *tasks[taskIndex].promise;
             const GitCall &call = promise.pending[callIndex];
             try {
-                promise.replies[callIndex] = GitReply(GitWorkspaceService::checkedOutput(std::move(result), call.arguments));
+                promise.replies[callIndex] =
+                    GitReply(GitWorkspaceService::checkedOutput(std::move(result), call.arguments));
             } catch (...) {
                 promise.replies[callIndex] = GitReply(std::current_exception());
             }

@@ -33,8 +33,14 @@ class GitReply
 {
 public:
     GitReply() = default;
-    explicit GitReply(GitWorkspaceService::GitRawOutput output) : m_output(std::move(output)) {}
-    explicit GitReply(std::exception_ptr error) : m_error(std::move(error)) {}
+    explicit GitReply(GitWorkspaceService::GitRawOutput output)
+        : m_output(std::move(output))
+    {
+    }
+    explicit GitReply(std::exception_ptr error)
+        : m_error(std::move(error))
+    {
+    }
 
     bool failed() const { return m_error != nullptr; }
     // The output; rethrows the command's error.
@@ -57,8 +63,8 @@ public:
     std::suspend_always final_suspend() noexcept { return {}; }
     void unhandled_exception() { error = std::current_exception(); }
 
-    std::vector<GitCall> pending;     // what the suspended reader waits for
-    std::vector<GitReply> replies;    // filled by the driver before it resumes the reader
+    std::vector<GitCall> pending; // what the suspended reader waits for
+    std::vector<GitReply> replies; // filled by the driver before it resumes the reader
     std::exception_ptr error;
 };
 
@@ -70,8 +76,7 @@ struct GitCallsAwaiter
     GitReadPromiseBase *promise = nullptr;
 
     bool await_ready() const noexcept { return calls.empty(); }
-    template<typename Promise>
-    void await_suspend(std::coroutine_handle<Promise> handle) noexcept
+    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) noexcept
     {
         promise = &handle.promise();
         promise->pending = calls;
@@ -126,18 +131,23 @@ struct GitReadControl
     bool failed() const { return handle.done() && promise->error != nullptr; }
 };
 
-template<typename T>
-class GitReadTask
+template<typename T> class GitReadTask
 {
 public:
     struct promise_type : GitReadPromiseBase
     {
         std::optional<T> value;
-        GitReadTask get_return_object() { return GitReadTask(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        GitReadTask get_return_object()
+        {
+            return GitReadTask(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         void return_value(T result) { value = std::move(result); }
     };
 
-    GitReadTask(GitReadTask &&other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+    GitReadTask(GitReadTask &&other) noexcept
+        : m_handle(std::exchange(other.m_handle, {}))
+    {
+    }
     GitReadTask &operator=(GitReadTask &&other) noexcept
     {
         if (this != &other) {
@@ -162,7 +172,10 @@ public:
     }
 
 private:
-    explicit GitReadTask(std::coroutine_handle<promise_type> handle) : m_handle(handle) {}
+    explicit GitReadTask(std::coroutine_handle<promise_type> handle)
+        : m_handle(handle)
+    {
+    }
     void reset()
     {
         if (m_handle)
@@ -183,8 +196,7 @@ namespace GitReadDriver {
 void runTogether(const std::vector<GitReadControl> &tasks, const QString &repositoryPath,
                  bool stopAfterFirstFailure = false);
 
-template<typename T>
-T runAlone(GitReadTask<T> task, const QString &repositoryPath)
+template<typename T> T runAlone(GitReadTask<T> task, const QString &repositoryPath)
 {
     runTogether({task.control()}, repositoryPath);
     return task.result();

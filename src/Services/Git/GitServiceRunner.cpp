@@ -75,8 +75,8 @@ QString GitServiceRunner::gitDirectory(const QString &repositoryPath)
 
 QStringList GitServiceRunner::unmergedPaths(const QString &repositoryPath)
 {
-    const QByteArray out = runRaw({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U"),
-                                   QStringLiteral("-z")},
+    const QByteArray out = runRaw({QStringLiteral("diff"), QStringLiteral("--name-only"),
+                                   QStringLiteral("--diff-filter=U"), QStringLiteral("-z")},
                                   repositoryPath);
     QStringList paths;
     for (const QByteArrayView piece : Process::splitRecords(out, '\0')) {

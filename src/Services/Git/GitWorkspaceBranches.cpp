@@ -15,7 +15,8 @@ void autoStashIfNeeded(BranchSwitchMode mode, const QString &message, const QStr
 {
     if (mode == BranchSwitchMode::direct)
         return;
-    const auto status = GitWorkspaceService::runGit({QStringLiteral("status"), QStringLiteral("--porcelain=v1")}, repositoryPath);
+    const auto status =
+        GitWorkspaceService::runGit({QStringLiteral("status"), QStringLiteral("--porcelain=v1")}, repositoryPath);
     if (status.output.isEmpty())
         return;
     GitWorkspaceService::runGit({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("--include-untracked"),
@@ -25,9 +26,9 @@ void autoStashIfNeeded(BranchSwitchMode mode, const QString &message, const QStr
 
 bool refExists(const QString &ref, const QString &repositoryPath)
 {
-    const auto r = GitWorkspaceService::runGit({QStringLiteral("show-ref"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
-                                                endOfOptions, ref},
-                                               repositoryPath, {0, 1});
+    const auto r = GitWorkspaceService::runGit(
+        {QStringLiteral("show-ref"), QStringLiteral("--verify"), QStringLiteral("--quiet"), endOfOptions, ref},
+        repositoryPath, {0, 1});
     return r.exitCode == 0;
 }
 
@@ -53,8 +54,8 @@ QString GitWorkspaceService::localBranchName(const QString &remoteBranch, const 
 }
 
 BranchSwitchPreflight GitWorkspaceService::branchSwitchPreflight(const QString &targetBranch,
-                                                                const std::optional<QString> &sourceRemoteBranch,
-                                                                const QString &repositoryPath)
+                                                                 const std::optional<QString> &sourceRemoteBranch,
+                                                                 const QString &repositoryPath)
 {
     const GitWorkspaceParsers::WorkingTreeChanges changes = loadWorkingTreeChanges(repositoryPath);
     QStringList dirty;
@@ -89,7 +90,8 @@ void GitWorkspaceService::switchBranch(const QString &branch, BranchSwitchMode m
     if (branch.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
     GitNameValidation::refuseOptionLike(branch, QStringLiteral("分支名称"));
-    autoStashIfNeeded(mode, QStringLiteral("Ravidiv：切换到 ") + branch + QStringLiteral(" 前自动贮藏"), repositoryPath);
+    autoStashIfNeeded(mode, QStringLiteral("Ravidiv：切换到 ") + branch + QStringLiteral(" 前自动贮藏"),
+                      repositoryPath);
     runGit({QStringLiteral("switch"), endOfOptions, branch}, repositoryPath);
 }
 
@@ -104,10 +106,13 @@ void GitWorkspaceService::checkoutRemoteBranch(const QString &remoteBranch, cons
     if (refExists(QStringLiteral("refs/heads/") + local, repositoryPath))
         throw GitError::gitCommandFailed(QStringLiteral("本地分支 ") + local + QStringLiteral(" 已存在，请换一个名称"));
     if (!refExists(QStringLiteral("refs/remotes/") + remoteBranch, repositoryPath))
-        throw GitError::gitCommandFailed(QStringLiteral("远程分支 ") + remoteBranch + QStringLiteral(" 不存在，请先抓取远端信息"));
-    autoStashIfNeeded(mode, QStringLiteral("Ravidiv：检出 ") + remoteBranch + QStringLiteral(" 前自动贮藏"), repositoryPath);
-    runGit({QStringLiteral("switch"), QStringLiteral("--track"), QStringLiteral("-c"), local, endOfOptions, remoteBranch},
-           repositoryPath);
+        throw GitError::gitCommandFailed(QStringLiteral("远程分支 ") + remoteBranch
+                                         + QStringLiteral(" 不存在，请先抓取远端信息"));
+    autoStashIfNeeded(mode, QStringLiteral("Ravidiv：检出 ") + remoteBranch + QStringLiteral(" 前自动贮藏"),
+                      repositoryPath);
+    runGit(
+        {QStringLiteral("switch"), QStringLiteral("--track"), QStringLiteral("-c"), local, endOfOptions, remoteBranch},
+        repositoryPath);
 }
 
 void GitWorkspaceService::renameBranch(const QString &oldName, const QString &newName, const QString &repositoryPath)
@@ -133,7 +138,8 @@ void GitWorkspaceService::setUpstream(const QString &branch, const QString &upst
 {
     GitNameValidation::refuseOptionLike(branch, QStringLiteral("分支名称"));
     GitNameValidation::refuseOptionLike(upstream, QStringLiteral("上游分支"));
-    runGit({QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), upstream, endOfOptions, branch}, repositoryPath);
+    runGit({QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), upstream, endOfOptions, branch},
+           repositoryPath);
 }
 
 void GitWorkspaceService::merge(const QString &branch, const QString &repositoryPath)
@@ -153,8 +159,7 @@ QStringList GitWorkspaceService::historyOperationArguments(GitHistoryOperation o
     switch (operation) {
     case GitHistoryOperation::merge:
         return {QStringLiteral("merge"), QStringLiteral("--no-edit"), endOfOptions, revision};
-    case GitHistoryOperation::rebase:
-        return {QStringLiteral("rebase"), endOfOptions, revision};
+    case GitHistoryOperation::rebase: return {QStringLiteral("rebase"), endOfOptions, revision};
     case GitHistoryOperation::cherryPick:
         return {QStringLiteral("cherry-pick"), QStringLiteral("--no-edit"), endOfOptions, revision};
     }
@@ -171,7 +176,8 @@ void GitWorkspaceService::applyHistoryOperation(GitHistoryOperation operation, c
     const auto status = runGit({QStringLiteral("status"), QStringLiteral("--porcelain=v1")}, repositoryPath);
     if (!status.output.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("工作区存在未提交变更，请先提交或贮藏后再执行"));
-    runGit({QStringLiteral("rev-parse"), QStringLiteral("--verify"), endOfOptions, trimmed + QStringLiteral("^{commit}")},
-           repositoryPath);
+    runGit(
+        {QStringLiteral("rev-parse"), QStringLiteral("--verify"), endOfOptions, trimmed + QStringLiteral("^{commit}")},
+        repositoryPath);
     runGit(historyOperationArguments(operation, trimmed), repositoryPath);
 }

@@ -24,7 +24,8 @@ void removeConflictFile(const QString &absolutePath, const QString &path)
     if (!info.exists)
         return;
     if (info.isDirectory)
-        throw GitError::gitCommandFailed(QStringLiteral("冲突路径是文件夹，不会删除：") + LosslessText::displayed(path));
+        throw GitError::gitCommandFailed(QStringLiteral("冲突路径是文件夹，不会删除：")
+                                         + LosslessText::displayed(path));
     QString reason;
     if (!LocalFile::removeFile(absolutePath, &reason))
         throw WorkspaceFileError(WorkspaceFileError::Action::remove, LosslessText::displayed(absolutePath), reason);
@@ -35,9 +36,10 @@ void removeConflictFile(const QString &absolutePath, const QString &path)
 // named "*" must not reach every other file.
 QSet<int> unmergedStages(const QString &path, const QString &repositoryPath)
 {
-    const auto raw = GitWorkspaceService::runGitRaw({QStringLiteral("--literal-pathspecs"), QStringLiteral("ls-files"), QStringLiteral("--unmerged"), QStringLiteral("-z"),
-                                                     QStringLiteral("--"), path},
-                                                    repositoryPath);
+    const auto raw =
+        GitWorkspaceService::runGitRaw({QStringLiteral("--literal-pathspecs"), QStringLiteral("ls-files"),
+                                        QStringLiteral("--unmerged"), QStringLiteral("-z"), QStringLiteral("--"), path},
+                                       repositoryPath);
     QSet<int> stages;
     for (QByteArrayView record : Process::splitRecords(raw.output, '\0')) {
         // "<mode> <object> <stage>\t<path>"
@@ -73,14 +75,16 @@ void requireTextConflict(const QString &file, const QString &path, const QString
 {
     bool text = true;
     for (const QString &stage : {QStringLiteral(":2:"), QStringLiteral(":3:")}) {
-        const auto side = GitWorkspaceService::runGitRaw({QStringLiteral("show"), stage + path}, repositoryPath, {0, 128});
+        const auto side =
+            GitWorkspaceService::runGitRaw({QStringLiteral("show"), stage + path}, repositoryPath, {0, 128});
         if (side.exitCode == 0)
             text = text && isText(side.output);
     }
     if (const auto bytes = LocalFile::readRegularFile(file))
         text = text && isText(*bytes);
     if (!text)
-        throw GitError::gitCommandFailed(QStringLiteral("二进制或非 UTF-8 文件不能按文本编辑，请采用当前或传入一侧的版本"));
+        throw GitError::gitCommandFailed(
+            QStringLiteral("二进制或非 UTF-8 文件不能按文本编辑，请采用当前或传入一侧的版本"));
 }
 
 } // namespace
@@ -104,8 +108,7 @@ QStringList GitWorkspaceService::operationControlArguments(GitOperationKind kind
         if (!supportsSkip(kind))
             throw GitError::gitCommandFailed(QStringLiteral("合并操作不支持跳过"));
         return {word, QStringLiteral("--skip")};
-    case ControlAction::abort:
-        return {word, QStringLiteral("--abort")};
+    case ControlAction::abort: return {word, QStringLiteral("--abort")};
     }
     return {};
 }
@@ -181,13 +184,16 @@ void GitWorkspaceService::resolveConflict(const QString &path, const std::option
     requireUnmerged(path, repositoryPath);
     if (!resolution) {
         removeConflictFile(file, path);
-        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), path}, repositoryPath);
+        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("--ignore-unmatch"),
+                QStringLiteral("--"), path},
+               repositoryPath);
         return;
     }
 
     const LocalFile::Status info = LocalFile::status(file);
     if (info.isDirectory)
-        throw GitError::gitCommandFailed(QStringLiteral("冲突路径是文件夹，不能写入：") + LosslessText::displayed(path));
+        throw GitError::gitCommandFailed(QStringLiteral("冲突路径是文件夹，不能写入：")
+                                         + LosslessText::displayed(path));
     requireTextConflict(file, path, repositoryPath);
     // A link is replaced by the file, never written through; a file keeps its mode.
     std::optional<unsigned> mode;
@@ -208,13 +214,17 @@ void GitWorkspaceService::acceptConflictSide(const QString &path, ConflictSide s
     const int stage = side == ConflictSide::current ? 2 : 3;
     if (stages.contains(stage)) {
         // git writes the recorded blob itself: bytes, line endings and mode as stored.
-        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("checkout"), side == ConflictSide::current ? QStringLiteral("--ours") : QStringLiteral("--theirs"),
+        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("checkout"),
+                side == ConflictSide::current ? QStringLiteral("--ours") : QStringLiteral("--theirs"),
                 QStringLiteral("--"), path},
                repositoryPath);
-        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), path}, repositoryPath);
+        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), path},
+               repositoryPath);
         return;
     }
     // That side deleted the file.
     removeConflictFile(file, path);
-    runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), path}, repositoryPath);
+    runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("--ignore-unmatch"),
+            QStringLiteral("--"), path},
+           repositoryPath);
 }

@@ -22,8 +22,9 @@ qint64 sizeOf(const WorkingTreeChange &change, const QString &repositoryPath)
 {
     if (change.area == WorkingTreeArea::unstaged)
         return LocalFile::status(repositoryPath + u'/' + change.path).size;
-    const auto out = GitWorkspaceService::runGit({QStringLiteral("cat-file"), QStringLiteral("-s"), QStringLiteral(":") + change.path},
-                                                 repositoryPath, {0, 128});
+    const auto out = GitWorkspaceService::runGit(
+        {QStringLiteral("cat-file"), QStringLiteral("-s"), QStringLiteral(":") + change.path}, repositoryPath,
+        {0, 128});
     return out.exitCode == 0 ? out.output.trimmed().toLongLong() : 0;
 }
 
@@ -76,12 +77,14 @@ QList<GitStashFile> GitWorkspaceService::stashChangedFiles(const QString &stash,
         throw GitError::gitCommandFailed(QStringLiteral("贮藏引用不能为空"));
     GitNameValidation::refuseOptionLike(stash, QStringLiteral("贮藏引用"));
     const QStringList show{QStringLiteral("stash"), QStringLiteral("show"), QStringLiteral("--include-untracked")};
-    const auto nameStatus = runGitRaw(show + QStringList{QStringLiteral("--name-status"), QStringLiteral("-z"),
-                                                         QStringLiteral("--end-of-options"), stash},
+    const auto nameStatus = runGitRaw(show
+                                          + QStringList{QStringLiteral("--name-status"), QStringLiteral("-z"),
+                                                        QStringLiteral("--end-of-options"), stash},
                                       repositoryPath);
-    const auto numstat = runGitRaw(show + QStringList{QStringLiteral("--numstat"), QStringLiteral("-z"),
-                                                      QStringLiteral("--end-of-options"), stash},
-                                   repositoryPath);
+    const auto numstat = runGitRaw(
+        show
+            + QStringList{QStringLiteral("--numstat"), QStringLiteral("-z"), QStringLiteral("--end-of-options"), stash},
+        repositoryPath);
     QList<GitStashFile> files;
     for (const ChangedFile &changed : CommitService::parseNameStatusAndNumstat(nameStatus.output, numstat.output)) {
         GitStashFile file;
@@ -95,7 +98,8 @@ QList<GitStashFile> GitWorkspaceService::stashChangedFiles(const QString &stash,
     return files;
 }
 
-FileDiff GitWorkspaceService::stashFileDiff(const QString &stash, const GitStashFile &file, const QString &repositoryPath)
+FileDiff GitWorkspaceService::stashFileDiff(const QString &stash, const GitStashFile &file,
+                                            const QString &repositoryPath)
 {
     if (stash.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("贮藏引用不能为空"));
@@ -111,9 +115,9 @@ FileDiff GitWorkspaceService::stashFileDiff(const QString &stash, const GitStash
     if (output.isEmpty()) {
         // Untracked files of a stash live in its third parent.
         const QString untracked = stash + QStringLiteral("^3");
-        const auto hasUntracked = runGit({QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                          QStringLiteral("--end-of-options"), untracked},
-                                         repositoryPath, {0, 128});
+        const auto hasUntracked = runGit(
+            {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--end-of-options"), untracked},
+            repositoryPath, {0, 128});
         if (hasUntracked.exitCode == 0) {
             QStringList untrackedArgs{QStringLiteral("--literal-pathspecs"), QStringLiteral("diff")};
             untrackedArgs << diffOptions() << QStringLiteral("--end-of-options") << emptyTree << untracked

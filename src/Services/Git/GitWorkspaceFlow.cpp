@@ -9,9 +9,10 @@ const QString endOfOptions = QStringLiteral("--end-of-options");
 
 bool localBranchExists(const QString &name, const QString &repositoryPath)
 {
-    const auto r = GitWorkspaceService::runGit({QStringLiteral("show-ref"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
-                                                endOfOptions, QStringLiteral("refs/heads/") + name},
-                                               repositoryPath, {0, 1});
+    const auto r =
+        GitWorkspaceService::runGit({QStringLiteral("show-ref"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
+                                     endOfOptions, QStringLiteral("refs/heads/") + name},
+                                    repositoryPath, {0, 1});
     return r.exitCode == 0;
 }
 
@@ -33,16 +34,20 @@ void GitWorkspaceService::gitFlowInit(const GitFlowConfiguration &configuration,
     // otherwise turn "branch <development> <production>" into deleting production.
     GitNameValidation::requireArgument(configuration.productionBranch, QStringLiteral("生产分支名称"));
     GitNameValidation::requireArgument(configuration.developmentBranch, QStringLiteral("开发分支名称"));
-    GitNameValidation::requireBranchName(configuration.productionBranch, repositoryPath, QStringLiteral("生产分支名称"));
-    GitNameValidation::requireBranchName(configuration.developmentBranch, repositoryPath, QStringLiteral("开发分支名称"));
+    GitNameValidation::requireBranchName(configuration.productionBranch, repositoryPath,
+                                         QStringLiteral("生产分支名称"));
+    GitNameValidation::requireBranchName(configuration.developmentBranch, repositoryPath,
+                                         QStringLiteral("开发分支名称"));
     for (const QString &prefix : {configuration.featurePrefix, configuration.releasePrefix, configuration.hotfixPrefix})
         requirePrefix(prefix, repositoryPath);
 
     if (!localBranchExists(configuration.productionBranch, repositoryPath))
-        throw GitError::gitCommandFailed(QStringLiteral("生产分支 ") + configuration.productionBranch + QStringLiteral(" 不存在"));
+        throw GitError::gitCommandFailed(QStringLiteral("生产分支 ") + configuration.productionBranch
+                                         + QStringLiteral(" 不存在"));
     if (!localBranchExists(configuration.developmentBranch, repositoryPath))
-        runGit({QStringLiteral("branch"), endOfOptions, configuration.developmentBranch, configuration.productionBranch},
-               repositoryPath);
+        runGit(
+            {QStringLiteral("branch"), endOfOptions, configuration.developmentBranch, configuration.productionBranch},
+            repositoryPath);
 
     const QList<std::pair<QString, QString>> entries{
         {QStringLiteral("gitflow.branch.master"), configuration.productionBranch},
@@ -62,10 +67,10 @@ void GitWorkspaceService::gitFlowStart(GitFlowBranchKind kind, const QString &na
     if (trimmed.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
     GitNameValidation::refuseOptionLike(trimmed, QStringLiteral("分支名称"));
-    const QString base = kind == GitFlowBranchKind::hotfix ? configuration.productionBranch
-                                                           : configuration.developmentBranch;
-    GitNameValidation::requireArgument(base, kind == GitFlowBranchKind::hotfix ? QStringLiteral("生产分支名称")
-                                                                               : QStringLiteral("开发分支名称"));
+    const QString base =
+        kind == GitFlowBranchKind::hotfix ? configuration.productionBranch : configuration.developmentBranch;
+    GitNameValidation::requireArgument(
+        base, kind == GitFlowBranchKind::hotfix ? QStringLiteral("生产分支名称") : QStringLiteral("开发分支名称"));
     const QString branch = prefix(kind, configuration) + trimmed;
     GitNameValidation::requireBranchName(branch, repositoryPath);
 
@@ -107,8 +112,9 @@ void GitWorkspaceService::updateSubmodules(const QStringList &paths, const QStri
 {
     // May clone a submodule from its remote.
     const QStringList arguments = updateSubmodulesArguments(paths);
-    checkedOutput(GitCommandRunner::shared().run(gitCommand(arguments, repositoryPath, {0}, GitCommand::Profile::remote)),
-                  arguments);
+    checkedOutput(
+        GitCommandRunner::shared().run(gitCommand(arguments, repositoryPath, {0}, GitCommand::Profile::remote)),
+        arguments);
 }
 
 void GitWorkspaceService::syncSubmodules(const QString &repositoryPath)

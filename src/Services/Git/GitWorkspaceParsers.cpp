@@ -4,7 +4,6 @@
 #include "Platform/Process.h"
 #include "Utilities/NaturalOrder.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -81,19 +80,13 @@ std::optional<FileStatus> fileStatus(char statusCode)
     switch (statusCode) {
     case 'M':
     case 'T':
-    case 'U':
-        return FileStatus::modified;
-    case 'A':
-        return FileStatus::added;
-    case 'D':
-        return FileStatus::deleted;
+    case 'U': return FileStatus::modified;
+    case 'A': return FileStatus::added;
+    case 'D': return FileStatus::deleted;
     case 'R':
-    case 'C':
-        return FileStatus::renamed;
-    case '?':
-        return FileStatus::untracked;
-    default:
-        return std::nullopt;
+    case 'C': return FileStatus::renamed;
+    case '?': return FileStatus::untracked;
+    default: return std::nullopt;
     }
 }
 
@@ -143,11 +136,13 @@ WorkingTreeChanges parseStatusList(QByteArrayView output)
         }
         if (x != ' ' && x != '?') {
             if (const auto status = fileStatus(x))
-                result.staged.append({path, oldPath, *status, WorkingTreeArea::staged, std::nullopt, std::nullopt, true});
+                result.staged.append(
+                    {path, oldPath, *status, WorkingTreeArea::staged, std::nullopt, std::nullopt, true});
         }
         if (y != ' ') {
             if (const auto status = fileStatus(y))
-                result.unstaged.append({path, oldPath, *status, WorkingTreeArea::unstaged, std::nullopt, std::nullopt, true});
+                result.unstaged.append(
+                    {path, oldPath, *status, WorkingTreeArea::unstaged, std::nullopt, std::nullopt, true});
         }
     }
     sortInFileBrowserOrder(result.staged);
@@ -178,7 +173,8 @@ void sortInFileBrowserOrder(QList<WorkingTreeChange> &changes)
 
 QString branchRecordFormat()
 {
-    return QStringLiteral("--format=%(refname:short)%00%(objectname:short)%00%(subject)%00%(committerdate:unix)%00%(upstream:short)");
+    return QStringLiteral(
+        "--format=%(refname:short)%00%(objectname:short)%00%(subject)%00%(committerdate:unix)%00%(upstream:short)");
 }
 
 std::optional<Branch> parseBranchRecord(QByteArrayView line, bool isLocal, const QString &currentBranch)
@@ -492,10 +488,8 @@ QString rebaseProgressText(QByteArrayView msgnum, QByteArrayView end)
 const QList<OperationMarker> &operationMarkers()
 {
     static const QList<OperationMarker> markers{
-        {"MERGE_HEAD", GitOperationKind::merge},
-        {"rebase-merge", GitOperationKind::rebase},
-        {"rebase-apply", GitOperationKind::rebase},
-        {"CHERRY_PICK_HEAD", GitOperationKind::cherryPick},
+        {"MERGE_HEAD", GitOperationKind::merge},    {"rebase-merge", GitOperationKind::rebase},
+        {"rebase-apply", GitOperationKind::rebase}, {"CHERRY_PICK_HEAD", GitOperationKind::cherryPick},
         {"REVERT_HEAD", GitOperationKind::revert},
     };
     return markers;

@@ -86,7 +86,7 @@ struct SubmoduleName
     QString name;
     QString url;
 };
-using SubmoduleNames = QHash<QString, SubmoduleName>;   // by path
+using SubmoduleNames = QHash<QString, SubmoduleName>; // by path
 
 struct SubmodulePathEntry
 {
@@ -102,7 +102,7 @@ struct IndexGitlink
 {
     QString path;
     QString hash;
-    bool unmerged = false;   // recorded in a conflict stage
+    bool unmerged = false; // recorded in a conflict stage
 };
 // "ls-files --stage -z": the submodule entries (mode 160000) in index order, one per path.
 QList<IndexGitlink> parseIndexGitlinks(QByteArrayView output);

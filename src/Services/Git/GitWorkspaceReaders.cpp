@@ -52,16 +52,16 @@ const QStringList kStagedCountArguments{QStringLiteral("diff"), QStringLiteral("
 const QStringList kUnstagedCountArguments{QStringLiteral("diff"), QStringLiteral("--numstat"), QStringLiteral("-z"),
                                           QStringLiteral("--no-renames")};
 
-const QStringList kCurrentBranchArguments{QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
-                                          QStringLiteral("HEAD")};
+const QStringList kCurrentBranchArguments{QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"),
+                                          QStringLiteral("--short"), QStringLiteral("HEAD")};
 // All Git Flow keys in one read; status 1 means none is set.
-const QStringList kGitFlowArguments{QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("-z"), QStringLiteral("--get-regexp"),
-                                    QStringLiteral("^gitflow\\.")};
+const QStringList kGitFlowArguments{QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("-z"),
+                                    QStringLiteral("--get-regexp"), QStringLiteral("^gitflow\\.")};
 
 QStringList branchArguments(const QString &refPrefix)
 {
-    return {QStringLiteral("for-each-ref"), QStringLiteral("--sort=-committerdate"), GitWorkspaceParsers::branchRecordFormat(),
-            refPrefix};
+    return {QStringLiteral("for-each-ref"), QStringLiteral("--sort=-committerdate"),
+            GitWorkspaceParsers::branchRecordFormat(), refPrefix};
 }
 
 } // namespace
@@ -139,9 +139,10 @@ GitReadTask<QList<GitRemoteInfo>> remotes()
 
 GitReadTask<QList<GitTagInfo>> tags()
 {
-    const QStringList arguments{QStringLiteral("for-each-ref"), QStringLiteral("--sort=-creatordate"),
-                                QStringLiteral("--format=%(refname:short)%00%(objectname:short)%00%(creatordate:unix)%00%(subject)"),
-                                QStringLiteral("refs/tags")};
+    const QStringList arguments{
+        QStringLiteral("for-each-ref"), QStringLiteral("--sort=-creatordate"),
+        QStringLiteral("--format=%(refname:short)%00%(objectname:short)%00%(creatordate:unix)%00%(subject)"),
+        QStringLiteral("refs/tags")};
     const auto out = co_await git(arguments);
     co_return parseTagList(out.output);
 }
@@ -156,7 +157,8 @@ GitReadTask<QList<GitStashInfo>> stashes()
 
 GitReadTask<QList<GitWorktreeInfo>> worktrees()
 {
-    const QStringList arguments{QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain"), QStringLiteral("-z")};
+    const QStringList arguments{QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain"),
+                                QStringLiteral("-z")};
     const auto out = co_await git(arguments);
     co_return parseWorktreeList(out.output);
 }
@@ -168,24 +170,24 @@ namespace {
 // depth at once) and one per checked-out submodule.
 struct SubmoduleLevel
 {
-    QString directory;   // absolute
-    QString prefix;      // shown before the paths of this level: "" or "libs/a/"
+    QString directory; // absolute
+    QString prefix; // shown before the paths of this level: "" or "libs/a/"
 };
 
 struct SubmoduleLine
 {
     QChar state;
     QString hash;
-    QString path;               // as shown, with the level's prefix
-    QString directory;          // checked-out submodules: where it lives
-    qsizetype child = -1;       // its own level, when it has submodules
-    bool endsListing = false;   // git stops here (HEAD unreadable)
+    QString path; // as shown, with the level's prefix
+    QString directory; // checked-out submodules: where it lives
+    qsizetype child = -1; // its own level, when it has submodules
+    bool endsListing = false; // git stops here (HEAD unreadable)
 };
 
 struct SubmoduleLevelLines
 {
     QList<SubmoduleLine> lines;
-    bool endsListing = false;   // a submodule without a ".gitmodules" entry: git stops after the lines before it
+    bool endsListing = false; // a submodule without a ".gitmodules" entry: git stops after the lines before it
 };
 
 bool hasModulesFile(const QString &directory)
@@ -199,7 +201,8 @@ bool configTrue(const QString &value)
     if (value.isNull())
         return true;
     const QString v = value.trimmed().toLower();
-    return v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("on") || v == QLatin1String("1");
+    return v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("on")
+        || v == QLatin1String("1");
 }
 
 // A "submodule.active" pattern: the whole tree ("." or ""), the path itself, a folder above
@@ -252,18 +255,21 @@ GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath)
 
     std::vector<SubmoduleLevel> levels{{root, QString()}};
     std::vector<SubmoduleLevelLines> found(1);
-    SubmoduleNames names;   // of the top level: names and URLs are shown for its submodules only
+    SubmoduleNames names; // of the top level: names and URLs are shown for its submodules only
     std::vector<size_t> depth{0};
     while (!depth.empty()) {
         std::vector<GitCall> reads;
         for (size_t level : depth) {
             const QString &dir = levels[level].directory;
-            reads.push_back({{QStringLiteral("-C"), dir, QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--file"),
-                              QStringLiteral(".gitmodules"), QStringLiteral("--get-regexp"), QStringLiteral("^submodule\\.")},
-                             {0, 1}});
-            reads.push_back({{QStringLiteral("-C"), dir, QStringLiteral("ls-files"), QStringLiteral("--stage"), QStringLiteral("-z")}, {0}});
-            reads.push_back({{QStringLiteral("-C"), dir, QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--get-regexp"),
-                              QStringLiteral("^submodule\\.")},
+            reads.push_back(
+                {{QStringLiteral("-C"), dir, QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--file"),
+                  QStringLiteral(".gitmodules"), QStringLiteral("--get-regexp"), QStringLiteral("^submodule\\.")},
+                 {0, 1}});
+            reads.push_back({{QStringLiteral("-C"), dir, QStringLiteral("ls-files"), QStringLiteral("--stage"),
+                              QStringLiteral("-z")},
+                             {0}});
+            reads.push_back({{QStringLiteral("-C"), dir, QStringLiteral("config"), QStringLiteral("-z"),
+                              QStringLiteral("--get-regexp"), QStringLiteral("^submodule\\.")},
                              {0, 1}});
         }
         const std::vector<GitReply> replies = co_await gitAll(std::move(reads));
@@ -281,7 +287,8 @@ GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath)
                 nameOf.insert(entry.path, entry.name);
                 if (level == 0) {
                     // Shown on screen, never given to git: a token in the address stays out.
-                    const QString url = modules.value(QStringLiteral("submodule.") + entry.name + QStringLiteral(".url"));
+                    const QString url =
+                        modules.value(QStringLiteral("submodule.") + entry.name + QStringLiteral(".url"));
                     names.insert(entry.path, {entry.name, remoteURLWithoutCredentials(url.trimmed())});
                 }
             }
@@ -312,11 +319,14 @@ GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath)
                     continue;
                 }
                 bool active = false;
-                if (const auto flag = config.constFind(QStringLiteral("submodule.") + *name + QStringLiteral(".active")); flag != config.cend())
+                if (const auto flag =
+                        config.constFind(QStringLiteral("submodule.") + *name + QStringLiteral(".active"));
+                    flag != config.cend())
                     active = configTrue(*flag);
                 else if (activeSet)
-                    active = std::any_of(activePatterns.cbegin(), activePatterns.cend(),
-                                         [&](const QString &pattern) { return matchesActivePattern(pattern, link.path); });
+                    active = std::any_of(activePatterns.cbegin(), activePatterns.cend(), [&](const QString &pattern) {
+                        return matchesActivePattern(pattern, link.path);
+                    });
                 else
                     active = config.contains(QStringLiteral("submodule.") + *name + QStringLiteral(".url"));
                 line.directory = dir + u'/' + link.path;
@@ -411,10 +421,11 @@ GitReadTask<BranchTrackingStatus> tracking()
     // The counts name the upstream as "@{upstream}", so both commands start together instead
     // of one after the other; without an upstream the count's failure is never looked at.
     std::vector<GitCall> calls;
-    calls.push_back({{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("--symbolic-full-name"),
-                      QStringLiteral("@{upstream}")},
+    calls.push_back({{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
+                      QStringLiteral("--symbolic-full-name"), QStringLiteral("@{upstream}")},
                      GitAccept::zeroOr128});
-    calls.push_back({{QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"), QStringLiteral("@{upstream}...HEAD")}});
+    calls.push_back({{QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"),
+                      QStringLiteral("@{upstream}...HEAD")}});
     const std::vector<GitReply> replies = co_await gitAll(std::move(calls));
     const auto &upstreamOut = replies[0].get();
     if (upstreamOut.exitCode == 128)
@@ -435,7 +446,8 @@ GitReadTask<std::optional<GitOperationStatus>> operationStatus(QString repositor
         // A Git directory whose path holds a line feed: ask for each marker on its own.
         std::vector<GitCall> calls;
         for (const OperationMarker &marker : markers)
-            calls.push_back({{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QString::fromLatin1(marker.name)}});
+            calls.push_back(
+                {{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QString::fromLatin1(marker.name)}});
         const std::vector<GitReply> replies = co_await gitAll(std::move(calls));
         paths.clear();
         for (const GitReply &reply : replies)
@@ -451,8 +463,8 @@ GitReadTask<std::optional<GitOperationStatus>> operationStatus(QString repositor
     if (!kind)
         co_return std::nullopt;
 
-    const QStringList conflictArguments{QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U"),
-                                        QStringLiteral("-z")};
+    const QStringList conflictArguments{QStringLiteral("diff"), QStringLiteral("--name-only"),
+                                        QStringLiteral("--diff-filter=U"), QStringLiteral("-z")};
     const auto conflicts = co_await git(conflictArguments);
     GitOperationStatus status;
     status.kind = *kind;
@@ -482,7 +494,8 @@ GitReadTask<GitFlowState> gitFlowState()
     const auto heads = co_await git(headsArguments);
     GitFlowState state;
     state.configuration = configuration;
-    state.activeBranches = activeGitFlowBranches(*configuration, parseBranchList(heads.output, true, parseCurrentBranch(current.output)));
+    state.activeBranches =
+        activeGitFlowBranches(*configuration, parseBranchList(heads.output, true, parseCurrentBranch(current.output)));
     co_return state;
 }
 
@@ -563,8 +576,9 @@ std::optional<QString> GitWorkspaceService::rebaseProgress(const QString &reposi
 {
     for (const char *directory : {"rebase-merge", "rebase-apply"}) {
         try {
-            const auto out = runGitRaw({QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QString::fromLatin1(directory)},
-                                       repositoryPath);
+            const auto out =
+                runGitRaw({QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QString::fromLatin1(directory)},
+                          repositoryPath);
             if (auto progress = rebaseProgressIn(joinedGitPath(repositoryPath, trimmedText(out.output))))
                 return progress;
         } catch (const std::exception &) {
@@ -576,7 +590,8 @@ std::optional<QString> GitWorkspaceService::rebaseProgress(const QString &reposi
 
 std::optional<QString> GitWorkspaceService::configValue(const QString &key, const QString &repositoryPath)
 {
-    const auto out = runGitRaw({QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("--get"), key}, repositoryPath, {0, 1});
+    const auto out = runGitRaw({QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("--get"), key},
+                               repositoryPath, {0, 1});
     const QString value = trimmedText(out.output);
     if (value.isEmpty())
         return std::nullopt;

@@ -22,8 +22,8 @@ QStringList stashRestoreArguments(const QString &verb, const QString &stash, boo
 // The stash reflog's tip, empty when there is no stash at all.
 QString stashTip(const QString &repositoryPath)
 {
-    return GitWorkspaceService::runGit({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
-                                        QStringLiteral("refs/stash")},
+    return GitWorkspaceService::runGit({QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                        QStringLiteral("--quiet"), QStringLiteral("refs/stash")},
                                        repositoryPath, {0, 1})
         .output.trimmed();
 }
@@ -39,7 +39,8 @@ QStringList GitWorkspaceService::createTagArguments(const QString &name, const Q
     // Options go before "--end-of-options": git reads nothing after it as an option.
     if (trimmedMessage.isEmpty())
         return {QStringLiteral("tag"), endOfOptions, trimmedName};
-    return {QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("-m"), trimmedMessage, endOfOptions, trimmedName};
+    return {QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("-m"),
+            trimmedMessage,        endOfOptions,         trimmedName};
 }
 
 void GitWorkspaceService::createTag(const QString &name, const QString &message, const QString &repositoryPath)
@@ -72,17 +73,19 @@ void GitWorkspaceService::pushTag(const QString &tag, const QString &remote, con
                     repositoryPath, progress);
 }
 
-QFuture<void> GitWorkspaceService::pushTagAsync(const QString &tag, const QString &remote, const QString &repositoryPath,
-                                                const ProgressHandler &progress)
+QFuture<void> GitWorkspaceService::pushTagAsync(const QString &tag, const QString &remote,
+                                                const QString &repositoryPath, const ProgressHandler &progress)
 {
     return Async::run([=] { pushTag(tag, remote, repositoryPath, progress); });
 }
 
-void GitWorkspaceService::pushTags(const QString &remote, const QString &repositoryPath, const ProgressHandler &progress)
+void GitWorkspaceService::pushTags(const QString &remote, const QString &repositoryPath,
+                                   const ProgressHandler &progress)
 {
     GitNameValidation::requireArgument(remote, QStringLiteral("远端名称"));
-    runGitStreaming({QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--tags"), endOfOptions, remote},
-                    repositoryPath, progress);
+    runGitStreaming(
+        {QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--tags"), endOfOptions, remote},
+        repositoryPath, progress);
 }
 
 QFuture<void> GitWorkspaceService::pushTagsAsync(const QString &remote, const QString &repositoryPath,
@@ -143,7 +146,9 @@ void GitWorkspaceService::stashBranch(const QString &name, const QString &stash,
 
 void GitWorkspaceService::stashDrop(const QString &stash, const QString &repositoryPath)
 {
-    runGit({QStringLiteral("stash"), QStringLiteral("drop"), endOfOptions, GitNameValidation::requireArgument(stash, kStash)}, repositoryPath);
+    runGit({QStringLiteral("stash"), QStringLiteral("drop"), endOfOptions,
+            GitNameValidation::requireArgument(stash, kStash)},
+           repositoryPath);
 }
 
 QString GitWorkspaceService::stashReference(const QString &hash, const QString &repositoryPath)
@@ -189,7 +194,9 @@ void GitWorkspaceService::addWorktree(const QString &path, const std::optional<Q
 
 void GitWorkspaceService::removeWorktree(const QString &path, const QString &repositoryPath)
 {
-    runGit({QStringLiteral("worktree"), QStringLiteral("remove"), endOfOptions, GitNameValidation::requireArgument(path, kWorktreePath)}, repositoryPath);
+    runGit({QStringLiteral("worktree"), QStringLiteral("remove"), endOfOptions,
+            GitNameValidation::requireArgument(path, kWorktreePath)},
+           repositoryPath);
 }
 
 void GitWorkspaceService::pruneWorktrees(const QString &repositoryPath)

@@ -26,7 +26,8 @@ GitCommand GitWorkspaceService::gitCommand(const QStringList &arguments, const Q
     return command;
 }
 
-GitWorkspaceService::GitRawOutput GitWorkspaceService::checkedOutput(GitCommandResult &&result, const QStringList &arguments)
+GitWorkspaceService::GitRawOutput GitWorkspaceService::checkedOutput(GitCommandResult &&result,
+                                                                     const QStringList &arguments)
 {
     result.throwIfNotRun();
     if (!result.accepted)
@@ -41,7 +42,8 @@ GitWorkspaceService::GitOutput GitWorkspaceService::runGit(const QStringList &ar
     return {Process::decodeLossy(r.output), r.exitCode};
 }
 
-GitWorkspaceService::GitRawOutput GitWorkspaceService::runGitRaw(const QStringList &arguments, const QString &repositoryPath,
+GitWorkspaceService::GitRawOutput GitWorkspaceService::runGitRaw(const QStringList &arguments,
+                                                                 const QString &repositoryPath,
                                                                  const QSet<int> &acceptedExitCodes)
 {
     return runChecked(gitCommand(arguments, repositoryPath, acceptedExitCodes));

@@ -27,12 +27,12 @@ class GitWorkspaceService
 public:
     struct GitOutput
     {
-        QString output;   // standard output as git wrote it (lossy UTF-8), not trimmed
+        QString output; // standard output as git wrote it (lossy UTF-8), not trimmed
         int exitCode = 0;
     };
     struct GitRawOutput
     {
-        QByteArray output;  // standard output bytes, for content that must stay byte-exact
+        QByteArray output; // standard output bytes, for content that must stay byte-exact
         int exitCode = 0;
     };
 

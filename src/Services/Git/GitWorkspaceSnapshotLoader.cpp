@@ -32,10 +32,10 @@ GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repository
 
     // The order of this list is the order the results are taken in, so the first failing
     // part in it decides the error.
-    GitReadDriver::runTogether({changes.control(), stagedCounts.control(), unstagedCounts.control(), localBranches.control(),
-                                remoteBranches.control(), remotes.control(), tags.control(), stashes.control(),
-                                worktrees.control(), operation.control(), gitFlow.control(), submodules.control(),
-                                head.control(), tracking.control()},
+    GitReadDriver::runTogether({changes.control(), stagedCounts.control(), unstagedCounts.control(),
+                                localBranches.control(), remoteBranches.control(), remotes.control(), tags.control(),
+                                stashes.control(), worktrees.control(), operation.control(), gitFlow.control(),
+                                submodules.control(), head.control(), tracking.control()},
                                repositoryPath, /*stopAfterFirstFailure=*/true);
 
     GitWorkspaceSnapshot snapshot;
@@ -55,7 +55,8 @@ GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repository
     // same moment, instead of a second listing.
     if (const auto configuration = gitFlow.result()) {
         snapshot.gitFlow.configuration = configuration;
-        snapshot.gitFlow.activeBranches = GitWorkspaceParsers::activeGitFlowBranches(*configuration, snapshot.localBranches);
+        snapshot.gitFlow.activeBranches =
+            GitWorkspaceParsers::activeGitFlowBranches(*configuration, snapshot.localBranches);
     } else {
         snapshot.gitFlow = GitFlowState::empty();
     }
@@ -66,7 +67,8 @@ GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repository
     return snapshot;
 }
 
-GitWorkspaceSnapshot GitWorkspaceService::refreshWorkingTree(const QString &repositoryPath, const GitWorkspaceSnapshot &previous,
+GitWorkspaceSnapshot GitWorkspaceService::refreshWorkingTree(const QString &repositoryPath,
+                                                             const GitWorkspaceSnapshot &previous,
                                                              const ChangesListed &listed)
 {
     namespace Reads = GitWorkspaceReads;
@@ -77,8 +79,8 @@ GitWorkspaceSnapshot GitWorkspaceService::refreshWorkingTree(const QString &repo
     auto operation = Reads::operationStatus(repositoryPath);
     auto head = Reads::headCommit();
     auto tracking = Reads::tracking();
-    GitReadDriver::runTogether({changes.control(), stagedCounts.control(), unstagedCounts.control(), currentBranch.control(),
-                                operation.control(), head.control(), tracking.control()},
+    GitReadDriver::runTogether({changes.control(), stagedCounts.control(), unstagedCounts.control(),
+                                currentBranch.control(), operation.control(), head.control(), tracking.control()},
                                repositoryPath, /*stopAfterFirstFailure=*/true);
 
     GitWorkspaceSnapshot snapshot = previous;

@@ -47,8 +47,8 @@ QString graphemePrefix(const QString &text, qsizetype count)
 // not the wording of the branch label.
 void refuseDetachedHead(const QString &repositoryPath, const QString &message)
 {
-    const auto r = GitWorkspaceService::runGit({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("HEAD")},
-                                               repositoryPath, {0, 1});
+    const auto r = GitWorkspaceService::runGit(
+        {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("HEAD")}, repositoryPath, {0, 1});
     if (r.exitCode != 0)
         throw GitError::gitCommandFailed(message);
 }
@@ -124,29 +124,37 @@ void GitWorkspaceService::stagePaths(const QStringList &paths, const QString &re
                                      const CountHandler &progress)
 {
     const auto one = [&repositoryPath](const QString &path) { stage(path, repositoryPath); };
-    applyInBatches(paths, one, [&](const QStringList &batch) {
-        withPathspecFile(batch, one, [&](const QStringList &pathspec) {
-            runGit(QStringList{QStringLiteral("--literal-pathspecs"), QStringLiteral("add")} + pathspec, repositoryPath);
-        });
-    }, progress);
+    applyInBatches(
+        paths, one,
+        [&](const QStringList &batch) {
+            withPathspecFile(batch, one, [&](const QStringList &pathspec) {
+                runGit(QStringList{QStringLiteral("--literal-pathspecs"), QStringLiteral("add")} + pathspec,
+                       repositoryPath);
+            });
+        },
+        progress);
 }
 
 void GitWorkspaceService::unstagePaths(const QStringList &paths, const QString &repositoryPath,
                                        const CountHandler &progress)
 {
     const auto one = [&repositoryPath](const QString &path) { unstage(path, repositoryPath); };
-    applyInBatches(paths, one, [&](const QStringList &batch) {
-        withPathspecFile(batch, one, [&](const QStringList &pathspec) {
-            // As for one path: restore needs a HEAD, reset takes over without one.
-            const auto restored = runGit(QStringList{QStringLiteral("--literal-pathspecs"), QStringLiteral("restore"),
-                                                     QStringLiteral("--staged")} + pathspec,
-                                         repositoryPath, {0, 1, 128});
-            if (restored.exitCode != 0)
-                runGit(QStringList{QStringLiteral("--literal-pathspecs"), QStringLiteral("reset")} + pathspec
-                           + QStringList{QStringLiteral("HEAD"), QStringLiteral("--")},
-                       repositoryPath);
-        });
-    }, progress);
+    applyInBatches(
+        paths, one,
+        [&](const QStringList &batch) {
+            withPathspecFile(batch, one, [&](const QStringList &pathspec) {
+                // As for one path: restore needs a HEAD, reset takes over without one.
+                const auto restored = runGit(QStringList{QStringLiteral("--literal-pathspecs"),
+                                                         QStringLiteral("restore"), QStringLiteral("--staged")}
+                                                 + pathspec,
+                                             repositoryPath, {0, 1, 128});
+                if (restored.exitCode != 0)
+                    runGit(QStringList{QStringLiteral("--literal-pathspecs"), QStringLiteral("reset")} + pathspec
+                               + QStringList{QStringLiteral("HEAD"), QStringLiteral("--")},
+                           repositoryPath);
+            });
+        },
+        progress);
 }
 
 void GitWorkspaceService::stage(const QString &path, const QString &repositoryPath)
@@ -158,10 +166,13 @@ void GitWorkspaceService::stage(const QString &path, const QString &repositoryPa
 void GitWorkspaceService::unstage(const QString &path, const QString &repositoryPath)
 {
     // restore needs a HEAD; in an unborn repository it fails and reset takes over.
-    const auto restored = runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("restore"), QStringLiteral("--staged"), QStringLiteral("--"), path},
+    const auto restored = runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("restore"),
+                                  QStringLiteral("--staged"), QStringLiteral("--"), path},
                                  repositoryPath, {0, 1, 128});
     if (restored.exitCode != 0)
-        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("reset"), QStringLiteral("HEAD"), QStringLiteral("--"), path}, repositoryPath);
+        runGit({QStringLiteral("--literal-pathspecs"), QStringLiteral("reset"), QStringLiteral("HEAD"),
+                QStringLiteral("--"), path},
+               repositoryPath);
 }
 
 void GitWorkspaceService::commit(const QString &message, const QString &repositoryPath)
@@ -195,14 +206,22 @@ QStringList GitWorkspaceService::pullArguments(GitPullStrategy strategy, const Q
     case GitPullStrategy::rebase: flag = QStringLiteral("--rebase"); break;
     case GitPullStrategy::merge: flag = QStringLiteral("--no-rebase"); break;
     }
-    return {QStringLiteral("pull"), QStringLiteral("--progress"), flag, QStringLiteral("--end-of-options"), remote,
+    return {QStringLiteral("pull"),
+            QStringLiteral("--progress"),
+            flag,
+            QStringLiteral("--end-of-options"),
+            remote,
             GitNameValidation::branchRef(branch)};
 }
 
 QStringList GitWorkspaceService::pushArguments(const QString &remote, const QString &branch)
 {
-    return {QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--set-upstream"),
-            QStringLiteral("--end-of-options"), remote, GitNameValidation::branchRefspec(branch)};
+    return {QStringLiteral("push"),
+            QStringLiteral("--progress"),
+            QStringLiteral("--set-upstream"),
+            QStringLiteral("--end-of-options"),
+            remote,
+            GitNameValidation::branchRefspec(branch)};
 }
 
 void GitWorkspaceService::fetch(const std::optional<QString> &remote, const QString &repositoryPath,
@@ -243,8 +262,8 @@ void GitWorkspaceService::push(const QString &remote, const QString &branch, con
     runGitStreaming(pushArguments(remote, branch), repositoryPath, progress);
 }
 
-QFuture<void> GitWorkspaceService::pushAsync(const QString &remote, const QString &branch, const QString &repositoryPath,
-                                             const ProgressHandler &progress)
+QFuture<void> GitWorkspaceService::pushAsync(const QString &remote, const QString &branch,
+                                             const QString &repositoryPath, const ProgressHandler &progress)
 {
     return Async::run([=] { push(remote, branch, repositoryPath, progress); });
 }
@@ -288,9 +307,8 @@ QString GitWorkspaceService::commitMessageContext(const GitWorkspaceSnapshot &sn
         files << QStringLiteral("- ") + rawValue(change.status) + QStringLiteral(": ") + change.path;
 
     return QStringLiteral("当前分支：") + snapshot.currentBranch + QStringLiteral("\n使用范围：")
-           + (staged ? QStringLiteral("已暂存变更") : QStringLiteral("未暂存变更")) + QStringLiteral("\n文件：\n")
-           + files.join(QLatin1Char('\n')) + QStringLiteral("\n\n差异：\n")
-           + graphemePrefix(diff, commitContextDiffLimit);
+        + (staged ? QStringLiteral("已暂存变更") : QStringLiteral("未暂存变更")) + QStringLiteral("\n文件：\n")
+        + files.join(QLatin1Char('\n')) + QStringLiteral("\n\n差异：\n") + graphemePrefix(diff, commitContextDiffLimit);
 }
 
 QString GitWorkspaceService::cleanGeneratedCommitMessage(const QString &reply)

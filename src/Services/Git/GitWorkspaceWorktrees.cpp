@@ -37,7 +37,8 @@ void makeFolder(const QString &path)
     std::error_code error;
     std::filesystem::create_directories(path.toStdString(), error);
     if (error)
-        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, path, QString::fromLocal8Bit(error.message()));
+        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, path,
+                                 QString::fromLocal8Bit(error.message()));
 }
 
 // A worktree placed inside the repository would show up as untracked and could be staged
@@ -51,13 +52,14 @@ void excludeWorktreeInsideRepository(const QString &target, const QString &repos
     const QString relative = resolved.mid(root.size() + 1);
     // One pattern per line: a line break would add a second rule that hides other files.
     if (relative.contains(u'\n') || relative.contains(u'\r'))
-        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, resolved, QStringLiteral("目录名称不能包含换行符"));
+        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, resolved,
+                                 QStringLiteral("目录名称不能包含换行符"));
     const QString pattern = excludePattern(relative);
 
-    QString excludeFile = GitWorkspaceService::runGit({QStringLiteral("rev-parse"), QStringLiteral("--git-path"),
-                                                       QStringLiteral("info/exclude")},
-                                                      repositoryPath)
-                              .output.trimmed();
+    QString excludeFile =
+        GitWorkspaceService::runGit(
+            {QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("info/exclude")}, repositoryPath)
+            .output.trimmed();
     if (QFileInfo(excludeFile).isRelative())
         excludeFile = QDir(repositoryPath).filePath(excludeFile);
 
@@ -94,7 +96,8 @@ void GitWorkspaceService::addWorktreeInFolder(const QString &parentFolder, const
     // parent, which only the file system can tell.
     const QString realParent = FilePaths::resolvingSymlinks(parentFolder);
     if (!FilePaths::resolvingSymlinks(path).startsWith(realParent + QLatin1Char('/')))
-        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, path, QStringLiteral("Worktree 必须创建在指定父级目录内"));
+        throw WorkspaceFileError(WorkspaceFileError::Action::createFolder, path,
+                                 QStringLiteral("Worktree 必须创建在指定父级目录内"));
     excludeWorktreeInsideRepository(path, repositoryPath);
     addWorktree(path, newBranch, commitish, repositoryPath);
 }

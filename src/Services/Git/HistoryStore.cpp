@@ -199,9 +199,9 @@ GitHistorySnapshot HistoryStore::snapshot() const
 
 size_t HistoryStore::memoryUsage() const
 {
-    size_t bytes = m_nodeHashes.capacity() + m_table.capacity() * 4 + m_shortLength.capacity()
-        + m_time.capacity() * 8 + m_authorOf.capacity() * 4 + m_subjectOffset.capacity() * 4
-        + m_subjects.capacity() + m_parentOffset.capacity() * 4 + m_parents.capacity() * 4;
+    size_t bytes = m_nodeHashes.capacity() + m_table.capacity() * 4 + m_shortLength.capacity() + m_time.capacity() * 8
+        + m_authorOf.capacity() * 4 + m_subjectOffset.capacity() * 4 + m_subjects.capacity()
+        + m_parentOffset.capacity() * 4 + m_parents.capacity() * 4;
     for (const std::string &a : m_authors)
         bytes += sizeof(std::string) + (a.capacity() > 15 ? a.capacity() : 0);
     return bytes;

@@ -91,10 +91,10 @@ public:
 private:
     bool findSlot(const uint8_t *hash, size_t &slot) const;
 
-    int m_hashWidth = 0;                 // 20 (SHA-1) or 32 (SHA-256) bytes
-    std::vector<uint8_t> m_nodeHashes;    // nodeCount * width
-    std::vector<uint32_t> m_table;        // open addressing: node + 1, 0 = empty
-    std::vector<uint8_t> m_shortLength;   // hex digits of the abbreviated hash
+    int m_hashWidth = 0; // 20 (SHA-1) or 32 (SHA-256) bytes
+    std::vector<uint8_t> m_nodeHashes; // nodeCount * width
+    std::vector<uint32_t> m_table; // open addressing: node + 1, 0 = empty
+    std::vector<uint8_t> m_shortLength; // hex digits of the abbreviated hash
     std::vector<qint64> m_time;
     std::vector<uint32_t> m_authorOf;
     std::vector<uint32_t> m_subjectOffset; // size + 1

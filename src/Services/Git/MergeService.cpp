@@ -27,7 +27,8 @@ bool markerExists(const QString &repositoryPath, const QString &name)
 
 bool rebaseInProgress(const QString &repositoryPath)
 {
-    return markerExists(repositoryPath, QStringLiteral("rebase-apply")) || markerExists(repositoryPath, QStringLiteral("rebase-merge"));
+    return markerExists(repositoryPath, QStringLiteral("rebase-apply"))
+        || markerExists(repositoryPath, QStringLiteral("rebase-merge"));
 }
 
 // A failed command is a conflict only when the repository says so (unmerged paths or
@@ -70,12 +71,16 @@ QString fileInside(const QString &filePath, const QString &repositoryPath)
 // the index: only a path git lists as unmerged right now is resolved.
 void takeSide(const QString &filePath, const QString &side, const QString &repositoryPath)
 {
-    if (FilePaths::hasGitFolderComponent(filePath) || !GitServiceRunner::unmergedPaths(repositoryPath).contains(filePath))
+    if (FilePaths::hasGitFolderComponent(filePath)
+        || !GitServiceRunner::unmergedPaths(repositoryPath).contains(filePath))
         throw GitError::gitCommandFailed(QStringLiteral("文件没有未解决的冲突：") + filePath);
     // Byte-exact from the index stage; "--" keeps the path a path, and literal pathspecs
     // keep a file named "*" from matching every file.
-    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("checkout"), side, QStringLiteral("--"), filePath}, repositoryPath);
-    GitServiceRunner::run({QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), filePath}, repositoryPath);
+    GitServiceRunner::run(
+        {QStringLiteral("--literal-pathspecs"), QStringLiteral("checkout"), side, QStringLiteral("--"), filePath},
+        repositoryPath);
+    GitServiceRunner::run(
+        {QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--"), filePath}, repositoryPath);
 }
 
 } // namespace
@@ -88,7 +93,8 @@ const std::shared_ptr<MergeService> &MergeService::shared()
 
 void MergeService::requireCleanWorkingTree(const QString &repositoryPath)
 {
-    const QString status = GitServiceRunner::run({QStringLiteral("status"), QStringLiteral("--porcelain")}, repositoryPath);
+    const QString status =
+        GitServiceRunner::run({QStringLiteral("status"), QStringLiteral("--porcelain")}, repositoryPath);
     if (!status.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("工作区不干净，请先提交或暂存更改"));
 }
@@ -105,8 +111,9 @@ MergeResult MergeService::merge(const QString &source, const QString &target, Me
     switch (strategy) {
     case MergeStrategy::mergeCommit:
         try {
-            GitServiceRunner::run({QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--end-of-options"), source},
-                                  repositoryPath);
+            GitServiceRunner::run(
+                {QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--end-of-options"), source},
+                repositoryPath);
             return MergeResult{true, false, {}, headHash(repositoryPath), QStringLiteral("合并成功")};
         } catch (const GitError &e) {
             return conflictOrRethrow(e, repositoryPath, markerExists(repositoryPath, QStringLiteral("MERGE_HEAD")),
@@ -114,13 +121,15 @@ MergeResult MergeService::merge(const QString &source, const QString &target, Me
         }
     case MergeStrategy::fastForwardOnly:
         try {
-            GitServiceRunner::run({QStringLiteral("merge"), QStringLiteral("--ff-only"), QStringLiteral("--end-of-options"), source},
-                                  repositoryPath);
+            GitServiceRunner::run(
+                {QStringLiteral("merge"), QStringLiteral("--ff-only"), QStringLiteral("--end-of-options"), source},
+                repositoryPath);
             return MergeResult{true, false, {}, headHash(repositoryPath), QStringLiteral("快进合并成功")};
         } catch (const GitError &) {
             // Only a real divergence gets the divergence text; a missing branch keeps git's own.
-            GitCommand isAncestor{{QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), QStringLiteral("HEAD"), source},
-                                  repositoryPath};
+            GitCommand isAncestor{
+                {QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), QStringLiteral("HEAD"), source},
+                repositoryPath};
             isAncestor.acceptedExitCodes = {0, 1};
             const GitCommandResult r = GitCommandRunner::shared().run(isAncestor);
             if (r.accepted && r.exitCode == 1)
@@ -129,14 +138,14 @@ MergeResult MergeService::merge(const QString &source, const QString &target, Me
         }
     case MergeStrategy::squash:
         try {
-            GitServiceRunner::run({QStringLiteral("merge"), QStringLiteral("--squash"), QStringLiteral("--end-of-options"), source},
-                                  repositoryPath);
+            GitServiceRunner::run(
+                {QStringLiteral("merge"), QStringLiteral("--squash"), QStringLiteral("--end-of-options"), source},
+                repositoryPath);
             return MergeResult{false, false, {}, std::nullopt, QStringLiteral("压缩合并完成，需要手动提交")};
         } catch (const GitError &e) {
             return conflictOrRethrow(e, repositoryPath, false, QStringLiteral("压缩合并冲突，需要解决"));
         }
-    case MergeStrategy::rebase:
-        return rebase(source, target, repositoryPath);
+    case MergeStrategy::rebase: return rebase(source, target, repositoryPath);
     }
     return {};
 }
@@ -152,7 +161,8 @@ MergeResult MergeService::rebase(const QString &branch, const QString &onto, con
         GitServiceRunner::run({QStringLiteral("rebase"), QStringLiteral("--end-of-options"), onto}, repositoryPath);
         return MergeResult{true, false, {}, headHash(repositoryPath), QStringLiteral("变基成功")};
     } catch (const GitError &e) {
-        return conflictOrRethrow(e, repositoryPath, rebaseInProgress(repositoryPath), QStringLiteral("变基冲突，需要解决"));
+        return conflictOrRethrow(e, repositoryPath, rebaseInProgress(repositoryPath),
+                                 QStringLiteral("变基冲突，需要解决"));
     }
 }
 
@@ -194,7 +204,8 @@ QList<ConflictHunk> MergeService::parseConflictHunks(const QString &filePath, co
 
 QList<ConflictHunk> MergeService::parseConflictText(const QString &text, const QString &filePath)
 {
-    struct Open {
+    struct Open
+    {
         int start = 0;
         QStringList ours;
         int divider = 0;
@@ -260,9 +271,12 @@ QFuture<MergeResult> MergeService::mergeAsync(const QString &source, const QStri
     });
 }
 
-QFuture<MergeResult> MergeService::rebaseAsync(const QString &branch, const QString &onto, const QString &repositoryPath)
+QFuture<MergeResult> MergeService::rebaseAsync(const QString &branch, const QString &onto,
+                                               const QString &repositoryPath)
 {
-    return Async::run([self = shared_from_this(), branch, onto, repositoryPath] { return self->rebase(branch, onto, repositoryPath); });
+    return Async::run([self = shared_from_this(), branch, onto, repositoryPath] {
+        return self->rebase(branch, onto, repositoryPath);
+    });
 }
 
 QFuture<void> MergeService::abortMergeAsync(const QString &repositoryPath)
@@ -277,7 +291,8 @@ QFuture<void> MergeService::abortRebaseAsync(const QString &repositoryPath)
 
 QFuture<std::pair<bool, bool>> MergeService::operationInProgressAsync(const QString &repositoryPath)
 {
-    return Async::run([self = shared_from_this(), repositoryPath] { return self->operationInProgress(repositoryPath); });
+    return Async::run(
+        [self = shared_from_this(), repositoryPath] { return self->operationInProgress(repositoryPath); });
 }
 
 QFuture<QStringList> MergeService::conflictFilesAsync(const QString &repositoryPath)
@@ -285,19 +300,24 @@ QFuture<QStringList> MergeService::conflictFilesAsync(const QString &repositoryP
     return Async::run([self = shared_from_this(), repositoryPath] { return self->conflictFiles(repositoryPath); });
 }
 
-QFuture<QList<ConflictHunk>> MergeService::parseConflictHunksAsync(const QString &filePath, const QString &repositoryPath)
+QFuture<QList<ConflictHunk>> MergeService::parseConflictHunksAsync(const QString &filePath,
+                                                                   const QString &repositoryPath)
 {
-    return Async::run([self = shared_from_this(), filePath, repositoryPath] { return self->parseConflictHunks(filePath, repositoryPath); });
+    return Async::run([self = shared_from_this(), filePath, repositoryPath] {
+        return self->parseConflictHunks(filePath, repositoryPath);
+    });
 }
 
 QFuture<void> MergeService::resolveWithOursAsync(const QString &filePath, const QString &repositoryPath)
 {
-    return Async::run([self = shared_from_this(), filePath, repositoryPath] { self->resolveWithOurs(filePath, repositoryPath); });
+    return Async::run(
+        [self = shared_from_this(), filePath, repositoryPath] { self->resolveWithOurs(filePath, repositoryPath); });
 }
 
 QFuture<void> MergeService::resolveWithTheirsAsync(const QString &filePath, const QString &repositoryPath)
 {
-    return Async::run([self = shared_from_this(), filePath, repositoryPath] { self->resolveWithTheirs(filePath, repositoryPath); });
+    return Async::run(
+        [self = shared_from_this(), filePath, repositoryPath] { self->resolveWithTheirs(filePath, repositoryPath); });
 }
 
 QFuture<QString> MergeService::continueMergeAsync(const QString &repositoryPath)

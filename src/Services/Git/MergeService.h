@@ -11,7 +11,8 @@
 
 enum class MergeStrategy { mergeCommit, rebase, fastForwardOnly, squash };
 
-struct MergeResult {
+struct MergeResult
+{
     bool success = false;
     bool hasConflicts = false;
     QStringList conflictFiles;
@@ -23,7 +24,8 @@ struct MergeResult {
 
 // One conflict block of a file holding conflict markers. Line numbers are 1-based; a
 // side without lines has an end one below its start.
-struct ConflictHunk {
+struct ConflictHunk
+{
     QString filePath;
     int oursStart = 0;
     int oursEnd = 0;

@@ -39,7 +39,8 @@ bool stoppedOnConflict(const QString &repositoryPath)
 
 } // namespace
 
-void RemoteService::push(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote, bool force)
+void RemoteService::push(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote,
+                         bool force)
 {
     GitNameValidation::refuseOptionLike(remote, kRemoteNoun);
     QStringList args{QStringLiteral("push")};
@@ -96,14 +97,19 @@ void RemoteService::fetch(const QString &repositoryPath, const std::optional<QSt
     runRemote(args, repositoryPath, QStringLiteral("获取失败"));
 }
 
-QFuture<void> RemoteService::pushAsync(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote, bool force)
+QFuture<void> RemoteService::pushAsync(const QString &repositoryPath, const std::optional<QString> &branch,
+                                       const QString &remote, bool force)
 {
-    return Async::run([self = shared_from_this(), repositoryPath, branch, remote, force] { self->push(repositoryPath, branch, remote, force); });
+    return Async::run([self = shared_from_this(), repositoryPath, branch, remote, force] {
+        self->push(repositoryPath, branch, remote, force);
+    });
 }
 
-QFuture<void> RemoteService::pullAsync(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch)
+QFuture<void> RemoteService::pullAsync(const QString &repositoryPath, const QString &remote,
+                                       const std::optional<QString> &branch)
 {
-    return Async::run([self = shared_from_this(), repositoryPath, remote, branch] { self->pull(repositoryPath, remote, branch); });
+    return Async::run(
+        [self = shared_from_this(), repositoryPath, remote, branch] { self->pull(repositoryPath, remote, branch); });
 }
 
 QFuture<void> RemoteService::fetchAsync(const QString &repositoryPath, const std::optional<QString> &remote)

@@ -14,7 +14,8 @@ public:
     virtual ~RemoteService() = default;
 
     // "--force-with-lease" when `force` is set. Failure: gitCommandFailed with git's output.
-    virtual void push(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote, bool force);
+    virtual void push(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote,
+                      bool force);
     // The forced push of the forced-push screen: `branch` must name an existing local branch
     // (anything else could reach git as another refspec, or push what the user did not
     // confirm; refused with branchNotFound), then push() with force.
@@ -24,7 +25,8 @@ public:
     virtual void pull(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch);
     virtual void fetch(const QString &repositoryPath, const std::optional<QString> &remote);
 
-    QFuture<void> pushAsync(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote, bool force);
+    QFuture<void> pushAsync(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote,
+                            bool force);
     QFuture<void> pullAsync(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch);
     QFuture<void> fetchAsync(const QString &repositoryPath, const std::optional<QString> &remote);
 };

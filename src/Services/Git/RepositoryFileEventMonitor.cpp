@@ -22,8 +22,8 @@ bool isObjectStore(const QString &folder)
 
 } // namespace
 
-RepositoryFileEventMonitor::RepositoryFileEventMonitor(double debounceInterval, ChangeHandler changeHandler, QObject *parent,
-                                                       std::unique_ptr<DebounceTimer> debounceTimer)
+RepositoryFileEventMonitor::RepositoryFileEventMonitor(double debounceInterval, ChangeHandler changeHandler,
+                                                       QObject *parent, std::unique_ptr<DebounceTimer> debounceTimer)
     : QObject(parent)
     , m_debounceInterval(debounceInterval)
     , m_changeHandler(std::move(changeHandler))
@@ -36,17 +36,22 @@ RepositoryFileEventMonitor::RepositoryFileEventMonitor(double debounceInterval, 
     m_watcher = new FileEventWatcher;
     m_watcher->moveToThread(&m_thread);
     // Runs on the watcher's thread: tag each batch with the start it belongs to.
-    connect(m_watcher, &FileEventWatcher::changed, m_watcher, [this] {
-        const quint64 generation = m_watchedGeneration.load();
-        QMetaObject::invokeMethod(this, [this, generation] { activity(generation); }, Qt::QueuedConnection);
-    }, Qt::DirectConnection);
+    connect(
+        m_watcher, &FileEventWatcher::changed, m_watcher,
+        [this] {
+            const quint64 generation = m_watchedGeneration.load();
+            QMetaObject::invokeMethod(
+                this, [this, generation] { activity(generation); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     m_thread.start();
 }
 
 RepositoryFileEventMonitor::~RepositoryFileEventMonitor()
 {
     FileEventWatcher *watcher = m_watcher;
-    QMetaObject::invokeMethod(watcher, [watcher] { delete watcher; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        watcher, [watcher] { delete watcher; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -74,19 +79,25 @@ void RepositoryFileEventMonitor::start(const QString &repositoryPath)
     options.maxWatches = m_watchLimit;
     options.skipFolder = isObjectStore;
     FileEventWatcher *watcher = m_watcher;
-    QMetaObject::invokeMethod(watcher, [this, watcher, paths, options, generation] {
-        m_watchedGeneration.store(generation);
-        watcher->watch(paths, options);
-        const int count = watcher->watchCount();
-        const bool limited = watcher->isLimitReached();
-        QMetaObject::invokeMethod(this, [this, generation, count, limited] {
-            if (generation != m_generation)
-                return;
-            m_watchCount = count;
-            m_limitReached = limited;
-            emit watchingStarted();
-        }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        watcher,
+        [this, watcher, paths, options, generation] {
+            m_watchedGeneration.store(generation);
+            watcher->watch(paths, options);
+            const int count = watcher->watchCount();
+            const bool limited = watcher->isLimitReached();
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, count, limited] {
+                    if (generation != m_generation)
+                        return;
+                    m_watchCount = count;
+                    m_limitReached = limited;
+                    emit watchingStarted();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void RepositoryFileEventMonitor::stop()
@@ -97,14 +108,15 @@ void RepositoryFileEventMonitor::stop()
     m_watchCount = 0;
     m_limitReached = false;
     FileEventWatcher *watcher = m_watcher;
-    QMetaObject::invokeMethod(watcher, [watcher] { watcher->stop(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        watcher, [watcher] { watcher->stop(); }, Qt::QueuedConnection);
 }
 
 void RepositoryFileEventMonitor::activity(quint64 generation)
 {
     if (generation != m_generation)
         return;
-    m_debounce->restart();   // the call comes once the burst is over
+    m_debounce->restart(); // the call comes once the burst is over
 }
 
 void RepositoryFileEventMonitor::deliver()

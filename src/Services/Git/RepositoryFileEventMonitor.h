@@ -61,7 +61,7 @@ private:
     FileEventWatcher *m_watcher = nullptr;
     std::unique_ptr<DebounceTimer> m_debounce;
     quint64 m_generation = 0;
-    std::atomic<quint64> m_watchedGeneration{0};   // written on the watcher's thread
+    std::atomic<quint64> m_watchedGeneration{0}; // written on the watcher's thread
     int m_watchCount = 0;
     bool m_limitReached = false;
     int m_watchLimit = -1;

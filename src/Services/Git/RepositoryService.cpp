@@ -58,7 +58,8 @@ GitCommand readCommand(const QStringList &arguments, const QString &workingDirec
     return command;
 }
 
-const QStringList kCurrentBranchArguments{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")};
+const QStringList kCurrentBranchArguments{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
+                                          QStringLiteral("HEAD")};
 const QStringList kRemotesArguments{QStringLiteral("remote"), QStringLiteral("-v")};
 
 std::optional<QString> branchFrom(const GitCommandResult &result)
@@ -81,7 +82,10 @@ std::optional<QString> upstreamFrom(const QString &value)
 
 } // namespace
 
-RepositoryService::RepositoryService() : RepositoryService(Dependencies{}) {}
+RepositoryService::RepositoryService()
+    : RepositoryService(Dependencies{})
+{
+}
 
 RepositoryService::RepositoryService(Dependencies dependencies)
     : m_runner(dependencies.runner ? dependencies.runner : &GitCommandRunner::shared())
@@ -108,7 +112,8 @@ Repository RepositoryService::openRepository(const QString &path)
     const std::vector<GitCommand> commands{
         readCommand(kCurrentBranchArguments, path, {0, 128}),
         readCommand(kRemotesArguments, path),
-        readCommand({QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--get-regexp"), QStringLiteral("^branch\\..*\\.remote$")},
+        readCommand({QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--get-regexp"),
+                     QStringLiteral("^branch\\..*\\.remote$")},
                     path, {0, 1}),
     };
     std::vector<GitCommandResult> results = m_runner->runAll(commands);
@@ -133,15 +138,18 @@ Repository RepositoryService::openRepository(const QString &path)
     return repository;
 }
 
-Repository RepositoryService::cloneRepository(const QString &url, const QString &path, const Async::CancellationToken &cancellation)
+Repository RepositoryService::cloneRepository(const QString &url, const QString &path,
+                                              const Async::CancellationToken &cancellation)
 {
     GitNameValidation::refuseOptionLike(url, QStringLiteral("克隆地址"));
     const QFileInfo destination(path);
     const bool existed = destination.exists();
-    const bool wasEmptyFolder = existed && destination.isDir() && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const bool wasEmptyFolder =
+        existed && destination.isDir() && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     try {
         // No time limit (a big clone takes long) but cancellable; it talks to a remote.
-        GitCommand clone{{QStringLiteral("clone"), QStringLiteral("--"), url, path}, QString(), GitCommand::Profile::remote};
+        GitCommand clone{
+            {QStringLiteral("clone"), QStringLiteral("--"), url, path}, QString(), GitCommand::Profile::remote};
         clone.cancellation = cancellation;
         runChecked(*m_runner, clone);
         return openRepository(path);
@@ -151,7 +159,8 @@ Repository RepositoryService::cloneRepository(const QString &url, const QString 
             QDir(path).removeRecursively();
         } else if (wasEmptyFolder) {
             QDir folder(path);
-            for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            for (const QFileInfo &entry :
+                 folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
                 if (entry.isDir() && !entry.isSymLink())
                     QDir(entry.filePath()).removeRecursively();
                 else
@@ -181,11 +190,13 @@ QList<GitRemote> RepositoryService::getRemotes(const QString &repositoryPath)
     return parseRemotes(r.standardOutput);
 }
 
-std::optional<QString> RepositoryService::upstreamRemote(const QString &repositoryPath, const std::optional<QString> &branch)
+std::optional<QString> RepositoryService::upstreamRemote(const QString &repositoryPath,
+                                                         const std::optional<QString> &branch)
 {
     if (!branch || *branch == QLatin1String("HEAD"))
         return std::nullopt;
-    const auto r = run({QStringLiteral("config"), QStringLiteral("--get"), QStringLiteral("branch.") + *branch + QStringLiteral(".remote")},
+    const auto r = run({QStringLiteral("config"), QStringLiteral("--get"),
+                        QStringLiteral("branch.") + *branch + QStringLiteral(".remote")},
                        repositoryPath, {0, 1});
     if (r.exitCode != 0)
         return std::nullopt;
@@ -194,7 +205,8 @@ std::optional<QString> RepositoryService::upstreamRemote(const QString &reposito
 
 QList<GitRemote> RepositoryService::parseRemotes(const QString &output)
 {
-    struct Urls {
+    struct Urls
+    {
         std::optional<QString> fetch;
         std::optional<QString> push;
     };
@@ -231,6 +243,7 @@ QList<GitRemote> RepositoryService::parseRemotes(const QString &output)
         remotes << GitRemote(it.key(), urls.fetch.value_or(*urls.push), urls.push.value_or(*urls.fetch));
     }
     // Plain code-point order, as git itself sorts names (not the locale's order).
-    std::stable_sort(remotes.begin(), remotes.end(), [](const GitRemote &a, const GitRemote &b) { return a.name.toUcs4() < b.name.toUcs4(); });
+    std::stable_sort(remotes.begin(), remotes.end(),
+                     [](const GitRemote &a, const GitRemote &b) { return a.name.toUcs4() < b.name.toUcs4(); });
     return remotes;
 }

@@ -19,9 +19,11 @@ RevertResult RevertService::revertCommit(const QString &commitHash, const QStrin
     GitNameValidation::refuseOptionLike(commitHash, QStringLiteral("修订"));
     MergeService::requireCleanWorkingTree(repositoryPath);
     try {
-        GitServiceRunner::run({QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("--end-of-options"), commitHash},
-                              repositoryPath);
-        const QString hash = GitServiceRunner::run({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, repositoryPath).trimmed();
+        GitServiceRunner::run(
+            {QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("--end-of-options"), commitHash},
+            repositoryPath);
+        const QString hash =
+            GitServiceRunner::run({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, repositoryPath).trimmed();
         return RevertResult{true, false, hash, QStringLiteral("Revert 成功")};
     } catch (const GitError &failure) {
         // A conflict is what the repository shows, not what git's (translated) text says.
@@ -32,7 +34,8 @@ RevertResult RevertService::revertCommit(const QString &commitHash, const QStrin
             throw failure;
         }
         const QString gitDir = GitServiceRunner::gitDirectory(repositoryPath);
-        const bool stopped = !gitDir.isEmpty() && QFileInfo::exists(FilePaths::appending(gitDir, QStringLiteral("REVERT_HEAD")));
+        const bool stopped =
+            !gitDir.isEmpty() && QFileInfo::exists(FilePaths::appending(gitDir, QStringLiteral("REVERT_HEAD")));
         if (unmerged.isEmpty() && !stopped)
             throw failure;
         return RevertResult{false, true, std::nullopt, QStringLiteral("Revert 冲突，需要解决")};
@@ -41,5 +44,7 @@ RevertResult RevertService::revertCommit(const QString &commitHash, const QStrin
 
 QFuture<RevertResult> RevertService::revertCommitAsync(const QString &commitHash, const QString &repositoryPath)
 {
-    return Async::run([self = shared_from_this(), commitHash, repositoryPath] { return self->revertCommit(commitHash, repositoryPath); });
+    return Async::run([self = shared_from_this(), commitHash, repositoryPath] {
+        return self->revertCommit(commitHash, repositoryPath);
+    });
 }

@@ -6,7 +6,8 @@
 #include <memory>
 #include <optional>
 
-struct RevertResult {
+struct RevertResult
+{
     bool success = false;
     bool hasConflicts = false;
     std::optional<QString> revertCommitHash;

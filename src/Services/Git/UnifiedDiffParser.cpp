@@ -9,8 +9,8 @@ namespace {
 
 // File-section lines before the first hunk that are worth showing.
 constexpr const char *kHeaderNotices[] = {
-    "old mode ", "new mode ", "deleted file mode ", "new file mode ", "similarity index ",
-    "rename from ", "rename to ", "Binary files ", "GIT binary patch",
+    "old mode ",    "new mode ",  "deleted file mode ", "new file mode ",   "similarity index ",
+    "rename from ", "rename to ", "Binary files ",      "GIT binary patch",
 };
 
 bool startsWith(QByteArrayView line, const char *prefix)
@@ -118,11 +118,8 @@ FileDiff UnifiedDiffParser::parse(QByteArrayView text, const QString &path, File
             if (newLeft && *newLeft > 0)
                 --*newLeft;
             break;
-        case '\\':
-            diff.lines.append(makeLine(DiffLineType::context, QString::fromUtf8(line)));
-            break;
-        default:
-            break;
+        case '\\': diff.lines.append(makeLine(DiffLineType::context, QString::fromUtf8(line))); break;
+        default: break;
         }
     }
     return diff;

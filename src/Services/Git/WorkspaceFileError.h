@@ -10,7 +10,11 @@ public:
     enum class Action { write, remove, createFolder };
 
     WorkspaceFileError(Action action, QString path, QString reason)
-        : m_action(action), m_path(std::move(path)), m_reason(std::move(reason)) {}
+        : m_action(action)
+        , m_path(std::move(path))
+        , m_reason(std::move(reason))
+    {
+    }
 
     Action action() const { return m_action; }
     QString path() const { return m_path; }

@@ -33,15 +33,15 @@ QFuture<CLICommandResult> CLICommandRunning::runAsync(const QString &executable,
 
 QFuture<CLICommandResult> CLICommandRunning::runCheckedAsync(const QString &executable, const QStringList &arguments,
                                                              const QString &currentDirectory,
-                                                             const QHash<QString, QString> &environment,
-                                                             double timeout, const QSet<int> &acceptedExitCodes,
+                                                             const QHash<QString, QString> &environment, double timeout,
+                                                             const QSet<int> &acceptedExitCodes,
                                                              const Async::CancellationToken &cancellation)
 {
-    return Async::run([this, executable, arguments, currentDirectory, environment, timeout, acceptedExitCodes,
-                       cancellation] {
-        return runChecked(executable, arguments, currentDirectory, environment, timeout, acceptedExitCodes,
-                          cancellation);
-    });
+    return Async::run(
+        [this, executable, arguments, currentDirectory, environment, timeout, acceptedExitCodes, cancellation] {
+            return runChecked(executable, arguments, currentDirectory, environment, timeout, acceptedExitCodes,
+                              cancellation);
+        });
 }
 
 // ---- CLICommandRunner ----
@@ -92,16 +92,13 @@ CLICommandResult CLICommandRunner::run(const QString &executable, const QStringL
 
     const Process::Result r = Process::run(request);
     switch (r.outcome) {
-    case Process::Outcome::launchFailed:
-        throw CLICommandError::launchFailed(r.launchError);
+    case Process::Outcome::launchFailed: throw CLICommandError::launchFailed(r.launchError);
     case Process::Outcome::timedOut:
         throw CLICommandError::timedOut(Redaction::commandText(executable, arguments), timeout);
-    case Process::Outcome::cancelled:
-        throw CancellationError();
+    case Process::Outcome::cancelled: throw CancellationError();
     case Process::Outcome::outputLimitExceeded:
         throw CLICommandError::outputTooLarge(Redaction::commandText(executable, arguments), m_maximumOutputBytes);
-    case Process::Outcome::exited:
-        break;
+    case Process::Outcome::exited: break;
     }
     return {Process::decodeLossy(r.standardOutput), Process::decodeLossy(r.standardError), r.exitCode};
 }

@@ -33,15 +33,13 @@ public:
     // A non-zero exit status is not an error. Throws CLICommandError (launchFailed, timedOut,
     // outputTooLarge) or CancellationError when `cancellation` fires.
     virtual CLICommandResult run(const QString &executable, const QStringList &arguments,
-                                 const QString &currentDirectory = {},
-                                 const QHash<QString, QString> &environment = {}, double timeout = 60,
-                                 const Async::CancellationToken &cancellation = {}) = 0;
+                                 const QString &currentDirectory = {}, const QHash<QString, QString> &environment = {},
+                                 double timeout = 60, const Async::CancellationToken &cancellation = {}) = 0;
 
     // Like run(), but an exit status outside `acceptedExitCodes` throws CLICommandError::failed.
     CLICommandResult runChecked(const QString &executable, const QStringList &arguments,
-                                const QString &currentDirectory = {},
-                                const QHash<QString, QString> &environment = {}, double timeout = 60,
-                                const QSet<int> &acceptedExitCodes = {0},
+                                const QString &currentDirectory = {}, const QHash<QString, QString> &environment = {},
+                                double timeout = 60, const QSet<int> &acceptedExitCodes = {0},
                                 const Async::CancellationToken &cancellation = {});
 
     // The same calls on the process pool. The runner must outlive the future.
@@ -51,8 +49,8 @@ public:
                                        const Async::CancellationToken &cancellation = {});
     QFuture<CLICommandResult> runCheckedAsync(const QString &executable, const QStringList &arguments,
                                               const QString &currentDirectory = {},
-                                              const QHash<QString, QString> &environment = {},
-                                              double timeout = 60, const QSet<int> &acceptedExitCodes = {0},
+                                              const QHash<QString, QString> &environment = {}, double timeout = 60,
+                                              const QSet<int> &acceptedExitCodes = {0},
                                               const Async::CancellationToken &cancellation = {});
 };
 
@@ -72,9 +70,9 @@ public:
 
     qint64 maximumOutputBytes() const { return m_maximumOutputBytes; }
 
-    CLICommandResult run(const QString &executable, const QStringList &arguments,
-                         const QString &currentDirectory = {}, const QHash<QString, QString> &environment = {},
-                         double timeout = 60, const Async::CancellationToken &cancellation = {}) override;
+    CLICommandResult run(const QString &executable, const QStringList &arguments, const QString &currentDirectory = {},
+                         const QHash<QString, QString> &environment = {}, double timeout = 60,
+                         const Async::CancellationToken &cancellation = {}) override;
 
     // The command texts of the errors and the masking of their messages: Redaction's, here
     // under the names the hosting code uses.

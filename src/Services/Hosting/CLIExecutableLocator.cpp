@@ -13,7 +13,8 @@ CLIExecutableLocator::CLIExecutableLocator()
 
 CLIExecutableLocator::CLIExecutableLocator(QHash<QString, QString> environment, ExecutableCheck isExecutableFile)
     : m_environment(std::move(environment))
-    , m_isExecutableFile(isExecutableFile ? std::move(isExecutableFile) : ExecutableCheck(&CLIExecutableLocator::isExecutableFile))
+    , m_isExecutableFile(isExecutableFile ? std::move(isExecutableFile)
+                                          : ExecutableCheck(&CLIExecutableLocator::isExecutableFile))
 {
 }
 

@@ -53,7 +53,8 @@ std::optional<QString> sizeCheck(const ChangeRequest &request)
     const bool overflow = __builtin_add_overflow(*request.additions, *request.deletions, &total);
     if (overflow || total > maximumChangedLines)
         return QStringLiteral("该变更约有 %1 行修改，超过应用内 Diff 上限（%2 行）。")
-            .arg(overflow ? QString::number(quint64(*request.additions) + quint64(*request.deletions)) : QString::number(total))
+            .arg(overflow ? QString::number(quint64(*request.additions) + quint64(*request.deletions))
+                          : QString::number(total))
             .arg(maximumChangedLines);
     return std::nullopt;
 }
@@ -66,7 +67,7 @@ QList<std::pair<qsizetype, qsizetype>> splitPatches(QStringView diff)
         const qsizetype at = diff.indexOf(marker, from);
         if (at < 0)
             break;
-        ranges.append({ at, at + marker.size() });
+        ranges.append({at, at + marker.size()});
         from = at + marker.size();
     }
     return ranges;

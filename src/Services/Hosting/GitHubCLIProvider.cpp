@@ -14,9 +14,10 @@ GitHubCLIProvider::GitHubCLIProvider(CLICommandRunning &runner, CLIExecutableLoc
 const QSet<ProviderCapability> &GitHubCLIProvider::capabilities()
 {
     using C = ProviderCapability;
-    static const QSet<ProviderCapability> set { C::workItems,           C::workItemCustomStatus, C::workItemPriority,
-                                                C::changeRequests,      C::approvals,            C::changesRequestedReview,
-                                                C::changeRequestsMerge, C::checks,               C::notifications };
+    static const QSet<ProviderCapability> set{
+        C::workItems,    C::workItemCustomStatus,   C::workItemPriority,    C::changeRequests,
+        C::approvals,    C::changesRequestedReview, C::changeRequestsMerge, C::checks,
+        C::notifications};
     return set;
 }
 
@@ -32,7 +33,7 @@ ProviderStatus GitHubCLIProvider::checkStatus(const QString &host, const Async::
         host, capabilities(),
         [&](const QString &executable) {
             const QString output = m_tool.runExecutable(
-                executable, { QStringLiteral("api"), QStringLiteral("user"), QStringLiteral("--hostname"), host }, {},
+                executable, {QStringLiteral("api"), QStringLiteral("user"), QStringLiteral("--hostname"), host}, {},
                 cancellation);
             // The reader's own complaint becomes the failed state's text, not a provider error.
             return JsonCoding::decode(HostingCLIOutput::data(output), GitHubCurrentUserDTO::read).toPlatformUser();

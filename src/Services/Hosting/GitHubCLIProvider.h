@@ -43,28 +43,32 @@ public:
     // colours ("label create NAME --color C --force", which also repaints an existing label
     // and keeps its description), each distinct name once, in ascending order; other names
     // are left alone. The first failure ends it.
-    void ensureLabel(const QList<QString> &labels, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                     const Async::CancellationToken &cancellation = {}) const;
+    void ensureLabel(const QList<QString> &labels, const RemoteRepositoryIdentity &identity,
+                     const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) const;
 
     // WorkItemProviding. A number below 1 is refused before any process (it would reach gh
     // as an option).
     QList<WorkItem> listWorkItems(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                                  const WorkItemQuery &query, const Async::CancellationToken &cancellation = {}) override;
+                                  const WorkItemQuery &query,
+                                  const Async::CancellationToken &cancellation = {}) override;
     WorkItem workItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                       const Async::CancellationToken &cancellation = {}) override;
     // Labels ensured, "issue create", then the new issue read back.
     WorkItem createWorkItem(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                            const CreateWorkItemInput &input, const Async::CancellationToken &cancellation = {}) override;
+                            const CreateWorkItemInput &input,
+                            const Async::CancellationToken &cancellation = {}) override;
     void closeWorkItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                        const Async::CancellationToken &cancellation = {}) override;
     void reopenWorkItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                         const Async::CancellationToken &cancellation = {}) override;
     void addWorkItemComment(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
-                            const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
+                            const QString &repositoryFolder,
+                            const Async::CancellationToken &cancellation = {}) override;
     // Labels ensured, the issue read, one edit that removes only the labels that go and adds
     // only those that come (none: no edit), and the issue read again.
     WorkItem updateWorkItemLabels(qint64 number, const QList<QString> &labels, const RemoteRepositoryIdentity &identity,
-                                  const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
+                                  const QString &repositoryFolder,
+                                  const Async::CancellationToken &cancellation = {}) override;
 
     // The fields "pr list" and "pr view" ask for after "--json".
     static const QString &changeRequestJSONFields();
@@ -74,7 +78,8 @@ public:
     QList<ChangeRequest> listChangeRequests(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                                             const ChangeRequestQuery &query,
                                             const Async::CancellationToken &cancellation = {}) override;
-    ChangeRequest changeRequest(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+    ChangeRequest changeRequest(qint64 number, const RemoteRepositoryIdentity &identity,
+                                const QString &repositoryFolder,
                                 const Async::CancellationToken &cancellation = {}) override;
     // "pr create", then the new request read back.
     ChangeRequest createChangeRequest(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
@@ -91,10 +96,11 @@ public:
     QString changeRequestDiff(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                               const Async::CancellationToken &cancellation = {}) override;
     // The host's GitHub-flavoured rendering in the project's context, untouched.
-    QString renderMarkdown(const QString &markdown, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                           const Async::CancellationToken &cancellation = {}) override;
+    QString renderMarkdown(const QString &markdown, const RemoteRepositoryIdentity &identity,
+                           const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
     void addChangeRequestComment(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
-                                 const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
+                                 const QString &repositoryFolder,
+                                 const Async::CancellationToken &cancellation = {}) override;
 
     // NotificationProviding: the first 100 unread threads of the host, in gh's order.
     QList<ProviderNotification> hostNotifications(const QString &host, const QString &repositoryFolder,
@@ -102,7 +108,8 @@ public:
     // `notificationID` must be ASCII digits: gh expands "{owner}" in an api path and passes
     // "../" through. Anything else is refused before any process.
     void markNotificationRead(const QString &notificationID, const RemoteRepositoryIdentity &identity,
-                              const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
+                              const QString &repositoryFolder,
+                              const Async::CancellationToken &cancellation = {}) override;
 
 protected:
     // "gh --version", then "gh api user --hostname H". A runner error (gh refused, timed
@@ -119,8 +126,7 @@ private:
     static QString listFlagValue(const QString &name);
 
     // What gh printed, read with `read`; a failure is HostingProviderError::decodingFailed.
-    template <typename F>
-    auto decode(const QString &output, F &&read) const
+    template<typename F> auto decode(const QString &output, F &&read) const
     {
         return m_tool.decode(output, std::forward<F>(read));
     }

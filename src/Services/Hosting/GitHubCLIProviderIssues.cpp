@@ -19,11 +19,12 @@ bool present(const std::optional<QString> &text)
 
 const QString &GitHubCLIProvider::issueJSONFields()
 {
-    static const QString fields = QStringList { QStringLiteral("number"),    QStringLiteral("title"),     QStringLiteral("body"),
-                                                QStringLiteral("state"),     QStringLiteral("url"),       QStringLiteral("author"),
-                                                QStringLiteral("assignees"), QStringLiteral("labels"),    QStringLiteral("milestone"),
-                                                QStringLiteral("createdAt"), QStringLiteral("updatedAt"), QStringLiteral("closedAt") }
-                                      .join(QLatin1Char(','));
+    static const QString fields =
+        QStringList{QStringLiteral("number"),    QStringLiteral("title"),     QStringLiteral("body"),
+                    QStringLiteral("state"),     QStringLiteral("url"),       QStringLiteral("author"),
+                    QStringLiteral("assignees"), QStringLiteral("labels"),    QStringLiteral("milestone"),
+                    QStringLiteral("createdAt"), QStringLiteral("updatedAt"), QStringLiteral("closedAt")}
+            .join(QLatin1Char(','));
     return fields;
 }
 
@@ -39,21 +40,30 @@ void GitHubCLIProvider::ensureLabel(const QList<QString> &labels, const RemoteRe
         const std::optional<QString> color = HostingMapping::labelColor(name);
         if (!color)
             continue;
-        runGH({ QStringLiteral("label"), QStringLiteral("create"), name, kRepo, identity.cliRepositoryArgument(),
-                QStringLiteral("--color"), *color, QStringLiteral("--force") },
+        runGH({QStringLiteral("label"), QStringLiteral("create"), name, kRepo, identity.cliRepositoryArgument(),
+               QStringLiteral("--color"), *color, QStringLiteral("--force")},
               repositoryFolder, cancellation);
     }
 }
 
-QList<WorkItem> GitHubCLIProvider::listWorkItems(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                                                 const WorkItemQuery &query, const Async::CancellationToken &cancellation)
+QList<WorkItem> GitHubCLIProvider::listWorkItems(const RemoteRepositoryIdentity &identity,
+                                                 const QString &repositoryFolder, const WorkItemQuery &query,
+                                                 const Async::CancellationToken &cancellation)
 {
     QString state = QStringLiteral("all");
     if (query.lifecycleState)
-        state = *query.lifecycleState == WorkItemLifecycleState::opened ? QStringLiteral("open") : QStringLiteral("closed");
-    QStringList arguments { QStringLiteral("issue"), QStringLiteral("list"), kRepo, identity.cliRepositoryArgument(),
-                            QStringLiteral("--state"), state, QStringLiteral("--limit"), QString::number(query.limit),
-                            QStringLiteral("--json"), issueJSONFields() };
+        state =
+            *query.lifecycleState == WorkItemLifecycleState::opened ? QStringLiteral("open") : QStringLiteral("closed");
+    QStringList arguments{QStringLiteral("issue"),
+                          QStringLiteral("list"),
+                          kRepo,
+                          identity.cliRepositoryArgument(),
+                          QStringLiteral("--state"),
+                          state,
+                          QStringLiteral("--limit"),
+                          QString::number(query.limit),
+                          QStringLiteral("--json"),
+                          issueJSONFields()};
     if (present(query.assignee))
         arguments << QStringLiteral("--assignee") << *query.assignee;
     for (const QString &label : query.labels) {
@@ -63,8 +73,9 @@ QList<WorkItem> GitHubCLIProvider::listWorkItems(const RemoteRepositoryIdentity 
     if (present(query.searchText))
         arguments << QStringLiteral("--search") << *query.searchText;
 
-    const QList<GitHubIssueDTO> issues = decode(runGH(arguments, repositoryFolder, cancellation),
-                                                [](const JsonValueReader &list) { return list.list(GitHubIssueDTO::read); });
+    const QList<GitHubIssueDTO> issues =
+        decode(runGH(arguments, repositoryFolder, cancellation),
+               [](const JsonValueReader &list) { return list.list(GitHubIssueDTO::read); });
     QList<WorkItem> items;
     items.reserve(issues.size());
     for (const GitHubIssueDTO &issue : issues)
@@ -72,20 +83,27 @@ QList<WorkItem> GitHubCLIProvider::listWorkItems(const RemoteRepositoryIdentity 
     return items;
 }
 
-WorkItem GitHubCLIProvider::workItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                                     const Async::CancellationToken &cancellation)
+WorkItem GitHubCLIProvider::workItem(qint64 number, const RemoteRepositoryIdentity &identity,
+                                     const QString &repositoryFolder, const Async::CancellationToken &cancellation)
 {
-    const QStringList arguments { QStringLiteral("issue"), QStringLiteral("view"), numberArgument(number, QStringLiteral("issue view")),
-                                  kRepo, identity.cliRepositoryArgument(), QStringLiteral("--json"), issueJSONFields() };
+    const QStringList arguments{QStringLiteral("issue"),
+                                QStringLiteral("view"),
+                                numberArgument(number, QStringLiteral("issue view")),
+                                kRepo,
+                                identity.cliRepositoryArgument(),
+                                QStringLiteral("--json"),
+                                issueJSONFields()};
     return decode(runGH(arguments, repositoryFolder, cancellation), GitHubIssueDTO::read).toWorkItem(identity);
 }
 
 WorkItem GitHubCLIProvider::createWorkItem(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                                           const CreateWorkItemInput &input, const Async::CancellationToken &cancellation)
+                                           const CreateWorkItemInput &input,
+                                           const Async::CancellationToken &cancellation)
 {
     ensureLabel(input.labels, identity, repositoryFolder, cancellation);
-    QStringList arguments { QStringLiteral("issue"), QStringLiteral("create"), kRepo, identity.cliRepositoryArgument(),
-                            QStringLiteral("--title"), input.title, QStringLiteral("--body"), input.body.value_or(QString()) };
+    QStringList arguments{QStringLiteral("issue"),          QStringLiteral("create"),      kRepo,
+                          identity.cliRepositoryArgument(), QStringLiteral("--title"),     input.title,
+                          QStringLiteral("--body"),         input.body.value_or(QString())};
     for (const QString &assignee : input.assignees) {
         if (!assignee.isEmpty())
             arguments << QStringLiteral("--assignee") << listFlagValue(assignee);
@@ -100,32 +118,34 @@ WorkItem GitHubCLIProvider::createWorkItem(const RemoteRepositoryIdentity &ident
     return workItem(number, identity, repositoryFolder, cancellation);
 }
 
-void GitHubCLIProvider::closeWorkItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                                      const Async::CancellationToken &cancellation)
+void GitHubCLIProvider::closeWorkItem(qint64 number, const RemoteRepositoryIdentity &identity,
+                                      const QString &repositoryFolder, const Async::CancellationToken &cancellation)
 {
-    runGH({ QStringLiteral("issue"), QStringLiteral("close"), numberArgument(number, QStringLiteral("issue close")), kRepo,
-            identity.cliRepositoryArgument() },
+    runGH({QStringLiteral("issue"), QStringLiteral("close"), numberArgument(number, QStringLiteral("issue close")),
+           kRepo, identity.cliRepositoryArgument()},
           repositoryFolder, cancellation);
 }
 
-void GitHubCLIProvider::reopenWorkItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                                       const Async::CancellationToken &cancellation)
+void GitHubCLIProvider::reopenWorkItem(qint64 number, const RemoteRepositoryIdentity &identity,
+                                       const QString &repositoryFolder, const Async::CancellationToken &cancellation)
 {
-    runGH({ QStringLiteral("issue"), QStringLiteral("reopen"), numberArgument(number, QStringLiteral("issue reopen")), kRepo,
-            identity.cliRepositoryArgument() },
+    runGH({QStringLiteral("issue"), QStringLiteral("reopen"), numberArgument(number, QStringLiteral("issue reopen")),
+           kRepo, identity.cliRepositoryArgument()},
           repositoryFolder, cancellation);
 }
 
 void GitHubCLIProvider::addWorkItemComment(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
-                                           const QString &repositoryFolder, const Async::CancellationToken &cancellation)
+                                           const QString &repositoryFolder,
+                                           const Async::CancellationToken &cancellation)
 {
-    runGH({ QStringLiteral("issue"), QStringLiteral("comment"), numberArgument(number, QStringLiteral("issue comment")), kRepo,
-            identity.cliRepositoryArgument(), QStringLiteral("--body"), body },
+    runGH({QStringLiteral("issue"), QStringLiteral("comment"), numberArgument(number, QStringLiteral("issue comment")),
+           kRepo, identity.cliRepositoryArgument(), QStringLiteral("--body"), body},
           repositoryFolder, cancellation);
 }
 
 WorkItem GitHubCLIProvider::updateWorkItemLabels(qint64 number, const QList<QString> &labels,
-                                                 const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                                                 const RemoteRepositoryIdentity &identity,
+                                                 const QString &repositoryFolder,
                                                  const Async::CancellationToken &cancellation)
 {
     const QString numberText = numberArgument(number, QStringLiteral("issue edit"));
@@ -149,7 +169,9 @@ WorkItem GitHubCLIProvider::updateWorkItemLabels(qint64 number, const QList<QStr
     if (changes.isEmpty())
         return current;
 
-    runGH(QStringList { QStringLiteral("issue"), QStringLiteral("edit"), numberText, kRepo, identity.cliRepositoryArgument() } + changes,
+    runGH(QStringList{QStringLiteral("issue"), QStringLiteral("edit"), numberText, kRepo,
+                      identity.cliRepositoryArgument()}
+              + changes,
           repositoryFolder, cancellation);
     return workItem(number, identity, repositoryFolder, cancellation);
 }

@@ -8,28 +8,44 @@ namespace {
 // "pr", a subcommand, the request number, "--repo" and the project.
 QStringList requestCommand(const char *subcommand, const QString &number, const RemoteRepositoryIdentity &identity)
 {
-    return { QStringLiteral("pr"), QLatin1String(subcommand), number, QStringLiteral("--repo"), identity.cliRepositoryArgument() };
+    return {QStringLiteral("pr"), QLatin1String(subcommand), number, QStringLiteral("--repo"),
+            identity.cliRepositoryArgument()};
 }
 
 } // namespace
 
 const QString &GitHubCLIProvider::changeRequestJSONFields()
 {
-    static const QString fields =
-        QStringList { QStringLiteral("number"),           QStringLiteral("title"),          QStringLiteral("body"),
-                      QStringLiteral("state"),            QStringLiteral("url"),            QStringLiteral("author"),
-                      QStringLiteral("assignees"),        QStringLiteral("reviewRequests"), QStringLiteral("labels"),
-                      QStringLiteral("isDraft"),          QStringLiteral("headRefName"),    QStringLiteral("baseRefName"),
-                      QStringLiteral("reviewDecision"),   QStringLiteral("mergeable"),      QStringLiteral("mergeStateStatus"),
-                      QStringLiteral("statusCheckRollup"), QStringLiteral("additions"),     QStringLiteral("deletions"),
-                      QStringLiteral("changedFiles"),     QStringLiteral("createdAt"),      QStringLiteral("updatedAt"),
-                      QStringLiteral("mergedAt"),         QStringLiteral("closedAt") }
-            .join(QLatin1Char(','));
+    static const QString fields = QStringList{QStringLiteral("number"),
+                                              QStringLiteral("title"),
+                                              QStringLiteral("body"),
+                                              QStringLiteral("state"),
+                                              QStringLiteral("url"),
+                                              QStringLiteral("author"),
+                                              QStringLiteral("assignees"),
+                                              QStringLiteral("reviewRequests"),
+                                              QStringLiteral("labels"),
+                                              QStringLiteral("isDraft"),
+                                              QStringLiteral("headRefName"),
+                                              QStringLiteral("baseRefName"),
+                                              QStringLiteral("reviewDecision"),
+                                              QStringLiteral("mergeable"),
+                                              QStringLiteral("mergeStateStatus"),
+                                              QStringLiteral("statusCheckRollup"),
+                                              QStringLiteral("additions"),
+                                              QStringLiteral("deletions"),
+                                              QStringLiteral("changedFiles"),
+                                              QStringLiteral("createdAt"),
+                                              QStringLiteral("updatedAt"),
+                                              QStringLiteral("mergedAt"),
+                                              QStringLiteral("closedAt")}
+                                      .join(QLatin1Char(','));
     return fields;
 }
 
 QList<ChangeRequest> GitHubCLIProvider::listChangeRequests(const RemoteRepositoryIdentity &identity,
-                                                           const QString &repositoryFolder, const ChangeRequestQuery &query,
+                                                           const QString &repositoryFolder,
+                                                           const ChangeRequestQuery &query,
                                                            const Async::CancellationToken &cancellation)
 {
     QString state = QStringLiteral("all");
@@ -40,10 +56,11 @@ QList<ChangeRequest> GitHubCLIProvider::listChangeRequests(const RemoteRepositor
         case ChangeRequestLifecycleState::merged: state = QStringLiteral("merged"); break;
         }
     }
-    QStringList arguments { QStringLiteral("pr"),     QStringLiteral("list"),  QStringLiteral("--repo"),
-                            identity.cliRepositoryArgument(), QStringLiteral("--state"), state,
-                            QStringLiteral("--limit"), QString::number(query.limit), QStringLiteral("--json"),
-                            changeRequestJSONFields() };
+    QStringList arguments{QStringLiteral("pr"),      QStringLiteral("list"),
+                          QStringLiteral("--repo"),  identity.cliRepositoryArgument(),
+                          QStringLiteral("--state"), state,
+                          QStringLiteral("--limit"), QString::number(query.limit),
+                          QStringLiteral("--json"),  changeRequestJSONFields()};
     if (query.author && !query.author->isEmpty())
         arguments << QStringLiteral("--author") << *query.author;
     QStringList terms;
@@ -65,21 +82,26 @@ QList<ChangeRequest> GitHubCLIProvider::listChangeRequests(const RemoteRepositor
 }
 
 ChangeRequest GitHubCLIProvider::changeRequest(qint64 number, const RemoteRepositoryIdentity &identity,
-                                               const QString &repositoryFolder, const Async::CancellationToken &cancellation)
+                                               const QString &repositoryFolder,
+                                               const Async::CancellationToken &cancellation)
 {
     const QStringList arguments = requestCommand("view", numberArgument(number, QStringLiteral("pr view")), identity)
-        + QStringList { QStringLiteral("--json"), changeRequestJSONFields() };
-    return decode(runGH(arguments, repositoryFolder, cancellation), GitHubChangeRequestDTO::read).toChangeRequest(identity);
+        + QStringList{QStringLiteral("--json"), changeRequestJSONFields()};
+    return decode(runGH(arguments, repositoryFolder, cancellation), GitHubChangeRequestDTO::read)
+        .toChangeRequest(identity);
 }
 
-ChangeRequest GitHubCLIProvider::createChangeRequest(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+ChangeRequest GitHubCLIProvider::createChangeRequest(const RemoteRepositoryIdentity &identity,
+                                                     const QString &repositoryFolder,
                                                      const CreateChangeRequestInput &input,
                                                      const Async::CancellationToken &cancellation)
 {
-    QStringList arguments { QStringLiteral("pr"),     QStringLiteral("create"),       QStringLiteral("--repo"),
-                            identity.cliRepositoryArgument(), QStringLiteral("--title"), input.title,
-                            QStringLiteral("--body"), input.body.value_or(QString()), QStringLiteral("--head"),
-                            input.sourceBranch,       QStringLiteral("--base"),       input.targetBranch };
+    QStringList arguments{QStringLiteral("pr"),      QStringLiteral("create"),
+                          QStringLiteral("--repo"),  identity.cliRepositoryArgument(),
+                          QStringLiteral("--title"), input.title,
+                          QStringLiteral("--body"),  input.body.value_or(QString()),
+                          QStringLiteral("--head"),  input.sourceBranch,
+                          QStringLiteral("--base"),  input.targetBranch};
     if (input.isDraft)
         arguments << QStringLiteral("--draft");
     for (const QString &reviewer : input.reviewers) {
@@ -91,9 +113,11 @@ ChangeRequest GitHubCLIProvider::createChangeRequest(const RemoteRepositoryIdent
 }
 
 void GitHubCLIProvider::approveChangeRequest(qint64 number, const RemoteRepositoryIdentity &identity,
-                                             const QString &repositoryFolder, const Async::CancellationToken &cancellation)
+                                             const QString &repositoryFolder,
+                                             const Async::CancellationToken &cancellation)
 {
-    runGH(requestCommand("review", numberArgument(number, QStringLiteral("pr review")), identity) << QStringLiteral("--approve"),
+    runGH(requestCommand("review", numberArgument(number, QStringLiteral("pr review")), identity)
+              << QStringLiteral("--approve"),
           repositoryFolder, cancellation);
 }
 
@@ -106,21 +130,26 @@ void GitHubCLIProvider::requestChanges(qint64 number, const QString &body, const
 }
 
 void GitHubCLIProvider::mergeChangeRequest(qint64 number, const RemoteRepositoryIdentity &identity,
-                                           const QString &repositoryFolder, const Async::CancellationToken &cancellation)
+                                           const QString &repositoryFolder,
+                                           const Async::CancellationToken &cancellation)
 {
-    runGH(requestCommand("merge", numberArgument(number, QStringLiteral("pr merge")), identity) << QStringLiteral("--merge"),
+    runGH(requestCommand("merge", numberArgument(number, QStringLiteral("pr merge")), identity)
+              << QStringLiteral("--merge"),
           repositoryFolder, cancellation);
 }
 
 QString GitHubCLIProvider::changeRequestDiff(qint64 number, const RemoteRepositoryIdentity &identity,
-                                             const QString &repositoryFolder, const Async::CancellationToken &cancellation)
+                                             const QString &repositoryFolder,
+                                             const Async::CancellationToken &cancellation)
 {
     return runGH(requestCommand("diff", numberArgument(number, QStringLiteral("pr diff")), identity), repositoryFolder,
                  cancellation);
 }
 
-void GitHubCLIProvider::addChangeRequestComment(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
-                                                const QString &repositoryFolder, const Async::CancellationToken &cancellation)
+void GitHubCLIProvider::addChangeRequestComment(qint64 number, const QString &body,
+                                                const RemoteRepositoryIdentity &identity,
+                                                const QString &repositoryFolder,
+                                                const Async::CancellationToken &cancellation)
 {
     runGH(requestCommand("comment", numberArgument(number, QStringLiteral("pr comment")), identity)
               << QStringLiteral("--body") << body,

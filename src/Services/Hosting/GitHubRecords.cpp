@@ -13,11 +13,10 @@ std::optional<QString> optionalText(const JsonObjectReader &in, const char *key)
 }
 
 // Absent when missing or null; a present list must read element by element.
-template <typename F>
-auto optionalList(const JsonObjectReader &in, const char *key, F &&read)
+template<typename F> auto optionalList(const JsonObjectReader &in, const char *key, F &&read)
 {
     return in.optional(key, [&](const JsonValueReader &list) { return list.list(read); })
-        .value_or(QList<std::decay_t<std::invoke_result_t<F &, const JsonValueReader &>>> {});
+        .value_or(QList<std::decay_t<std::invoke_result_t<F &, const JsonValueReader &>>>{});
 }
 
 // gh prints "" where a check has no conclusion or state yet.
@@ -40,7 +39,7 @@ QList<PlatformLabel> platformLabels(const QList<GitHubLabelDTO> &labels)
     QList<PlatformLabel> result;
     result.reserve(labels.size());
     for (const GitHubLabelDTO &label : labels)
-        result.append(PlatformLabel { label.name, label.color });
+        result.append(PlatformLabel{label.name, label.color});
     return result;
 }
 
@@ -51,7 +50,7 @@ std::optional<PlatformUser> platformUser(const std::optional<GitHubUserDTO> &use
 
 RemoteEntityID entityID(const RemoteRepositoryIdentity &identity, qint64 number)
 {
-    return { identity.platform, identity.host, identity.repositoryPath(), number };
+    return {identity.platform, identity.host, identity.repositoryPath(), number};
 }
 
 } // namespace
@@ -61,7 +60,7 @@ RemoteEntityID entityID(const RemoteRepositoryIdentity &identity, qint64 number)
 GitHubUserDTO GitHubUserDTO::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["login"].string(), optionalText(in, "name"), in.optionalWebURL("avatarUrl"), in.optionalWebURL("url") };
+    return {in["login"].string(), optionalText(in, "name"), in.optionalWebURL("avatarUrl"), in.optionalWebURL("url")};
 }
 
 std::optional<GitHubUserDTO> GitHubUserDTO::readReviewRequest(const JsonValueReader &value)
@@ -72,30 +71,30 @@ std::optional<GitHubUserDTO> GitHubUserDTO::readReviewRequest(const JsonValueRea
     const std::optional<QString> slug = optionalText(in, "slug");
     if (!slug)
         return std::nullopt;
-    return GitHubUserDTO { *slug, optionalText(in, "name"), std::nullopt, std::nullopt };
+    return GitHubUserDTO{*slug, optionalText(in, "name"), std::nullopt, std::nullopt};
 }
 
 PlatformUser GitHubUserDTO::toPlatformUser() const
 {
-    return { login, name, avatarUrl, url };
+    return {login, name, avatarUrl, url};
 }
 
 GitHubLabelDTO GitHubLabelDTO::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["name"].string(), optionalText(in, "color") };
+    return {in["name"].string(), optionalText(in, "color")};
 }
 
 GitHubMilestoneDTO GitHubMilestoneDTO::read(const JsonValueReader &value)
 {
-    return { value.object()["title"].string() };
+    return {value.object()["title"].string()};
 }
 
 GitHubCheckDTO GitHubCheckDTO::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { optionalText(in, "name"),  optionalText(in, "context"), optionalText(in, "conclusion"),
-             optionalText(in, "state"), optionalText(in, "status"),  in.optionalWebURL("detailsUrl") };
+    return {optionalText(in, "name"),  optionalText(in, "context"), optionalText(in, "conclusion"),
+            optionalText(in, "state"), optionalText(in, "status"),  in.optionalWebURL("detailsUrl")};
 }
 
 ChangeRequestCheck GitHubCheckDTO::toChangeRequestCheck() const
@@ -105,7 +104,8 @@ ChangeRequestCheck GitHubCheckDTO::toChangeRequestCheck() const
         word = nonEmpty(state);
     if (!word)
         word = nonEmpty(status);
-    return { name.value_or(context.value_or(QStringLiteral("Check"))), HostingMapping::checkConclusion(word), detailsUrl };
+    return {name.value_or(context.value_or(QStringLiteral("Check"))), HostingMapping::checkConclusion(word),
+            detailsUrl};
 }
 
 GitHubIssueDTO GitHubIssueDTO::read(const JsonValueReader &value)
@@ -133,8 +133,8 @@ WorkItem GitHubIssueDTO::toWorkItem(const RemoteRepositoryIdentity &identity) co
     item.id = entityID(identity, number);
     item.title = title;
     item.body = body;
-    item.lifecycleState = state.toUpper() == QLatin1String("CLOSED") ? WorkItemLifecycleState::closed
-                                                                      : WorkItemLifecycleState::opened;
+    item.lifecycleState =
+        state.toUpper() == QLatin1String("CLOSED") ? WorkItemLifecycleState::closed : WorkItemLifecycleState::opened;
     item.labels = platformLabels(labels);
     item.workflowStatus = HostingMapping::workflowStatus(item.labels);
     item.priority = HostingMapping::priority(item.labels);
@@ -160,7 +160,8 @@ GitHubChangeRequestDTO GitHubChangeRequestDTO::read(const JsonValueReader &value
     request.url = in["url"].webURL();
     request.author = in.optional("author", GitHubUserDTO::read);
     request.assignees = optionalList(in, "assignees", GitHubUserDTO::read);
-    for (const std::optional<GitHubUserDTO> &reviewer : optionalList(in, "reviewRequests", GitHubUserDTO::readReviewRequest)) {
+    for (const std::optional<GitHubUserDTO> &reviewer :
+         optionalList(in, "reviewRequests", GitHubUserDTO::readReviewRequest)) {
         if (reviewer)
             request.reviewRequests.append(*reviewer);
     }
@@ -217,18 +218,19 @@ ChangeRequest GitHubChangeRequestDTO::toChangeRequest(const RemoteRepositoryIden
 GitHubCurrentUserDTO GitHubCurrentUserDTO::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["login"].string(), optionalText(in, "name"), in.optionalWebURL("avatar_url"), in.optionalWebURL("html_url") };
+    return {in["login"].string(), optionalText(in, "name"), in.optionalWebURL("avatar_url"),
+            in.optionalWebURL("html_url")};
 }
 
 PlatformUser GitHubCurrentUserDTO::toPlatformUser() const
 {
-    return { login, name, avatarURL, profileURL };
+    return {login, name, avatarURL, profileURL};
 }
 
 GitHubNotificationSubjectDTO GitHubNotificationSubjectDTO::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["title"].string(), in["type"].string(), in.optionalWebURL("url") };
+    return {in["title"].string(), in["type"].string(), in.optionalWebURL("url")};
 }
 
 QUrl GitHubNotificationSubjectDTO::webURL(const QUrl &repository) const
@@ -258,18 +260,18 @@ QUrl GitHubNotificationSubjectDTO::webURL(const QUrl &repository) const
 GitHubNotificationRepositoryDTO GitHubNotificationRepositoryDTO::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["full_name"].string(), in["html_url"].webURL() };
+    return {in["full_name"].string(), in["html_url"].webURL()};
 }
 
 GitHubNotificationDTO GitHubNotificationDTO::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return { in["id"].string(),
-             in["reason"].string(),
-             in["unread"].boolean(),
-             HostingJSON::decodeDate(in["updated_at"]),
-             GitHubNotificationSubjectDTO::read(in["subject"]),
-             GitHubNotificationRepositoryDTO::read(in["repository"]) };
+    return {in["id"].string(),
+            in["reason"].string(),
+            in["unread"].boolean(),
+            HostingJSON::decodeDate(in["updated_at"]),
+            GitHubNotificationSubjectDTO::read(in["subject"]),
+            GitHubNotificationRepositoryDTO::read(in["repository"])};
 }
 
 ProviderNotification GitHubNotificationDTO::toProviderNotification(const QString &host) const

@@ -20,11 +20,12 @@ class JsonValueReader;
 // null, empty or not http(s).
 
 // A person of the field-list dialect (author, assignee, requested reviewer).
-struct GitHubUserDTO {
-    QString login {};
-    std::optional<QString> name {};
-    std::optional<QUrl> avatarUrl {};
-    std::optional<QUrl> url {};
+struct GitHubUserDTO
+{
+    QString login{};
+    std::optional<QString> name{};
+    std::optional<QUrl> avatarUrl{};
+    std::optional<QUrl> url{};
 
     static GitHubUserDTO read(const JsonValueReader &value);
     // A requested reviewer: a user, or a team, which gh prints as {"__typename":"Team",
@@ -35,29 +36,32 @@ struct GitHubUserDTO {
     PlatformUser toPlatformUser() const;
 };
 
-struct GitHubLabelDTO {
-    QString name {};
-    std::optional<QString> color {};
+struct GitHubLabelDTO
+{
+    QString name{};
+    std::optional<QString> color{};
 
     static GitHubLabelDTO read(const JsonValueReader &value);
 };
 
-struct GitHubMilestoneDTO {
-    QString title {};
+struct GitHubMilestoneDTO
+{
+    QString title{};
 
     static GitHubMilestoneDTO read(const JsonValueReader &value);
 };
 
 // One entry of a pull request's status check roll-up: a check run (name, conclusion,
 // status, detailsUrl) or a commit status (context, state).
-struct GitHubCheckDTO {
-    std::optional<QString> name {};
-    std::optional<QString> context {};
-    std::optional<QString> conclusion {};
-    std::optional<QString> state {};
+struct GitHubCheckDTO
+{
+    std::optional<QString> name{};
+    std::optional<QString> context{};
+    std::optional<QString> conclusion{};
+    std::optional<QString> state{};
     // A check run's progress (QUEUED, IN_PROGRESS, COMPLETED…); its conclusion is "" until it ends.
-    std::optional<QString> status {};
-    std::optional<QUrl> detailsUrl {};
+    std::optional<QString> status{};
+    std::optional<QUrl> detailsUrl{};
 
     static GitHubCheckDTO read(const JsonValueReader &value);
 
@@ -66,49 +70,51 @@ struct GitHubCheckDTO {
     ChangeRequestCheck toChangeRequestCheck() const;
 };
 
-struct GitHubIssueDTO {
+struct GitHubIssueDTO
+{
     qint64 number = 0;
-    QString title {};
-    std::optional<QString> body {};
-    QString state {};
-    QUrl url {};
-    std::optional<GitHubUserDTO> author {};
-    QList<GitHubUserDTO> assignees {};
-    QList<GitHubLabelDTO> labels {};
-    std::optional<GitHubMilestoneDTO> milestone {};
-    QDateTime createdAt {};
-    QDateTime updatedAt {};
-    std::optional<QDateTime> closedAt {};
+    QString title{};
+    std::optional<QString> body{};
+    QString state{};
+    QUrl url{};
+    std::optional<GitHubUserDTO> author{};
+    QList<GitHubUserDTO> assignees{};
+    QList<GitHubLabelDTO> labels{};
+    std::optional<GitHubMilestoneDTO> milestone{};
+    QDateTime createdAt{};
+    QDateTime updatedAt{};
+    std::optional<QDateTime> closedAt{};
 
     static GitHubIssueDTO read(const JsonValueReader &value);
 
     WorkItem toWorkItem(const RemoteRepositoryIdentity &identity) const;
 };
 
-struct GitHubChangeRequestDTO {
+struct GitHubChangeRequestDTO
+{
     qint64 number = 0;
-    QString title {};
-    std::optional<QString> body {};
-    QString state {};
-    QUrl url {};
-    std::optional<GitHubUserDTO> author {};
-    QList<GitHubUserDTO> assignees {};
-    QList<GitHubUserDTO> reviewRequests {};
-    QList<GitHubLabelDTO> labels {};
+    QString title{};
+    std::optional<QString> body{};
+    QString state{};
+    QUrl url{};
+    std::optional<GitHubUserDTO> author{};
+    QList<GitHubUserDTO> assignees{};
+    QList<GitHubUserDTO> reviewRequests{};
+    QList<GitHubLabelDTO> labels{};
     bool isDraft = false;
-    QString headRefName {};
-    QString baseRefName {};
-    std::optional<QString> reviewDecision {};
-    std::optional<QString> mergeable {};
-    std::optional<QString> mergeStateStatus {};
-    QList<GitHubCheckDTO> statusCheckRollup {};
-    std::optional<qint64> additions {};
-    std::optional<qint64> deletions {};
-    std::optional<qint64> changedFiles {};
-    QDateTime createdAt {};
-    QDateTime updatedAt {};
-    std::optional<QDateTime> mergedAt {};
-    std::optional<QDateTime> closedAt {};
+    QString headRefName{};
+    QString baseRefName{};
+    std::optional<QString> reviewDecision{};
+    std::optional<QString> mergeable{};
+    std::optional<QString> mergeStateStatus{};
+    QList<GitHubCheckDTO> statusCheckRollup{};
+    std::optional<qint64> additions{};
+    std::optional<qint64> deletions{};
+    std::optional<qint64> changedFiles{};
+    QDateTime createdAt{};
+    QDateTime updatedAt{};
+    std::optional<QDateTime> mergedAt{};
+    std::optional<QDateTime> closedAt{};
 
     static GitHubChangeRequestDTO read(const JsonValueReader &value);
 
@@ -116,22 +122,24 @@ struct GitHubChangeRequestDTO {
 };
 
 // The signed-in user as "gh api user" prints it.
-struct GitHubCurrentUserDTO {
-    QString login {};
-    std::optional<QString> name {};
-    std::optional<QUrl> avatarURL {};
-    std::optional<QUrl> profileURL {};
+struct GitHubCurrentUserDTO
+{
+    QString login{};
+    std::optional<QString> name{};
+    std::optional<QUrl> avatarURL{};
+    std::optional<QUrl> profileURL{};
 
     static GitHubCurrentUserDTO read(const JsonValueReader &value);
 
     PlatformUser toPlatformUser() const;
 };
 
-struct GitHubNotificationSubjectDTO {
-    QString title {};
-    QString type {};
+struct GitHubNotificationSubjectDTO
+{
+    QString title{};
+    QString type{};
     // The API address of the subject; its last path component is the subject's number.
-    std::optional<QUrl> url {};
+    std::optional<QUrl> url{};
 
     static GitHubNotificationSubjectDTO read(const JsonValueReader &value);
 
@@ -140,22 +148,24 @@ struct GitHubNotificationSubjectDTO {
     QUrl webURL(const QUrl &repository) const;
 };
 
-struct GitHubNotificationRepositoryDTO {
-    QString fullName {};
-    QUrl htmlURL {};
+struct GitHubNotificationRepositoryDTO
+{
+    QString fullName{};
+    QUrl htmlURL{};
 
     static GitHubNotificationRepositoryDTO read(const JsonValueReader &value);
 };
 
 // One notification thread of the REST API.
-struct GitHubNotificationDTO {
+struct GitHubNotificationDTO
+{
     // A JSON string (the thread id), never a number.
-    QString id {};
-    QString reason {};
+    QString id{};
+    QString reason{};
     bool unread = false;
-    QDateTime updatedAt {};
-    GitHubNotificationSubjectDTO subject {};
-    GitHubNotificationRepositoryDTO repository {};
+    QDateTime updatedAt{};
+    GitHubNotificationSubjectDTO subject{};
+    GitHubNotificationRepositoryDTO repository{};
 
     static GitHubNotificationDTO read(const JsonValueReader &value);
 

@@ -14,8 +14,7 @@ const QString kGet = QStringLiteral("GET");
 const QString kPost = QStringLiteral("POST");
 const QString kPut = QStringLiteral("PUT");
 
-template <typename Record>
-auto listOf(Record (*read)(const JsonValueReader &))
+template<typename Record> auto listOf(Record (*read)(const JsonValueReader &))
 {
     return [read](const JsonValueReader &value) { return value.list(read); };
 }
@@ -65,10 +64,8 @@ bool keptInPath(char32_t codePoint)
     case QChar::Mark_Enclosing:
     case QChar::Number_DecimalDigit:
     case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
+    case QChar::Number_Other: return true;
+    default: return false;
     }
 }
 
@@ -87,9 +84,9 @@ GitLabCLIProvider::GitLabCLIProvider(CLICommandRunning &runner, CLIExecutableLoc
 const QSet<ProviderCapability> &GitLabCLIProvider::capabilities()
 {
     using C = ProviderCapability;
-    static const QSet<ProviderCapability> set { C::workItems,     C::workItemCustomStatus, C::workItemPriority,
-                                                 C::changeRequests, C::approvals,           C::changeRequestsMerge,
-                                                 C::checks,        C::notifications };
+    static const QSet<ProviderCapability> set{
+        C::workItems, C::workItemCustomStatus, C::workItemPriority, C::changeRequests,
+        C::approvals, C::changeRequestsMerge,  C::checks,           C::notifications};
     return set;
 }
 
@@ -147,7 +144,7 @@ GitLabCLIProvider::FieldPairs GitLabCLIProvider::sortedFields(const Fields &fiel
 QStringList GitLabCLIProvider::apiArguments(const QString &path, const QString &host, const QString &method,
                                             const Fields &fields, const FieldPairs &arrayFields)
 {
-    QStringList arguments {QStringLiteral("api"), path, QStringLiteral("--hostname"), host};
+    QStringList arguments{QStringLiteral("api"), path, QStringLiteral("--hostname"), host};
     if (method != kGet)
         arguments << QStringLiteral("--method") << method;
     const auto add = [&arguments](const std::pair<QString, QString> &field) {
@@ -160,7 +157,8 @@ QStringList GitLabCLIProvider::apiArguments(const QString &path, const QString &
     return arguments;
 }
 
-GitLabUserDTO GitLabCLIProvider::fetchCurrentUser(const QString &host, const Async::CancellationToken &cancellation) const
+GitLabUserDTO GitLabCLIProvider::fetchCurrentUser(const QString &host,
+                                                  const Async::CancellationToken &cancellation) const
 {
     return api(QStringLiteral("user"), host, {}, kGet, {}, {}, GitLabUserDTO::read, cancellation);
 }
@@ -168,8 +166,8 @@ GitLabUserDTO GitLabCLIProvider::fetchCurrentUser(const QString &host, const Asy
 ProviderStatus GitLabCLIProvider::checkStatus(const QString &host, const Async::CancellationToken &cancellation)
 {
     return m_tool.status(
-        host, capabilities(),
-        [&](const QString &) { return fetchCurrentUser(host, cancellation).toPlatformUser(); }, cancellation);
+        host, capabilities(), [&](const QString &) { return fetchCurrentUser(host, cancellation).toPlatformUser(); },
+        cancellation);
 }
 
 // ---- issues ----
@@ -178,12 +176,12 @@ QList<WorkItem> GitLabCLIProvider::listWorkItems(const RemoteRepositoryIdentity 
                                                  const QString &repositoryFolder, const WorkItemQuery &query,
                                                  const Async::CancellationToken &cancellation)
 {
-    QList<QueryItem> items {{QStringLiteral("scope"), QStringLiteral("all")},
-                            {QStringLiteral("per_page"), perPage(query.limit)}};
+    QList<QueryItem> items{{QStringLiteral("scope"), QStringLiteral("all")},
+                           {QStringLiteral("per_page"), perPage(query.limit)}};
     if (query.lifecycleState)
-        items.append({QStringLiteral("state"), *query.lifecycleState == WorkItemLifecycleState::closed
-                                                   ? QStringLiteral("closed")
-                                                   : QStringLiteral("opened")});
+        items.append({QStringLiteral("state"),
+                      *query.lifecycleState == WorkItemLifecycleState::closed ? QStringLiteral("closed")
+                                                                              : QStringLiteral("opened")});
     if (query.assignee && !query.assignee->isEmpty())
         items.append({QStringLiteral("assignee_username"),
                       resolveCurrentUsername(*query.assignee, identity, repositoryFolder, cancellation)});
@@ -216,8 +214,8 @@ WorkItem GitLabCLIProvider::createWorkItem(const RemoteRepositoryIdentity &ident
 {
     ensureLabels(input.labels, identity, repositoryFolder, cancellation);
 
-    Fields fields {{QStringLiteral("title"), input.title},
-                   {QStringLiteral("description"), input.body.value_or(QString())}};
+    Fields fields{{QStringLiteral("title"), input.title},
+                  {QStringLiteral("description"), input.body.value_or(QString())}};
     if (!input.labels.isEmpty())
         fields.insert(QStringLiteral("labels"), input.labels.join(QLatin1Char(',')));
 
@@ -281,8 +279,7 @@ QString GitLabCLIProvider::resolveCurrentUsername(const QString &name, const Rem
 {
     if (name != QLatin1String("@me"))
         return name;
-    return api(QStringLiteral("user"), identity.host, repositoryFolder, kGet, {}, {}, GitLabUserDTO::read,
-               cancellation)
+    return api(QStringLiteral("user"), identity.host, repositoryFolder, kGet, {}, {}, GitLabUserDTO::read, cancellation)
         .username;
 }
 
@@ -297,7 +294,8 @@ qint64 GitLabCLIProvider::userID(const QString &username, const RemoteRepository
         if (user.username.compare(name, Qt::CaseInsensitive) == 0)
             return user.id;
     }
-    throw CLICommandError::invalidOutput(QStringLiteral("glab api users"), QStringLiteral("找不到 GitLab 用户 ") + name);
+    throw CLICommandError::invalidOutput(QStringLiteral("glab api users"),
+                                         QStringLiteral("找不到 GitLab 用户 ") + name);
 }
 
 std::optional<qint64> GitLabCLIProvider::milestoneID(const std::optional<QString> &title,
@@ -314,7 +312,8 @@ std::optional<qint64> GitLabCLIProvider::milestoneID(const std::optional<QString
         if (milestone.title == *title)
             return milestone.id;
     }
-    throw CLICommandError::invalidOutput(QStringLiteral("glab api milestones"), QStringLiteral("找不到里程碑 ") + *title);
+    throw CLICommandError::invalidOutput(QStringLiteral("glab api milestones"),
+                                         QStringLiteral("找不到里程碑 ") + *title);
 }
 
 void GitLabCLIProvider::ensureLabels(const QList<QString> &labels, const RemoteRepositoryIdentity &identity,
@@ -339,7 +338,8 @@ void GitLabCLIProvider::ensureLabels(const QList<QString> &labels, const RemoteR
     for (const GitLabProjectLabelDTO &label : projectLabels)
         existing.insert(label.name.toLower());
 
-    std::sort(wanted.begin(), wanted.end(), [](const auto &a, const auto &b) { return codePointLess(a.first, b.first); });
+    std::sort(wanted.begin(), wanted.end(),
+              [](const auto &a, const auto &b) { return codePointLess(a.first, b.first); });
     for (const auto &[label, color] : wanted) {
         if (existing.contains(label.toLower()))
             continue;
@@ -349,7 +349,6 @@ void GitLabCLIProvider::ensureLabels(const QList<QString> &labels, const RemoteR
     }
 }
 
-
 // ---- merge requests ----
 
 QList<ChangeRequest> GitLabCLIProvider::listChangeRequests(const RemoteRepositoryIdentity &identity,
@@ -357,8 +356,8 @@ QList<ChangeRequest> GitLabCLIProvider::listChangeRequests(const RemoteRepositor
                                                            const ChangeRequestQuery &query,
                                                            const Async::CancellationToken &cancellation)
 {
-    QList<QueryItem> items {{QStringLiteral("scope"), QStringLiteral("all")},
-                            {QStringLiteral("per_page"), perPage(query.limit)}};
+    QList<QueryItem> items{{QStringLiteral("scope"), QStringLiteral("all")},
+                           {QStringLiteral("per_page"), perPage(query.limit)}};
     if (query.lifecycleState)
         items.append({QStringLiteral("state"), mergeRequestState(*query.lifecycleState)});
     if (query.author && !query.author->isEmpty())
@@ -371,8 +370,8 @@ QList<ChangeRequest> GitLabCLIProvider::listChangeRequests(const RemoteRepositor
         items.append({QStringLiteral("search"), *query.searchText});
 
     const QList<GitLabChangeRequestDTO> requests =
-        api(endpoint(projectPath(identity) + QStringLiteral("/merge_requests"), items), identity.host,
-            repositoryFolder, kGet, {}, {}, listOf(GitLabChangeRequestDTO::read), cancellation);
+        api(endpoint(projectPath(identity) + QStringLiteral("/merge_requests"), items), identity.host, repositoryFolder,
+            kGet, {}, {}, listOf(GitLabChangeRequestDTO::read), cancellation);
     QList<ChangeRequest> mapped;
     mapped.reserve(requests.size());
     for (const GitLabChangeRequestDTO &request : requests)
@@ -404,7 +403,7 @@ ChangeRequest GitLabCLIProvider::createChangeRequest(const RemoteRepositoryIdent
                                                      const CreateChangeRequestInput &input,
                                                      const Async::CancellationToken &cancellation)
 {
-    const Fields fields {
+    const Fields fields{
         {QStringLiteral("title"), input.isDraft ? QStringLiteral("Draft: ") + input.title : input.title},
         {QStringLiteral("description"), input.body.value_or(QString())},
         {QStringLiteral("source_branch"), input.sourceBranch},
@@ -429,8 +428,8 @@ void GitLabCLIProvider::approveChangeRequest(qint64 number, const RemoteReposito
                                              const QString &repositoryFolder,
                                              const Async::CancellationToken &cancellation)
 {
-    api(mergeRequestPath(identity, number) + QStringLiteral("/approve"), identity.host, repositoryFolder, kPost, {},
-        {}, GitLabApprovalDTO::read, cancellation);
+    api(mergeRequestPath(identity, number) + QStringLiteral("/approve"), identity.host, repositoryFolder, kPost, {}, {},
+        GitLabApprovalDTO::read, cancellation);
 }
 
 void GitLabCLIProvider::requestChanges(qint64, const QString &, const RemoteRepositoryIdentity &, const QString &,
@@ -468,15 +467,14 @@ void GitLabCLIProvider::addChangeRequestComment(qint64 number, const QString &bo
 }
 
 QString GitLabCLIProvider::renderMarkdown(const QString &markdown, const RemoteRepositoryIdentity &identity,
-                                          const QString &repositoryFolder,
-                                          const Async::CancellationToken &cancellation)
+                                          const QString &repositoryFolder, const Async::CancellationToken &cancellation)
 {
     // The project by its plain path: this is a field, not a path segment.
-    const Fields fields {{QStringLiteral("text"), markdown},
-                         {QStringLiteral("gfm"), QStringLiteral("true")},
-                         {QStringLiteral("project"), identity.repositoryPath()}};
-    return api(QStringLiteral("markdown"), identity.host, repositoryFolder, kPost, fields, {},
-               GitLabMarkdownDTO::read, cancellation)
+    const Fields fields{{QStringLiteral("text"), markdown},
+                        {QStringLiteral("gfm"), QStringLiteral("true")},
+                        {QStringLiteral("project"), identity.repositoryPath()}};
+    return api(QStringLiteral("markdown"), identity.host, repositoryFolder, kPost, fields, {}, GitLabMarkdownDTO::read,
+               cancellation)
         .html;
 }
 
@@ -487,7 +485,8 @@ QList<ProviderNotification> GitLabCLIProvider::hostNotifications(const QString &
 {
     const QList<GitLabTodoDTO> todos =
         api(endpoint(QStringLiteral("todos"),
-                     {{QStringLiteral("state"), QStringLiteral("pending")}, {QStringLiteral("per_page"), QStringLiteral("100")}}),
+                     {{QStringLiteral("state"), QStringLiteral("pending")},
+                      {QStringLiteral("per_page"), QStringLiteral("100")}}),
             host, repositoryFolder, kGet, {}, {}, listOf(GitLabTodoDTO::read), cancellation);
     QList<ProviderNotification> notifications;
     notifications.reserve(todos.size());

@@ -26,7 +26,8 @@ public:
     // Parameters in a fixed order, sent after the sorted ones.
     using FieldPairs = QList<std::pair<QString, QString>>;
 
-    struct QueryItem {
+    struct QueryItem
+    {
         QString name;
         std::optional<QString> value;
     };
@@ -61,13 +62,13 @@ public:
     // One request: the arguments above, run in `workingDirectory` (empty: none), standard
     // output read with `read`. Throws executableMissing, the runner's CLICommandError
     // unchanged, or decodingFailed.
-    template <typename F>
+    template<typename F>
     auto api(const QString &path, const QString &host, const QString &workingDirectory, const QString &method,
              const Fields &fields, const FieldPairs &arrayFields, F &&read,
              const Async::CancellationToken &cancellation = {}) const
     {
-        const QString output = m_tool.run(apiArguments(path, host, method, fields, arrayFields), workingDirectory,
-                                          cancellation);
+        const QString output =
+            m_tool.run(apiArguments(path, host, method, fields, arrayFields), workingDirectory, cancellation);
         return m_tool.decode(output, std::forward<F>(read));
     }
 
@@ -76,24 +77,28 @@ public:
 
     // ---- issues ----
     QList<WorkItem> listWorkItems(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                                  const WorkItemQuery &query, const Async::CancellationToken &cancellation = {}) override;
+                                  const WorkItemQuery &query,
+                                  const Async::CancellationToken &cancellation = {}) override;
     WorkItem workItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                       const Async::CancellationToken &cancellation = {}) override;
     WorkItem createWorkItem(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                            const CreateWorkItemInput &input, const Async::CancellationToken &cancellation = {}) override;
+                            const CreateWorkItemInput &input,
+                            const Async::CancellationToken &cancellation = {}) override;
     void closeWorkItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                        const Async::CancellationToken &cancellation = {}) override;
     void reopenWorkItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                         const Async::CancellationToken &cancellation = {}) override;
     void addWorkItemComment(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
-                            const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) override;
+                            const QString &repositoryFolder,
+                            const Async::CancellationToken &cancellation = {}) override;
     WorkItem updateWorkItemLabels(qint64 number, const QList<QString> &labels, const RemoteRepositoryIdentity &identity,
                                   const QString &repositoryFolder,
                                   const Async::CancellationToken &cancellation = {}) override;
 
     // "@me" exactly is the signed-in user's name (one "user" request); any other name as given.
     QString resolveCurrentUsername(const QString &name, const RemoteRepositoryIdentity &identity,
-                                   const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) const;
+                                   const QString &repositoryFolder,
+                                   const Async::CancellationToken &cancellation = {}) const;
     // The id of the user whose name matches without regard to case; none found is
     // CLICommandError::invalidOutput("glab api users", "找不到 GitLab 用户 " + name).
     qint64 userID(const QString &username, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
@@ -112,7 +117,8 @@ public:
     QList<ChangeRequest> listChangeRequests(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                                             const ChangeRequestQuery &query,
                                             const Async::CancellationToken &cancellation = {}) override;
-    ChangeRequest changeRequest(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+    ChangeRequest changeRequest(qint64 number, const RemoteRepositoryIdentity &identity,
+                                const QString &repositoryFolder,
                                 const Async::CancellationToken &cancellation = {}) override;
     ChangeRequest createChangeRequest(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                                       const CreateChangeRequestInput &input,

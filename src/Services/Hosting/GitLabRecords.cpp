@@ -36,7 +36,7 @@ QList<PlatformLabel> platformLabels(const QList<QString> &names)
     QList<PlatformLabel> labels;
     labels.reserve(names.size());
     for (const QString &name : names)
-        labels.append(PlatformLabel { name, std::nullopt });
+        labels.append(PlatformLabel{name, std::nullopt});
     return labels;
 }
 
@@ -80,7 +80,7 @@ GitLabUserDTO GitLabUserDTO::read(const JsonValueReader &value)
 
 PlatformUser GitLabUserDTO::toPlatformUser() const
 {
-    return PlatformUser { username, name, avatarURL, webURL };
+    return PlatformUser{username, name, avatarURL, webURL};
 }
 
 GitLabMilestoneDTO GitLabMilestoneDTO::read(const JsonValueReader &value)
@@ -132,11 +132,11 @@ std::optional<QDateTime> GitLabIssueDTO::dueDate(const QString &text)
 WorkItem GitLabIssueDTO::toWorkItem(const RemoteRepositoryIdentity &identity) const
 {
     WorkItem item;
-    item.id = RemoteEntityID { HostingPlatform::gitlab, identity.host, identity.repositoryPath(), iid };
+    item.id = RemoteEntityID{HostingPlatform::gitlab, identity.host, identity.repositoryPath(), iid};
     item.title = title;
     item.body = description;
-    item.lifecycleState = state.toLower() == QLatin1String("closed") ? WorkItemLifecycleState::closed
-                                                                      : WorkItemLifecycleState::opened;
+    item.lifecycleState =
+        state.toLower() == QLatin1String("closed") ? WorkItemLifecycleState::closed : WorkItemLifecycleState::opened;
     item.labels = platformLabels(labels);
     item.workflowStatus = HostingMapping::workflowStatus(item.labels);
     item.priority = HostingMapping::priority(item.labels);
@@ -167,7 +167,7 @@ GitLabCheckDTO GitLabCheckDTO::read(const JsonValueReader &value)
 GitLabApprovedByDTO GitLabApprovedByDTO::read(const JsonValueReader &value)
 {
     const JsonObjectReader in = value.object();
-    return GitLabApprovedByDTO { GitLabUserDTO::read(in["user"]) };
+    return GitLabApprovedByDTO{GitLabUserDTO::read(in["user"])};
 }
 
 GitLabApprovalDTO GitLabApprovalDTO::read(const JsonValueReader &value)
@@ -176,9 +176,8 @@ GitLabApprovalDTO GitLabApprovalDTO::read(const JsonValueReader &value)
     GitLabApprovalDTO approval;
     approval.approved = in.optional("approved", boolean);
     approval.approvalsLeft = in.optional("approvals_left", integer);
-    approval.approvedBy = in.optional("approved_by", [](const JsonValueReader &list) {
-        return list.list(GitLabApprovedByDTO::read);
-    });
+    approval.approvedBy =
+        in.optional("approved_by", [](const JsonValueReader &list) { return list.list(GitLabApprovedByDTO::read); });
     return approval;
 }
 
@@ -244,7 +243,7 @@ ChangeRequest GitLabChangeRequestDTO::toChangeRequest(const RemoteRepositoryIden
                                                       const std::optional<GitLabApprovalDTO> &approvals) const
 {
     ChangeRequest request;
-    request.id = RemoteEntityID { HostingPlatform::gitlab, identity.host, identity.repositoryPath(), iid };
+    request.id = RemoteEntityID{HostingPlatform::gitlab, identity.host, identity.repositoryPath(), iid};
     request.title = title;
     request.body = description;
     request.lifecycleState = HostingMapping::changeRequestState(state);
@@ -264,9 +263,9 @@ ChangeRequest GitLabChangeRequestDTO::toChangeRequest(const RemoteRepositoryIden
     request.reviewDecision = reviewDecision(approvals, !request.reviewers.isEmpty());
     request.labels = platformLabels(labels);
     if (headPipeline)
-        request.checks = { ChangeRequestCheck { QStringLiteral("Pipeline #") + QString::number(headPipeline->id),
-                                                HostingMapping::checkConclusion(headPipeline->status),
-                                                headPipeline->webURL } };
+        request.checks = {ChangeRequestCheck{QStringLiteral("Pipeline #") + QString::number(headPipeline->id),
+                                             HostingMapping::checkConclusion(headPipeline->status),
+                                             headPipeline->webURL}};
     request.changedFiles = changedFileCount(changesCount);
     request.webURL = webURL;
     request.createdAt = createdAt;
@@ -278,17 +277,17 @@ ChangeRequest GitLabChangeRequestDTO::toChangeRequest(const RemoteRepositoryIden
 
 GitLabProjectLabelDTO GitLabProjectLabelDTO::read(const JsonValueReader &value)
 {
-    return GitLabProjectLabelDTO { value.object()["name"].string() };
+    return GitLabProjectLabelDTO{value.object()["name"].string()};
 }
 
 GitLabNoteDTO GitLabNoteDTO::read(const JsonValueReader &value)
 {
-    return GitLabNoteDTO { value.object()["id"].integer() };
+    return GitLabNoteDTO{value.object()["id"].integer()};
 }
 
 GitLabMarkdownDTO GitLabMarkdownDTO::read(const JsonValueReader &value)
 {
-    return GitLabMarkdownDTO { value.object()["html"].string() };
+    return GitLabMarkdownDTO{value.object()["html"].string()};
 }
 
 GitLabChangeDTO GitLabChangeDTO::read(const JsonValueReader &value)
@@ -303,7 +302,7 @@ GitLabChangeDTO GitLabChangeDTO::read(const JsonValueReader &value)
 
 GitLabChangesDTO GitLabChangesDTO::read(const JsonValueReader &value)
 {
-    return GitLabChangesDTO { value.object()["changes"].list(GitLabChangeDTO::read) };
+    return GitLabChangesDTO{value.object()["changes"].list(GitLabChangeDTO::read)};
 }
 
 QString GitLabChangesDTO::unifiedDiff() const
@@ -311,8 +310,8 @@ QString GitLabChangesDTO::unifiedDiff() const
     QStringList blocks;
     blocks.reserve(changes.size());
     for (const GitLabChangeDTO &change : changes)
-        blocks << QStringLiteral("diff --git a/") + change.oldPath + QStringLiteral(" b/") + change.newPath + QLatin1Char('\n')
-                + change.diff;
+        blocks << QStringLiteral("diff --git a/") + change.oldPath + QStringLiteral(" b/") + change.newPath
+                + QLatin1Char('\n') + change.diff;
     return blocks.join(QLatin1Char('\n'));
 }
 

@@ -19,12 +19,13 @@ class JsonValueReader;
 // that is not the hosts' internet form. An optional address that is empty or not a web
 // address reads as absent. The mappings to the program's records never fail.
 
-struct GitLabUserDTO {
+struct GitLabUserDTO
+{
     qint64 id = 0;
-    QString username {};
-    std::optional<QString> name {};
-    std::optional<QUrl> avatarURL {};
-    std::optional<QUrl> webURL {};
+    QString username{};
+    std::optional<QString> name{};
+    std::optional<QUrl> avatarURL{};
+    std::optional<QUrl> webURL{};
 
     static GitLabUserDTO read(const JsonValueReader &value);
     bool operator==(const GitLabUserDTO &) const = default;
@@ -32,30 +33,32 @@ struct GitLabUserDTO {
     PlatformUser toPlatformUser() const;
 };
 
-struct GitLabMilestoneDTO {
+struct GitLabMilestoneDTO
+{
     qint64 id = 0;
-    QString title {};
+    QString title{};
 
     static GitLabMilestoneDTO read(const JsonValueReader &value);
     bool operator==(const GitLabMilestoneDTO &) const = default;
 };
 
-struct GitLabIssueDTO {
+struct GitLabIssueDTO
+{
     // The issue's number within its project.
     qint64 iid = 0;
-    QString title {};
-    std::optional<QString> description {};
-    QString state {};
-    QUrl webURL {};
-    std::optional<GitLabUserDTO> author {};
-    std::optional<QList<GitLabUserDTO>> assignees {};
-    QList<QString> labels {};
-    std::optional<GitLabMilestoneDTO> milestone {};
+    QString title{};
+    std::optional<QString> description{};
+    QString state{};
+    QUrl webURL{};
+    std::optional<GitLabUserDTO> author{};
+    std::optional<QList<GitLabUserDTO>> assignees{};
+    QList<QString> labels{};
+    std::optional<GitLabMilestoneDTO> milestone{};
     // Kept as text; dueDate() reads it.
-    std::optional<QString> dueDateText {};
-    QDateTime createdAt {};
-    QDateTime updatedAt {};
-    std::optional<QDateTime> closedAt {};
+    std::optional<QString> dueDateText{};
+    QDateTime createdAt{};
+    QDateTime updatedAt{};
+    std::optional<QDateTime> closedAt{};
 
     static GitLabIssueDTO read(const JsonValueReader &value);
     bool operator==(const GitLabIssueDTO &) const = default;
@@ -70,55 +73,59 @@ struct GitLabIssueDTO {
 };
 
 // The head pipeline of a merge request.
-struct GitLabCheckDTO {
+struct GitLabCheckDTO
+{
     qint64 id = 0;
-    QString status {};
-    std::optional<QUrl> webURL {};
+    QString status{};
+    std::optional<QUrl> webURL{};
 
     static GitLabCheckDTO read(const JsonValueReader &value);
     bool operator==(const GitLabCheckDTO &) const = default;
 };
 
-struct GitLabApprovedByDTO {
-    GitLabUserDTO user {};
+struct GitLabApprovedByDTO
+{
+    GitLabUserDTO user{};
 
     static GitLabApprovedByDTO read(const JsonValueReader &value);
     bool operator==(const GitLabApprovedByDTO &) const = default;
 };
 
 // Every member optional: "{}" reads.
-struct GitLabApprovalDTO {
-    std::optional<bool> approved {};
-    std::optional<qint64> approvalsLeft {};
-    std::optional<QList<GitLabApprovedByDTO>> approvedBy {};
+struct GitLabApprovalDTO
+{
+    std::optional<bool> approved{};
+    std::optional<qint64> approvalsLeft{};
+    std::optional<QList<GitLabApprovedByDTO>> approvedBy{};
 
     static GitLabApprovalDTO read(const JsonValueReader &value);
     bool operator==(const GitLabApprovalDTO &) const = default;
 };
 
-struct GitLabChangeRequestDTO {
+struct GitLabChangeRequestDTO
+{
     qint64 iid = 0;
-    QString title {};
-    std::optional<QString> description {};
-    QString state {};
-    QUrl webURL {};
-    std::optional<GitLabUserDTO> author {};
-    std::optional<QList<GitLabUserDTO>> assignees {};
-    std::optional<QList<GitLabUserDTO>> reviewers {};
-    QList<QString> labels {};
-    std::optional<bool> draft {};
-    std::optional<bool> workInProgress {};
-    QString sourceBranch {};
-    QString targetBranch {};
-    std::optional<QString> mergeStatus {};
-    std::optional<QString> detailedMergeStatus {};
+    QString title{};
+    std::optional<QString> description{};
+    QString state{};
+    QUrl webURL{};
+    std::optional<GitLabUserDTO> author{};
+    std::optional<QList<GitLabUserDTO>> assignees{};
+    std::optional<QList<GitLabUserDTO>> reviewers{};
+    QList<QString> labels{};
+    std::optional<bool> draft{};
+    std::optional<bool> workInProgress{};
+    QString sourceBranch{};
+    QString targetBranch{};
+    std::optional<QString> mergeStatus{};
+    std::optional<QString> detailedMergeStatus{};
     // Text on the wire ("12", "1000+"); a JSON number fails the record.
-    std::optional<QString> changesCount {};
-    std::optional<GitLabCheckDTO> headPipeline {};
-    QDateTime createdAt {};
-    QDateTime updatedAt {};
-    std::optional<QDateTime> mergedAt {};
-    std::optional<QDateTime> closedAt {};
+    std::optional<QString> changesCount{};
+    std::optional<GitLabCheckDTO> headPipeline{};
+    QDateTime createdAt{};
+    QDateTime updatedAt{};
+    std::optional<QDateTime> mergedAt{};
+    std::optional<QDateTime> closedAt{};
 
     static GitLabChangeRequestDTO read(const JsonValueReader &value);
     bool operator==(const GitLabChangeRequestDTO &) const = default;
@@ -134,40 +141,45 @@ struct GitLabChangeRequestDTO {
                                   const std::optional<GitLabApprovalDTO> &approvals) const;
 };
 
-struct GitLabProjectLabelDTO {
-    QString name {};
+struct GitLabProjectLabelDTO
+{
+    QString name{};
 
     static GitLabProjectLabelDTO read(const JsonValueReader &value);
     bool operator==(const GitLabProjectLabelDTO &) const = default;
 };
 
 // A created comment.
-struct GitLabNoteDTO {
+struct GitLabNoteDTO
+{
     qint64 id = 0;
 
     static GitLabNoteDTO read(const JsonValueReader &value);
     bool operator==(const GitLabNoteDTO &) const = default;
 };
 
-struct GitLabMarkdownDTO {
-    QString html {};
+struct GitLabMarkdownDTO
+{
+    QString html{};
 
     static GitLabMarkdownDTO read(const JsonValueReader &value);
     bool operator==(const GitLabMarkdownDTO &) const = default;
 };
 
 // One changed file of a merge request.
-struct GitLabChangeDTO {
-    QString oldPath {};
-    QString newPath {};
-    QString diff {};
+struct GitLabChangeDTO
+{
+    QString oldPath{};
+    QString newPath{};
+    QString diff{};
 
     static GitLabChangeDTO read(const JsonValueReader &value);
     bool operator==(const GitLabChangeDTO &) const = default;
 };
 
-struct GitLabChangesDTO {
-    QList<GitLabChangeDTO> changes {};
+struct GitLabChangesDTO
+{
+    QList<GitLabChangeDTO> changes{};
 
     static GitLabChangesDTO read(const JsonValueReader &value);
     bool operator==(const GitLabChangesDTO &) const = default;
@@ -178,29 +190,32 @@ struct GitLabChangesDTO {
 };
 
 // What a to-do points at.
-struct GitLabTodoTargetDTO {
-    QString title {};
-    std::optional<QUrl> webURL {};
+struct GitLabTodoTargetDTO
+{
+    QString title{};
+    std::optional<QUrl> webURL{};
 
     static GitLabTodoTargetDTO read(const JsonValueReader &value);
     bool operator==(const GitLabTodoTargetDTO &) const = default;
 };
 
-struct GitLabTodoProjectDTO {
-    QString pathWithNamespace {};
-    QUrl webURL {};
+struct GitLabTodoProjectDTO
+{
+    QString pathWithNamespace{};
+    QUrl webURL{};
 
     static GitLabTodoProjectDTO read(const JsonValueReader &value);
     bool operator==(const GitLabTodoProjectDTO &) const = default;
 };
 
-struct GitLabTodoDTO {
+struct GitLabTodoDTO
+{
     qint64 id = 0;
-    QString actionName {};
-    QString targetType {};
-    GitLabTodoTargetDTO target {};
-    GitLabTodoProjectDTO project {};
-    QDateTime createdAt {};
+    QString actionName{};
+    QString targetType{};
+    GitLabTodoTargetDTO target{};
+    GitLabTodoProjectDTO project{};
+    QDateTime createdAt{};
 
     static GitLabTodoDTO read(const JsonValueReader &value);
     bool operator==(const GitLabTodoDTO &) const = default;

@@ -27,7 +27,8 @@ QString HostingCLITool::run(const QStringList &arguments, const QString &working
 }
 
 QString HostingCLITool::runExecutable(const QString &executable, const QStringList &arguments,
-                                      const QString &workingDirectory, const Async::CancellationToken &cancellation) const
+                                      const QString &workingDirectory,
+                                      const Async::CancellationToken &cancellation) const
 {
     return m_runner->runChecked(executable, arguments, workingDirectory, {}, m_timeoutSeconds, {0}, cancellation)
         .standardOutput;
@@ -37,7 +38,7 @@ ProviderStatus HostingCLITool::status(const QString &host, const QSet<ProviderCa
                                       const std::function<PlatformUser(const QString &executable)> &account,
                                       const Async::CancellationToken &cancellation) const
 {
-    ProviderStatus status { m_platform, host, std::nullopt, ProviderConnectionState::executableMissing(), {} };
+    ProviderStatus status{m_platform, host, std::nullopt, ProviderConnectionState::executableMissing(), {}};
     const std::optional<QString> path = m_locator.locate(cliExecutableName(m_platform));
     if (!path)
         return status;

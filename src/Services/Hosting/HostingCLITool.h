@@ -44,8 +44,7 @@ public:
                           const Async::CancellationToken &cancellation = {}) const;
 
     // Reads what the tool printed with `read`; a failure is the platform's decodingFailed.
-    template <typename F>
-    auto decode(const QString &output, F &&read) const
+    template<typename F> auto decode(const QString &output, F &&read) const
     {
         return HostingJSON::decode(m_platform, output, std::forward<F>(read));
     }

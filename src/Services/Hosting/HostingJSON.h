@@ -20,8 +20,7 @@ QDateTime decodeDate(const JsonValueReader &value);
 // Reads the tool's output with `read` over its top-level value. Any failure throws
 // HostingProviderError::decodingFailed for `platform`, its detail naming the key path
 // ("缺少字段 [2].headRefName", "字段 number 类型不符", "不是有效的 JSON").
-template <typename F>
-auto decode(HostingPlatform platform, const QString &output, F &&read)
+template<typename F> auto decode(HostingPlatform platform, const QString &output, F &&read)
 {
     try {
         return JsonCoding::decode(HostingCLIOutput::data(output), read);

@@ -25,9 +25,11 @@ std::optional<WorkItemPriorityValue> priority(const QList<PlatformLabel> &labels
 // MERGED and CLOSED; everything else (OPEN, opened, locked, "") is opened.
 ChangeRequestLifecycleState changeRequestState(const QString &state);
 ReviewDecision reviewDecision(const std::optional<QString> &decision);
-Mergeability gitHubMergeability(const std::optional<QString> &mergeable, const std::optional<QString> &mergeStateStatus);
+Mergeability gitHubMergeability(const std::optional<QString> &mergeable,
+                                const std::optional<QString> &mergeStateStatus);
 // The detailed status when present, else the merge status.
-Mergeability gitLabMergeability(const std::optional<QString> &mergeStatus, const std::optional<QString> &detailedMergeStatus);
+Mergeability gitLabMergeability(const std::optional<QString> &mergeStatus,
+                                const std::optional<QString> &detailedMergeStatus);
 CheckConclusion checkConclusion(const std::optional<QString> &state);
 
 } // namespace HostingMapping

@@ -7,13 +7,17 @@ ProviderStatus ProviderRuntimeChecking::status(const QString &host, const Async:
     try {
         return checkStatus(host, cancellation);
     } catch (...) {
-        return ProviderStatus { platform(), host, std::nullopt, ProviderConnectionState::failed(describeError(std::current_exception())), {} };
+        return ProviderStatus{platform(),
+                              host,
+                              std::nullopt,
+                              ProviderConnectionState::failed(describeError(std::current_exception())),
+                              {}};
     }
 }
 
 QList<ProviderNotification> NotificationProviding::notifications(const RemoteRepositoryIdentity &identity,
-                                                                  const QString &repositoryFolder,
-                                                                  const Async::CancellationToken &cancellation)
+                                                                 const QString &repositoryFolder,
+                                                                 const Async::CancellationToken &cancellation)
 {
     const QString path = identity.repositoryPath();
     QList<ProviderNotification> kept;

@@ -37,20 +37,24 @@ public:
     virtual ~WorkItemProviding() = default;
 
     virtual QList<WorkItem> listWorkItems(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                                          const WorkItemQuery &query, const Async::CancellationToken &cancellation = {}) = 0;
+                                          const WorkItemQuery &query,
+                                          const Async::CancellationToken &cancellation = {}) = 0;
     virtual WorkItem workItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                               const Async::CancellationToken &cancellation = {}) = 0;
     virtual WorkItem createWorkItem(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                                    const CreateWorkItemInput &input, const Async::CancellationToken &cancellation = {}) = 0;
+                                    const CreateWorkItemInput &input,
+                                    const Async::CancellationToken &cancellation = {}) = 0;
     virtual void closeWorkItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                                const Async::CancellationToken &cancellation = {}) = 0;
-    virtual void reopenWorkItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                                const Async::CancellationToken &cancellation = {}) = 0;
+    virtual void reopenWorkItem(qint64 number, const RemoteRepositoryIdentity &identity,
+                                const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) = 0;
     virtual void addWorkItemComment(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
-                                    const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) = 0;
+                                    const QString &repositoryFolder,
+                                    const Async::CancellationToken &cancellation = {}) = 0;
     // `labels` is the complete new list; the answer is the issue as read back afterwards.
-    virtual WorkItem updateWorkItemLabels(qint64 number, const QList<QString> &labels, const RemoteRepositoryIdentity &identity,
-                                          const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) = 0;
+    virtual WorkItem updateWorkItemLabels(qint64 number, const QList<QString> &labels,
+                                          const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+                                          const Async::CancellationToken &cancellation = {}) = 0;
 };
 
 class ChangeRequestProviding
@@ -58,28 +62,34 @@ class ChangeRequestProviding
 public:
     virtual ~ChangeRequestProviding() = default;
 
-    virtual QList<ChangeRequest> listChangeRequests(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
-                                                    const ChangeRequestQuery &query,
+    virtual QList<ChangeRequest> listChangeRequests(const RemoteRepositoryIdentity &identity,
+                                                    const QString &repositoryFolder, const ChangeRequestQuery &query,
                                                     const Async::CancellationToken &cancellation = {}) = 0;
-    virtual ChangeRequest changeRequest(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+    virtual ChangeRequest changeRequest(qint64 number, const RemoteRepositoryIdentity &identity,
+                                        const QString &repositoryFolder,
                                         const Async::CancellationToken &cancellation = {}) = 0;
     virtual ChangeRequest createChangeRequest(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
                                               const CreateChangeRequestInput &input,
                                               const Async::CancellationToken &cancellation = {}) = 0;
-    virtual void approveChangeRequest(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+    virtual void approveChangeRequest(qint64 number, const RemoteRepositoryIdentity &identity,
+                                      const QString &repositoryFolder,
                                       const Async::CancellationToken &cancellation = {}) = 0;
     virtual void requestChanges(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
                                 const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) = 0;
-    virtual void mergeChangeRequest(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+    virtual void mergeChangeRequest(qint64 number, const RemoteRepositoryIdentity &identity,
+                                    const QString &repositoryFolder,
                                     const Async::CancellationToken &cancellation = {}) = 0;
     // The unified diff text.
-    virtual QString changeRequestDiff(qint64 number, const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+    virtual QString changeRequestDiff(qint64 number, const RemoteRepositoryIdentity &identity,
+                                      const QString &repositoryFolder,
                                       const Async::CancellationToken &cancellation = {}) = 0;
     // HTML of the Markdown text, as the host renders it.
     virtual QString renderMarkdown(const QString &markdown, const RemoteRepositoryIdentity &identity,
-                                   const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) = 0;
+                                   const QString &repositoryFolder,
+                                   const Async::CancellationToken &cancellation = {}) = 0;
     virtual void addChangeRequestComment(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
-                                         const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) = 0;
+                                         const QString &repositoryFolder,
+                                         const Async::CancellationToken &cancellation = {}) = 0;
 };
 
 class NotificationProviding
@@ -93,18 +103,21 @@ public:
                                                           const Async::CancellationToken &cancellation = {}) = 0;
     // Those of one repository: the host's list, kept in order where the repository path
     // matches without regard to letter case. Errors pass through unchanged.
-    virtual QList<ProviderNotification> notifications(const RemoteRepositoryIdentity &identity, const QString &repositoryFolder,
+    virtual QList<ProviderNotification> notifications(const RemoteRepositoryIdentity &identity,
+                                                      const QString &repositoryFolder,
                                                       const Async::CancellationToken &cancellation = {});
     // The identity's host selects the host.
     virtual void markNotificationRead(const QString &notificationID, const RemoteRepositoryIdentity &identity,
-                                      const QString &repositoryFolder, const Async::CancellationToken &cancellation = {}) = 0;
+                                      const QString &repositoryFolder,
+                                      const Async::CancellationToken &cancellation = {}) = 0;
 };
 
 // A provider of one platform: all four at once, held through a shared_ptr.
-class HostingProvider : public ProviderRuntimeChecking,
-                        public WorkItemProviding,
-                        public ChangeRequestProviding,
-                        public NotificationProviding
+class HostingProvider
+    : public ProviderRuntimeChecking
+    , public WorkItemProviding
+    , public ChangeRequestProviding
+    , public NotificationProviding
 {
 };
 
@@ -113,7 +126,7 @@ namespace HostingProviders {
 // The QFuture form of any requirement, on the process pool. The task holds its own copy of
 // the shared_ptr, so the provider lives as long as the call, whoever drops theirs:
 //   HostingProviders::async(provider, &WorkItemProviding::workItem, 7, identity, folder, token)
-template <typename Provider, typename Method, typename... Args>
+template<typename Provider, typename Method, typename... Args>
 auto async(std::shared_ptr<Provider> provider, Method method, Args... arguments)
 {
     return Async::run([provider = std::move(provider), method, arguments...] {

@@ -4,11 +4,11 @@ QString HostingProviderError::localizedDescription() const
 {
     switch (m_kind) {
     case Kind::executableMissing:
-        return QStringLiteral("未安装 ") + cliExecutableName(m_platform) + QStringLiteral("，无法访问 ") + displayName(m_platform);
+        return QStringLiteral("未安装 ") + cliExecutableName(m_platform) + QStringLiteral("，无法访问 ")
+            + displayName(m_platform);
     case Kind::decodingFailed:
         return QStringLiteral("无法解析 ") + displayName(m_platform) + QStringLiteral(" 返回的数据：") + m_detail;
-    case Kind::unsupportedOperation:
-        return displayName(m_platform) + QStringLiteral(" 当前不支持操作：") + m_detail;
+    case Kind::unsupportedOperation: return displayName(m_platform) + QStringLiteral(" 当前不支持操作：") + m_detail;
     }
     return {};
 }

@@ -9,15 +9,18 @@ class HostingProviderError final : public AppErrorBase<HostingProviderError>
 public:
     enum class Kind { executableMissing, decodingFailed, unsupportedOperation };
 
-    static HostingProviderError executableMissing(HostingPlatform platform) { return { Kind::executableMissing, platform, {} }; }
+    static HostingProviderError executableMissing(HostingPlatform platform)
+    {
+        return {Kind::executableMissing, platform, {}};
+    }
     // `detail` is the decoding error's own text, with its key path.
     static HostingProviderError decodingFailed(HostingPlatform platform, QString detail)
     {
-        return { Kind::decodingFailed, platform, std::move(detail) };
+        return {Kind::decodingFailed, platform, std::move(detail)};
     }
     static HostingProviderError unsupportedOperation(HostingPlatform platform, QString detail)
     {
-        return { Kind::unsupportedOperation, platform, std::move(detail) };
+        return {Kind::unsupportedOperation, platform, std::move(detail)};
     }
 
     Kind kind() const { return m_kind; }
@@ -30,7 +33,9 @@ public:
 
 private:
     HostingProviderError(Kind kind, HostingPlatform platform, QString detail)
-        : m_kind(kind), m_platform(platform), m_detail(std::move(detail))
+        : m_kind(kind)
+        , m_platform(platform)
+        , m_detail(std::move(detail))
     {
     }
 

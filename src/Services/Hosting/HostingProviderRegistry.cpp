@@ -1,12 +1,14 @@
 #include "Services/Hosting/HostingProviderRegistry.h"
 
 HostingProviderRegistry::HostingProviderRegistry()
-    : m_github(defaultCommandRunner(), CLIExecutableLocator()), m_gitlab(defaultCommandRunner(), CLIExecutableLocator())
+    : m_github(defaultCommandRunner(), CLIExecutableLocator())
+    , m_gitlab(defaultCommandRunner(), CLIExecutableLocator())
 {
 }
 
 HostingProviderRegistry::HostingProviderRegistry(GitHubCLIProvider github, GitLabCLIProvider gitlab)
-    : m_github(std::move(github)), m_gitlab(std::move(gitlab))
+    : m_github(std::move(github))
+    , m_gitlab(std::move(gitlab))
 {
 }
 

@@ -8,7 +8,8 @@ QString RemoteRepositoryResolutionError::localizedDescription() const
 {
     switch (m_kind) {
     case Kind::invalidRemoteURL: return QStringLiteral("无法解析远端地址：") + Redaction::maskUrlUserInfo(m_payload);
-    case Kind::unsupportedHost: return QStringLiteral("无法自动判断 ") + m_payload + QStringLiteral(" 使用 GitHub 还是 GitLab");
+    case Kind::unsupportedHost:
+        return QStringLiteral("无法自动判断 ") + m_payload + QStringLiteral(" 使用 GitHub 还是 GitLab");
     case Kind::noRemote: return QStringLiteral("当前仓库没有可用远端");
     }
     return {};
@@ -52,10 +53,11 @@ ParsedRemoteURL RemoteRepositoryResolver::parse(const QString &remoteURL) const
     if (parts.size() < 2)
         throw RemoteRepositoryResolutionError::invalidRemoteURL(remoteURL);
     const QString name = parts.takeLast();
-    return { host, parts.join(u'/'), name };
+    return {host, parts.join(u'/'), name};
 }
 
-RemoteRepositoryIdentity RemoteRepositoryResolver::resolve(const GitRemote &remote, std::optional<HostingPlatform> preferredPlatform) const
+RemoteRepositoryIdentity RemoteRepositoryResolver::resolve(const GitRemote &remote,
+                                                           std::optional<HostingPlatform> preferredPlatform) const
 {
     const ParsedRemoteURL parsed = parse(chosenURL(remote));
     HostingPlatform platform = HostingPlatform::github;
@@ -68,10 +70,11 @@ RemoteRepositoryIdentity RemoteRepositoryResolver::resolve(const GitRemote &remo
     } else {
         throw RemoteRepositoryResolutionError::unsupportedHost(parsed.host);
     }
-    return { platform, parsed.host, parsed.namespaceName, parsed.name, remote.name };
+    return {platform, parsed.host, parsed.namespaceName, parsed.name, remote.name};
 }
 
-RemoteRepositoryIdentity RemoteRepositoryResolver::resolve(const Repository &repository, std::optional<HostingPlatform> preferredPlatform) const
+RemoteRepositoryIdentity RemoteRepositoryResolver::resolve(const Repository &repository,
+                                                           std::optional<HostingPlatform> preferredPlatform) const
 {
     const std::optional<GitRemote> remote = repository.preferredRemote();
     if (!remote)
@@ -79,7 +82,8 @@ RemoteRepositoryIdentity RemoteRepositoryResolver::resolve(const Repository &rep
     return resolve(*remote, preferredPlatform);
 }
 
-RemoteRepositoryIdentity RemoteRepositoryResolver::resolveWithOverride(const GitRemote &remote, std::optional<HostingPlatform> preferredPlatform) const
+RemoteRepositoryIdentity RemoteRepositoryResolver::resolveWithOverride(
+    const GitRemote &remote, std::optional<HostingPlatform> preferredPlatform) const
 {
     return resolve(remote, preferredPlatform);
 }

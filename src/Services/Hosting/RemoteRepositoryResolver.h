@@ -14,10 +14,16 @@ public:
     enum class Kind { invalidRemoteURL, unsupportedHost, noRemote };
 
     // `remoteURL` exactly as it was handed to the parser.
-    static RemoteRepositoryResolutionError invalidRemoteURL(QString remoteURL) { return { Kind::invalidRemoteURL, std::move(remoteURL) }; }
+    static RemoteRepositoryResolutionError invalidRemoteURL(QString remoteURL)
+    {
+        return {Kind::invalidRemoteURL, std::move(remoteURL)};
+    }
     // `host` lower-cased.
-    static RemoteRepositoryResolutionError unsupportedHost(QString host) { return { Kind::unsupportedHost, std::move(host) }; }
-    static RemoteRepositoryResolutionError noRemote() { return { Kind::noRemote, {} }; }
+    static RemoteRepositoryResolutionError unsupportedHost(QString host)
+    {
+        return {Kind::unsupportedHost, std::move(host)};
+    }
+    static RemoteRepositoryResolutionError noRemote() { return {Kind::noRemote, {}}; }
 
     Kind kind() const { return m_kind; }
     const QString &payload() const { return m_payload; }
@@ -31,18 +37,23 @@ public:
     }
 
 private:
-    RemoteRepositoryResolutionError(Kind kind, QString payload) : m_kind(kind), m_payload(std::move(payload)) {}
+    RemoteRepositoryResolutionError(Kind kind, QString payload)
+        : m_kind(kind)
+        , m_payload(std::move(payload))
+    {
+    }
 
     Kind m_kind;
     QString m_payload;
 };
 
 // A remote URL taken apart: host lower-cased, path parts in their own case.
-struct ParsedRemoteURL {
-    QString host {};
+struct ParsedRemoteURL
+{
+    QString host{};
     // One or more path parts joined by "/".
-    QString namespaceName {};
-    QString name {};
+    QString namespaceName{};
+    QString name{};
 
     bool operator==(const ParsedRemoteURL &) const = default;
 };
@@ -53,11 +64,13 @@ class RemoteRepositoryResolver
 {
 public:
     // Through the repository's preferred remote.
-    RemoteRepositoryIdentity resolve(const Repository &repository, std::optional<HostingPlatform> preferredPlatform) const;
+    RemoteRepositoryIdentity resolve(const Repository &repository,
+                                     std::optional<HostingPlatform> preferredPlatform) const;
     // A preferred platform is taken whatever the host; without one the host decides.
     RemoteRepositoryIdentity resolve(const GitRemote &remote, std::optional<HostingPlatform> preferredPlatform) const;
     // The same as resolve(remote, …), called right after a new platform override is stored.
-    RemoteRepositoryIdentity resolveWithOverride(const GitRemote &remote, std::optional<HostingPlatform> preferredPlatform) const;
+    RemoteRepositoryIdentity resolveWithOverride(const GitRemote &remote,
+                                                 std::optional<HostingPlatform> preferredPlatform) const;
     // The lower-cased host of the remote's URL, whatever platform it is; the override key.
     QString host(const GitRemote &remote) const;
 

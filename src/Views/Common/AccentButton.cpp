@@ -9,7 +9,7 @@
 namespace {
 constexpr qreal cornerRadius = 5;
 constexpr int symbolSpacing = 5;
-}
+} // namespace
 
 AccentButton::AccentButton(const QString &text, int verticalPadding, int horizontalPadding, QWidget *parent)
     : QPushButton(text, parent)

@@ -68,13 +68,12 @@ QMessageBox *open(QWidget *parent, const Content &content, QObject *receiver, st
 
     if (!receiver)
         receiver = parent ? static_cast<QObject *>(parent) : box;
-    QObject::connect(box, &QMessageBox::finished, receiver,
-                     [box, buttons, done = std::move(done)] {
-                         if (!done)
-                             return;
-                         QAbstractButton *clicked = box->clickedButton();
-                         done(int(buttons.indexOf(qobject_cast<QPushButton *>(clicked))));
-                     });
+    QObject::connect(box, &QMessageBox::finished, receiver, [box, buttons, done = std::move(done)] {
+        if (!done)
+            return;
+        QAbstractButton *clicked = box->clickedButton();
+        done(int(buttons.indexOf(qobject_cast<QPushButton *>(clicked))));
+    });
     box->open();
     return box;
 }
@@ -87,7 +86,8 @@ QMessageBox *confirmDestructive(QWidget *parent, const QString &title, const QSt
     content.icon = QMessageBox::Warning;
     content.text = title;
     content.informativeText = detail;
-    content.buttons = {{destructiveText, QMessageBox::DestructiveRole}, {QStringLiteral("取消"), QMessageBox::RejectRole}};
+    content.buttons = {{destructiveText, QMessageBox::DestructiveRole},
+                       {QStringLiteral("取消"), QMessageBox::RejectRole}};
     content.defaultButton = 1;
     content.escapeButton = 1;
     return open(parent, content, receiver, [done = std::move(done)](int button) {

@@ -11,20 +11,22 @@
 // open() (never a nested exec()), deleted when closed, every text shown as plain text.
 namespace AlertBox {
 
-struct Button {
+struct Button
+{
     QString text;
     QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
     QString objectName = {}; // for tests that press it
 };
 
-struct Content {
+struct Content
+{
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString windowTitle; // empty: the text
     QString text;
     QString informativeText;
     QList<Button> buttons;
-    int defaultButton = 0;  // index into buttons
-    int escapeButton = -1;  // index into buttons; -1: the last with RejectRole, else the default
+    int defaultButton = 0; // index into buttons
+    int escapeButton = -1; // index into buttons; -1: the last with RejectRole, else the default
 };
 
 // Alerts are at least as wide as their title and the title bar around it, `titleBarChrome`

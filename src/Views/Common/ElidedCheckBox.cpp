@@ -43,7 +43,8 @@ QSize ElidedCheckBox::sizeHint() const
 {
     // As wide as the whole label, however it is elided now.
     const QSize shown = QCheckBox::sizeHint();
-    const int shownText = fontMetrics().horizontalAdvance(QCheckBox::text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+    const int shownText =
+        fontMetrics().horizontalAdvance(QCheckBox::text().replace(QStringLiteral("&&"), QStringLiteral("&")));
     return QSize(shown.width() - shownText + Fonts::advance(m_fullText, font()), shown.height());
 }
 

@@ -9,8 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-EmptyStateView::EmptyStateView(const QString &title, const QString &detail, const QString &systemImage,
-                               QWidget *parent)
+EmptyStateView::EmptyStateView(const QString &title, const QString &detail, const QString &systemImage, QWidget *parent)
     : QWidget(parent)
     , m_symbol(new QLabel(this))
     , m_title(new QLabel(this))

@@ -11,8 +11,7 @@ class EmptyStateView : public QWidget
     Q_OBJECT
 
 public:
-    EmptyStateView(const QString &title, const QString &detail, const QString &systemImage,
-                   QWidget *parent = nullptr);
+    EmptyStateView(const QString &title, const QString &detail, const QString &systemImage, QWidget *parent = nullptr);
 
     void setMessage(const QString &title, const QString &detail, const QString &systemImage);
     QString title() const;

@@ -17,7 +17,8 @@ QColor tint(FileStatus status, const QPalette &palette);
 QString letter(FileStatus status);
 
 // "+N" and "−M" (U+2212), plain decimal integers; green and red.
-struct LineCountPair {
+struct LineCountPair
+{
     QString additions;
     QString deletions;
 };

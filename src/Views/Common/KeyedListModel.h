@@ -15,13 +15,15 @@
 //   struct StashRow { QString reference; …; QString key() const { return reference; }
 //                     bool operator==(const StashRow &) const = default; };
 //   class StashListModel : public KeyedListModel<StashRow> { … };
-template <typename RowType>
-class KeyedListModel : public QAbstractListModel
+template<typename RowType> class KeyedListModel : public QAbstractListModel
 {
 public:
     using Row = RowType;
 
-    explicit KeyedListModel(QObject *parent = nullptr) : QAbstractListModel(parent) {}
+    explicit KeyedListModel(QObject *parent = nullptr)
+        : QAbstractListModel(parent)
+    {
+    }
 
     void setRows(QList<Row> fresh)
     {
@@ -67,7 +69,8 @@ protected:
     virtual QVariant rowData(const Row &row, int role) const = 0;
 
 private:
-    struct Sync {
+    struct Sync
+    {
         KeyedListModel &model;
         QList<Row> &fresh;
         int size() const { return int(model.m_rows.size()); }

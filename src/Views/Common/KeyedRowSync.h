@@ -11,8 +11,7 @@
 //   remove(first, last); insert(at, freshFirst, freshLast); move(from, to) with from > to;
 //   update(at, freshAt).
 // Keys are unique within each list.
-template <typename Ops>
-void syncKeyedRows(Ops &ops, const QList<QString> &freshIds)
+template<typename Ops> void syncKeyedRows(Ops &ops, const QList<QString> &freshIds)
 {
     const QSet<QString> fresh(freshIds.cbegin(), freshIds.cend());
     for (int last = ops.size() - 1; last >= 0;) {

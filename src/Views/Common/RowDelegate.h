@@ -5,8 +5,7 @@
 // The one way a delegate reads its row: the model prepares a typed row value when it
 // updates (`const Row *rowAt(const QModelIndex &) const`), the delegate paints that value.
 // Nothing is computed from the repository and nothing is unpacked from a QVariant per paint.
-template <typename Model>
-class RowDelegate : public QStyledItemDelegate
+template<typename Model> class RowDelegate : public QStyledItemDelegate
 {
 public:
     using Row = typename Model::Row;

@@ -132,8 +132,7 @@ qreal lineCountsWidth(qint64 additions, qint64 deletions)
     return metrics.horizontalAdvance(pair.additions) + 5 + metrics.horizontalAdvance(pair.deletions);
 }
 
-void paintLineCounts(QPainter *painter, const QRectF &rect, qint64 additions, qint64 deletions,
-                     const QPalette &palette)
+void paintLineCounts(QPainter *painter, const QRectF &rect, qint64 additions, qint64 deletions, const QPalette &palette)
 {
     const auto pair = FileStatusStyle::lineCountPair(additions, deletions);
     const QFont font = Fonts::monospace(10);

@@ -17,7 +17,8 @@ constexpr int segmentHeight = 24;
 class Segment : public QAbstractButton
 {
 public:
-    Segment(const QString &text, QWidget *parent) : QAbstractButton(parent)
+    Segment(const QString &text, QWidget *parent)
+        : QAbstractButton(parent)
     {
         setText(text);
         setCheckable(true);
@@ -63,7 +64,8 @@ protected:
 } // namespace
 
 SegmentedControl::SegmentedControl(const QStringList &titles, int width, QWidget *parent)
-    : QWidget(parent), m_group(new QButtonGroup(this))
+    : QWidget(parent)
+    , m_group(new QButtonGroup(this))
 {
     setFixedWidth(width);
     setFixedHeight(segmentHeight);

@@ -12,7 +12,10 @@ class SheetWithWindow final : public QObject
 {
 public:
     SheetWithWindow(QDialog *sheet, QWidget *window, bool centred)
-        : QObject(sheet), m_sheet(sheet), m_window(window), m_centred(centred)
+        : QObject(sheet)
+        , m_sheet(sheet)
+        , m_window(window)
+        , m_centred(centred)
     {
         if (window && centred)
             window->installEventFilter(this);
@@ -40,8 +43,7 @@ public:
                 });
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }

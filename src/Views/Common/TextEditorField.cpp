@@ -11,7 +11,7 @@ namespace {
 constexpr qreal cornerRadius = 7;
 constexpr int border = 1;
 constexpr int padding = 4;
-}
+} // namespace
 
 TextEditorField::TextEditorField(int trailingInset, QWidget *parent)
     : QWidget(parent)

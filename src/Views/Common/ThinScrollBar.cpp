@@ -14,7 +14,10 @@ namespace {
 class ThinScrollBarStyle : public QProxyStyle
 {
 public:
-    ThinScrollBarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    ThinScrollBarStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
@@ -38,21 +41,20 @@ public:
         const int range = bar->maximum - bar->minimum;
         int handle = range > 0 ? int(qint64(length) * bar->pageStep / (range + bar->pageStep)) : length;
         handle = qBound(qMin(ThinScrollBar::minimumHandle, length), handle, length);
-        const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle,
-                                                  bar->upsideDown);
+        const int start =
+            sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle, bar->upsideDown);
         const QRect slider = vertical ? QRect(groove.left(), groove.top() + start, groove.width(), handle)
                                       : QRect(groove.left() + start, groove.top(), handle, groove.height());
         switch (sub) {
-        case SC_ScrollBarGroove:
-            return groove;
-        case SC_ScrollBarSlider:
-            return slider;
+        case SC_ScrollBarGroove: return groove;
+        case SC_ScrollBarSlider: return slider;
         case SC_ScrollBarSubPage:
             return vertical ? QRect(groove.left(), groove.top(), groove.width(), start)
                             : QRect(groove.left(), groove.top(), start, groove.height());
         case SC_ScrollBarAddPage:
-            return vertical ? QRect(groove.left(), slider.bottom() + 1, groove.width(), groove.bottom() - slider.bottom())
-                            : QRect(slider.right() + 1, groove.top(), groove.right() - slider.right(), groove.height());
+            return vertical
+                ? QRect(groove.left(), slider.bottom() + 1, groove.width(), groove.bottom() - slider.bottom())
+                : QRect(slider.right() + 1, groove.top(), groove.right() - slider.right(), groove.height());
         default:
             // No arrows, no first and last buttons.
             return {};

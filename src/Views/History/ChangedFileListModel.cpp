@@ -10,7 +10,10 @@ ChangedFileDiffRow ChangedFileDiffRow::make(const ChangedFile &file)
     return row;
 }
 
-ChangedFileListModel::ChangedFileListModel(QObject *parent) : KeyedListModel<ChangedFileDiffRow>(parent) {}
+ChangedFileListModel::ChangedFileListModel(QObject *parent)
+    : KeyedListModel<ChangedFileDiffRow>(parent)
+{
+}
 
 void ChangedFileListModel::setFiles(const QList<ChangedFile> &files)
 {

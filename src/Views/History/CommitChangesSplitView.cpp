@@ -34,8 +34,7 @@ EmptyStateView *messageBlock(QWidget *parent)
     return view;
 }
 
-template<typename T>
-QFuture<T> failedWithoutRepository()
+template<typename T> QFuture<T> failedWithoutRepository()
 {
     return QtFuture::makeExceptionalFuture<T>(GitError::noRepositoryOpen());
 }
@@ -116,9 +115,9 @@ CommitChangesSplitView::CommitChangesSplitView(const Commit &commit, const QStri
                                 QStringLiteral("文件可能只有权限、路径或二进制内容发生变化。"),
                                 QStringLiteral("doc.text.magnifyingglass"));
     m_diffPane->pathLabel()->setTextFormat(Qt::PlainText);
-    m_diffSymbol = new SymbolLabel(CommitFileStyle::symbol(FileStatus::modified),
-                                   [](const QPalette &palette) { return CommitFileStyle::tint(FileStatus::modified, palette); },
-                                   13);
+    m_diffSymbol = new SymbolLabel(
+        CommitFileStyle::symbol(FileStatus::modified),
+        [](const QPalette &palette) { return CommitFileStyle::tint(FileStatus::modified, palette); }, 13);
     m_diffPane->setLeading(m_diffSymbol);
     m_detail->addWidget(m_noSelection);
     m_detail->addWidget(m_diffPane);
@@ -182,27 +181,24 @@ void CommitChangesSplitView::loadChangedFiles()
     const QFuture<QList<ChangedFile>> loading = m_repositoryPath.isEmpty()
         ? failedWithoutRepository<QList<ChangedFile>>()
         : m_loaders.changedFiles(m_commit.hash, m_repositoryPath);
-    Async::whenLatest(this, ticket, loading,
-                      [this](const Outcome<QList<ChangedFile>> &outcome) {
-                          if (!outcome.succeeded()) {
-                              if (!isCancellation(outcome.error))
-                                  m_filesErrorMessage = describeError(outcome.error);
-                              return;
-                          }
-                          m_changedFiles = *outcome.value;
-                          const bool kept = m_selectedPath && selectedFile().has_value();
-                          if (!kept) {
-                              selectPath(m_changedFiles.isEmpty() ? std::nullopt
-                                                                  : std::optional<QString>(m_changedFiles.first().path));
-                          }
-                      })
-        .then(this, [this, generation] {
-            if (m_fileLoads.isCurrent(generation))
-                m_isLoadingFiles = false;
-            updateFilesPane();
-            updateDetailPane();
-            emit stateChanged();
-        });
+    Async::whenLatest(this, ticket, loading, [this](const Outcome<QList<ChangedFile>> &outcome) {
+        if (!outcome.succeeded()) {
+            if (!isCancellation(outcome.error))
+                m_filesErrorMessage = describeError(outcome.error);
+            return;
+        }
+        m_changedFiles = *outcome.value;
+        const bool kept = m_selectedPath && selectedFile().has_value();
+        if (!kept) {
+            selectPath(m_changedFiles.isEmpty() ? std::nullopt : std::optional<QString>(m_changedFiles.first().path));
+        }
+    }).then(this, [this, generation] {
+        if (m_fileLoads.isCurrent(generation))
+            m_isLoadingFiles = false;
+        updateFilesPane();
+        updateDetailPane();
+        emit stateChanged();
+    });
     updateFilesPane();
     updateDetailPane();
     emit stateChanged();
@@ -229,25 +225,23 @@ void CommitChangesSplitView::loadDiff()
         const QFuture<FileDiff> loading = m_repositoryPath.isEmpty()
             ? failedWithoutRepository<FileDiff>()
             : m_loaders.diff(m_commit.hash, *file, m_repositoryPath);
-        Async::whenLatest(this, ticket, loading,
-                          [this, path](const Outcome<FileDiff> &outcome) {
-                              if (!outcome.succeeded()) {
-                                  if (!isCancellation(outcome.error))
-                                      m_diffErrorMessage = describeError(outcome.error);
-                                  return;
-                              }
-                              if (m_selectedPath != path)
-                                  return;
-                              m_diffCache.insert(path, *outcome.value);
-                              m_selectedDiff = *outcome.value;
-                          })
-            .then(this, [this, generation] {
-                if (!m_diffLoads.isCurrent(generation))
-                    return;
-                m_isLoadingDiff = false;
-                updateDetailPane();
-                emit stateChanged();
-            });
+        Async::whenLatest(this, ticket, loading, [this, path](const Outcome<FileDiff> &outcome) {
+            if (!outcome.succeeded()) {
+                if (!isCancellation(outcome.error))
+                    m_diffErrorMessage = describeError(outcome.error);
+                return;
+            }
+            if (m_selectedPath != path)
+                return;
+            m_diffCache.insert(path, *outcome.value);
+            m_selectedDiff = *outcome.value;
+        }).then(this, [this, generation] {
+            if (!m_diffLoads.isCurrent(generation))
+                return;
+            m_isLoadingDiff = false;
+            updateDetailPane();
+            emit stateChanged();
+        });
     }
     updateFilesPane();
     updateDetailPane();
@@ -274,8 +268,8 @@ void CommitChangesSplitView::updateFilesPane()
     } else if (m_isLoadingFiles && m_changedFiles.isEmpty()) {
         m_filesBody->setCurrentWidget(m_filesLoading);
     } else if (m_changedFiles.isEmpty()) {
-        m_filesMessage->setMessage(QStringLiteral("没有文件变更"), QStringLiteral("这个提交没有相对于第一父提交的文件差异。"),
-                                   QStringLiteral("doc"));
+        m_filesMessage->setMessage(QStringLiteral("没有文件变更"),
+                                   QStringLiteral("这个提交没有相对于第一父提交的文件差异。"), QStringLiteral("doc"));
         m_filesBody->setCurrentWidget(m_filesMessage);
     } else {
         m_filesBody->setCurrentWidget(m_fileList);

@@ -32,8 +32,10 @@ class CommitChangesSplitView : public QSplitter
 public:
     struct Loaders
     {
-        std::function<QFuture<QList<ChangedFile>>(const QString &commitHash, const QString &repositoryPath)> changedFiles;
-        std::function<QFuture<FileDiff>(const QString &commitHash, const ChangedFile &file, const QString &repositoryPath)>
+        std::function<QFuture<QList<ChangedFile>>(const QString &commitHash, const QString &repositoryPath)>
+            changedFiles;
+        std::function<QFuture<FileDiff>(const QString &commitHash, const ChangedFile &file,
+                                        const QString &repositoryPath)>
             diff;
     };
     // Through the shared git facade, for the given repository.

@@ -89,15 +89,18 @@ CommitDetailView::CommitDetailView(const Commit &commit, const QString &reposito
     detailGrid->setVerticalSpacing(4);
     detailGrid->setColumnStretch(1, 1);
     addInfoRow(detailGrid, QStringLiteral("提交哈希"), commit.hash, true);
-    addInfoRow(detailGrid, QStringLiteral("作者"), commit.author + QStringLiteral(" <") + commit.authorEmail + u'>', false);
+    addInfoRow(detailGrid, QStringLiteral("作者"), commit.author + QStringLiteral(" <") + commit.authorEmail + u'>',
+               false);
     addInfoRow(detailGrid, QStringLiteral("日期"), CommitInspector::longDate(commit.date), false);
     if (!commit.parentHashes.isEmpty())
-        addInfoRow(detailGrid, QStringLiteral("父提交"), QStringList(commit.parentHashes).join(QStringLiteral(", ")), true);
+        addInfoRow(detailGrid, QStringLiteral("父提交"), QStringList(commit.parentHashes).join(QStringLiteral(", ")),
+                   true);
     column->addWidget(details);
 
     // 变更的文件 (n)
     if (!commit.changedFiles.isEmpty()) {
-        m_filesHeading = headline(QStringLiteral("变更的文件 (") + QString::number(commit.changedFiles.size()) + u')', page);
+        m_filesHeading =
+            headline(QStringLiteral("变更的文件 (") + QString::number(commit.changedFiles.size()) + u')', page);
         column->addWidget(m_filesHeading);
         auto *files = panel(page);
         auto *filesColumn = new QVBoxLayout(files);
@@ -137,7 +140,8 @@ CommitDetailView::CommitDetailView(const Commit &commit, const QString &reposito
     m_diffButton->setObjectName(QStringLiteral("showDiffButton"));
     m_diffButton->setSymbol(QStringLiteral("doc.text.magnifyingglass"));
     m_diffButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_revertButton = new QPushButton(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward")), QStringLiteral("Revert"), page);
+    m_revertButton =
+        new QPushButton(SymbolIcon::icon(QStringLiteral("arrow.uturn.backward")), QStringLiteral("Revert"), page);
     m_revertButton->setObjectName(QStringLiteral("revertButton"));
     m_revertButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_revertButton->setMinimumHeight(m_diffButton->sizeHint().height());

@@ -82,8 +82,8 @@ CommitHistoryView::CommitHistoryView(GitWorkspaceViewModel *workspace, Dependenc
     errorColumn->addStretch(1);
     auto *errorTitle = new QLabel(QStringLiteral("无法读取提交历史"));
     errorTitle->setFont(Fonts::ui(15, QFont::DemiBold));
-    QWidget *errorLabel = symbolText(QStringLiteral("exclamationmark.triangle"), errorTitle, ViewPalette::text, 15, 6,
-                                     m_errorPage);
+    QWidget *errorLabel =
+        symbolText(QStringLiteral("exclamationmark.triangle"), errorTitle, ViewPalette::text, 15, 6, m_errorPage);
     errorColumn->addWidget(errorLabel, 0, Qt::AlignHCenter);
     m_errorText = new QLabel(m_errorPage);
     m_errorText->setObjectName(QStringLiteral("historyErrorText"));
@@ -151,7 +151,8 @@ CommitHistoryView::CommitHistoryView(GitWorkspaceViewModel *workspace, Dependenc
     if (m_workspace) {
         m_seenHead = m_workspace->snapshot().headCommitHash;
         m_seenBranch = m_workspace->snapshot().currentBranch;
-        connect(m_workspace, &GitWorkspaceViewModel::snapshotChanged, this, &CommitHistoryView::workspaceSnapshotChanged);
+        connect(m_workspace, &GitWorkspaceViewModel::snapshotChanged, this,
+                &CommitHistoryView::workspaceSnapshotChanged);
         connect(m_workspace, &GitWorkspaceViewModel::referenceRevisionChanged, this, [this] { reload(); });
         connect(m_workspace, &GitWorkspaceViewModel::repositoryPathChanged, this, [this] {
             updateRunningState();
@@ -172,7 +173,8 @@ CommitHistoryView::~CommitHistoryView()
 
 QString CommitHistoryView::subtitle() const
 {
-    QString text = ::title(m_scope) + QStringLiteral(" · ") + QString::number(commitCount()) + QStringLiteral(" 个提交");
+    QString text =
+        ::title(m_scope) + QStringLiteral(" · ") + QString::number(commitCount()) + QStringLiteral(" 个提交");
     if (m_content.store && m_content.store->isTruncated())
         text += QStringLiteral("，还有更早的提交");
     return text;
@@ -242,25 +244,23 @@ void CommitHistoryView::reload(std::function<void()> done)
             auto layout = std::make_shared<const GitGraphLayout>(GitGraphLayoutEngine::layout(store));
             return GitHistoryTableContent::prepare(std::move(store), std::move(layout));
         });
-    Async::whenLatest(this, RequestTicket(), prepared,
-                      [this, path](const Outcome<GitHistoryTableContent> &outcome) {
-                          if (path != currentRepositoryPath()) {
-                              // The window opened another repository meanwhile: load that one.
-                              m_reloadRequestedWhileLoading = true;
-                              return;
-                          }
-                          if (!outcome.succeeded()) {
-                              if (!isCancellation(outcome.error))
-                                  m_errorMessage = describeError(outcome.error);
-                              return;
-                          }
-                          publish(*outcome.value);
-                      })
-        .then(this, [this, path, done = std::move(done)] {
-            finishLoad(path);
-            if (done)
-                done();
-        });
+    Async::whenLatest(this, RequestTicket(), prepared, [this, path](const Outcome<GitHistoryTableContent> &outcome) {
+        if (path != currentRepositoryPath()) {
+            // The window opened another repository meanwhile: load that one.
+            m_reloadRequestedWhileLoading = true;
+            return;
+        }
+        if (!outcome.succeeded()) {
+            if (!isCancellation(outcome.error))
+                m_errorMessage = describeError(outcome.error);
+            return;
+        }
+        publish(*outcome.value);
+    }).then(this, [this, path, done = std::move(done)] {
+        finishLoad(path);
+        if (done)
+            done();
+    });
 }
 
 void CommitHistoryView::publish(const GitHistoryTableContent &content)
@@ -352,7 +352,8 @@ void CommitHistoryView::fitSplit()
         return;
     // The table keeps 330 and the inspector 260 while the height allows both; below that
     // they share it in the same proportion.
-    const int tableMinimum = std::min(tableMinimumHeight, total * tableMinimumHeight / (tableMinimumHeight + inspectorMinimumHeight));
+    const int tableMinimum =
+        std::min(tableMinimumHeight, total * tableMinimumHeight / (tableMinimumHeight + inspectorMinimumHeight));
     const int inspectorMinimum = std::min(inspectorMinimumHeight, total - tableMinimum);
     const QList<int> sizes = m_split->sizes();
     int inspector = sizes.size() == 2 && sizes[1] > 0 ? sizes[1] : inspectorIdealHeight;
@@ -457,8 +458,9 @@ void CommitHistoryView::presentConfirmation()
     content.windowTitle = QStringLiteral("确认 Git 操作");
     content.text = QStringLiteral("确认 Git 操作");
     content.informativeText = confirmationMessage(pending);
-    content.buttons = {{confirmationButton(pending.operation), destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole},
-                       {QStringLiteral("取消"), QMessageBox::RejectRole}};
+    content.buttons = {
+        {confirmationButton(pending.operation), destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole},
+        {QStringLiteral("取消"), QMessageBox::RejectRole}};
     content.defaultButton = destructive ? 1 : 0;
     content.escapeButton = 1;
     m_confirmation = AlertBox::open(this, content, this, [this](int button) {

@@ -44,7 +44,8 @@ public:
     struct Dependencies
     {
         // Default: the shared git facade's compact history of that repository.
-        std::function<QFuture<std::shared_ptr<const HistoryStore>>(const QString &repositoryPath, GitHistoryScope scope)>
+        std::function<QFuture<std::shared_ptr<const HistoryStore>>(const QString &repositoryPath,
+                                                                   GitHistoryScope scope)>
             loadHistory;
         // Default: the shared git facade.
         std::optional<CommitChangesSplitView::Loaders> changes;

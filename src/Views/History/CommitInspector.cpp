@@ -49,7 +49,8 @@ CommitInspector::CommitInspector(CommitChangesSplitView::Loaders loaders, QWidge
     : QWidget(parent)
     , m_loaders(std::move(loaders))
     , m_pages(new QStackedWidget(this))
-    , m_empty(new EmptyStateView(QStringLiteral("选择一条提交"), QStringLiteral("下方会显示提交信息、变更文件和具体代码差异"),
+    , m_empty(new EmptyStateView(QStringLiteral("选择一条提交"),
+                                 QStringLiteral("下方会显示提交信息、变更文件和具体代码差异"),
                                  QStringLiteral("cursorarrow.click"), m_pages))
     , m_content(new QWidget(m_pages))
 {
@@ -81,8 +82,9 @@ CommitInspector::CommitInspector(CommitChangesSplitView::Loaders loaders, QWidge
     auto *mergeText = new QLabel(QStringLiteral("合并提交"));
     mergeText->setFont(Fonts::ui(11));
     ViewPalette::setTextColor(mergeText, [](const QPalette &p) { return ColorPalette::systemPurple().resolve(p); });
-    m_mergeBadge = symbolText(QStringLiteral("arrow.triangle.merge"), mergeText,
-                              [](const QPalette &p) { return ColorPalette::systemPurple().resolve(p); }, 11, 4, header);
+    m_mergeBadge = symbolText(
+        QStringLiteral("arrow.triangle.merge"), mergeText,
+        [](const QPalette &p) { return ColorPalette::systemPurple().resolve(p); }, 11, 4, header);
     m_mergeBadge->setObjectName(QStringLiteral("mergeBadge"));
     titleLine->addWidget(m_mergeBadge, 0, Qt::AlignTop);
     headerColumn->addLayout(titleLine);
@@ -141,7 +143,8 @@ QString CommitInspector::longDate(const QDateTime &date)
 {
     const QDateTime local = date.toLocalTime();
     const QLocale locale;
-    return locale.toString(local.date(), QLocale::LongFormat) + u' ' + local.time().toString(QStringLiteral("HH:mm:ss"));
+    return locale.toString(local.date(), QLocale::LongFormat) + u' '
+        + local.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString CommitInspector::parentsText(const QList<QString> &parents)
@@ -159,7 +162,8 @@ void CommitInspector::updateElidedTexts()
     m_title->setText(lines.join(u'\n'));
     m_title->setToolTip(PlainToolTip::text(m_commit->message));
     const QString parents = parentsText(m_commit->parentHashes);
-    m_parents->setText(QFontMetrics(m_parents->font()).elidedText(parents, Qt::ElideMiddle, qMax(20, m_parents->width())));
+    m_parents->setText(
+        QFontMetrics(m_parents->font()).elidedText(parents, Qt::ElideMiddle, qMax(20, m_parents->width())));
     m_parents->setToolTip(PlainToolTip::text(parents));
 }
 

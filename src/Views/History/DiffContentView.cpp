@@ -87,8 +87,8 @@ DiffContentView::DiffContentView(QWidget *parent)
     , m_textFont(Fonts::monospace(12))
     , m_prefixFont(Fonts::monospace(12, QFont::DemiBold))
     , m_emptyMessage(new EmptyStateView(QStringLiteral("没有可显示的文本差异"),
-                                                QStringLiteral("文件可能只发生了权限、路径或二进制内容变化。"),
-                                                QStringLiteral("doc.text.magnifyingglass"), viewport()))
+                                        QStringLiteral("文件可能只发生了权限、路径或二进制内容变化。"),
+                                        QStringLiteral("doc.text.magnifyingglass"), viewport()))
 {
     m_charWidth = QFontMetricsF(m_textFont).horizontalAdvance(u'M');
     setFrameShape(QFrame::NoFrame);
@@ -253,7 +253,8 @@ void DiffContentView::paintEvent(QPaintEvent *event)
 
         painter.setFont(m_numberFont);
         painter.setPen(secondary);
-        for (const auto &[number, gutterLeft] : {std::pair{row.oldNumber, left}, std::pair{row.newNumber, left + gutterWidth}}) {
+        for (const auto &[number, gutterLeft] :
+             {std::pair{row.oldNumber, left}, std::pair{row.newNumber, left + gutterWidth}}) {
             if (number < 0)
                 continue;
             const QString text = QString::number(number);
@@ -264,7 +265,8 @@ void DiffContentView::paintEvent(QPaintEvent *event)
         if (row.type == DiffLineType::added || row.type == DiffLineType::removed) {
             painter.setFont(m_prefixFont);
             painter.setPen(row.type == DiffLineType::added ? blue : copper);
-            painter.drawText(QRect(left + 2 * gutterWidth, y, prefixWidth, rowHeight), Qt::AlignCenter, prefix(row.type));
+            painter.drawText(QRect(left + 2 * gutterWidth, y, prefixWidth, rowHeight), Qt::AlignCenter,
+                             prefix(row.type));
         }
 
         painter.setFont(m_textFont);
@@ -275,15 +277,15 @@ void DiffContentView::paintEvent(QPaintEvent *event)
             if (skip >= row.text.size())
                 continue;
             const int visible = int(viewport()->width() / m_charWidth) + 2;
-            painter.drawText(QPointF(textX + skip * m_charWidth, y + textBaseline),
-                             row.text.mid(skip, visible));
+            painter.drawText(QPointF(textX + skip * m_charWidth, y + textBaseline), row.text.mid(skip, visible));
         } else {
             const QString shown = expandTabs(row.text);
             painter.drawText(QPointF(textX, y + textBaseline), shown);
             const int needed = textLeft + qCeil(textMetrics.horizontalAdvance(shown)) + textTrailingInset;
             if (needed > m_contentWidth) {
                 m_contentWidth = needed;
-                QMetaObject::invokeMethod(this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
             }
         }
     }

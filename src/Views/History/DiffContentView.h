@@ -59,10 +59,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    struct Row {
+    struct Row
+    {
         qint64 oldNumber = -1; // -1: none
         qint64 newNumber = -1;
-        QString text;      // the stored content; one blank when empty
+        QString text; // the stored content; one blank when empty
         bool plain = true; // no tab, no wide or combining character: columns are char counts
         DiffLineType type = DiffLineType::context;
     };

@@ -9,7 +9,8 @@ DiffView::DiffView(const Commit &commit, const QString &repositoryPath, QWidget 
 
 DiffView::DiffView(const Commit &commit, const QString &repositoryPath, CommitChangesSplitView::Loaders loaders,
                    QWidget *parent)
-    : QWidget(parent), m_split(new CommitChangesSplitView(commit, repositoryPath, std::move(loaders), this))
+    : QWidget(parent)
+    , m_split(new CommitChangesSplitView(commit, repositoryPath, std::move(loaders), this))
 {
     setObjectName(QStringLiteral("diffView"));
     setWindowTitle(title());

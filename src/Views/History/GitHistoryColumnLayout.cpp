@@ -59,7 +59,8 @@ QString GitHistoryColumnLayout::settingsKey(Column column)
     return {};
 }
 
-std::array<double, GitHistoryColumnLayout::columnCount> GitHistoryColumnLayout::storedWidths(const UserDefaults &defaults)
+std::array<double, GitHistoryColumnLayout::columnCount> GitHistoryColumnLayout::storedWidths(
+    const UserDefaults &defaults)
 {
     std::array<double, columnCount> out{};
     for (int c = 0; c < columnCount; ++c) {

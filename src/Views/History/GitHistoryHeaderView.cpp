@@ -10,7 +10,8 @@
 #include <QPainter>
 #include <QToolTip>
 
-GitHistoryHeaderView::GitHistoryHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+GitHistoryHeaderView::GitHistoryHeaderView(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionsClickable(false);
     setSectionsMovable(false);
@@ -68,13 +69,14 @@ void GitHistoryHeaderView::paintEvent(QPaintEvent *)
         if (x + w < all.left() || x > all.right())
             continue;
         const ResizableHeaderCell &cell = m_cells[size_t(c)];
-        const QRect text(x + ResizableHeaderCell::titleInset, 0, w - ResizableHeaderCell::titleInset
-                         - ResizableHeaderCell::handleWidth, all.height());
+        const QRect text(x + ResizableHeaderCell::titleInset, 0,
+                         w - ResizableHeaderCell::titleInset - ResizableHeaderCell::handleWidth, all.height());
         painter.setPen(secondary);
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          painter.fontMetrics().elidedText(cell.title, Qt::ElideRight, qMax(0, text.width())));
         // The handle's line sits on the column boundary.
-        painter.setOpacity(m_hovered == c ? ResizableHeaderCell::hoveredHandleOpacity : ResizableHeaderCell::handleOpacity);
+        painter.setOpacity(m_hovered == c ? ResizableHeaderCell::hoveredHandleOpacity
+                                          : ResizableHeaderCell::handleOpacity);
         painter.fillRect(QRect(x + w - 1, 0, 1, all.height()), separator);
         painter.setOpacity(1);
     }

@@ -39,12 +39,12 @@ void copyToClipboard(const QString &text)
 } // namespace
 
 GitHistoryTable::GitHistoryTable(UserDefaults &defaults, QWidget *parent)
-    : QTableView(parent),
-      m_defaults(defaults),
-      m_model(new GitHistoryTableModel(this)),
-      m_header(new GitHistoryHeaderView(this)),
-      m_indicator(new HistoryPullIndicator(this)),
-      m_pullRelease(new QTimer(this))
+    : QTableView(parent)
+    , m_defaults(defaults)
+    , m_model(new GitHistoryTableModel(this))
+    , m_header(new GitHistoryHeaderView(this))
+    , m_indicator(new HistoryPullIndicator(this))
+    , m_pullRelease(new QTimer(this))
 {
     setHorizontalHeader(m_header);
     setModel(m_model);
@@ -260,10 +260,12 @@ QMenu *GitHistoryTable::createContextMenu(int row, QWidget *parent)
         {GitHistoryOperation::cherryPick, "拣选到当前分支…", "leaf"},
     };
     for (const OperationItem &item : items) {
-        QAction *action = menu->addAction(SymbolIcon::icon(QString::fromUtf8(item.symbol)), QString::fromUtf8(item.text));
+        QAction *action =
+            menu->addAction(SymbolIcon::icon(QString::fromUtf8(item.symbol)), QString::fromUtf8(item.text));
         action->setEnabled(!disabled);
         const GitHistoryOperation operation = item.operation;
-        connect(action, &QAction::triggered, this, [this, operation, commit] { emit operationRequested(operation, commit); });
+        connect(action, &QAction::triggered, this,
+                [this, operation, commit] { emit operationRequested(operation, commit); });
     }
     menu->addSeparator();
 

@@ -31,7 +31,10 @@ GitHistoryTableContent GitHistoryTableContent::prepare(std::shared_ptr<const His
     return content;
 }
 
-GitHistoryTableModel::GitHistoryTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+GitHistoryTableModel::GitHistoryTableModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 void GitHistoryTableModel::setContent(GitHistoryTableContent content)
 {

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-
 QList<GitReference> GitHistoryTableRow::sortedReferences(const QList<GitReference> &references)
 {
     QList<GitReference> sorted = references;
@@ -43,7 +42,8 @@ GitHistoryTableRow::BadgeLayout GitHistoryTableRow::badgeLayout(const QList<GitR
     const int shown = int(std::min<qsizetype>(sortedReferences.size(), inlineBadgeLimit));
     if (sortedReferences.size() > inlineBadgeLimit)
         layout.overflowTitle = GitReferenceOverflowBadge::title(int(sortedReferences.size()) - inlineBadgeLimit);
-    const QSizeF overflowSize = layout.overflowTitle.isEmpty() ? QSizeF() : GitReferenceOverflowBadge::size(layout.overflowTitle);
+    const QSizeF overflowSize =
+        layout.overflowTitle.isEmpty() ? QSizeF() : GitReferenceOverflowBadge::size(layout.overflowTitle);
 
     // The widest badges give way first: every badge is at most `cap` wide, the cap as high as
     // the room allows.
@@ -92,7 +92,9 @@ void GitHistoryTableRow::paintBackground(QPainter *painter, const QRectF &rect, 
     if (selected)
         painter->fillRect(rect, ColorPalette::surfaceSlate().resolve(palette));
     else if (alternate)
-        painter->fillRect(rect, ViewPalette::withAlpha(ViewPalette::secondaryText(palette), ViewPalette::secondaryText(palette).alphaF() * alternateOpacity));
+        painter->fillRect(rect,
+                          ViewPalette::withAlpha(ViewPalette::secondaryText(palette),
+                                                 ViewPalette::secondaryText(palette).alphaF() * alternateOpacity));
 }
 
 void GitHistoryTableRow::paintDivider(QPainter *painter, const QRectF &rect, const QPalette &palette)

@@ -60,14 +60,12 @@ void GitHistoryTableRowDelegate::paint(QPainter *painter, const QStyleOptionView
     const QColor primary = palette.color(QPalette::Text);
     const QColor secondary = ViewPalette::secondaryText(palette);
     switch (index.column()) {
-    case GitHistoryColumnLayout::graph:
-    {
+    case GitHistoryColumnLayout::graph: {
         QRectF visible;
         if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
             visible = view->viewport()->rect();
         GitGraphCanvas::paint(painter, rect, model->segments(row), model->node(row), palette, visible);
-    }
-        break;
+    } break;
     case GitHistoryColumnLayout::description: {
         painter->setClipRect(rect, Qt::IntersectClip);
         const QList<GitReference> references = model->sortedReferences(row);
@@ -81,17 +79,10 @@ void GitHistoryTableRowDelegate::paint(QPainter *painter, const QStyleOptionView
                  model->message(row), captionFont(model->hasCurrentReference(row)), primary);
         break;
     }
-    case GitHistoryColumnLayout::author:
-        drawLine(painter, rect, model->author(row), captionFont(), primary);
-        break;
-    case GitHistoryColumnLayout::date:
-        drawLine(painter, rect, model->dateText(row), captionFont(), secondary);
-        break;
-    case GitHistoryColumnLayout::hash:
-        drawLine(painter, rect, model->shortHash(row), hashFont(), secondary);
-        break;
-    default:
-        break;
+    case GitHistoryColumnLayout::author: drawLine(painter, rect, model->author(row), captionFont(), primary); break;
+    case GitHistoryColumnLayout::date: drawLine(painter, rect, model->dateText(row), captionFont(), secondary); break;
+    case GitHistoryColumnLayout::hash: drawLine(painter, rect, model->shortHash(row), hashFont(), secondary); break;
+    default: break;
     }
     painter->restore();
     GitHistoryTableRow::paintDivider(painter, rect, palette);

@@ -37,7 +37,9 @@ void paintCapsule(QPainter *painter, const QRectF &rect, const QColor &fill, con
 class BadgeWidget : public QWidget
 {
 public:
-    BadgeWidget(const GitReference &reference, QWidget *parent) : QWidget(parent), m_reference(reference)
+    BadgeWidget(const GitReference &reference, QWidget *parent)
+        : QWidget(parent)
+        , m_reference(reference)
     {
         setFixedSize(GitReferenceBadge::size(reference).toSize() + QSize(1, 1));
     }
@@ -94,7 +96,8 @@ QSizeF GitReferenceBadge::size(const GitReference &reference)
 double GitReferenceBadge::minimumWidth(const GitReference &reference)
 {
     const QFontMetricsF metrics(font(reference));
-    return std::min(size(reference).width(), horizontalInset * 2 + iconSize + iconSpacing + metrics.horizontalAdvance(QStringLiteral("ab…yz")));
+    return std::min(size(reference).width(),
+                    horizontalInset * 2 + iconSize + iconSpacing + metrics.horizontalAdvance(QStringLiteral("ab…yz")));
 }
 
 QString GitReferenceBadge::shownName(const GitReference &reference, double width)
@@ -151,7 +154,8 @@ void GitReferenceOverflowBadge::paint(QPainter *painter, const QPointF &origin, 
     const QRectF rect(origin, size(title));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    paintCapsule(painter, rect, ViewPalette::withAlpha(secondary, secondary.alphaF() * 0.09), ViewPalette::withAlpha(secondary, secondary.alphaF() * 0.22));
+    paintCapsule(painter, rect, ViewPalette::withAlpha(secondary, secondary.alphaF() * 0.09),
+                 ViewPalette::withAlpha(secondary, secondary.alphaF() * 0.22));
     painter->setFont(font());
     painter->setPen(secondary);
     painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, title);
@@ -159,7 +163,8 @@ void GitReferenceOverflowBadge::paint(QPainter *painter, const QPointF &origin, 
 }
 
 ReferenceListPopover::ReferenceListPopover(const QList<GitReference> &references, QWidget *parent)
-    : QFrame(parent, Qt::Popup), m_references(references)
+    : QFrame(parent, Qt::Popup)
+    , m_references(references)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);

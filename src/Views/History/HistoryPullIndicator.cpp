@@ -12,7 +12,9 @@
 #include <algorithm>
 
 HistoryPullIndicator::HistoryPullIndicator(QWidget *parent)
-    : QWidget(parent), m_spinner(new Spinner(plateDiameter - 14, this)), m_rotationAnimation(new QVariantAnimation(this))
+    : QWidget(parent)
+    , m_spinner(new Spinner(plateDiameter - 14, this))
+    , m_rotationAnimation(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -77,7 +79,7 @@ void HistoryPullIndicator::paintEvent(QPaintEvent *)
     const int glyph = 12;
     painter.translate(plate.center());
     painter.rotate(m_rotation);
-    painter.drawPixmap(QPointF(-glyph / 2.0, -glyph / 2.0),
-                       SymbolIcon::pixmap(QStringLiteral("arrow.down"), QSize(glyph, glyph), secondary,
-                                               devicePixelRatioF()));
+    painter.drawPixmap(
+        QPointF(-glyph / 2.0, -glyph / 2.0),
+        SymbolIcon::pixmap(QStringLiteral("arrow.down"), QSize(glyph, glyph), secondary, devicePixelRatioF()));
 }

@@ -12,7 +12,8 @@ QStringList titles()
 
 } // namespace
 
-HistoryScopePicker::HistoryScopePicker(QWidget *parent) : SegmentedControl(titles(), 190, parent)
+HistoryScopePicker::HistoryScopePicker(QWidget *parent)
+    : SegmentedControl(titles(), 190, parent)
 {
     setObjectName(QStringLiteral("historyScopePicker"));
     setAccessibleName(QStringLiteral("历史范围"));

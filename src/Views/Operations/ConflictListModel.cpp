@@ -7,12 +7,9 @@ QString ConflictRow::key() const
 {
     // The path last: it may hold any character.
     switch (kind) {
-    case Kind::file:
-        return QStringLiteral("file:") + path;
-    case Kind::hunk:
-        return QStringLiteral("hunk:%1:").arg(hunkIndex) + path;
-    case Kind::actions:
-        return QStringLiteral("actions:") + path;
+    case Kind::file: return QStringLiteral("file:") + path;
+    case Kind::hunk: return QStringLiteral("hunk:%1:").arg(hunkIndex) + path;
+    case Kind::actions: return QStringLiteral("actions:") + path;
     }
     return {};
 }
@@ -57,8 +54,7 @@ QVariant ConflictListModel::rowData(const ConflictRow &row, int role) const
         return role == Qt::DisplayRole ? QVariant(QStringLiteral("Ours: ") + row.hunk.oursContent
                                                   + QStringLiteral("\nTheirs: ") + row.hunk.theirsContent)
                                        : QVariant();
-    case ConflictRow::Kind::actions:
-        return {};
+    case ConflictRow::Kind::actions: return {};
     }
     return {};
 }

@@ -7,7 +7,8 @@
 
 // One row of the conflict list: a file's header, one of its conflict blocks, or the row of
 // its two whole-file buttons.
-struct ConflictRow {
+struct ConflictRow
+{
     enum class Kind { file, hunk, actions };
 
     Kind kind = Kind::file;

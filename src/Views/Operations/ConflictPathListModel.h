@@ -6,7 +6,8 @@
 
 // One conflicted path of the resolver's list: the path as git gave it (its key, passed back
 // to the view model) and as it is shown.
-struct ConflictPathRow {
+struct ConflictPathRow
+{
     QString path;
     QString shown;
 

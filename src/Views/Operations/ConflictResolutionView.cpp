@@ -81,7 +81,8 @@ ConflictResolutionView::ConflictResolutionView(MergeViewModel *viewModel, QWidge
     auto *errorLine = new QHBoxLayout(m_errorRow);
     errorLine->setContentsMargins(16, 8, 16, 8);
     errorLine->setSpacing(6);
-    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), red, 14, m_errorRow), 0, Qt::AlignTop);
+    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), red, 14, m_errorRow), 0,
+                         Qt::AlignTop);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     m_errorText->setTextFormat(Qt::PlainText);
     m_errorText->setWordWrap(true);
@@ -143,7 +144,8 @@ QPushButton *ConflictResolutionView::resolveButton(const QString &path, bool our
 {
     const QModelIndex index = m_model->indexOfKey(ConflictRow{ConflictRow::Kind::actions, path, -1, {}}.key());
     QWidget *row = index.isValid() ? m_list->indexWidget(index) : nullptr;
-    return row ? row->findChild<QPushButton *>(ours ? QStringLiteral("oursButton") : QStringLiteral("theirsButton")) : nullptr;
+    return row ? row->findChild<QPushButton *>(ours ? QStringLiteral("oursButton") : QStringLiteral("theirsButton"))
+               : nullptr;
 }
 
 void ConflictResolutionView::updateList()

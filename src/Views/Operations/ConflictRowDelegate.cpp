@@ -86,12 +86,9 @@ int ConflictRowDelegate::rowHeight(const QStyleOptionViewItem &option, const Con
 {
     const int width = qMax(200, option.rect.width()) - 2 * horizontalInset;
     switch (row.kind) {
-    case ConflictRow::Kind::file:
-        return kHeaderTop + QFontMetrics(headerFont()).height() + kHeaderBottom;
-    case ConflictRow::Kind::hunk:
-        return hunkHeight(row.hunk, width);
-    case ConflictRow::Kind::actions:
-        return actionsRowHeight;
+    case ConflictRow::Kind::file: return kHeaderTop + QFontMetrics(headerFont()).height() + kHeaderBottom;
+    case ConflictRow::Kind::hunk: return hunkHeight(row.hunk, width);
+    case ConflictRow::Kind::actions: return actionsRowHeight;
     }
     return 0;
 }
@@ -108,17 +105,16 @@ void ConflictRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem
         painter->setFont(font);
         painter->setPen(ViewPalette::secondaryText(palette));
         const QRect text(content.left(), content.top() + kHeaderTop, content.width(), QFontMetrics(font).height());
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          QFontMetrics(font).elidedText(LosslessText::displayed(row.path), Qt::ElideMiddle, text.width()));
+        painter->drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetrics(font).elidedText(LosslessText::displayed(row.path), Qt::ElideMiddle, text.width()));
         painter->setPen(QPen(ViewPalette::separator(palette), 1));
-        painter->drawLine(QPointF(content.left(), option.rect.bottom() + 0.5), QPointF(content.right(), option.rect.bottom() + 0.5));
+        painter->drawLine(QPointF(content.left(), option.rect.bottom() + 0.5),
+                          QPointF(content.right(), option.rect.bottom() + 0.5));
         break;
     }
-    case ConflictRow::Kind::hunk:
-        paintHunk(painter, content, row.hunk, palette);
-        break;
-    case ConflictRow::Kind::actions:
-        break;
+    case ConflictRow::Kind::hunk: paintHunk(painter, content, row.hunk, palette); break;
+    case ConflictRow::Kind::actions: break;
     }
     painter->restore();
 }
@@ -161,7 +157,8 @@ void ConflictRowDelegate::paintHunk(QPainter *painter, const QRect &rect, const 
         painter->fillPath(rounded, ViewPalette::withAlpha(tint, 0.1));
         painter->setFont(codeFont());
         painter->setPen(ViewPalette::text(palette));
-        painter->drawText(box.adjusted(kBoxPadding, kBoxPadding, -kBoxPadding, -kBoxPadding).toRect(), kTextFlags, text);
+        painter->drawText(box.adjusted(kBoxPadding, kBoxPadding, -kBoxPadding, -kBoxPadding).toRect(), kTextFlags,
+                          text);
         y += height + kSideSpacing;
     };
     side(QStringLiteral("Ours:"), hunk.oursContent, blue(palette));

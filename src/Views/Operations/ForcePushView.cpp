@@ -64,14 +64,17 @@ ForcePushView::ForcePushView(const QString &branchName, const QString &repositor
     warningTitle->setFont(Fonts::ui(13, QFont::DemiBold));
     warning.layout->addWidget(noticeRow(QStringLiteral("exclamationmark.triangle.fill"), red, warningTitle, m_warning));
     warning.layout->addWidget(caption(
-        QStringLiteral("Force Push 会覆盖远程分支的历史记录，可能导致其他协作者的工作丢失。请确保您知道自己在做什么。"), m_warning));
-    warning.layout->addWidget(caption(QStringLiteral("本操作使用 --force-with-lease，比 --force 更安全，但仍需谨慎。"), m_warning));
+        QStringLiteral("Force Push 会覆盖远程分支的历史记录，可能导致其他协作者的工作丢失。请确保您知道自己在做什么。"),
+        m_warning));
+    warning.layout->addWidget(
+        caption(QStringLiteral("本操作使用 --force-with-lease，比 --force 更安全，但仍需谨慎。"), m_warning));
 
     // The lock notice.
     Section lock = addSection();
     m_lock = lock.container;
     lock.layout->addWidget(noticeRow(QStringLiteral("lock.fill"), orange,
-                                     new QLabel(QStringLiteral("您没有权限执行 Force Push，只有管理员可以执行此操作")), m_lock));
+                                     new QLabel(QStringLiteral("您没有权限执行 Force Push，只有管理员可以执行此操作")),
+                                     m_lock));
 
     // 二次确认
     Section confirm = addSection(QStringLiteral("二次确认"));

@@ -6,7 +6,9 @@
 #include <QPainterPath>
 
 FormPanel::FormPanel(qreal veilOpacity, bool outlined, QWidget *parent)
-    : QWidget(parent), m_veilOpacity(veilOpacity), m_outlined(outlined)
+    : QWidget(parent)
+    , m_veilOpacity(veilOpacity)
+    , m_outlined(outlined)
 {
 }
 

@@ -233,11 +233,12 @@ void GitConflictResolverSheet::showConflict()
     m_requestedPath = path;
     m_shownPath.reset();
     updateButtons();
-    PreparedTextDocuments::prepare({
-                                       {sideText(shown.currentExists, shown.currentIsText, shown.current), m_currentPane->font()},
-                                       {sideText(shown.incomingExists, shown.incomingIsText, shown.incoming), m_incomingPane->font()},
-                                       {shown.result, m_result->font()},
-                                   })
+    PreparedTextDocuments::prepare(
+        {
+            {sideText(shown.currentExists, shown.currentIsText, shown.current), m_currentPane->font()},
+            {sideText(shown.incomingExists, shown.incomingIsText, shown.incoming), m_incomingPane->font()},
+            {shown.result, m_result->font()},
+        })
         .then(this, [this, generation, path, readOnly](const std::shared_ptr<PreparedTextDocuments> &documents) {
             if (!m_shows.isCurrent(generation))
                 return;

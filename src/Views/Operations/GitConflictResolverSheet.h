@@ -74,7 +74,7 @@ private:
     QString m_selectedPath;
     bool m_syncingSelection = false;
     Async::Generation m_shows;
-    QString m_requestedPath;   // of the latest showConflict(), shown or still being laid out
+    QString m_requestedPath; // of the latest showConflict(), shown or still being laid out
     std::optional<QString> m_shownPath;
 
     ConflictPathListModel *m_model = nullptr;

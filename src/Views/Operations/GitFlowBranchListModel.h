@@ -6,7 +6,8 @@
 
 // One active Git Flow branch, keyed by its full name; `canFinish` is off while a workspace
 // operation runs.
-struct GitFlowBranchRow {
+struct GitFlowBranchRow
+{
     QString name;
     bool canFinish = true;
 

@@ -28,7 +28,8 @@ void GitFlowBranchRowDelegate::paintRow(QPainter *painter, const QStyleOptionVie
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (option.state & QStyle::State_MouseOver)
-        RowGlyphs::paintRowHighlight(painter, QRectF(option.rect).adjusted(4, 1, -4, -1), RowGlyphs::hoverFill(palette), 6);
+        RowGlyphs::paintRowHighlight(painter, QRectF(option.rect).adjusted(4, 1, -4, -1), RowGlyphs::hoverFill(palette),
+                                     6);
 
     const QRect button = finishButtonRect(option);
     const QRect content = option.rect.adjusted(kInset, 0, 0, 0);

@@ -144,7 +144,7 @@ void GitOperationBanner::updateContent()
         title += QStringLiteral(" · ") + *status->progress;
     m_title->setFullText(title);
     m_state->setFullText(conflicts ? QStringLiteral("还有 %1 个冲突文件需要解决").arg(status->conflictPaths.size())
-                               : QStringLiteral("冲突已解决，可以继续或中止本次操作"));
+                                   : QStringLiteral("冲突已解决，可以继续或中止本次操作"));
     m_main->setText(conflicts ? QStringLiteral("解决冲突") : QStringLiteral("继续"));
     m_main->updateGeometry();
     m_skip->setVisible(supportsSkip(status->kind));

@@ -118,13 +118,13 @@ std::optional<double> GitRemoteProgressBanner::progressFraction(const std::optio
         return std::nullopt;
     for (const QChar c : std::as_const(number)) {
         if (c != u'.' && (c < u'0' || c > u'9'))
-            return std::nullopt;   // full-width or other numerals
+            return std::nullopt; // full-width or other numerals
     }
     const qsizetype dot = number.indexOf(u'.');
     bool ok = false;
     const qint64 whole = (dot < 0 ? number : number.left(dot)).toLongLong(&ok);
     if (!ok)
-        return std::nullopt;       // beyond 64 bits
+        return std::nullopt; // beyond 64 bits
     double value = double(whole);
     if (dot >= 0) {
         double scale = 0.1;
@@ -155,7 +155,7 @@ void GitRemoteProgressBanner::showProgress(const std::optional<WorkspaceOperatio
         m_bar->setRange(0, kBarRange);
         m_bar->setValue(int(*fraction * kBarRange + 0.5));
     } else {
-        m_bar->setRange(0, 0);   // busy
+        m_bar->setRange(0, 0); // busy
     }
     setAccessibleName(progress->title);
     setAccessibleDescription(accessibleValue());

@@ -41,7 +41,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-
     GitWorkspaceViewModel *m_viewModel;
     QLabel *m_title;
     QLabel *m_detail;

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr MergeStrategy kStrategies[] = {MergeStrategy::mergeCommit, MergeStrategy::rebase, MergeStrategy::fastForwardOnly,
-                                         MergeStrategy::squash};
+constexpr MergeStrategy kStrategies[] = {MergeStrategy::mergeCommit, MergeStrategy::rebase,
+                                         MergeStrategy::fastForwardOnly, MergeStrategy::squash};
 
 QComboBox *branchPicker(const QString &accessibleName, const QStringList &branches, QWidget *parent)
 {
@@ -55,7 +55,8 @@ MergeWizardView::MergeWizardView(const QString &repositoryPath, std::optional<qu
 
 MergeWizardView::MergeWizardView(MergeViewModel *viewModel, const QString &repositoryPath,
                                  std::optional<quint64> repositoryID, std::optional<quint64> teamID,
-                                 const QStringList &availableBranches, const std::optional<QString> &initialSourceBranch,
+                                 const QStringList &availableBranches,
+                                 const std::optional<QString> &initialSourceBranch,
                                  const std::optional<QString> &initialTargetBranch, QWidget *parent)
     : FormSheet(QStringLiteral("合并分支"), 460, parent)
     , m_viewModel(viewModel ? viewModel : new MergeViewModel({}, this))
@@ -84,14 +85,10 @@ MergeWizardView::MergeWizardView(MergeViewModel *viewModel, const QString &repos
 QString MergeWizardView::title(MergeStrategy strategy)
 {
     switch (strategy) {
-    case MergeStrategy::mergeCommit:
-        return QStringLiteral("合并提交");
-    case MergeStrategy::rebase:
-        return QStringLiteral("变基");
-    case MergeStrategy::fastForwardOnly:
-        return QStringLiteral("仅快进");
-    case MergeStrategy::squash:
-        return QStringLiteral("压缩合并");
+    case MergeStrategy::mergeCommit: return QStringLiteral("合并提交");
+    case MergeStrategy::rebase: return QStringLiteral("变基");
+    case MergeStrategy::fastForwardOnly: return QStringLiteral("仅快进");
+    case MergeStrategy::squash: return QStringLiteral("压缩合并");
     }
     return {};
 }
@@ -105,8 +102,7 @@ QString MergeWizardView::description(MergeStrategy strategy)
         return QStringLiteral("将源分支的提交重新应用到目标分支上，创建线性的历史记录。注意：会改写提交历史。");
     case MergeStrategy::fastForwardOnly:
         return QStringLiteral("只有在可以快进合并时才执行，否则失败。不会创建合并提交。");
-    case MergeStrategy::squash:
-        return QStringLiteral("将源分支的所有提交压缩成一个提交。需要手动完成提交。");
+    case MergeStrategy::squash: return QStringLiteral("将源分支的所有提交压缩成一个提交。需要手动完成提交。");
     }
     return {};
 }
@@ -150,8 +146,9 @@ void MergeWizardView::build()
         m_strategy->addItem(title(s), int(s));
     strategyForm->addRow(labels.at(2), m_strategy);
     strategy.layout->addLayout(strategyForm);
-    connect(m_strategy, &QComboBox::activated, this,
-            [this](int index) { m_viewModel->setSelectedStrategy(MergeStrategy(m_strategy->itemData(index).toInt())); });
+    connect(m_strategy, &QComboBox::activated, this, [this](int index) {
+        m_viewModel->setSelectedStrategy(MergeStrategy(m_strategy->itemData(index).toInt()));
+    });
 
     auto *block = new QWidget(strategy.container);
     auto *blockColumn = new QVBoxLayout(block);
@@ -171,15 +168,16 @@ void MergeWizardView::build()
     Section protectedSection = addSection();
     m_protected = protectedSection.container;
     m_protected->setObjectName(QStringLiteral("protectedNotice"));
-    protectedSection.layout->addWidget(noticeRow(QStringLiteral("lock.fill"),
-                                                 [](const QPalette &p) { return ColorPalette::systemOrange().resolve(p); },
-                                                 new QLabel(QStringLiteral("这是保护分支，需要管理员权限")), m_protected));
+    protectedSection.layout->addWidget(noticeRow(
+        QStringLiteral("lock.fill"), [](const QPalette &p) { return ColorPalette::systemOrange().resolve(p); },
+        new QLabel(QStringLiteral("这是保护分支，需要管理员权限")), m_protected));
     Section permissionSection = addSection();
     m_permission = permissionSection.container;
     m_permission->setObjectName(QStringLiteral("permissionNotice"));
-    permissionSection.layout->addWidget(noticeRow(QStringLiteral("exclamationmark.triangle.fill"),
-                                                  [](const QPalette &p) { return ColorPalette::systemRed().resolve(p); },
-                                                  new QLabel(QStringLiteral("您没有权限合并到此分支")), m_permission));
+    permissionSection.layout->addWidget(noticeRow(
+        QStringLiteral("exclamationmark.triangle.fill"),
+        [](const QPalette &p) { return ColorPalette::systemRed().resolve(p); },
+        new QLabel(QStringLiteral("您没有权限合并到此分支")), m_permission));
 
     // The run button.
     Section action = addSection();
@@ -228,7 +226,8 @@ void MergeWizardView::update()
     m_protected->setVisible(vm.isProtectedBranch());
     m_permission->setVisible(!vm.canMerge());
     m_merge->setBusy(vm.isMerging(), vm.isMerging() ? QStringLiteral("合并中...") : QStringLiteral("执行合并"));
-    m_merge->setEnabled(!vm.isMerging() && vm.canMerge() && !vm.sourceBranch().isEmpty() && !vm.targetBranch().isEmpty());
+    m_merge->setEnabled(!vm.isMerging() && vm.canMerge() && !vm.sourceBranch().isEmpty()
+                        && !vm.targetBranch().isEmpty());
 }
 
 void MergeWizardView::updateBranchPickers()

@@ -30,8 +30,8 @@ public:
     // merge's result (conflicts to resolve, a list to reload).
     MergeWizardView(MergeViewModel *viewModel, const QString &repositoryPath, std::optional<quint64> repositoryID,
                     std::optional<quint64> teamID, const QStringList &availableBranches,
-                    const std::optional<QString> &initialSourceBranch, const std::optional<QString> &initialTargetBranch,
-                    QWidget *parent = nullptr);
+                    const std::optional<QString> &initialSourceBranch,
+                    const std::optional<QString> &initialTargetBranch, QWidget *parent = nullptr);
 
     MergeViewModel *viewModel() const { return m_viewModel; }
 

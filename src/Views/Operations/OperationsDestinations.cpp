@@ -13,7 +13,8 @@ void registerOperationsDestinations(DestinationFactory &factory)
     factory.registerScreen(SidebarItem::Kind::gitFlow, [](const ScreenEnvironment &environment, const SidebarItem &) {
         return new GitFlowWorkspaceView(environment.workspace);
     });
-    factory.registerScreen(SidebarItem::Kind::submodules, [](const ScreenEnvironment &environment, const SidebarItem &) {
-        return new GitSubmoduleWorkspaceView(environment.workspace);
-    });
+    factory.registerScreen(SidebarItem::Kind::submodules,
+                           [](const ScreenEnvironment &environment, const SidebarItem &) {
+                               return new GitSubmoduleWorkspaceView(environment.workspace);
+                           });
 }

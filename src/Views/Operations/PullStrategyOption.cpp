@@ -73,8 +73,8 @@ void PullStrategyOption::paintEvent(QPaintEvent *)
                            chosen ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
                            chosen ? blue : ViewPalette::secondaryText(pal));
     x += kMark + kSpacing;
-    RowGlyphs::paintSymbol(&painter, QRectF(x + (kSymbolWidth - 16) / 2.0, middle - 8, 16, 16),
-                           systemImage(m_strategy), ViewPalette::text(pal));
+    RowGlyphs::paintSymbol(&painter, QRectF(x + (kSymbolWidth - 16) / 2.0, middle - 8, 16, 16), systemImage(m_strategy),
+                           ViewPalette::text(pal));
     x += kSymbolWidth + kSpacing;
 
     const QFontMetrics titleMetrics(titleFont());
@@ -84,8 +84,7 @@ void PullStrategyOption::paintEvent(QPaintEvent *)
     int y = middle - textHeight / 2;
     painter.setFont(titleFont());
     painter.setPen(ViewPalette::text(pal));
-    painter.drawText(QRect(x, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     title(m_strategy));
+    painter.drawText(QRect(x, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title(m_strategy));
     y += titleMetrics.height() + 3;
     painter.setFont(detailFont());
     painter.setPen(ViewPalette::secondaryText(pal));

@@ -61,27 +61,33 @@ RevertWizardView::RevertWizardView(const QString &commitHash, const QString &com
     Section about = addSection(QStringLiteral("Revert 说明"));
     about.layout->setSpacing(12);
     about.layout->setContentsMargins(12, 18, 12, 18);
-    about.layout->addWidget(noticeRow(QStringLiteral("info.circle.fill"),
-                                      [](const QPalette &p) { return ColorPalette::systemBlue().resolve(p); },
-                                      headline(QStringLiteral("什么是 Revert？")), about.container));
-    about.layout->addWidget(caption(QStringLiteral("Revert 会创建一个新的提交来撤销指定提交的更改。这是安全的操作，不会改写历史记录，适合在共享分支上使用。"),
-                                    about.container));
+    about.layout->addWidget(noticeRow(
+        QStringLiteral("info.circle.fill"), [](const QPalette &p) { return ColorPalette::systemBlue().resolve(p); },
+        headline(QStringLiteral("什么是 Revert？")), about.container));
+    about.layout->addWidget(caption(
+        QStringLiteral(
+            "Revert 会创建一个新的提交来撤销指定提交的更改。这是安全的操作，不会改写历史记录，适合在共享分支上使用。"),
+        about.container));
     about.layout->addWidget(new Divider(about.container));
-    about.layout->addWidget(noticeRow(QStringLiteral("exclamationmark.triangle.fill"),
-                                      [](const QPalette &p) { return ColorPalette::systemOrange().resolve(p); },
-                                      headline(QStringLiteral("与 Reset 的区别")), about.container));
-    about.layout->addWidget(caption(QStringLiteral("Reset 会直接移动分支指针，改写历史记录，不适合在共享分支上使用。Revert 是更安全的选择。"),
-                                    about.container));
+    about.layout->addWidget(noticeRow(
+        QStringLiteral("exclamationmark.triangle.fill"),
+        [](const QPalette &p) { return ColorPalette::systemOrange().resolve(p); },
+        headline(QStringLiteral("与 Reset 的区别")), about.container));
+    about.layout->addWidget(caption(
+        QStringLiteral("Reset 会直接移动分支指针，改写历史记录，不适合在共享分支上使用。Revert 是更安全的选择。"),
+        about.container));
 
     // The error.
-    m_error = addNoticeSection(QStringLiteral("exclamationmark.triangle.fill"),
-                               [](const QPalette &p) { return ColorPalette::systemRed().resolve(p); }, m_errorText)
+    m_error = addNoticeSection(
+                  QStringLiteral("exclamationmark.triangle.fill"),
+                  [](const QPalette &p) { return ColorPalette::systemRed().resolve(p); }, m_errorText)
                   .container;
     m_errorText->setObjectName(QStringLiteral("errorText"));
 
     // The success, so a revert that worked is seen to have worked.
-    m_success = addNoticeSection(QStringLiteral("checkmark.circle.fill"),
-                                 [](const QPalette &p) { return ColorPalette::systemGreen().resolve(p); }, m_successText)
+    m_success = addNoticeSection(
+                    QStringLiteral("checkmark.circle.fill"),
+                    [](const QPalette &p) { return ColorPalette::systemGreen().resolve(p); }, m_successText)
                     .container;
     m_successText->setObjectName(QStringLiteral("successText"));
 
@@ -124,6 +130,7 @@ void RevertWizardView::update()
             text += QStringLiteral("，新提交 ") + shortHash(*result->revertCommitHash);
         m_successText->setText(text);
     }
-    m_revert->setBusy(vm.isReverting(), vm.isReverting() ? QStringLiteral("Reverting...") : QStringLiteral("执行 Revert"));
+    m_revert->setBusy(vm.isReverting(),
+                      vm.isReverting() ? QStringLiteral("Reverting...") : QStringLiteral("执行 Revert"));
     m_revert->setEnabled(!vm.isReverting());
 }

@@ -31,8 +31,7 @@ QRect rect(const QStyleOptionViewItem &option, const QString &text, int rightIns
             height};
 }
 
-void paint(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect, const QString &text,
-           bool enabled)
+void paint(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect, const QString &text, bool enabled)
 {
     QStyleOptionButton button;
     button.rect = rect;

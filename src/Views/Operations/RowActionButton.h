@@ -13,8 +13,7 @@ class QStyleOptionViewItem;
 namespace RowActionButton {
 
 QRect rect(const QStyleOptionViewItem &option, const QString &text, int rightInset);
-void paint(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect, const QString &text,
-           bool enabled);
+void paint(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect, const QString &text, bool enabled);
 // True for the release of a press on the enabled button, or the space bar on its row (the
 // list's current row); presses on it are swallowed so the row is not selected by them.
 bool clicked(QEvent *event, const QRect &rect, bool enabled, bool *consumed);

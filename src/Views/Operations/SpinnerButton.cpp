@@ -7,7 +7,9 @@
 #include <QLabel>
 
 SpinnerButton::SpinnerButton(const QString &text, QWidget *parent)
-    : QPushButton(parent), m_label(new QLabel(text, this)), m_spinner(new Spinner(12, this))
+    : QPushButton(parent)
+    , m_label(new QLabel(text, this))
+    , m_spinner(new Spinner(12, this))
 {
     setAutoDefault(false);
     auto *row = new QHBoxLayout(this);

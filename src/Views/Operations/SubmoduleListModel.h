@@ -5,9 +5,10 @@
 
 // One submodule prepared for its row, keyed by its path: the state text and whether it is
 // drawn in orange.
-struct SubmoduleRow {
+struct SubmoduleRow
+{
     GitSubmoduleInfo submodule;
-    QString stateText;   // 未初始化, 提交不一致 or 已就绪
+    QString stateText; // 未初始化, 提交不一致 or 已就绪
     bool stateIsWarning = false;
 
     static SubmoduleRow make(const GitSubmoduleInfo &submodule);

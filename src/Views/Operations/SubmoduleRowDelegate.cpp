@@ -17,16 +17,29 @@ constexpr int kSpacing = 12;
 constexpr int kLineSpacing = 4;
 constexpr int kIcon = 18;
 
-QFont nameFont() { return Fonts::ui(13, QFont::DemiBold); }
-QFont pathFont() { return Fonts::monospace(10); }
-QFont urlFont() { return Fonts::ui(10); }
-QFont stateFont() { return Fonts::ui(12); }
+QFont nameFont()
+{
+    return Fonts::ui(13, QFont::DemiBold);
+}
+QFont pathFont()
+{
+    return Fonts::monospace(10);
+}
+QFont urlFont()
+{
+    return Fonts::ui(10);
+}
+QFont stateFont()
+{
+    return Fonts::ui(12);
+}
 
 } // namespace
 
 QString SubmoduleRowDelegate::symbolName(const SubmoduleRow &row)
 {
-    return row.submodule.hasMergeConflict ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("shippingbox");
+    return row.submodule.hasMergeConflict ? QStringLiteral("exclamationmark.triangle.fill")
+                                          : QStringLiteral("shippingbox");
 }
 
 QStringList SubmoduleRowDelegate::textLines(const SubmoduleRow &row)
@@ -55,13 +68,15 @@ int SubmoduleRowDelegate::rowHeight(const QStyleOptionViewItem &, const Submodul
     return qMax(height, 30) + 2 * (kVerticalMargin + 4);
 }
 
-void SubmoduleRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const SubmoduleRow &row) const
+void SubmoduleRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const SubmoduleRow &row) const
 {
     const QPalette &palette = option.palette;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (option.state & QStyle::State_MouseOver)
-        RowGlyphs::paintRowHighlight(painter, QRectF(option.rect).adjusted(4, 1, -4, -1), RowGlyphs::hoverFill(palette), 6);
+        RowGlyphs::paintRowHighlight(painter, QRectF(option.rect).adjusted(4, 1, -4, -1), RowGlyphs::hoverFill(palette),
+                                     6);
 
     const QRect button = updateButtonRect(option);
     const QRect content = option.rect.adjusted(kInset, kVerticalMargin + 4, -kInset, -(kVerticalMargin + 4));
@@ -83,7 +98,8 @@ void SubmoduleRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewIte
     const int width = qMax(20, stateRect.left() - kSpacing - left);
     const QStringList lines = textLines(row);
     const QFont fonts[] = {nameFont(), pathFont(), urlFont()};
-    const QColor colors[] = {ViewPalette::text(palette), ViewPalette::text(palette), ViewPalette::secondaryText(palette)};
+    const QColor colors[] = {ViewPalette::text(palette), ViewPalette::text(palette),
+                             ViewPalette::secondaryText(palette)};
     int textHeight = 0;
     for (int i = 0; i < lines.size(); ++i)
         textHeight += QFontMetrics(fonts[i]).height() + (i ? kLineSpacing : 0);

@@ -9,7 +9,8 @@ BranchGraphView::BranchGraphView(GitWorkspaceViewModel *workspace, QWidget *pare
 
 BranchGraphView::BranchGraphView(GitWorkspaceViewModel *workspace, CommitHistoryView::Dependencies dependencies,
                                  QWidget *parent)
-    : ScreenPage(parent), m_history(new CommitHistoryView(workspace, std::move(dependencies), this))
+    : ScreenPage(parent)
+    , m_history(new CommitHistoryView(workspace, std::move(dependencies), this))
 {
     setObjectName(QStringLiteral("branchGraphView"));
     auto *column = new QVBoxLayout(this);

@@ -39,7 +39,8 @@ QList<BranchListRow> BranchListModel::rowsOf(const QList<Branch> &branches)
             others.append(rowOf(branch, false));
     }
     if (!others.isEmpty()) {
-        rows.append({BranchListRow::Kind::section, QStringLiteral("其他分支 (%1)").arg(others.size()), {}, true, false, {}});
+        rows.append(
+            {BranchListRow::Kind::section, QStringLiteral("其他分支 (%1)").arg(others.size()), {}, true, false, {}});
         rows.append(others);
     }
     return rows;
@@ -62,11 +63,9 @@ QVariant BranchListModel::rowData(const BranchListRow &row, int role) const
 {
     const QString text = row.kind == BranchListRow::Kind::section ? row.title : row.name;
     switch (role) {
-    case Qt::DisplayRole:
-        return text;
+    case Qt::DisplayRole: return text;
     case Qt::ToolTipRole:
         return row.kind == BranchListRow::Kind::branch ? QVariant(PlainToolTip::text(text)) : QVariant();
-    default:
-        return {};
+    default: return {};
     }
 }

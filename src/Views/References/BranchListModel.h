@@ -5,12 +5,13 @@
 
 // One row of the branch list: a section's header ("当前分支", "其他分支 (n)") or a branch,
 // prepared with what its row shows.
-struct BranchListRow {
+struct BranchListRow
+{
     enum class Kind { section, branch };
 
     Kind kind = Kind::branch;
-    QString title;         // a section's header
-    QString name;          // a branch's whole name ("origin/main" for a remote one)
+    QString title; // a section's header
+    QString name; // a branch's whole name ("origin/main" for a remote one)
     bool isLocal = true;
     bool isCurrentRow = false;
     QString commitMessage; // empty: no line for it

@@ -44,12 +44,9 @@ QList<BranchListView::BranchFilterType> BranchListView::allFilterTypes()
 QString BranchListView::rawValue(BranchFilterType type)
 {
     switch (type) {
-    case BranchFilterType::all:
-        return QStringLiteral("全部");
-    case BranchFilterType::local:
-        return QStringLiteral("本地");
-    case BranchFilterType::remote:
-        return QStringLiteral("远程");
+    case BranchFilterType::all: return QStringLiteral("全部");
+    case BranchFilterType::local: return QStringLiteral("本地");
+    case BranchFilterType::remote: return QStringLiteral("远程");
     }
     return {};
 }
@@ -284,7 +281,8 @@ QFuture<void> BranchListView::abortInProgressOperation()
     if (!hasRepository() || (!merging && !rebasing))
         return reload();
     // A merge is aborted before a rebase; at most one of them.
-    QFuture<void> work = merging ? m_gitManager.abortMerge(m_repositoryPath) : m_gitManager.abortRebase(m_repositoryPath);
+    QFuture<void> work =
+        merging ? m_gitManager.abortMerge(m_repositoryPath) : m_gitManager.abortRebase(m_repositoryPath);
     return futureFromCallback([this, work](std::function<void()> done) mutable {
         work.then(this, [this, done](QFuture<void> finished) {
             const Outcome<void> outcome = outcomeOf(finished);
@@ -336,7 +334,8 @@ void BranchListView::requestCreateBranch()
 {
     if (m_createSheet)
         return;
-    m_createSheet = new CreateBranchSheet(m_gitManager, m_repositoryPath, [this] { reload(); }, this);
+    m_createSheet = new CreateBranchSheet(
+        m_gitManager, m_repositoryPath, [this] { reload(); }, this);
     m_createSheet->open();
 }
 
@@ -357,8 +356,8 @@ void BranchListView::requestMerge(const QString &source)
     names.reserve(m_branches.size());
     for (const Branch &branch : m_branches)
         names << branch.name;
-    m_mergeWizard = new MergeWizardView(m_mergeViewModel, m_repositoryPath, std::nullopt, std::nullopt, names, m_selectedSource,
-                                        m_selectedTarget, this);
+    m_mergeWizard = new MergeWizardView(m_mergeViewModel, m_repositoryPath, std::nullopt, std::nullopt, names,
+                                        m_selectedSource, m_selectedTarget, this);
     m_mergeWizard->open();
 }
 

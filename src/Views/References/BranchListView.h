@@ -57,7 +57,8 @@ public:
     // The branches of the last load that worked, unfiltered, in the order git gave them.
     const QList<Branch> &branches() const { return m_branches; }
     // Kept by kind, then by a name holding the search text (any case; the text as typed).
-    static QList<Branch> filteredBranches(const QList<Branch> &branches, BranchFilterType type, const QString &searchText);
+    static QList<Branch> filteredBranches(const QList<Branch> &branches, BranchFilterType type,
+                                          const QString &searchText);
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     BranchFilterType filterType() const { return m_filterType; }

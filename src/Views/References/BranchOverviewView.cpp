@@ -37,8 +37,8 @@ QColor green(const QPalette &palette)
 
 } // namespace
 
-BranchOverviewView::BranchOverviewView(GitWorkspaceViewModel *viewModel, const std::optional<QString> &initialBranchName,
-                                       QWidget *parent)
+BranchOverviewView::BranchOverviewView(GitWorkspaceViewModel *viewModel,
+                                       const std::optional<QString> &initialBranchName, QWidget *parent)
     : ScreenPage(parent)
     , m_viewModel(viewModel)
     , m_initialBranchName(initialBranchName)
@@ -121,8 +121,9 @@ QWidget *BranchOverviewView::buildDetail()
     column->addWidget(facts);
 
     column->addWidget(new Divider(page));
-    auto *note = new QLabel(QStringLiteral("切换分支前请先提交或暂存工作区变更。Ravidiv 会保留 Git 返回的完整错误信息，方便处理冲突。"),
-                            page);
+    auto *note = new QLabel(
+        QStringLiteral("切换分支前请先提交或暂存工作区变更。Ravidiv 会保留 Git 返回的完整错误信息，方便处理冲突。"),
+        page);
     note->setFont(Fonts::ui(12));
     note->setWordWrap(true);
     ViewPalette::makeSecondary(note);
@@ -238,7 +239,8 @@ std::optional<Branch> BranchOverviewView::selectedBranch() const
 
 void BranchOverviewView::onSnapshotChanged()
 {
-    m_listPane->setRows(referenceRows(m_viewModel->snapshot().localBranches, [this](const Branch &branch) { return row(branch); }));
+    m_listPane->setRows(
+        referenceRows(m_viewModel->snapshot().localBranches, [this](const Branch &branch) { return row(branch); }));
     m_upstreamMenuStale = true;
     updateDetail();
     emit headerChanged();
@@ -318,7 +320,8 @@ void BranchOverviewView::requestDelete(const QString &name)
     AlertBox::Content content;
     content.icon = QMessageBox::Warning;
     content.text = QStringLiteral("删除本地分支？");
-    content.informativeText = QStringLiteral("安全删除会拒绝移除尚未合并的分支；只有确认不再需要其提交时才使用强制删除。");
+    content.informativeText =
+        QStringLiteral("安全删除会拒绝移除尚未合并的分支；只有确认不再需要其提交时才使用强制删除。");
     content.buttons = {{QStringLiteral("安全删除"), QMessageBox::DestructiveRole},
                        {QStringLiteral("强制删除"), QMessageBox::DestructiveRole},
                        {QStringLiteral("取消"), QMessageBox::RejectRole}};

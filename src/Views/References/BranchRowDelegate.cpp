@@ -18,14 +18,35 @@ constexpr int kIcon = 32;
 constexpr int kLineSpacing = 6;
 constexpr int kMenuButton = 24;
 
-QFont nameFont() { return Fonts::ui(13, QFont::DemiBold); }
-QFont captionFont() { return Fonts::ui(11); }
-QFont caption2Font(QFont::Weight weight = QFont::Normal) { return Fonts::ui(10, weight); }
-QFont sectionFont() { return Fonts::ui(11, QFont::DemiBold); }
+QFont nameFont()
+{
+    return Fonts::ui(13, QFont::DemiBold);
+}
+QFont captionFont()
+{
+    return Fonts::ui(11);
+}
+QFont caption2Font(QFont::Weight weight = QFont::Normal)
+{
+    return Fonts::ui(10, weight);
+}
+QFont sectionFont()
+{
+    return Fonts::ui(11, QFont::DemiBold);
+}
 
-QColor green(const QPalette &p) { return ColorPalette::systemGreen().resolve(p); }
-QColor blue(const QPalette &p) { return ColorPalette::systemBlue().resolve(p); }
-QColor orange(const QPalette &p) { return ColorPalette::systemOrange().resolve(p); }
+QColor green(const QPalette &p)
+{
+    return ColorPalette::systemGreen().resolve(p);
+}
+QColor blue(const QPalette &p)
+{
+    return ColorPalette::systemBlue().resolve(p);
+}
+QColor orange(const QPalette &p)
+{
+    return ColorPalette::systemOrange().resolve(p);
+}
 
 int lineHeight(const QFont &font)
 {
@@ -94,8 +115,8 @@ void BranchRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &
     painter->setPen(Qt::NoPen);
     painter->setBrush(ViewPalette::withAlpha(kindColor, 0.1));
     painter->drawEllipse(icon);
-    symbolOrDot(painter, icon.adjusted(7, 7, -7, -7), row.isLocal ? QStringLiteral("arrow.triangle.branch") : QStringLiteral("cloud"),
-                kindColor);
+    symbolOrDot(painter, icon.adjusted(7, 7, -7, -7),
+                row.isLocal ? QStringLiteral("arrow.triangle.branch") : QStringLiteral("cloud"), kindColor);
 
     // The text column, centred beside the symbol.
     const QRect menu = menuButtonRect(option.rect);
@@ -120,13 +141,13 @@ void BranchRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &
     painter->drawText(QRect(left, y, nameRoom, lineHeight(name)), Qt::AlignLeft | Qt::AlignVCenter, shownName);
     if (row.isCurrentRow) {
         const int badgeHeight = badgeMetrics.height() + 4;
-        const QRectF badge(left + nameMetrics.horizontalAdvance(shownName) + 8, y + (lineHeight(name) - badgeHeight) / 2.0,
-                           badgeWidth, badgeHeight);
+        const QRectF badge(left + nameMetrics.horizontalAdvance(shownName) + 8,
+                           y + (lineHeight(name) - badgeHeight) / 2.0, badgeWidth, badgeHeight);
         QPainterPath capsule;
         capsule.addRoundedRect(badge, badgeHeight / 2.0, badgeHeight / 2.0);
         painter->fillPath(capsule, ViewPalette::withAlpha(green(palette), 0.1));
-        symbolOrDot(painter, QRectF(badge.left() + 6, badge.center().y() - 5, 10, 10), QStringLiteral("checkmark.circle.fill"),
-                    green(palette));
+        symbolOrDot(painter, QRectF(badge.left() + 6, badge.center().y() - 5, 10, 10),
+                    QStringLiteral("checkmark.circle.fill"), green(palette));
         painter->setFont(badgeFont);
         painter->setPen(green(palette));
         painter->drawText(QRectF(badge.left() + 20, badge.top(), badge.width() - 26, badge.height()),
@@ -153,6 +174,7 @@ void BranchRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &
                       row.isLocal ? QStringLiteral("本地分支") : QStringLiteral("远程分支"));
 
     // The actions button.
-    symbolOrDot(painter, QRectF(menu).adjusted(4, 4, -4, -4), QStringLiteral("ellipsis.circle"), ViewPalette::secondaryText(palette));
+    symbolOrDot(painter, QRectF(menu).adjusted(4, 4, -4, -4), QStringLiteral("ellipsis.circle"),
+                ViewPalette::secondaryText(palette));
     painter->restore();
 }

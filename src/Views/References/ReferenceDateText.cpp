@@ -27,14 +27,16 @@ QString longDateShortTime(const QDateTime &date)
 {
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
-    return locale.toString(local.date(), longDateFormat(locale)) + u' ' + locale.toString(local.time(), QLocale::ShortFormat);
+    return locale.toString(local.date(), longDateFormat(locale)) + u' '
+        + locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 QString shortDateShortTime(const QDateTime &date)
 {
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
-    return locale.toString(local.date(), QLocale::ShortFormat) + u' ' + locale.toString(local.time(), QLocale::ShortFormat);
+    return locale.toString(local.date(), QLocale::ShortFormat) + u' '
+        + locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 } // namespace ReferenceDateText

@@ -27,9 +27,10 @@ void registerReferenceDestinations(DestinationFactory &factory)
     };
     factory.registerScreen(SidebarItem::Kind::branches, branches);
     factory.registerScreen(SidebarItem::Kind::localBranch, branches);
-    factory.registerSheet(DestinationFactory::Sheet::createBranch, [](const ScreenEnvironment &environment, QWidget *parent) {
-        return new WorkspaceCreateBranchSheet(environment.workspace, parent);
-    });
+    factory.registerSheet(DestinationFactory::Sheet::createBranch,
+                          [](const ScreenEnvironment &environment, QWidget *parent) {
+                              return new WorkspaceCreateBranchSheet(environment.workspace, parent);
+                          });
 
     const auto remotes = [](const ScreenEnvironment &environment, const SidebarItem &item) {
         return new RemoteOverviewView(environment.workspace, carried(item));
@@ -42,9 +43,10 @@ void registerReferenceDestinations(DestinationFactory &factory)
     };
     factory.registerScreen(SidebarItem::Kind::tags, tags);
     factory.registerScreen(SidebarItem::Kind::tag, tags);
-    factory.registerSheet(DestinationFactory::Sheet::createTag, [](const ScreenEnvironment &environment, QWidget *parent) {
-        return new WorkspaceCreateTagSheet(environment.workspace, parent);
-    });
+    factory.registerSheet(DestinationFactory::Sheet::createTag,
+                          [](const ScreenEnvironment &environment, QWidget *parent) {
+                              return new WorkspaceCreateTagSheet(environment.workspace, parent);
+                          });
 
     const auto worktrees = [](const ScreenEnvironment &environment, const SidebarItem &item) {
         return new WorktreeListView(environment.workspace, environment.repository, carried(item));

@@ -37,18 +37,19 @@ std::optional<Item> itemWithKey(const QList<Item> &items, const std::optional<QS
 // One row of a reference list (a branch, remote, remote branch, tag or worktree), prepared
 // by its screen: a symbol, a title with an optional badge, a detail line, and up to two
 // trailing texts. Keyed by the name or path the screen selects by.
-struct ReferenceRow {
+struct ReferenceRow
+{
     QString id;
     QString symbol;
     ReferenceTint symbolTint = ReferenceTint::secondary;
     QString title;
     QFont::Weight titleWeight = QFont::Normal;
-    QString badge;                              // "当前", green on a faint green capsule
-    QString detail;                             // secondary, one line
-    bool elideDetailInMiddle = false;           // addresses keep both ends
-    QString trailing;                           // a short hash: monospaced, tertiary
-    QString trailingDate;                       // secondary, after the hash
-    QString toolTip;                            // plain text
+    QString badge; // "当前", green on a faint green capsule
+    QString detail; // secondary, one line
+    bool elideDetailInMiddle = false; // addresses keep both ends
+    QString trailing; // a short hash: monospaced, tertiary
+    QString trailingDate; // secondary, after the hash
+    QString toolTip; // plain text
 
     QString key() const { return id; }
     bool operator==(const ReferenceRow &) const = default;
@@ -57,8 +58,7 @@ struct ReferenceRow {
 // The rows of one reference list; a snapshot change moves, inserts and removes rows in
 // place so the selection and scroll position stay.
 // The rows of `items`, in their order.
-template<typename Item, typename MakeRow>
-QList<ReferenceRow> referenceRows(const QList<Item> &items, MakeRow makeRow)
+template<typename Item, typename MakeRow> QList<ReferenceRow> referenceRows(const QList<Item> &items, MakeRow makeRow)
 {
     QList<ReferenceRow> rows;
     rows.reserve(items.size());

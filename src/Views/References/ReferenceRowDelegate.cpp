@@ -75,7 +75,8 @@ int ReferenceRowDelegate::rowHeight(const QStyleOptionViewItem &, const Referenc
     return 2 * (kBaseVerticalInset + m_style.verticalPadding) + title + m_style.lineSpacing + detail;
 }
 
-void ReferenceRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const ReferenceRow &row) const
+void ReferenceRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const ReferenceRow &row) const
 {
     const QPalette &palette = option.palette;
     painter->save();
@@ -87,8 +88,8 @@ void ReferenceRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewIte
     const int centerY = content.center().y();
 
     // Symbol, centred in its column.
-    const QRectF symbol(content.left() + (kSymbolColumn - kSymbolSize) / 2.0, centerY - kSymbolSize / 2.0,
-                        kSymbolSize, kSymbolSize);
+    const QRectF symbol(content.left() + (kSymbolColumn - kSymbolSize) / 2.0, centerY - kSymbolSize / 2.0, kSymbolSize,
+                        kSymbolSize);
     const QColor tint = referenceTintColor(row.symbolTint, palette);
     if (!RowGlyphs::paintSymbol(painter, symbol, row.symbol, tint)) {
         painter->setPen(Qt::NoPen);
@@ -158,12 +159,12 @@ void ReferenceRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewIte
         paintBadge(painter, row.badge, textLeft + titleMetrics.horizontalAdvance(shownTitle) + 6,
                    top + titleMetrics.height() / 2, palette);
 
-    const QString shownDetail = detailMetrics.elidedText(
-        row.detail, row.elideDetailInMiddle ? Qt::ElideMiddle : Qt::ElideRight, textWidth);
+    const QString shownDetail =
+        detailMetrics.elidedText(row.detail, row.elideDetailInMiddle ? Qt::ElideMiddle : Qt::ElideRight, textWidth);
     painter->setFont(detailFont());
     painter->setPen(ViewPalette::secondaryText(palette));
-    painter->drawText(QRect(textLeft, top + titleMetrics.height() + m_style.lineSpacing, textWidth,
-                            detailMetrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, shownDetail);
+    painter->drawText(
+        QRect(textLeft, top + titleMetrics.height() + m_style.lineSpacing, textWidth, detailMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, shownDetail);
     painter->restore();
 }

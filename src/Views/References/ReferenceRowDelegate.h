@@ -12,11 +12,12 @@ class ReferenceRowDelegate : public RowDelegate<ReferenceListModel>
     Q_OBJECT
 
 public:
-    struct Style {
-        int verticalPadding = 3;     // extra space above and below the two lines
-        int lineSpacing = 3;         // between title and detail
-        int spacing = 9;             // between symbol, text and trailing items
-        bool badgeTrailing = false;  // the badge at the end of the row instead of after the title
+    struct Style
+    {
+        int verticalPadding = 3; // extra space above and below the two lines
+        int lineSpacing = 3; // between title and detail
+        int spacing = 9; // between symbol, text and trailing items
+        bool badgeTrailing = false; // the badge at the end of the row instead of after the title
         bool alternatingRows = false; // the list view marks every other row, painted on a faint band
     };
 

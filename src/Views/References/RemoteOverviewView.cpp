@@ -48,8 +48,8 @@ QWidget *infoItem(const QString &symbol, QLabel *&text, ViewPalette::ColorRule t
 
 } // namespace
 
-RemoteOverviewView::RemoteOverviewView(GitWorkspaceViewModel *viewModel, const std::optional<QString> &initialRemoteName,
-                                       QWidget *parent)
+RemoteOverviewView::RemoteOverviewView(GitWorkspaceViewModel *viewModel,
+                                       const std::optional<QString> &initialRemoteName, QWidget *parent)
     : ScreenPage(parent)
     , m_viewModel(viewModel)
     , m_initialRemoteName(initialRemoteName)
@@ -311,7 +311,8 @@ void RemoteOverviewView::onSnapshotChanged()
 void RemoteOverviewView::updateBranchRows()
 {
     const QList<Branch> branches = remoteBranches();
-    m_branchList->setRows(referenceRows(branches, [this](const Branch &branch) { return remoteBranchRow(branch, m_dates); }));
+    m_branchList->setRows(
+        referenceRows(branches, [this](const Branch &branch) { return remoteBranchRow(branch, m_dates); }));
     m_branchList->setSelectedKey(m_selectedRemoteBranchName);
     const QString count = QString::number(branches.size());
     m_branchCount->setText(count + QStringLiteral(" 个远端分支"));
@@ -324,9 +325,10 @@ void RemoteOverviewView::updateDetail()
     const std::optional<GitRemoteInfo> remote = selectedRemote();
     if (!remote) {
         if (m_viewModel->snapshot().remotes.isEmpty())
-            m_placeholder->setMessage(QStringLiteral("没有配置远端"),
-                                      QStringLiteral("请先使用 Git 添加 remote，随后即可在这里抓取、拉取、推送分支和标签。"),
-                                      QStringLiteral("cloud.slash"));
+            m_placeholder->setMessage(
+                QStringLiteral("没有配置远端"),
+                QStringLiteral("请先使用 Git 添加 remote，随后即可在这里抓取、拉取、推送分支和标签。"),
+                QStringLiteral("cloud.slash"));
         else
             m_placeholder->setMessage(QStringLiteral("选择一个远端"),
                                       QStringLiteral("右侧会列出远端地址、远端分支和当前分支的同步状态。"),
@@ -371,7 +373,8 @@ void RemoteOverviewView::requestCheckout(const Branch &remoteBranch)
         m_checkoutSheet->close();
     const QString remoteName = m_selectedRemoteName.value_or(QString());
     m_checkoutSheet = new WorkspaceCheckoutRemoteBranchSheet(
-        m_viewModel, remoteBranch, remoteName, GitWorkspaceService::localBranchName(remoteBranch.name, remoteName), this);
+        m_viewModel, remoteBranch, remoteName, GitWorkspaceService::localBranchName(remoteBranch.name, remoteName),
+        this);
     m_checkoutSheet->open();
 }
 

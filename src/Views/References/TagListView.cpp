@@ -37,7 +37,8 @@ QColor red(const QPalette &palette)
 
 } // namespace
 
-TagListView::TagListView(GitWorkspaceViewModel *viewModel, const std::optional<QString> &initialTagName, QWidget *parent)
+TagListView::TagListView(GitWorkspaceViewModel *viewModel, const std::optional<QString> &initialTagName,
+                         QWidget *parent)
     : ScreenPage(parent)
     , m_viewModel(viewModel)
     , m_initialTagName(initialTagName)
@@ -58,11 +59,12 @@ TagListView::TagListView(GitWorkspaceViewModel *viewModel, const std::optional<Q
     column->addWidget(split, 1);
 
     connect(m_listPane, &ReferenceListPane::rowChosen, this, [this](const QString &name) { setSelectedTagName(name); });
-    connect(m_listPane, &ReferenceListPane::rowMenuRequested, this, [this](const QString &name, const QPoint &position) {
-        QMenu *menu = tagMenu(name);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(position);
-    });
+    connect(m_listPane, &ReferenceListPane::rowMenuRequested, this,
+            [this](const QString &name, const QPoint &position) {
+                QMenu *menu = tagMenu(name);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->popup(position);
+            });
     connect(m_viewModel, &GitWorkspaceViewModel::snapshotChanged, this, &TagListView::onSnapshotChanged);
 
     onSnapshotChanged();
@@ -207,7 +209,8 @@ void TagListView::updateDetail()
                                       QStringLiteral("tag"));
         else
             m_placeholder->setMessage(QStringLiteral("选择一个标签"),
-                                      QStringLiteral("右侧会显示标签对应提交、说明和推送操作。"), QStringLiteral("tag"));
+                                      QStringLiteral("右侧会显示标签对应提交、说明和推送操作。"),
+                                      QStringLiteral("tag"));
         m_detailPages->setCurrentIndex(0);
         return;
     }

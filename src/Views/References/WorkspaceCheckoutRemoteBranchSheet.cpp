@@ -62,7 +62,8 @@ WorkspaceCheckoutRemoteBranchSheet::WorkspaceCheckoutRemoteBranchSheet(GitWorksp
     contentLayout()->addLayout(statusRow);
 
     connect(m_localName, &QLineEdit::textChanged, this, &WorkspaceCheckoutRemoteBranchSheet::updateStatus);
-    connect(viewModel, &GitWorkspaceViewModel::snapshotChanged, this, &WorkspaceCheckoutRemoteBranchSheet::updateStatus);
+    connect(viewModel, &GitWorkspaceViewModel::snapshotChanged, this,
+            &WorkspaceCheckoutRemoteBranchSheet::updateStatus);
     connect(viewModel, &GitWorkspaceViewModel::isRunningOperationChanged, this, &SheetFrame::updatePrimary);
     updateStatus();
 }
@@ -118,7 +119,7 @@ void WorkspaceCheckoutRemoteBranchSheet::updateStatus()
         break;
     }
     setPrimaryText(status() == Status::switchesToTracking ? QStringLiteral("切换到已有分支")
-                                                           : QStringLiteral("检出并切换"));
+                                                          : QStringLiteral("检出并切换"));
     updatePrimary();
 }
 

@@ -176,7 +176,8 @@ QWidget *WorktreeListView::buildDetail()
     m_path->setTextMargins(0, 0, 0, 0);
     m_path->setContentsMargins(0, 0, 0, 0);
     m_path->setFocusPolicy(Qt::ClickFocus);
-    ViewPalette::setRoleColor(m_path, QPalette::Base, [](const QPalette &palette) { return palette.color(QPalette::Window); });
+    ViewPalette::setRoleColor(m_path, QPalette::Base,
+                              [](const QPalette &palette) { return palette.color(QPalette::Window); });
     ViewPalette::setRoleColor(m_path, QPalette::Text, ViewPalette::secondaryText);
     textColumn->addWidget(m_name);
     textColumn->addWidget(m_path);
@@ -270,8 +271,8 @@ std::optional<GitWorktreeInfo> WorktreeListView::selectedWorktree() const
 
 void WorktreeListView::onSnapshotChanged()
 {
-    m_listPane->setRows(
-        referenceRows(m_viewModel->snapshot().worktrees, [this](const GitWorktreeInfo &worktree) { return row(worktree); }));
+    m_listPane->setRows(referenceRows(m_viewModel->snapshot().worktrees,
+                                      [this](const GitWorktreeInfo &worktree) { return row(worktree); }));
     updateDetail();
     emit headerChanged();
 }
@@ -310,14 +311,14 @@ void WorktreeListView::requestRemove(const QString &path)
     if (m_removeConfirmation)
         m_removeConfirmation->close();
     m_pendingRemovePath = path;
-    m_removeConfirmation = AlertBox::confirmDestructive(
-        this, QStringLiteral("确定移除 Worktree？"), QStringLiteral("有未提交变更的 Worktree 不会被强制删除。"),
-        QStringLiteral("移除"), this, [this](bool confirmed) {
-            const std::optional<QString> pending = m_pendingRemovePath;
-            m_pendingRemovePath.reset();
-            if (confirmed && pending)
-                m_viewModel->removeWorktree(*pending);
-        });
+    m_removeConfirmation = AlertBox::confirmDestructive(this, QStringLiteral("确定移除 Worktree？"),
+                                                        QStringLiteral("有未提交变更的 Worktree 不会被强制删除。"),
+                                                        QStringLiteral("移除"), this, [this](bool confirmed) {
+                                                            const std::optional<QString> pending = m_pendingRemovePath;
+                                                            m_pendingRemovePath.reset();
+                                                            if (confirmed && pending)
+                                                                m_viewModel->removeWorktree(*pending);
+                                                        });
 }
 
 void WorktreeListView::openWorktree(const QString &path)

@@ -82,8 +82,10 @@ WorktreeParentControls::WorktreeParentControls(GitWorkspaceViewModel *viewModel,
         if (!m_syncing && index >= 0)
             m_viewModel->selectWorktreeParent(m_picker->itemData(index).toString());
     });
-    connect(m_viewModel, &GitWorkspaceViewModel::worktreeParentEntriesChanged, this, &WorktreeParentControls::updatePicker);
-    connect(m_viewModel, &GitWorkspaceViewModel::activeWorktreeParentIDChanged, this, &WorktreeParentControls::updatePicker);
+    connect(m_viewModel, &GitWorkspaceViewModel::worktreeParentEntriesChanged, this,
+            &WorktreeParentControls::updatePicker);
+    connect(m_viewModel, &GitWorkspaceViewModel::activeWorktreeParentIDChanged, this,
+            &WorktreeParentControls::updatePicker);
     connect(m_viewModel, &GitWorkspaceViewModel::worktreeParentDirectoryChanged, this,
             &WorktreeParentControls::updateDirectory);
     updatePicker();
@@ -125,7 +127,8 @@ void WorktreeParentControls::fillMenu()
     if (entries.size() > 1 && active) {
         m_menu->addSeparator();
         const QString id = active->id();
-        QAction *remove = m_menu->addAction(QStringLiteral("从常用目录移除「") + active->title() + QStringLiteral("」"));
+        QAction *remove =
+            m_menu->addAction(QStringLiteral("从常用目录移除「") + active->title() + QStringLiteral("」"));
         connect(remove, &QAction::triggered, this, [this, id] { m_viewModel->removeWorktreeParent(id); });
     }
 }

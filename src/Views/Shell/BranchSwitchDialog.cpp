@@ -4,9 +4,12 @@
 #include "Views/Common/AlertBox.h"
 
 BranchSwitchDialog::BranchSwitchDialog(GitWorkspaceViewModel &workspace, QWidget *window, QObject *parent)
-    : QObject(parent), m_workspace(workspace), m_window(window)
+    : QObject(parent)
+    , m_workspace(workspace)
+    , m_window(window)
 {
-    connect(&m_workspace, &GitWorkspaceViewModel::pendingBranchSwitchChanged, this, &BranchSwitchDialog::pendingChanged);
+    connect(&m_workspace, &GitWorkspaceViewModel::pendingBranchSwitchChanged, this,
+            &BranchSwitchDialog::pendingChanged);
     pendingChanged();
 }
 
@@ -77,8 +80,8 @@ void BranchSwitchDialog::present(const BranchSwitchPreflight &preflight)
     content.informativeText = message(preflight);
     const QStringList titles = buttonTitles(preflight);
     for (qsizetype i = 0; i < titles.size(); ++i)
-        content.buttons.append({titles.at(i), actions.at(i) == Action::cancel ? QMessageBox::RejectRole
-                                                                              : QMessageBox::AcceptRole});
+        content.buttons.append(
+            {titles.at(i), actions.at(i) == Action::cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole});
     QMessageBox *box = AlertBox::open(m_window, content, this, [this, preflight, actions](int button) {
         finished(button >= 0 ? actions.at(button) : Action::cancel, preflight);
     });
@@ -118,8 +121,7 @@ void BranchSwitchDialog::finished(Action action, const BranchSwitchPreflight &sh
         if (stillShown)
             m_workspace.confirmPendingBranchSwitch(BranchSwitchMode::direct);
         break;
-    case Action::cancel:
-        break;
+    case Action::cancel: break;
     }
     // Ending the dialog clears the pending switch; a confirm already holds its own copy.
     if (m_workspace.pendingBranchSwitch() == shown)

@@ -37,7 +37,10 @@ bool sameScreen(const SidebarItem &a, const SidebarItem &b)
 } // namespace
 
 ContentView::ContentView(WindowHost &window, QWidget *parent)
-    : QWidget(parent), m_window(window), m_factory(window.destinations()), m_stack(new QStackedLayout(this))
+    : QWidget(parent)
+    , m_window(window)
+    , m_factory(window.destinations())
+    , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("contentView"));
     setMinimumSize(ProjectWindowMetrics::minimumSize);
@@ -214,8 +217,8 @@ void ContentView::runRepositoryTask(const Repository &repository)
     // A sidebar collapsed by the user comes back with every start.
     if (m_splitter) {
         const int total = qMax(m_splitter->width(), width());
-        m_splitter->setSizes({WorkspaceSplitMetrics::sidebarIdealWidth,
-                              qMax(0, total - WorkspaceSplitMetrics::sidebarIdealWidth)});
+        m_splitter->setSizes(
+            {WorkspaceSplitMetrics::sidebarIdealWidth, qMax(0, total - WorkspaceSplitMetrics::sidebarIdealWidth)});
     }
     // Both start together; each drops what comes back for a repository it no longer holds.
     workspaceViewModel().setRepository(repository.path);

@@ -25,8 +25,8 @@ FeatureTipView::FeatureTipView(const FeatureTip &tip, std::function<void()> onDi
     setGraphicsEffect(shadow);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(SymbolIcon::pixmap(tip.icon, QSize(18, 18), palette().color(QPalette::Highlight),
-                                       devicePixelRatioF()));
+    icon->setPixmap(
+        SymbolIcon::pixmap(tip.icon, QSize(18, 18), palette().color(QPalette::Highlight), devicePixelRatioF()));
     auto *title = new QLabel(tip.title, this);
     title->setTextFormat(Qt::PlainText);
     QFont headline = title->font();

@@ -15,8 +15,12 @@
 #include <QVBoxLayout>
 
 HomeStageView::HomeStageView(RepositoryViewModel &repositories, QWidget *parent)
-    : QWidget(parent), m_repositories(repositories), m_list(new QListWidget(this)),
-      m_open(new QPushButton(QStringLiteral("打开本地仓库…"), this)), m_empty(new QLabel(this)), m_error(new QLabel(this))
+    : QWidget(parent)
+    , m_repositories(repositories)
+    , m_list(new QListWidget(this))
+    , m_open(new QPushButton(QStringLiteral("打开本地仓库…"), this))
+    , m_empty(new QLabel(this))
+    , m_error(new QLabel(this))
 {
     setObjectName(QStringLiteral("homeStage"));
 
@@ -50,7 +54,8 @@ HomeStageView::HomeStageView(RepositoryViewModel &repositories, QWidget *parent)
     m_error->setObjectName(QStringLiteral("homeError"));
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    ViewPalette::setTextColor(m_error, [](const QPalette &palette) { return ColorPalette::systemRed().resolve(palette); });
+    ViewPalette::setTextColor(m_error,
+                              [](const QPalette &palette) { return ColorPalette::systemRed().resolve(palette); });
     m_error->setFixedWidth(460);
     m_open->setObjectName(QStringLiteral("openRepositoryButton"));
     m_open->setIcon(SymbolIcon::icon(QStringLiteral("folder")));
@@ -85,10 +90,9 @@ void HomeStageView::reloadList()
 {
     m_list->clear();
     for (const Repository &repository : m_repositories.repositories()) {
-        auto *item = new QListWidgetItem(SymbolIcon::icon(QStringLiteral("folder")),
-                                         repository.name + QStringLiteral("    ")
-                                             + QDir::toNativeSeparators(repository.path),
-                                         m_list);
+        auto *item = new QListWidgetItem(
+            SymbolIcon::icon(QStringLiteral("folder")),
+            repository.name + QStringLiteral("    ") + QDir::toNativeSeparators(repository.path), m_list);
         item->setToolTip(PlainToolTip::text(repository.path));
     }
     const bool empty = m_repositories.repositories().isEmpty();

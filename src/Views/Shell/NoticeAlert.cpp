@@ -4,7 +4,9 @@
 #include "Views/Common/AlertBox.h"
 
 NoticeAlert::NoticeAlert(GitWorkspaceViewModel &workspace, QWidget *window, QObject *parent)
-    : QObject(parent), m_workspace(workspace), m_window(window)
+    : QObject(parent)
+    , m_workspace(workspace)
+    , m_window(window)
 {
     connect(&m_workspace, &GitWorkspaceViewModel::noticeMessageChanged, this, &NoticeAlert::noticeChanged);
     noticeChanged();

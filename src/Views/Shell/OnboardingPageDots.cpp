@@ -8,7 +8,9 @@ constexpr int dotSize = 8;
 constexpr int dotSpacing = 8;
 } // namespace
 
-OnboardingPageDots::OnboardingPageDots(int count, QWidget *parent) : QWidget(parent), m_count(count)
+OnboardingPageDots::OnboardingPageDots(int count, QWidget *parent)
+    : QWidget(parent)
+    , m_count(count)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);

@@ -46,8 +46,8 @@ QList<OnboardingStep> OnboardingStep::builtInSteps()
          QStringLiteral("AI 自动分析代码变更，提供改进建议，识别潜在风险，让代码审查更智能。"),
          QStringLiteral("brain.head.profile"), purple},
         {QStringLiteral("实时团队协作"),
-         QStringLiteral("查看团队成员的在线状态，实时接收评论和审查通知，让协作无缝衔接。"),
-         QStringLiteral("person.3"), orange},
+         QStringLiteral("查看团队成员的在线状态，实时接收评论和审查通知，让协作无缝衔接。"), QStringLiteral("person.3"),
+         orange},
         {QStringLiteral("里程碑管理"), QStringLiteral("创建里程碑，关联分支和任务，追踪项目进度，确保按时交付。"),
          QStringLiteral("flag"), yellow},
         {QStringLiteral("准备开始"), QStringLiteral("一切就绪！开始使用 Ravidiv，体验全新的 Git 协作方式。"),
@@ -56,7 +56,8 @@ QList<OnboardingStep> OnboardingStep::builtInSteps()
 }
 
 OnboardingStepView::OnboardingStepView(const OnboardingStep &step, QWidget *parent)
-    : QWidget(parent), m_step(step)
+    : QWidget(parent)
+    , m_step(step)
 {
     auto *symbol = new QLabel(this);
     symbol->setObjectName(QStringLiteral("stepSymbol"));

@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 
 OnboardingView::OnboardingView(UserDefaults &defaults, QWidget *parent)
-    : QDialog(parent), m_defaults(defaults), m_steps(OnboardingStep::builtInSteps())
+    : QDialog(parent)
+    , m_defaults(defaults)
+    , m_steps(OnboardingStep::builtInSteps())
 {
     setObjectName(QStringLiteral("onboardingView"));
     setWindowTitle(QStringLiteral("欢迎使用 Ravidiv"));

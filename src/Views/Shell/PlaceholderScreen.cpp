@@ -6,7 +6,10 @@
 #include <QVBoxLayout>
 
 PlaceholderScreen::PlaceholderScreen(const SidebarItem &item, QWidget *parent)
-    : ScreenPage(parent), m_item(item), m_icon(new QLabel(this)), m_title(new QLabel(this))
+    : ScreenPage(parent)
+    , m_item(item)
+    , m_icon(new QLabel(this))
+    , m_title(new QLabel(this))
 {
     setObjectName(QStringLiteral("placeholderScreen"));
     m_title->setObjectName(QStringLiteral("placeholderTitle"));

@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 
 RootView::RootView(WindowHost &window, QWidget *parent)
-    : QWidget(parent), m_window(window), m_content(new ContentView(window, this))
+    : QWidget(parent)
+    , m_window(window)
+    , m_content(new ContentView(window, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

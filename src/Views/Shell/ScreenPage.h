@@ -14,7 +14,10 @@ class ScreenPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ScreenPage(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit ScreenPage(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+    }
 
     virtual QString title() const = 0;
     virtual QString subtitle() const { return {}; }

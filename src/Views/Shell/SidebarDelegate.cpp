@@ -12,10 +12,10 @@ namespace {
 
 using Style = SidebarRow::Style;
 
-constexpr int sideInset = 8;   // highlight inset from the list's edges
-constexpr int leading = 14;    // symbol's leading edge
+constexpr int sideInset = 8; // highlight inset from the list's edges
+constexpr int leading = 14; // symbol's leading edge
 constexpr int symbolSize = 16;
-constexpr int textGap = 8;     // symbol to title
+constexpr int textGap = 8; // symbol to title
 constexpr int captionIndent = 24;
 
 QColor mix(const QColor &a, const QColor &b, qreal t)
@@ -124,8 +124,9 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
         right -= width + 6;
     } else if (style == Style::branch && row.isCurrent) {
         const QRect check(right - 14, rect.top() + (rect.height() - 14) / 2, 14, 14);
-        painter->drawPixmap(check, SymbolIcon::pixmap(QStringLiteral("checkmark.circle.fill"), check.size(),
-                                                      ColorPalette::systemGreen().resolve(palette), dpr));
+        painter->drawPixmap(check,
+                            SymbolIcon::pixmap(QStringLiteral("checkmark.circle.fill"), check.size(),
+                                               ColorPalette::systemGreen().resolve(palette), dpr));
         right = check.left() - 6;
     }
 
@@ -136,8 +137,7 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
     painter->setPen(style == Style::empty ? tertiary : text);
     const int textLeft = symbolRect.right() + 1 + textGap;
     const QRect titleRect(textLeft, top, qMax(0, right - textLeft), firstLineHeight);
-    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      Fonts::fitted(title, titleFont, titleRect.width()));
+    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, Fonts::fitted(title, titleFont, titleRect.width()));
 
     if (twoLine) {
         const QFont font = captionFont(option.font);
@@ -150,13 +150,13 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
         const QString &caption = row.caption;
         const QString &extra = row.captionExtra;
         const int captionWidth = qMin(available, Fonts::advance(caption, font));
-        painter->drawText(QRect(captionLeft, captionTop, captionWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          Fonts::fitted(caption, font, captionWidth));
+        painter->drawText(QRect(captionLeft, captionTop, captionWidth, metrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, Fonts::fitted(caption, font, captionWidth));
         if (!extra.isEmpty() && captionWidth + 6 < available) {
             const int extraLeft = captionLeft + captionWidth + 6;
             const int extraWidth = available - captionWidth - 6;
-            painter->drawText(QRect(extraLeft, captionTop, extraWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                              Fonts::fitted(extra, font, extraWidth));
+            painter->drawText(QRect(extraLeft, captionTop, extraWidth, metrics.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, Fonts::fitted(extra, font, extraWidth));
         }
     }
     painter->restore();

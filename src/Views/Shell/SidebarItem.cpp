@@ -7,10 +7,8 @@ bool SidebarItem::hasPayload(Kind kind)
     case Kind::remote:
     case Kind::tag:
     case Kind::stash:
-    case Kind::worktree:
-        return true;
-    default:
-        return false;
+    case Kind::worktree: return true;
+    default: return false;
     }
 }
 
@@ -23,8 +21,7 @@ QString SidebarItem::title() const
     case Kind::localBranch:
     case Kind::remote:
     case Kind::tag:
-    case Kind::stash:
-        return m_payload;
+    case Kind::stash: return m_payload;
     case Kind::remotes: return QStringLiteral("远端");
     case Kind::tags: return QStringLiteral("标签");
     case Kind::stashes: return QStringLiteral("贮藏");
@@ -56,20 +53,15 @@ QString SidebarItem::systemImage() const
     case Kind::commits: return QStringLiteral("point.3.connected.trianglepath.dotted");
     case Kind::branches:
     case Kind::localBranch:
-    case Kind::gitFlow:
-        return QStringLiteral("arrow.triangle.branch");
+    case Kind::gitFlow: return QStringLiteral("arrow.triangle.branch");
     case Kind::remotes:
-    case Kind::remote:
-        return QStringLiteral("cloud");
+    case Kind::remote: return QStringLiteral("cloud");
     case Kind::tags:
-    case Kind::tag:
-        return QStringLiteral("tag");
+    case Kind::tag: return QStringLiteral("tag");
     case Kind::stashes:
-    case Kind::stash:
-        return QStringLiteral("archivebox");
+    case Kind::stash: return QStringLiteral("archivebox");
     case Kind::worktrees:
-    case Kind::worktree:
-        return QStringLiteral("folder.badge.gearshape");
+    case Kind::worktree: return QStringLiteral("folder.badge.gearshape");
     case Kind::submodules: return QStringLiteral("shippingbox");
     case Kind::todoInbox: return QStringLiteral("tray.full");
     case Kind::tasks: return QStringLiteral("exclamationmark.circle");

@@ -38,7 +38,10 @@ public:
 
     SidebarItem() = default;
     // A kind without payload (a payload kind gets an empty text).
-    SidebarItem(Kind kind) : m_kind(kind) {}
+    SidebarItem(Kind kind)
+        : m_kind(kind)
+    {
+    }
 
     static SidebarItem localBranch(const QString &name) { return {Kind::localBranch, name}; }
     static SidebarItem remote(const QString &name) { return {Kind::remote, name}; }
@@ -57,13 +60,14 @@ public:
     // Every kind without payload, in declaration order.
     static QList<Kind> allKinds();
 
-    bool operator==(const SidebarItem &other) const
-    {
-        return m_kind == other.m_kind && m_payload == other.m_payload;
-    }
+    bool operator==(const SidebarItem &other) const { return m_kind == other.m_kind && m_payload == other.m_payload; }
 
 private:
-    SidebarItem(Kind kind, QString payload) : m_kind(kind), m_payload(std::move(payload)) {}
+    SidebarItem(Kind kind, QString payload)
+        : m_kind(kind)
+        , m_payload(std::move(payload))
+    {
+    }
 
     Kind m_kind = Kind::commits;
     QString m_payload;

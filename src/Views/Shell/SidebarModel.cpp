@@ -45,7 +45,10 @@ QString SidebarRow::key() const
     return prefix + title + QLatin1Char('|') + symbol;
 }
 
-SidebarModel::SidebarModel(QObject *parent) : KeyedListModel<SidebarRow>(parent) {}
+SidebarModel::SidebarModel(QObject *parent)
+    : KeyedListModel<SidebarRow>(parent)
+{
+}
 
 QString SidebarModel::loadingTitle()
 {
@@ -190,12 +193,9 @@ QVariant SidebarModel::rowData(const SidebarRow &row, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return row.title;
-    case Qt::ToolTipRole:
-        return row.toolTip.isEmpty() ? QVariant() : QVariant(PlainToolTip::text(row.toolTip));
-    default:
-        return {};
+    case Qt::AccessibleTextRole: return row.title;
+    case Qt::ToolTipRole: return row.toolTip.isEmpty() ? QVariant() : QVariant(PlainToolTip::text(row.toolTip));
+    default: return {};
     }
 }
 

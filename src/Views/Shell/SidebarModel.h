@@ -13,15 +13,15 @@
 struct SidebarRow
 {
     enum class Style {
-        header,      // section title, or an empty gap before the last section
-        plain,       // symbol and title
-        fileStatus,  // plus the change count capsule
+        header, // section title, or an empty gap before the last section
+        plain, // symbol and title
+        fileStatus, // plus the change count capsule
         aiAssistant, // medium-weight title, coloured symbol
-        branch,      // plus the check mark of the current branch
-        twoLine,     // stash and worktree rows
-        empty,       // "没有…" or "正在加载…" in the tertiary style
-        footer,      // "显示全部（n）", "管理贮藏", "管理 Worktrees"
-        detail,      // plus a trailing caption (Git Flow state, submodule count)
+        branch, // plus the check mark of the current branch
+        twoLine, // stash and worktree rows
+        empty, // "没有…" or "正在加载…" in the tertiary style
+        footer, // "显示全部（n）", "管理贮藏", "管理 Worktrees"
+        detail, // plus a trailing caption (Git Flow state, submodule count)
     };
 
     Style style = Style::plain;

@@ -12,8 +12,12 @@
 #include <QVBoxLayout>
 
 SidebarView::SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent)
-    : QWidget(parent), m_workspace(workspace), m_model(new SidebarModel(this)), m_list(new QListView(this)),
-      m_title(new ElidedLabel(Qt::ElideRight, this)), m_subtitle(new ElidedLabel(Qt::ElideRight, this))
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_model(new SidebarModel(this))
+    , m_list(new QListView(this))
+    , m_title(new ElidedLabel(Qt::ElideRight, this))
+    , m_subtitle(new ElidedLabel(Qt::ElideRight, this))
 {
     setObjectName(QStringLiteral("sidebarView"));
     setAutoFillBackground(true);
@@ -54,11 +58,10 @@ SidebarView::SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent)
     layout->addLayout(header);
     layout->addWidget(m_list, 1);
 
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (!m_highlighting)
-                    rowActivated(current);
-            });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (!m_highlighting)
+            rowActivated(current);
+    });
     connect(m_list, &QAbstractItemView::clicked, this, &SidebarView::rowActivated);
     connect(m_list, &QAbstractItemView::doubleClicked, this, &SidebarView::rowDoubleClicked);
     connect(&m_workspace, &GitWorkspaceViewModel::snapshotChanged, this, &SidebarView::snapshotChanged);

@@ -67,12 +67,9 @@ QPalette darkPalette()
 QString ThemeManager::rawValue(AppTheme theme)
 {
     switch (theme) {
-    case AppTheme::light:
-        return QStringLiteral("浅色");
-    case AppTheme::dark:
-        return QStringLiteral("深色");
-    case AppTheme::system:
-        return QStringLiteral("跟随系统");
+    case AppTheme::light: return QStringLiteral("浅色");
+    case AppTheme::dark: return QStringLiteral("深色");
+    case AppTheme::system: return QStringLiteral("跟随系统");
     }
     return {};
 }
@@ -94,18 +91,17 @@ QList<ThemeManager::AppTheme> ThemeManager::allCases()
 std::optional<QPalette> ThemeManager::appearance(AppTheme theme)
 {
     switch (theme) {
-    case AppTheme::light:
-        return lightPalette();
-    case AppTheme::dark:
-        return darkPalette();
-    case AppTheme::system:
-        return std::nullopt;
+    case AppTheme::light: return lightPalette();
+    case AppTheme::dark: return darkPalette();
+    case AppTheme::system: return std::nullopt;
     }
     return std::nullopt;
 }
 
 ThemeManager::ThemeManager(UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_accentColor(ColorPalette::systemBlue().light())
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_accentColor(ColorPalette::systemBlue().light())
 {
     loadTheme();
 }

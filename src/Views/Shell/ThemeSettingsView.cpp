@@ -31,13 +31,15 @@ QIcon swatchIcon(const QColor &color, bool selected, const QColor &ring)
 QList<QColor> ThemeSettingsView::swatchColors()
 {
     // Blue, purple, pink, orange, green, red: the palette's tints, as they read on light.
-    return {ColorPalette::systemBlue().light(),   ColorPalette::systemPurple().light(),
-            ColorPalette::systemPink().light(),   ColorPalette::systemOrange().light(),
-            ColorPalette::systemGreen().light(),  ColorPalette::systemRed().light()};
+    return {ColorPalette::systemBlue().light(),  ColorPalette::systemPurple().light(),
+            ColorPalette::systemPink().light(),  ColorPalette::systemOrange().light(),
+            ColorPalette::systemGreen().light(), ColorPalette::systemRed().light()};
 }
 
 ThemeSettingsView::ThemeSettingsView(ThemeManager &themeManager, QWidget *parent)
-    : QWidget(parent), m_themeManager(themeManager), m_picker(new QComboBox(this))
+    : QWidget(parent)
+    , m_themeManager(themeManager)
+    , m_picker(new QComboBox(this))
 {
     setFixedWidth(400);
     for (ThemeManager::AppTheme theme : ThemeManager::allCases())
@@ -48,9 +50,8 @@ ThemeSettingsView::ThemeSettingsView(ThemeManager &themeManager, QWidget *parent
         if (theme != m_themeManager.currentTheme())
             m_themeManager.setTheme(theme);
     });
-    connect(&themeManager, &ThemeManager::currentThemeChanged, this, [this](ThemeManager::AppTheme theme) {
-        m_picker->setCurrentIndex(m_picker->findData(int(theme)));
-    });
+    connect(&themeManager, &ThemeManager::currentThemeChanged, this,
+            [this](ThemeManager::AppTheme theme) { m_picker->setCurrentIndex(m_picker->findData(int(theme))); });
 
     auto *appearance = new QGroupBox(QStringLiteral("外观"), this);
     auto *form = new QFormLayout(appearance);

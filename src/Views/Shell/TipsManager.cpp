@@ -18,13 +18,14 @@ QList<FeatureTip> FeatureTip::builtInTips()
          QStringLiteral("使用快捷键可以大大提高效率，按 ⌘/ 打开搜索。"), QStringLiteral("keyboard"),
          QStringLiteral("⌘,")},
         {QStringLiteral("notifications"), QStringLiteral("通知设置"),
-         QStringLiteral("在设置中配置通知偏好，不错过重要的审查请求。"), QStringLiteral("bell"),
-         QStringLiteral("⌘⇧N")},
+         QStringLiteral("在设置中配置通知偏好，不错过重要的审查请求。"), QStringLiteral("bell"), QStringLiteral("⌘⇧N")},
     };
 }
 
 TipsManager::TipsManager(UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_tips(FeatureTip::builtInTips())
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_tips(FeatureTip::builtInTips())
 {
     // Only a list made wholly of texts counts; anything else is ignored as a whole.
     const QVariant stored = m_defaults.value(SettingsKeys::dismissedTips);

@@ -35,7 +35,6 @@ public:
     void dismissCurrentTip();
     void resetTips();
 
-
 signals:
     void currentTipChanged();
     void dismissedTipsChanged();

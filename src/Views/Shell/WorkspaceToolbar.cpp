@@ -31,7 +31,9 @@ QWidget *spacer(QWidget *parent, int width = -1)
 } // namespace
 
 WorkspaceToolbar::WorkspaceToolbar(GitWorkspaceViewModel &workspace, const DestinationFactory &factory, QWidget *parent)
-    : QToolBar(parent), m_workspace(workspace), m_factory(factory)
+    : QToolBar(parent)
+    , m_workspace(workspace)
+    , m_factory(factory)
 {
     setObjectName(QStringLiteral("workspaceToolbar"));
     setMovable(false);
@@ -112,7 +114,8 @@ WorkspaceToolbar::WorkspaceToolbar(GitWorkspaceViewModel &workspace, const Desti
     m_commit = new WorkspaceToolbarLabel(QStringLiteral("提交"), QStringLiteral("square.and.arrow.up"), this);
     m_commit->setObjectName(QStringLiteral("commitButton"));
     m_commit->setToolTip(QStringLiteral("打开文件状态与提交工作台"));
-    connect(m_commit, &QToolButton::clicked, this, [this] { emit destinationRequested(SidebarItem::Kind::fileStatus); });
+    connect(m_commit, &QToolButton::clicked, this,
+            [this] { emit destinationRequested(SidebarItem::Kind::fileStatus); });
     addWidget(m_commit);
 
     m_sync = new WorkspaceToolbarLabel(QStringLiteral("同步"), QStringLiteral("arrow.triangle.2.circlepath"), this);
@@ -120,8 +123,10 @@ WorkspaceToolbar::WorkspaceToolbar(GitWorkspaceViewModel &workspace, const Desti
     m_sync->setToolTip(QStringLiteral("抓取、拉取或推送"));
     m_sync->setPopupMode(QToolButton::InstantPopup);
     auto *syncMenu = new QMenu(m_sync);
-    m_fetch = syncMenu->addAction(SymbolIcon::icon(QStringLiteral("arrow.down.to.line")), QStringLiteral("抓取所有远端"));
-    m_pull = syncMenu->addAction(SymbolIcon::icon(QStringLiteral("arrow.down.circle")), QStringLiteral("拉取当前分支…"));
+    m_fetch =
+        syncMenu->addAction(SymbolIcon::icon(QStringLiteral("arrow.down.to.line")), QStringLiteral("抓取所有远端"));
+    m_pull =
+        syncMenu->addAction(SymbolIcon::icon(QStringLiteral("arrow.down.circle")), QStringLiteral("拉取当前分支…"));
     m_push = syncMenu->addAction(QStringLiteral("推送当前分支"));
     m_pushTags = syncMenu->addAction(QStringLiteral("推送全部标签"));
     m_sync->setMenu(syncMenu);
@@ -136,12 +141,14 @@ WorkspaceToolbar::WorkspaceToolbar(GitWorkspaceViewModel &workspace, const Desti
     m_branch->setObjectName(QStringLiteral("branchButton"));
     m_branch->setPopupMode(QToolButton::InstantPopup);
     auto *branchMenu = new QMenu(m_branch);
-    m_createBranch = branchMenu->addAction(SymbolIcon::icon(QStringLiteral("arrow.triangle.branch")), QStringLiteral("新建分支…"));
+    m_createBranch =
+        branchMenu->addAction(SymbolIcon::icon(QStringLiteral("arrow.triangle.branch")), QStringLiteral("新建分支…"));
     m_createTag = branchMenu->addAction(SymbolIcon::icon(QStringLiteral("tag")), QStringLiteral("新建标签…"));
     m_branch->setMenu(branchMenu);
     connect(m_createBranch, &QAction::triggered, this,
             [this] { emit sheetRequested(DestinationFactory::Sheet::createBranch); });
-    connect(m_createTag, &QAction::triggered, this, [this] { emit sheetRequested(DestinationFactory::Sheet::createTag); });
+    connect(m_createTag, &QAction::triggered, this,
+            [this] { emit sheetRequested(DestinationFactory::Sheet::createTag); });
     addWidget(m_branch);
 
     m_more = new WorkspaceToolbarLabel(QStringLiteral("更多"), QStringLiteral("ellipsis"), this);
@@ -285,7 +292,8 @@ void WorkspaceToolbar::setScreen(ScreenPage *screen)
             QList<QWidget *> focusable;
             if (widget->focusPolicy() & Qt::TabFocus)
                 focusable.append(widget);
-            for (QWidget *inside = widget->nextInFocusChain(); widget->isAncestorOf(inside); inside = inside->nextInFocusChain()) {
+            for (QWidget *inside = widget->nextInFocusChain(); widget->isAncestorOf(inside);
+                 inside = inside->nextInFocusChain()) {
                 if (inside->focusPolicy() & Qt::TabFocus)
                     focusable.append(inside);
             }

@@ -46,8 +46,7 @@ constexpr int narrowFilesWidth = 140;
 constexpr int narrowDiffWidth = 180;
 
 // A symbol and a caption text, as one label of the summary rows.
-template<typename Label>
-QWidget *captionLabel(const QString &symbol, Label *&text, QWidget *parent)
+template<typename Label> QWidget *captionLabel(const QString &symbol, Label *&text, QWidget *parent)
 {
     text = new Label;
     text->setFont(Fonts::ui(11));
@@ -97,9 +96,9 @@ GitStashView::GitStashView(GitWorkspaceViewModel *viewModel, const std::optional
         updateFiles();
         updateDiff();
     });
-    for (auto signal : {&GitWorkspaceViewModel::isLoadingStashDetailsChanged,
-                        &GitWorkspaceViewModel::isLoadingStashDiffChanged,
-                        &GitWorkspaceViewModel::selectedStashDiffChanged}) {
+    for (auto signal :
+         {&GitWorkspaceViewModel::isLoadingStashDetailsChanged, &GitWorkspaceViewModel::isLoadingStashDiffChanged,
+          &GitWorkspaceViewModel::selectedStashDiffChanged}) {
         connect(vm, signal, this, [this] {
             updateFiles();
             updateDiff();
@@ -154,12 +153,13 @@ QWidget *GitStashView::buildHeaderBar()
     bar->addWidget(m_createButton);
     bar->addStretch(1);
 
-    m_refreshButton = new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("↻"),
-                                     QStringLiteral("刷新贮藏记录"), bar);
+    m_refreshButton =
+        new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("↻"), QStringLiteral("刷新贮藏记录"), bar);
     connect(m_refreshButton, &QToolButton::clicked, this,
             [this] { m_viewModel->refresh(WorkspaceRefreshScope::full); });
     bar->addWidget(m_refreshButton);
-    m_clearButton = new IconButton(QStringLiteral("trash"), QStringLiteral("清空"), QStringLiteral("清空全部贮藏"), bar);
+    m_clearButton =
+        new IconButton(QStringLiteral("trash"), QStringLiteral("清空"), QStringLiteral("清空全部贮藏"), bar);
     connect(m_clearButton, &QToolButton::clicked, this, &GitStashView::requestClear);
     bar->addWidget(m_clearButton);
     return bar;
@@ -187,13 +187,12 @@ QWidget *GitStashView::buildListPane()
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setBackgroundRole(QPalette::Window);
     connect(m_list, &QListView::customContextMenuRequested, this, &GitStashView::showListMenu);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (m_syncingSelection || !current.isValid())
-                    return;
-                if (const GitStashInfo *stash = m_model->stashAt(current))
-                    m_viewModel->setSelectedStashReference(stash->reference);
-            });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (m_syncingSelection || !current.isValid())
+            return;
+        if (const GitStashInfo *stash = m_model->stashAt(current))
+            m_viewModel->setSelectedStashReference(stash->reference);
+    });
     stack->addWidget(m_list);
 
     m_listMessage = new EmptyStateView(QString(), QString(), QStringLiteral("archivebox"), stack);
@@ -204,10 +203,10 @@ QWidget *GitStashView::buildListPane()
 QWidget *GitStashView::buildDetailPane()
 {
     m_detailPages = new QStackedWidget(this);
-    m_detailPages->addWidget(new EmptyStateView(
-        QStringLiteral("选择一个贮藏记录"),
-        QStringLiteral("右侧会显示保存时的分支、文件清单与代码差异，并提供恢复或清理操作。"),
-        QStringLiteral("archivebox"), m_detailPages));
+    m_detailPages->addWidget(
+        new EmptyStateView(QStringLiteral("选择一个贮藏记录"),
+                           QStringLiteral("右侧会显示保存时的分支、文件清单与代码差异，并提供恢复或清理操作。"),
+                           QStringLiteral("archivebox"), m_detailPages));
 
     auto *page = new QWidget(m_detailPages);
     auto *column = new QVBoxLayout(page);
@@ -331,10 +330,10 @@ QWidget *GitStashView::buildFileColumn()
     column->addWidget(new Divider(files));
 
     m_filePages = new QStackedWidget(files);
-    m_filePages->addWidget(new EmptyStateView(
-        QStringLiteral("这个贮藏没有可显示文件"),
-        QStringLiteral("记录可能只包含子模块、文件模式或 Git 无法解析的对象变化。"),
-        QStringLiteral("doc.text.magnifyingglass"), m_filePages));
+    m_filePages->addWidget(
+        new EmptyStateView(QStringLiteral("这个贮藏没有可显示文件"),
+                           QStringLiteral("记录可能只包含子模块、文件模式或 Git 无法解析的对象变化。"),
+                           QStringLiteral("doc.text.magnifyingglass"), m_filePages));
     m_fileModel = new StashFileListModel(this);
     m_fileList = new QListView(m_filePages);
     m_fileList->setModel(m_fileModel);
@@ -358,10 +357,10 @@ QWidget *GitStashView::buildDiffColumn()
 {
     m_diffPages = new QStackedWidget(this);
     m_diffPages->setMinimumWidth(narrowDiffWidth);
-    m_diffPages->addWidget(new EmptyStateView(
-        QStringLiteral("选择文件查看差异"),
-        QStringLiteral("中间列显示这个贮藏包含的文件；选择后可在这里检查真实补丁。"),
-        QStringLiteral("cursorarrow.click"), m_diffPages));
+    m_diffPages->addWidget(
+        new EmptyStateView(QStringLiteral("选择文件查看差异"),
+                           QStringLiteral("中间列显示这个贮藏包含的文件；选择后可在这里检查真实补丁。"),
+                           QStringLiteral("cursorarrow.click"), m_diffPages));
 
     m_diffPane = new DiffPane(36, QStringLiteral("正在读取贮藏差异…"), m_diffPages);
     m_diffPane->setEmptyMessage(QStringLiteral("没有可显示的文本差异"),
@@ -515,8 +514,7 @@ void GitStashView::updateDetail()
         m_dateText->setText(QLocale().toString(stash->date->toLocalTime(), QLocale::ShortFormat));
     m_dateBox->setVisible(stash->date.has_value());
     const qsizetype changes = m_viewModel->snapshot().allChanges().size();
-    m_warning->setText(
-        QStringLiteral("当前工作区还有 %1 个变更；应用前请确认不会覆盖正在编辑的内容。").arg(changes));
+    m_warning->setText(QStringLiteral("当前工作区还有 %1 个变更；应用前请确认不会覆盖正在编辑的内容。").arg(changes));
     m_warningRow->setVisible(changes > 0);
     m_summary->setEnabled(!m_viewModel->isRunningOperation());
 }
@@ -638,15 +636,15 @@ void GitStashView::requestDrop(const GitStashInfo &stash)
         m_dropConfirmation->close();
     m_pendingDropReference = stash.reference;
     const GitStashInfo target = stash;
-    m_dropConfirmation = AlertBox::confirmDestructive(
-        this, QStringLiteral("确定删除这个贮藏？"),
-        QStringLiteral("删除后无法从 Ravidiv 恢复，请确认其中的变更已经不再需要。"),
-        QStringLiteral("删除 ") + stash.reference, this, [this, target](bool confirmed) {
-            if (confirmed && m_pendingDropReference) {
-                m_viewModel->dropStash(target);
-            }
-            m_pendingDropReference.reset();
-        });
+    m_dropConfirmation =
+        AlertBox::confirmDestructive(this, QStringLiteral("确定删除这个贮藏？"),
+                                     QStringLiteral("删除后无法从 Ravidiv 恢复，请确认其中的变更已经不再需要。"),
+                                     QStringLiteral("删除 ") + stash.reference, this, [this, target](bool confirmed) {
+                                         if (confirmed && m_pendingDropReference) {
+                                             m_viewModel->dropStash(target);
+                                         }
+                                         m_pendingDropReference.reset();
+                                     });
 }
 
 void GitStashView::requestClear()

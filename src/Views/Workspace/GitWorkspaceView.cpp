@@ -125,8 +125,8 @@ GitWorkspaceView::GitWorkspaceView(GitWorkspaceViewModel *viewModel, QWidget *pa
         updateSections();
         updateCommitForm();
     });
-    for (auto signal : {&GitWorkspaceViewModel::pushAfterCommitChanged,
-                        &GitWorkspaceViewModel::isGeneratingCommitMessageChanged})
+    for (auto signal :
+         {&GitWorkspaceViewModel::pushAfterCommitChanged, &GitWorkspaceViewModel::isGeneratingCommitMessageChanged})
         connect(vm, signal, this, &GitWorkspaceView::updateCommitForm);
     connect(vm, &GitWorkspaceViewModel::commitMessageChanged, this, [this] {
         if (m_editor->toPlainText() != m_viewModel->commitMessage())
@@ -168,7 +168,8 @@ QWidget *GitWorkspaceView::buildHeaderBar()
     m_behindLabel = new QLabel;
     m_behindLabel->setFont(Fonts::ui(11));
     ViewPalette::setTextColor(m_behindLabel, FileStatusStyle::deletionsTint);
-    m_behindBox = bar->addSymbolText(QStringLiteral("arrow.down"), m_behindLabel, FileStatusStyle::deletionsTint, 12, 2);
+    m_behindBox =
+        bar->addSymbolText(QStringLiteral("arrow.down"), m_behindLabel, FileStatusStyle::deletionsTint, 12, 2);
 
     bar->addStretch(1);
 
@@ -178,8 +179,8 @@ QWidget *GitWorkspaceView::buildHeaderBar()
     m_upstreamBox = bar->addSymbolText(QStringLiteral("cloud"), m_upstreamText, ViewPalette::secondaryText);
     m_upstreamBox->setToolTip(QStringLiteral("当前跟踪分支"));
 
-    m_refreshButton = new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("↻"),
-                                     QStringLiteral("刷新工作区"), bar);
+    m_refreshButton =
+        new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("↻"), QStringLiteral("刷新工作区"), bar);
     m_refreshButton->setAutoRaise(true);
     connect(m_refreshButton, &QToolButton::clicked, this,
             [this] { m_viewModel->refresh(WorkspaceRefreshScope::full); });
@@ -196,7 +197,8 @@ QWidget *GitWorkspaceView::buildSection(Section &section, const QString &title)
 
     section.header = new SectionHeader(title, box);
     const bool staged = section.area == WorkingTreeArea::staged;
-    section.action = new QPushButton(staged ? QStringLiteral("全部取消暂存") : QStringLiteral("全部暂存"), section.header);
+    section.action =
+        new QPushButton(staged ? QStringLiteral("全部取消暂存") : QStringLiteral("全部暂存"), section.header);
     section.action->setFlat(true);
     section.action->setFont(Fonts::ui(11));
     section.action->setCursor(Qt::PointingHandCursor);
@@ -215,8 +217,8 @@ QWidget *GitWorkspaceView::buildSection(Section &section, const QString &title)
     auto *emptyPage = new QWidget(section.body);
     auto *emptyLayout = new QVBoxLayout(emptyPage);
     emptyLayout->setContentsMargins(12, 12, 12, 12);
-    section.emptyText = new QLabel(staged ? QStringLiteral("没有已暂存文件") : QStringLiteral("工作区没有未暂存文件"),
-                                   emptyPage);
+    section.emptyText =
+        new QLabel(staged ? QStringLiteral("没有已暂存文件") : QStringLiteral("工作区没有未暂存文件"), emptyPage);
     section.emptyText->setFont(Fonts::ui(11));
     ViewPalette::setTextColor(section.emptyText, ViewPalette::tertiaryText);
     emptyLayout->addWidget(section.emptyText);
@@ -293,10 +295,10 @@ QWidget *GitWorkspaceView::buildCommitForm()
 QWidget *GitWorkspaceView::buildDiffPane()
 {
     m_diffPages = new QStackedWidget(this);
-    m_noSelection = new EmptyStateView(
-        QStringLiteral("选择文件查看差异"),
-        QStringLiteral("左侧列出当前工作区的真实变更；选择文件后，这里会显示具体新增与删除。"),
-        QStringLiteral("cursorarrow.click"), m_diffPages);
+    m_noSelection =
+        new EmptyStateView(QStringLiteral("选择文件查看差异"),
+                           QStringLiteral("左侧列出当前工作区的真实变更；选择文件后，这里会显示具体新增与删除。"),
+                           QStringLiteral("cursorarrow.click"), m_diffPages);
     m_diffPages->addWidget(m_noSelection);
 
     m_diffPane = new DiffPane(38, QStringLiteral("正在读取代码差异…"), m_diffPages);
@@ -455,7 +457,8 @@ void GitWorkspaceView::updateCommitForm()
     m_aiButton->setContentHidden(generating);
 
     const std::optional<QString> remote = m_viewModel->defaultRemoteName();
-    m_pushCheckBox->setFullText(remote ? QStringLiteral("提交后推送到 ") + *remote + QLatin1Char('/') + snapshot.currentBranch
+    m_pushCheckBox->setFullText(remote ? QStringLiteral("提交后推送到 ") + *remote + QLatin1Char('/')
+                                        + snapshot.currentBranch
                                        : QStringLiteral("没有可用远端"));
     m_pushCheckBox->setEnabled(remote.has_value());
     // Without a remote nothing will be pushed, whatever was ticked for another repository:
@@ -466,8 +469,7 @@ void GitWorkspaceView::updateCommitForm()
         m_pushCheckBox->setChecked(shown);
     }
 
-    m_commitButton->setText(running ? QString()
-                                    : QStringLiteral("提交 %1 个文件").arg(snapshot.stagedChanges.size()));
+    m_commitButton->setText(running ? QString() : QStringLiteral("提交 %1 个文件").arg(snapshot.stagedChanges.size()));
     m_commitSpinner->setVisible(running);
     m_commitSpinner->move((m_commitButton->width() - m_commitSpinner->width()) / 2,
                           (m_commitButton->height() - m_commitSpinner->height()) / 2);
@@ -485,8 +487,8 @@ void GitWorkspaceView::updateDiffPane()
     const QPalette pal = palette();
     const QString icon = FileStatusStyle::symbol(change->status);
     if (SymbolIcon::has(icon)) {
-        m_diffStatusIcon->setPixmap(SymbolIcon::pixmap(icon, QSize(14, 14), FileStatusStyle::tint(change->status, pal),
-                                                       devicePixelRatioF()));
+        m_diffStatusIcon->setPixmap(
+            SymbolIcon::pixmap(icon, QSize(14, 14), FileStatusStyle::tint(change->status, pal), devicePixelRatioF()));
     } else {
         m_diffStatusIcon->setText(FileStatusStyle::letter(change->status));
         const FileStatus status = change->status;

@@ -86,7 +86,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Section {
+    struct Section
+    {
         WorkingTreeArea area = WorkingTreeArea::unstaged;
         SectionHeader *header = nullptr;
         QPushButton *action = nullptr;

@@ -31,11 +31,8 @@ const GitStashFile *StashFileListModel::fileAt(const QModelIndex &index) const
 QVariant StashFileListModel::rowData(const StashFileRow &row, int role) const
 {
     switch (role) {
-    case Qt::ToolTipRole:
-        return PlainToolTip::text(row.file.path);
-    case Qt::DisplayRole:
-        return row.file.path;
-    default:
-        return {};
+    case Qt::ToolTipRole: return PlainToolTip::text(row.file.path);
+    case Qt::DisplayRole: return row.file.path;
+    default: return {};
     }
 }

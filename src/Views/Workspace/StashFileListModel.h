@@ -4,7 +4,8 @@
 #include "Views/Common/KeyedListModel.h"
 
 // One file of a stash, as its delegate paints it.
-struct StashFileRow {
+struct StashFileRow
+{
     GitStashFile file;
     // "原路径：old" under a moved file; empty otherwise.
     QString oldPathText;

@@ -19,14 +19,16 @@ int StashFileRowDelegate::rowHeight(const QStyleOptionViewItem &, const StashFil
     return qMax(28, height + 6);
 }
 
-void StashFileRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const StashFileRow &row) const
+void StashFileRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const StashFileRow &row) const
 {
     const GitStashFile &file = row.file;
     const QPalette &palette = option.palette;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (option.state & QStyle::State_Selected)
-        RowGlyphs::paintRowHighlight(painter, QRectF(option.rect).adjusted(4, 1, -4, -1), RowGlyphs::selectionFill(palette), 5);
+        RowGlyphs::paintRowHighlight(painter, QRectF(option.rect).adjusted(4, 1, -4, -1),
+                                     RowGlyphs::selectionFill(palette), 5);
     const QRect content = option.rect.adjusted(10, 3, -10, -3);
     const QRectF icon(content.left(), content.center().y() - 7, 16, 14);
     RowGlyphs::paintStatusIcon(painter, icon, file.status, palette);

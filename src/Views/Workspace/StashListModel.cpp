@@ -52,11 +52,8 @@ const GitStashInfo *StashListModel::stashAt(const QModelIndex &index) const
 QVariant StashListModel::rowData(const StashRow &row, int role) const
 {
     switch (role) {
-    case Qt::DisplayRole:
-        return row.summary;
-    case Qt::ToolTipRole:
-        return PlainToolTip::text(row.stash.summary);
-    default:
-        return {};
+    case Qt::DisplayRole: return row.summary;
+    case Qt::ToolTipRole: return PlainToolTip::text(row.stash.summary);
+    default: return {};
     }
 }

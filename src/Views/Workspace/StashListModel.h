@@ -4,10 +4,11 @@
 #include "Views/Common/KeyedListModel.h"
 
 // One stash of the list, prepared for its delegate.
-struct StashRow {
+struct StashRow
+{
     GitStashInfo stash;
     QString summary; // the displayed summary
-    QString badge;   // "#n"
+    QString badge; // "#n"
 
     static StashRow make(const GitStashInfo &stash);
     QString key() const { return stash.reference; }

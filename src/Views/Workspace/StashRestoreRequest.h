@@ -19,8 +19,9 @@ QString confirmTitle(StashRestoreMode mode);
 } // namespace StashRestore
 
 // A pending restore chosen on the stash screen.
-struct StashRestoreRequest {
-    GitStashInfo stash {};
+struct StashRestoreRequest
+{
+    GitStashInfo stash{};
     StashRestoreMode mode = StashRestoreMode::apply;
 
     // "apply:stash@{0}"

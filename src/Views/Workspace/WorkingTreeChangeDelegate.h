@@ -13,6 +13,7 @@ public:
     using RowDelegate<WorkingTreeChangeListModel>::RowDelegate;
 
 protected:
-    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const WorkingTreeChangeListRow &row) const override;
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option,
+                  const WorkingTreeChangeListRow &row) const override;
     int rowHeight(const QStyleOptionViewItem &option, const WorkingTreeChangeListRow &row) const override;
 };

@@ -12,8 +12,7 @@ QString WorkingTreeChangeDirectoryGroup::id() const
 
 namespace {
 
-template <typename Field>
-std::optional<qint64> total(const QList<WorkingTreeChange> &changes, Field field)
+template<typename Field> std::optional<qint64> total(const QList<WorkingTreeChange> &changes, Field field)
 {
     qint64 sum = 0;
     for (const WorkingTreeChange &change : changes) {

@@ -9,10 +9,11 @@
 #include <variant>
 
 // The changes of one list under one top-level folder (two or more of them).
-struct WorkingTreeChangeDirectoryGroup {
+struct WorkingTreeChangeDirectoryGroup
+{
     WorkingTreeArea area = WorkingTreeArea::unstaged;
-    QString directoryPath {};
-    QList<WorkingTreeChange> changes {};
+    QString directoryPath{};
+    QList<WorkingTreeChange> changes{};
 
     // "unstaged:directory:Sources": also the key of the screen's expanded folders.
     QString id() const;
@@ -44,7 +45,9 @@ public:
 
 private:
     explicit WorkingTreeChangeListItem(std::variant<WorkingTreeChangeDirectoryGroup, WorkingTreeChange> value)
-        : m_value(std::move(value)) {}
+        : m_value(std::move(value))
+    {
+    }
 
     std::variant<WorkingTreeChangeDirectoryGroup, WorkingTreeChange> m_value;
 };

@@ -4,9 +4,10 @@
 #include "Platform/LosslessText.h"
 #include "Views/Common/KeyedRowSync.h"
 
-struct WorkingTreeChangeListModel::Node {
+struct WorkingTreeChangeListModel::Node
+{
     QString id;
-    Row row;                  // the folder or the change
+    Row row; // the folder or the change
     std::vector<Row> children; // a folder's changes
     int position = 0;
 
@@ -53,8 +54,8 @@ WorkingTreeChangeRow WorkingTreeChangeListModel::changeRow(const WorkingTreeChan
     return row;
 }
 
-std::vector<WorkingTreeChangeListModel::Row>
-WorkingTreeChangeListModel::childRows(const WorkingTreeChangeDirectoryGroup &group) const
+std::vector<WorkingTreeChangeListModel::Row> WorkingTreeChangeListModel::childRows(
+    const WorkingTreeChangeDirectoryGroup &group) const
 {
     std::vector<Row> rows;
     rows.reserve(size_t(group.changes.size()));
@@ -136,7 +137,8 @@ void WorkingTreeChangeListModel::syncTopLevel(std::vector<std::unique_ptr<Node>>
     for (const auto &node : fresh)
         freshIds.append(node->id);
 
-    struct Ops {
+    struct Ops
+    {
         WorkingTreeChangeListModel &model;
         std::vector<std::unique_ptr<Node>> &fresh;
         int size() const { return int(model.m_nodes.size()); }
@@ -153,8 +155,7 @@ void WorkingTreeChangeListModel::syncTopLevel(std::vector<std::unique_ptr<Node>>
             for (int k = freshFirst; k <= freshLast; ++k)
                 model.fillChildren(*fresh[size_t(k)]);
             model.beginInsertRows({}, at, at + freshLast - freshFirst);
-            model.m_nodes.insert(model.m_nodes.begin() + at,
-                                 std::make_move_iterator(fresh.begin() + freshFirst),
+            model.m_nodes.insert(model.m_nodes.begin() + at, std::make_move_iterator(fresh.begin() + freshFirst),
                                  std::make_move_iterator(fresh.begin() + freshLast + 1));
             model.renumber(size_t(at));
             model.endInsertRows();
@@ -198,7 +199,8 @@ void WorkingTreeChangeListModel::syncChildren(Node &node, std::vector<Row> &fres
     for (const Row &row : fresh)
         freshIds.append(idOf(row));
 
-    struct Ops {
+    struct Ops
+    {
         WorkingTreeChangeListModel &model;
         Node &node;
         std::vector<Row> &fresh;
@@ -214,8 +216,7 @@ void WorkingTreeChangeListModel::syncChildren(Node &node, std::vector<Row> &fres
         void insert(int at, int freshFirst, int freshLast)
         {
             model.beginInsertRows(parent(), at, at + freshLast - freshFirst);
-            node.children.insert(node.children.begin() + at, fresh.begin() + freshFirst,
-                                 fresh.begin() + freshLast + 1);
+            node.children.insert(node.children.begin() + at, fresh.begin() + freshFirst, fresh.begin() + freshLast + 1);
             model.endInsertRows();
         }
         void move(int from, int to)
@@ -397,20 +398,14 @@ QVariant WorkingTreeChangeListModel::data(const QModelIndex &index, int role) co
     const auto *folder = std::get_if<WorkingTreeDirectoryRow>(row);
     const auto *change = std::get_if<WorkingTreeChangeRow>(row);
     switch (role) {
-    case Qt::DisplayRole:
-        return LosslessText::displayed(displayPathAt(index));
+    case Qt::DisplayRole: return LosslessText::displayed(displayPathAt(index));
     case Qt::ToolTipRole:
         return PlainToolTip::text(folder ? folder->helpText() : LosslessText::displayed(change->change.path));
-    case ItemIdRole:
-        return folder ? folder->group.id() : change->change.id();
-    case IsDirectoryRole:
-        return folder != nullptr;
-    case DepthRole:
-        return depth(index);
-    case PathRole:
-        return folder ? folder->group.directoryPath : change->change.path;
-    default:
-        return {};
+    case ItemIdRole: return folder ? folder->group.id() : change->change.id();
+    case IsDirectoryRole: return folder != nullptr;
+    case DepthRole: return depth(index);
+    case PathRole: return folder ? folder->group.directoryPath : change->change.path;
+    default: return {};
     }
 }
 

@@ -31,8 +31,8 @@ public:
     enum Role {
         ItemIdRole = Qt::UserRole + 1, // folder id or change id
         IsDirectoryRole,
-        DepthRole,                     // 0 on its own, 1 inside a folder
-        PathRole,                      // full path, or folder name
+        DepthRole, // 0 on its own, 1 inside a folder
+        PathRole, // full path, or folder name
     };
 
     explicit WorkingTreeChangeListModel(QObject *parent = nullptr);

@@ -16,7 +16,7 @@ constexpr int inset = 10;
 constexpr int spacing = 8;
 constexpr int boxWidth = 16;
 constexpr int statusWidth = 15;
-}
+} // namespace
 
 QRect WorkingTreeChangeRow::stagingBoxRect(const QRect &rowRect) const
 {
@@ -60,17 +60,19 @@ void WorkingTreeChangeRow::paint(QPainter *painter, const QRect &rowRect, const 
     painter->setPen(palette.color(QPalette::Text));
     const QString elided = pathMetrics.elidedText(path, Qt::ElideMiddle, textWidth);
     if (!showsOldPath) {
-        painter->drawText(QRect(textLeft, rowRect.top(), textWidth, rowRect.height()),
-                          Qt::AlignVCenter | Qt::AlignLeft, elided);
+        painter->drawText(QRect(textLeft, rowRect.top(), textWidth, rowRect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                          elided);
     } else {
         const QFont oldFont = Fonts::ui(10);
         const QFontMetrics oldMetrics(oldFont);
         const int blockHeight = pathMetrics.height() + 2 + oldMetrics.height();
         const int top = rowRect.top() + (rowRect.height() - blockHeight) / 2;
-        painter->drawText(QRect(textLeft, top, textWidth, pathMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft, elided);
+        painter->drawText(QRect(textLeft, top, textWidth, pathMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                          elided);
         painter->setFont(oldFont);
         painter->setPen(ViewPalette::secondaryText(palette));
-        const QString oldText = oldMetrics.elidedText(QStringLiteral("原路径：") + LosslessText::displayed(*change.oldPath), Qt::ElideMiddle, textWidth);
+        const QString oldText = oldMetrics.elidedText(
+            QStringLiteral("原路径：") + LosslessText::displayed(*change.oldPath), Qt::ElideMiddle, textWidth);
         painter->drawText(QRect(textLeft, top + pathMetrics.height() + 2, textWidth, oldMetrics.height()),
                           Qt::AlignVCenter | Qt::AlignLeft, oldText);
     }

@@ -11,7 +11,8 @@ class QPainter;
 
 // The row of one change: staging box, status symbol, path (with "原路径：" under a rename)
 // and line counts. A painted value; the list view calls back on clicks.
-struct WorkingTreeChangeRow {
+struct WorkingTreeChangeRow
+{
     static constexpr int height = 34;
     static constexpr int indentStep = 18;
 

@@ -14,7 +14,8 @@ using namespace RowGlyphs;
 
 QString WorkingTreeDirectoryRow::helpText() const
 {
-    return (isExpanded ? QStringLiteral("收起 ") : QStringLiteral("展开 ")) + LosslessText::displayed(group.directoryPath);
+    return (isExpanded ? QStringLiteral("收起 ") : QStringLiteral("展开 "))
+        + LosslessText::displayed(group.directoryPath);
 }
 
 void WorkingTreeDirectoryRow::paint(QPainter *painter, const QRect &rowRect, const QPalette &palette) const
@@ -40,8 +41,8 @@ void WorkingTreeDirectoryRow::paint(QPainter *painter, const QRect &rowRect, con
     const std::optional<qint64> deletions = group.deletions();
     if (additions && deletions) {
         const int countsWidth = qCeil(lineCountsWidth(*additions, *deletions));
-        paintLineCounts(painter, QRectF(right - countsWidth, rowRect.top(), countsWidth, rowRect.height()),
-                        *additions, *deletions, palette);
+        paintLineCounts(painter, QRectF(right - countsWidth, rowRect.top(), countsWidth, rowRect.height()), *additions,
+                        *deletions, palette);
         right -= countsWidth + 4;
     }
 
@@ -55,13 +56,16 @@ void WorkingTreeDirectoryRow::paint(QPainter *painter, const QRect &rowRect, con
     const QFont nameFont = Fonts::monospace(11, QFont::Medium);
     const QFontMetrics nameMetrics(nameFont);
     const int nameRoom = qMax(0, right - nameLeft - spacing - badgeWidth);
-    const QString name = nameMetrics.elidedText(LosslessText::displayed(group.directoryPath), Qt::ElideMiddle, nameRoom);
+    const QString name =
+        nameMetrics.elidedText(LosslessText::displayed(group.directoryPath), Qt::ElideMiddle, nameRoom);
     const int nameWidth = nameMetrics.horizontalAdvance(name);
     painter->setFont(nameFont);
     painter->setPen(palette.color(QPalette::Text));
-    painter->drawText(QRect(nameLeft, rowRect.top(), nameWidth, rowRect.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
+    painter->drawText(QRect(nameLeft, rowRect.top(), nameWidth, rowRect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                      name);
 
-    const QRectF badge(nameLeft + nameWidth + spacing, rowRect.center().y() + 1 - badgeHeight / 2.0, badgeWidth, badgeHeight);
+    const QRectF badge(nameLeft + nameWidth + spacing, rowRect.center().y() + 1 - badgeHeight / 2.0, badgeWidth,
+                       badgeHeight);
     QColor capsule = palette.color(QPalette::WindowText);
     capsule.setAlphaF(0.10);
     painter->setRenderHint(QPainter::Antialiasing);

@@ -8,7 +8,8 @@
 class QPainter;
 
 // The row of one folder item: chevron, folder symbol, name, count badge and totals.
-struct WorkingTreeDirectoryRow {
+struct WorkingTreeDirectoryRow
+{
     static constexpr int height = 34;
 
     WorkingTreeChangeDirectoryGroup group;

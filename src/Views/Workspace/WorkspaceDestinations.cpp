@@ -7,9 +7,10 @@
 
 void registerWorkspaceDestinations(DestinationFactory &factory)
 {
-    factory.registerScreen(SidebarItem::Kind::fileStatus, [](const ScreenEnvironment &environment, const SidebarItem &) {
-        return new GitWorkspaceView(environment.workspace);
-    });
+    factory.registerScreen(SidebarItem::Kind::fileStatus,
+                           [](const ScreenEnvironment &environment, const SidebarItem &) {
+                               return new GitWorkspaceView(environment.workspace);
+                           });
     const auto stashScreen = [](const ScreenEnvironment &environment, const SidebarItem &item) {
         std::optional<QString> reference;
         if (item.kind() == SidebarItem::Kind::stash)
@@ -18,7 +19,8 @@ void registerWorkspaceDestinations(DestinationFactory &factory)
     };
     factory.registerScreen(SidebarItem::Kind::stashes, stashScreen);
     factory.registerScreen(SidebarItem::Kind::stash, stashScreen);
-    factory.registerSheet(DestinationFactory::Sheet::createStash, [](const ScreenEnvironment &environment, QWidget *parent) {
-        return new WorkspaceCreateStashSheet(environment.workspace, parent);
-    });
+    factory.registerSheet(DestinationFactory::Sheet::createStash,
+                          [](const ScreenEnvironment &environment, QWidget *parent) {
+                              return new WorkspaceCreateStashSheet(environment.workspace, parent);
+                          });
 }

@@ -76,7 +76,8 @@ void WorkspaceRestoreStashSheet::runPrimary(std::function<void()> finished)
 {
     const StashRestoreRequest request = m_request;
     const bool restoreIndex = m_restoreIndex->isChecked();
-    QFuture<void> running = request.mode == StashRestoreMode::pop ? m_viewModel->popStash(request.stash, restoreIndex)
-                                                                  : m_viewModel->applyStash(request.stash, restoreIndex);
+    QFuture<void> running = request.mode == StashRestoreMode::pop
+        ? m_viewModel->popStash(request.stash, restoreIndex)
+        : m_viewModel->applyStash(request.stash, restoreIndex);
     running.then(this, finished);
 }

@@ -43,7 +43,7 @@ QList<QPair<QString, int>> stringLiterals(const QString &source)
             const qsizetype end = source.indexOf(QStringLiteral("*/"), i + 2);
             line += source.mid(i, end - i).count(u'\n');
             i = end + 1;
-        } else if (c == u'\'' ) {
+        } else if (c == u'\'') {
             // A character literal ('"' among them).
             i = source.indexOf(u'\'', i + (source.at(i + 1) == u'\\' ? 3 : 2));
         } else if (c == u'"') {
@@ -65,7 +65,8 @@ QList<QPair<QString, int>> stringLiterals(const QString &source)
 // ("statusIcon", "systemImage", ...), as [first line, last line] ranges.
 QList<QPair<int, int>> symbolFunctions(const QString &source)
 {
-    static const QRegularExpression signature(QStringLiteral("^[A-Za-z].*\\b\\w*(systemImage|[Ss]ymbol|[Ii]con)\\w*\\("));
+    static const QRegularExpression signature(
+        QStringLiteral("^[A-Za-z].*\\b\\w*(systemImage|[Ss]ymbol|[Ii]con)\\w*\\("));
     QList<QPair<int, int>> ranges;
     const QStringList lines = source.split(u'\n');
     for (int i = 0; i < lines.size(); ++i) {
@@ -90,21 +91,35 @@ QMap<QString, QString> symbolNamesInSources()
     // Literals of the widget code shaped like a symbol name that are something else: stored
     // raw values, query items, a property, a font family, a style name, a translation key or
     // catalogue, a branch name, a placeholder.
-    static const QSet<QString> plainWords{
-        QStringLiteral("apply"), QStringLiteral("pop"), QStringLiteral("channel"), QStringLiteral("platform"),
-        QStringLiteral("linux"), QStringLiteral("stable"), QStringLiteral("ravidiv"), QStringLiteral("ravidiv.app"),
-        QStringLiteral("v"), QStringLiteral("fusion"), QStringLiteral("monospace"), QStringLiteral("notifications"),
-        QStringLiteral("pelnor.update.check"), QStringLiteral("prominent"), QStringLiteral("recovery"),
-        QStringLiteral("qt"), QStringLiteral("main"), QStringLiteral("master"), QStringLiteral("develop"),
-        QStringLiteral("v1.5.0")};
+    static const QSet<QString> plainWords{QStringLiteral("apply"),
+                                          QStringLiteral("pop"),
+                                          QStringLiteral("channel"),
+                                          QStringLiteral("platform"),
+                                          QStringLiteral("linux"),
+                                          QStringLiteral("stable"),
+                                          QStringLiteral("ravidiv"),
+                                          QStringLiteral("ravidiv.app"),
+                                          QStringLiteral("v"),
+                                          QStringLiteral("fusion"),
+                                          QStringLiteral("monospace"),
+                                          QStringLiteral("notifications"),
+                                          QStringLiteral("pelnor.update.check"),
+                                          QStringLiteral("prominent"),
+                                          QStringLiteral("recovery"),
+                                          QStringLiteral("qt"),
+                                          QStringLiteral("main"),
+                                          QStringLiteral("master"),
+                                          QStringLiteral("develop"),
+                                          QStringLiteral("v1.5.0")};
     const QString root = QStringLiteral(RAVIDIV_SOURCE_DIR);
     QMap<QString, QString> names;
-    QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         const QString relative = QDir(root).relativeFilePath(path);
-        const bool widgetCode = relative.startsWith(QStringLiteral("Views/")) || relative.startsWith(QStringLiteral("App/"))
-            || relative.startsWith(QStringLiteral("Platform/Gui/"));
+        const bool widgetCode = relative.startsWith(QStringLiteral("Views/"))
+            || relative.startsWith(QStringLiteral("App/")) || relative.startsWith(QStringLiteral("Platform/Gui/"));
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
@@ -113,9 +128,9 @@ QMap<QString, QString> symbolNamesInSources()
         for (const auto &[text, line] : stringLiterals(source)) {
             if (!shape.match(text).hasMatch())
                 continue;
-            const bool inSymbolFunction = std::any_of(functions.begin(), functions.end(), [line = line](const QPair<int, int> &r) {
-                return line >= r.first && line <= r.second;
-            });
+            const bool inSymbolFunction =
+                std::any_of(functions.begin(), functions.end(),
+                            [line = line](const QPair<int, int> &r) { return line >= r.first && line <= r.second; });
             if (inSymbolFunction || (widgetCode && !plainWords.contains(text)))
                 names.insert(text, relative + u':' + QString::number(line));
         }
@@ -164,9 +179,9 @@ TEST(SymbolIconTest, EveryBundledGlyphDrawsItsOwnShape)
 TEST(SymbolIconTest, EveryGlyphTheShellUsesIsBundledAndDrawn)
 {
     const QImage fallback = render(SymbolIcon::fallbackName());
-    for (const char *name : {"hand.wave", "arrow.triangle.branch", "brain.head.profile", "person.3", "flag",
-                             "checkmark.circle", "keyboard", "bell", "xmark.circle.fill", "link",
-                             "arrow.down.circle", "exclamationmark.triangle.fill"}) {
+    for (const char *name :
+         {"hand.wave", "arrow.triangle.branch", "brain.head.profile", "person.3", "flag", "checkmark.circle",
+          "keyboard", "bell", "xmark.circle.fill", "link", "arrow.down.circle", "exclamationmark.triangle.fill"}) {
         SCOPED_TRACE(name);
         const QString symbol = QString::fromLatin1(name);
         EXPECT_TRUE(SymbolIcon::has(symbol));

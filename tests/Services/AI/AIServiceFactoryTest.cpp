@@ -52,7 +52,8 @@ TEST_F(AIServiceFactoryTest, ClaudeAndQwenGiveNoService)
     keychain.save("b", "custom_api_key");
     for (AIServiceType type : {AIServiceType::claude, AIServiceType::qwen}) {
         SCOPED_TRACE(rawValue(type).toStdString());
-        EXPECT_EQ(AIServiceFactory::createService(config(type, QStringLiteral("k"), QStringLiteral("https://h/v1")), keychain),
+        EXPECT_EQ(AIServiceFactory::createService(config(type, QStringLiteral("k"), QStringLiteral("https://h/v1")),
+                                                  keychain),
                   nullptr);
     }
 }
@@ -61,22 +62,23 @@ TEST_F(AIServiceFactoryTest, CustomNeedsABaseUrlAndTakesTheKeyWhereItIs)
 {
     EXPECT_EQ(AIServiceFactory::createService(config(AIServiceType::custom, QStringLiteral("k")), keychain), nullptr);
 
-    auto keyless = std::dynamic_pointer_cast<CustomAIService>(
-        AIServiceFactory::createService(config(AIServiceType::custom, std::nullopt, QStringLiteral(" https://h/v1/ ")), keychain));
+    auto keyless = std::dynamic_pointer_cast<CustomAIService>(AIServiceFactory::createService(
+        config(AIServiceType::custom, std::nullopt, QStringLiteral(" https://h/v1/ ")), keychain));
     ASSERT_TRUE(keyless);
     EXPECT_EQ(keyless->baseURL(), " https://h/v1/ "); // as stored
     EXPECT_EQ(keyless->apiKey(), std::nullopt);
 
     keychain.save("sk-openai", "openai_api_key"); // the other account is not used
-    auto fromRecord = std::dynamic_pointer_cast<CustomAIService>(
-        AIServiceFactory::createService(config(AIServiceType::custom, QStringLiteral("sk-r"), QStringLiteral("https://h")), keychain));
+    auto fromRecord = std::dynamic_pointer_cast<CustomAIService>(AIServiceFactory::createService(
+        config(AIServiceType::custom, QStringLiteral("sk-r"), QStringLiteral("https://h")), keychain));
     ASSERT_TRUE(fromRecord);
     EXPECT_EQ(fromRecord->apiKey(), QString("sk-r"));
 
     keychain.save("sk-custom", "custom_api_key");
     auto fromKeyring = std::dynamic_pointer_cast<CustomAIService>(
-        AIServiceFactory::createServiceAsync(config(AIServiceType::custom, QStringLiteral("sk-r"), QStringLiteral("https://h")),
-                                             keychain).result());
+        AIServiceFactory::createServiceAsync(
+            config(AIServiceType::custom, QStringLiteral("sk-r"), QStringLiteral("https://h")), keychain)
+            .result());
     ASSERT_TRUE(fromKeyring);
     EXPECT_EQ(fromKeyring->apiKey(), QString("sk-custom"));
 }

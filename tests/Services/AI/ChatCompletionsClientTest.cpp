@@ -20,7 +20,8 @@ namespace {
 
 using Response = LoopbackHttpServer::Response;
 
-const QByteArray completion = R"({"id":"x","choices":[{"index":0,"message":{"role":"assistant","content":"  你好\n"}}],"usage":{"prompt_tokens":12,"completion_tokens":3,"total_tokens":15}})";
+const QByteArray completion =
+    R"({"id":"x","choices":[{"index":0,"message":{"role":"assistant","content":"  你好\n"}}],"usage":{"prompt_tokens":12,"completion_tokens":3,"total_tokens":15}})";
 
 const QList<ChatMessage> messages = {{QStringLiteral("system"), QStringLiteral("你是助手")},
                                      {QStringLiteral("user"), QStringLiteral("写提交消息")}};
@@ -36,8 +37,7 @@ protected:
     }
 
     // The error an answer of the server turns into.
-    template<typename Error>
-    Error errorFor(const Response &response)
+    template<typename Error> Error errorFor(const Response &response)
     {
         server.enqueueResponse(response);
         try {
@@ -79,9 +79,15 @@ TEST_F(ChatCompletionsClientTest, SendsTheRequestTheServiceExpects)
 
 TEST_F(ChatCompletionsClientTest, EndpointJoinsTheBaseWithOneSlash)
 {
-    struct Case { const char *suffix; const char *path; };
-    const Case cases[] = {{"/v1", "/v1/chat/completions"}, {"/v1/", "/v1/chat/completions"},
-                          {"/v1//", "/v1//chat/completions"}, {"", "/chat/completions"}};
+    struct Case
+    {
+        const char *suffix;
+        const char *path;
+    };
+    const Case cases[] = {{"/v1", "/v1/chat/completions"},
+                          {"/v1/", "/v1/chat/completions"},
+                          {"/v1//", "/v1//chat/completions"},
+                          {"", "/chat/completions"}};
     server.setDefaultResponse(Response::json(200, completion));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.suffix);
@@ -117,7 +123,8 @@ TEST_F(ChatCompletionsClientTest, StatusOtherThan200IsAnApiErrorWithTheBody)
 
     // Another 2xx with a valid body is still an error.
     EXPECT_EQ(errorFor<AIError>(Response::json(201, completion)).statusCode(), 201);
-    EXPECT_EQ(errorFor<AIError>(Response::json(500, "")).localizedDescription(), QStringLiteral("AI API 错误（500）："));
+    EXPECT_EQ(errorFor<AIError>(Response::json(500, "")).localizedDescription(),
+              QStringLiteral("AI API 错误（500）："));
     EXPECT_EQ(errorFor<AIError>(Response::text(502, QByteArray("\xff\xfe", 2))).message(), QStringLiteral("未知错误"));
     // A redirect is not followed (it could carry the key elsewhere).
     Response redirect = Response::text(302, "moved");
@@ -156,7 +163,11 @@ TEST_F(ChatCompletionsClientTest, BodiesThatAreNotJsonGiveTheParserError)
 
 TEST_F(ChatCompletionsClientTest, UsageIsReadLeniently)
 {
-    struct Case { QByteArray usage; std::optional<UsageInfo> expected; };
+    struct Case
+    {
+        QByteArray usage;
+        std::optional<UsageInfo> expected;
+    };
     const Case cases[] = {
         {R"(,"usage":{"total_tokens":42})", UsageInfo{0, 0, 42}},
         {R"(,"usage":{"prompt_tokens":"7","completion_tokens":1.5,"total_tokens":9})", UsageInfo{0, 0, 9}},
@@ -173,8 +184,9 @@ TEST_F(ChatCompletionsClientTest, UsageIsReadLeniently)
 
 TEST_F(ChatCompletionsClientTest, KeyGoesOnlyToHttpsOrLoopback)
 {
-    const char *refused[] = {"http://example.com/v1", "ftp://127.0.0.1/v1", "file:///tmp/v1", "not a url",
-                             "", "http:///v1", "http://10.0.0.1:8080/v1"};
+    const char *refused[] = {
+        "http://example.com/v1",  "ftp://127.0.0.1/v1", "file:///tmp/v1", "not a url", "", "http:///v1",
+        "http://10.0.0.1:8080/v1"};
     for (const char *base : refused) {
         SCOPED_TRACE(base);
         try {
@@ -188,7 +200,8 @@ TEST_F(ChatCompletionsClientTest, KeyGoesOnlyToHttpsOrLoopback)
     EXPECT_EQ(server.requestCount(), 0);
 
     server.setDefaultResponse(Response::json(200, completion));
-    awaitResult(CustomAIService(QStringLiteral("http://localhost:%1/v1").arg(server.port()), QStringLiteral("sk")).sendMessage(messages, "m"));
+    awaitResult(CustomAIService(QStringLiteral("http://localhost:%1/v1").arg(server.port()), QStringLiteral("sk"))
+                    .sendMessage(messages, "m"));
     EXPECT_EQ(server.requestCount(), 1);
 }
 
@@ -206,7 +219,8 @@ TEST_F(ChatCompletionsClientTest, TransportFailuresPassThroughAndTestConnectionA
     EXPECT_TRUE(awaitResult(service("/v1").testConnection()));
     const QJsonObject body = QJsonDocument::fromJson(server.requests().last().body).object();
     EXPECT_EQ(body.value("model").toString(), "default");
-    EXPECT_EQ(body.value("messages").toArray().first().toObject(), (QJsonObject{{"role", "user"}, {"content", "test"}}));
+    EXPECT_EQ(body.value("messages").toArray().first().toObject(),
+              (QJsonObject{{"role", "user"}, {"content", "test"}}));
 }
 
 TEST_F(ChatCompletionsClientTest, SendsFromAnyThreadAndDeliversAnswersAndErrors)

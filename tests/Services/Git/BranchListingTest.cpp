@@ -19,20 +19,24 @@ QStringList described(const QList<Branch> &branches)
 {
     QStringList out;
     for (const Branch &b : branches)
-        out << (b.isLocal ? QStringLiteral("local ") : QStringLiteral("remote ")) + b.name + (b.isCurrent ? QStringLiteral(" *") : QString());
+        out << (b.isLocal ? QStringLiteral("local ") : QStringLiteral("remote ")) + b.name
+                + (b.isCurrent ? QStringLiteral(" *") : QString());
     return out;
 }
 
 // A repository with "main" and "dev", pushed to "origin" (which also has "feature"), and a
 // second remote "up/stream" whose name holds a slash.
-struct Remotes {
+struct Remotes
+{
     std::unique_ptr<TestRepo> origin = TestRepo::bare();
     TestRepo repo;
     Remotes()
     {
         repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("first"));
-        repo.addRemote(QStringLiteral("origin"), origin->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
-        repo.checkoutNew(QStringLiteral("feature")).commitFile(QStringLiteral("f"), "f\n", QStringLiteral("feature work"));
+        repo.addRemote(QStringLiteral("origin"), origin->path())
+            .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+        repo.checkoutNew(QStringLiteral("feature"))
+            .commitFile(QStringLiteral("f"), "f\n", QStringLiteral("feature work"));
         repo.pushUpstream(QStringLiteral("origin"), QStringLiteral("feature"));
         repo.checkout(QStringLiteral("main"));
         repo.git({QStringLiteral("branch"), QStringLiteral("-D"), QStringLiteral("feature")});
@@ -40,7 +44,8 @@ struct Remotes {
         repo.addRemote(QStringLiteral("up/stream"), origin->path());
         repo.git({QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("up/stream")});
         // What a clone leaves: the remote's symbolic HEAD.
-        repo.git({QStringLiteral("remote"), QStringLiteral("set-head"), QStringLiteral("origin"), QStringLiteral("main")});
+        repo.git(
+            {QStringLiteral("remote"), QStringLiteral("set-head"), QStringLiteral("origin"), QStringLiteral("main")});
     }
 };
 
@@ -52,14 +57,17 @@ TEST(BranchListingTest, LocalByNameThenRemotesByTheirWholeNames)
     r.repo.commitFile(QStringLiteral("b"), "2\n", QStringLiteral("on main"));
     BranchService service;
     const QList<Branch> branches = service.listBranches(r.repo.path());
-    EXPECT_EQ(described(branches), (QStringList{"local dev", "local main *", "remote origin/feature", "remote origin/main",
-                                                "remote up/stream/feature", "remote up/stream/main"}));
+    EXPECT_EQ(described(branches),
+              (QStringList{"local dev", "local main *", "remote origin/feature", "remote origin/main",
+                           "remote up/stream/feature", "remote up/stream/main"}));
     ASSERT_EQ(branches.size(), 6);
     EXPECT_EQ(branches[1].commitMessage, QStringLiteral("on main"));
     EXPECT_EQ(branches[1].commitHash, r.repo.head().left(branches[1].commitHash->size()));
     EXPECT_GE(branches[1].commitHash->size(), 7);
     EXPECT_EQ(branches[1].lastCommitDate->toSecsSinceEpoch(),
-              r.repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct")}).trimmed().toLongLong());
+              r.repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct")})
+                  .trimmed()
+                  .toLongLong());
     EXPECT_FALSE(branches[2].commitMessage.has_value());
 
     // Detached: no branch is current.
@@ -89,8 +97,10 @@ TEST(BranchListingTest, ARemoteBranchIsCheckedOutThroughANewTrackingBranch)
 
     awaitResult(manager.checkoutRemoteBranch(QStringLiteral("origin/feature"), r.repo.path()));
     EXPECT_EQ(r.repo.currentBranch(), QStringLiteral("feature"));
-    EXPECT_EQ(r.repo.git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("feature@{upstream}")}).trimmed(),
-              QStringLiteral("origin/feature"));
+    EXPECT_EQ(
+        r.repo.git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("feature@{upstream}")})
+            .trimmed(),
+        QStringLiteral("origin/feature"));
 
     // A remote whose name holds a slash gives the rest as the local name.
     r.repo.checkout(QStringLiteral("main"));
@@ -138,13 +148,17 @@ TEST(BranchListingTest, CreatesABranchAtTheGivenBaseAndSwitchesToIt)
     EXPECT_EQ(repo.head(), devTip);
 
     BranchService service;
-    const struct {
+    const struct
+    {
         const char *name, *base;
     } refused[] = {{" ", "main"}, {"bad name", "main"}, {"-x", "main"}, {"z", "--orphan"}, {"z", "no-such-base"}};
     for (const auto &c : refused) {
         SCOPED_TRACE(std::string(c.name) + " from " + c.base);
-        EXPECT_THROW(service.createBranchFrom(QString::fromUtf8(c.name), QString::fromUtf8(c.base), repo.path()), GitError);
+        EXPECT_THROW(service.createBranchFrom(QString::fromUtf8(c.name), QString::fromUtf8(c.base), repo.path()),
+                     GitError);
     }
     EXPECT_EQ(repo.currentBranch(), QStringLiteral("y"));
-    EXPECT_EQ(repo.gitStatus({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"), QStringLiteral("z")}), 1);
+    EXPECT_EQ(repo.gitStatus(
+                  {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"), QStringLiteral("z")}),
+              1);
 }

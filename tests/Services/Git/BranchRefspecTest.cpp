@@ -18,9 +18,11 @@ const QString plusMain = QStringLiteral("+main");
 QString tipOf(const TestRepo &repo, const QString &ref)
 {
     QString out;
-    return repo.gitStatus({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"), ref}, &out) == 0
-               ? out.trimmed()
-               : QString();
+    return repo.gitStatus({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"), ref},
+                          &out)
+            == 0
+        ? out.trimmed()
+        : QString();
 }
 
 // origin's main holds two commits; `local` has a branch "+main" on a history of its own.
@@ -49,9 +51,13 @@ TEST(BranchRefspecTest, PushingAPlusBranchLeavesTheRemotesMainAlone)
     };
     const Row rows[] = {
         {"workspace push of the current branch",
-         [](const QString &repository) { GitWorkspaceService::push(QStringLiteral("origin"), plusMain, repository, {}); }},
+         [](const QString &repository) {
+             GitWorkspaceService::push(QStringLiteral("origin"), plusMain, repository, {});
+         }},
         {"remote service push",
-         [](const QString &repository) { RemoteService().push(repository, plusMain, QStringLiteral("origin"), false); }},
+         [](const QString &repository) {
+             RemoteService().push(repository, plusMain, QStringLiteral("origin"), false);
+         }},
         {"remote service push with lease",
          [](const QString &repository) { RemoteService().push(repository, plusMain, QStringLiteral("origin"), true); }},
     };
@@ -71,15 +77,20 @@ TEST(BranchRefspecTest, PullingAPlusBranchTakesThatBranch)
     const QString pushed = setup.local.head();
     // Someone else adds to "+main" on the remote.
     setup.other.git({QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin")});
-    setup.other.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), plusMain, QStringLiteral("origin/+main")});
+    setup.other.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), plusMain,
+                     QStringLiteral("origin/+main")});
     setup.other.commitFile(QStringLiteral("more.txt"), "more\n", QStringLiteral("more on +main"));
-    setup.other.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("refs/heads/+main:refs/heads/+main")});
+    setup.other.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"),
+                     QStringLiteral("refs/heads/+main:refs/heads/+main")});
     const QString theirs = setup.other.head();
 
-    GitWorkspaceService::pull(QStringLiteral("origin"), plusMain, GitPullStrategy::fastForwardOnly, setup.local.path(), {});
+    GitWorkspaceService::pull(QStringLiteral("origin"), plusMain, GitPullStrategy::fastForwardOnly, setup.local.path(),
+                              {});
     EXPECT_EQ(setup.local.head(), theirs);
     EXPECT_NE(setup.local.head(), pushed);
-    EXPECT_NE(setup.local.gitStatus({QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), setup.originMain, QStringLiteral("HEAD")}), 0)
+    EXPECT_NE(setup.local.gitStatus({QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), setup.originMain,
+                                     QStringLiteral("HEAD")}),
+              0)
         << "the remote's main was merged in";
 }
 

@@ -13,7 +13,8 @@ TEST(BranchServiceTest, ListsLocalWithTipsThenRemote)
     auto remote = TestRepo::bare();
     TestRepo repo;
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("first"));
-    repo.addRemote(QStringLiteral("origin"), remote->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+    repo.addRemote(QStringLiteral("origin"), remote->path())
+        .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
     repo.addRemote(QStringLiteral("upstream"), remote->path());
     repo.git({QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("upstream")});
     repo.checkoutNew(QStringLiteral("dev")).commitFile(QStringLiteral("b"), "2\n", QStringLiteral("on dev"));
@@ -25,7 +26,9 @@ TEST(BranchServiceTest, ListsLocalWithTipsThenRemote)
     QStringList names;
     for (const Branch &b : branches)
         names << b.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("dev"), QStringLiteral("main"), QStringLiteral("main"), QStringLiteral("upstream/main")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("dev"), QStringLiteral("main"), QStringLiteral("main"),
+                           QStringLiteral("upstream/main")}));
     ASSERT_EQ(branches.size(), 4);
     EXPECT_TRUE(branches[0].isLocal);
     EXPECT_FALSE(branches[0].isCurrent);
@@ -33,8 +36,11 @@ TEST(BranchServiceTest, ListsLocalWithTipsThenRemote)
     EXPECT_EQ(branches[0].commitHash, devHead.left(7));
     EXPECT_EQ(branches[0].commitMessage, QStringLiteral("on dev"));
     ASSERT_TRUE(branches[0].lastCommitDate.has_value());
-    EXPECT_EQ(branches[0].lastCommitDate->toSecsSinceEpoch(),
-              repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct"), QStringLiteral("dev")}).trimmed().toLongLong());
+    EXPECT_EQ(
+        branches[0].lastCommitDate->toSecsSinceEpoch(),
+        repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct"), QStringLiteral("dev")})
+            .trimmed()
+            .toLongLong());
     for (int i : {2, 3}) {
         EXPECT_FALSE(branches[i].isLocal);
         EXPECT_FALSE(branches[i].isCurrent);
@@ -51,23 +57,32 @@ TEST(BranchServiceTest, EmptyRepositoryHasNoBranches)
 
 TEST(BranchServiceTest, ParsesNamesAndTips)
 {
-    EXPECT_EQ(BranchService::parseNames(QStringLiteral(" main \n\n dev\r\n"), false), (QStringList{QStringLiteral("main"), QStringLiteral("dev")}));
+    EXPECT_EQ(BranchService::parseNames(QStringLiteral(" main \n\n dev\r\n"), false),
+              (QStringList{QStringLiteral("main"), QStringLiteral("dev")}));
     // Only the leading "origin/" of an origin branch goes.
-    EXPECT_EQ(BranchService::parseNames(QStringLiteral("origin/feature/origin/x\nupstream/origin/y\norigin/main\n"), true),
-              (QStringList{QStringLiteral("feature/origin/x"), QStringLiteral("upstream/origin/y"), QStringLiteral("main")}));
+    EXPECT_EQ(
+        BranchService::parseNames(QStringLiteral("origin/feature/origin/x\nupstream/origin/y\norigin/main\n"), true),
+        (QStringList{QStringLiteral("feature/origin/x"), QStringLiteral("upstream/origin/y"), QStringLiteral("main")}));
 
     const QChar us(0x1f);
-    const struct {
+    const struct
+    {
         const char *name;
         QString output;
         BranchService::Tip expected;
     } cases[] = {
-        {"full", QStringLiteral("0123456789abcdef") + us + QStringLiteral("subject") + us + QStringLiteral("1700000000\n"),
+        {"full",
+         QStringLiteral("0123456789abcdef") + us + QStringLiteral("subject") + us + QStringLiteral("1700000000\n"),
          {QStringLiteral("0123456"), QStringLiteral("subject"), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)}},
-        {"empty subject", QStringLiteral("abc") + us + us + QStringLiteral("60"), {QStringLiteral("abc"), QString(), QDateTime::fromSecsSinceEpoch(60, Qt::UTC)}},
-        {"bad number is epoch", QStringLiteral("abc") + us + QStringLiteral("s") + us + QStringLiteral("12x"),
+        {"empty subject",
+         QStringLiteral("abc") + us + us + QStringLiteral("60"),
+         {QStringLiteral("abc"), QString(), QDateTime::fromSecsSinceEpoch(60, Qt::UTC)}},
+        {"bad number is epoch",
+         QStringLiteral("abc") + us + QStringLiteral("s") + us + QStringLiteral("12x"),
          {QStringLiteral("abc"), QStringLiteral("s"), QDateTime::fromSecsSinceEpoch(0, Qt::UTC)}},
-        {"two pieces", QStringLiteral("abc") + us + QStringLiteral("s"), {QStringLiteral("abc"), QStringLiteral("s"), std::nullopt}},
+        {"two pieces",
+         QStringLiteral("abc") + us + QStringLiteral("s"),
+         {QStringLiteral("abc"), QStringLiteral("s"), std::nullopt}},
         {"nothing", QString(), {}},
     };
     for (const auto &c : cases) {
@@ -88,7 +103,8 @@ TEST(BranchServiceTest, CreateSwitchAndDelete)
     EXPECT_EQ(repo.currentBranch(), QStringLiteral("main"));
 
     // Not merged: "-d" fails with git's whole standard error, "-D" deletes.
-    const QString refused = gitFailureMessage([&] { service.deleteBranch(QStringLiteral("topic"), false, repo.path()); });
+    const QString refused =
+        gitFailureMessage([&] { service.deleteBranch(QStringLiteral("topic"), false, repo.path()); });
     EXPECT_TRUE(refused.contains(QStringLiteral("topic")));
     EXPECT_TRUE(refused.endsWith(QLatin1Char('\n')));
     service.deleteBranch(QStringLiteral("topic"), true, repo.path());
@@ -121,16 +137,20 @@ TEST(BranchServiceTest, ABranchNameThatIsNotUtf8KeepsTheOthersListed)
     auto remote = TestRepo::bare();
     TestRepo repo;
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("first"));
-    repo.addRemote(QStringLiteral("origin"), remote->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+    repo.addRemote(QStringLiteral("origin"), remote->path())
+        .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
     repo.branch(QStringLiteral("dev"));
-    repo.git({QStringLiteral("-c"), QStringLiteral("alias.mk=!git branch \"$(printf 'caf\\351')\" && git push -q origin \"$(printf 'caf\\351')\""),
-              QStringLiteral("mk")});
+    repo.git(
+        {QStringLiteral("-c"),
+         QStringLiteral("alias.mk=!git branch \"$(printf 'caf\\351')\" && git push -q origin \"$(printf 'caf\\351')\""),
+         QStringLiteral("mk")});
 
     BranchService service;
     QStringList names;
     for (const Branch &b : service.getBranches(repo.path()))
         names << (b.isLocal ? QStringLiteral("local ") : QStringLiteral("remote ")) + b.name;
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("local caf\uFFFD"), QStringLiteral("local dev"), QStringLiteral("local main"),
-                                  QStringLiteral("remote caf\uFFFD"), QStringLiteral("remote main")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("local caf\uFFFD"), QStringLiteral("local dev"), QStringLiteral("local main"),
+                           QStringLiteral("remote caf\uFFFD"), QStringLiteral("remote main")}));
 }

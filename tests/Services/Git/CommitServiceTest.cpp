@@ -39,8 +39,8 @@ QStringList hashes(const QList<Commit> &commits)
 TEST(CommitServiceTest, LogArguments)
 {
     EXPECT_EQ(CommitService::logArguments(200, GitHistoryScope::allReferences),
-              (QStringList{s("log"), s("--max-count=201"), s("--branches"), s("--remotes"), s("--tags"), s("--topo-order"),
-                           s("--format=%H%x1f%h%x1f%s%x1f%an%x1f%ae%x1f%ct%x1f%P%x1e")}));
+              (QStringList{s("log"), s("--max-count=201"), s("--branches"), s("--remotes"), s("--tags"),
+                           s("--topo-order"), s("--format=%H%x1f%h%x1f%s%x1f%an%x1f%ae%x1f%ct%x1f%P%x1e")}));
     EXPECT_EQ(CommitService::logArguments(std::nullopt, GitHistoryScope::currentBranch),
               (QStringList{s("log"), s("--topo-order"), s("--format=%H%x1f%h%x1f%s%x1f%an%x1f%ae%x1f%ct%x1f%P%x1e")}));
 }
@@ -102,10 +102,29 @@ TEST(CommitServiceTest, LogRecordsAreReadLeniently)
     const QByteArray h1(40, 'a');
     const QByteArray h2(40, 'b');
     const QByteArray h3(40, 'c');
-    const QByteArray text = h1 + "\x1f" "aaaa\x1fsubject one\x1f" "Ann\x1f" "ann@x\x1f" "oops\x1f" + h2 + " " + h3 + "\x1e\n"
-        + h2 + "\x1f" "bbb\x1fshort record\x1e\n"
-        + h2 + "\x1f" "bbbbbbb\x1f" "caf\xe9\x1f" "Ann\x1f" "ann@x\x1f 5\x1f\x1f" "extra\x1e\n"
-        + h3 + "\x1f" "ccc\x1fthird\x1f" "Bob\x1f" "bob@x\x1f" "1700000000\x1f" "\x1e\n";
+    const QByteArray text = h1
+        + "\x1f"
+          "aaaa\x1fsubject one\x1f"
+          "Ann\x1f"
+          "ann@x\x1f"
+          "oops\x1f"
+        + h2 + " " + h3 + "\x1e\n" + h2
+        + "\x1f"
+          "bbb\x1fshort record\x1e\n"
+        + h2
+        + "\x1f"
+          "bbbbbbb\x1f"
+          "caf\xe9\x1f"
+          "Ann\x1f"
+          "ann@x\x1f 5\x1f\x1f"
+          "extra\x1e\n"
+        + h3
+        + "\x1f"
+          "ccc\x1fthird\x1f"
+          "Bob\x1f"
+          "bob@x\x1f"
+          "1700000000\x1f"
+          "\x1e\n";
     // Byte by byte and in one piece must read alike.
     for (int step : {1, 7, int(text.size())}) {
         SCOPED_TRACE(step);
@@ -114,13 +133,13 @@ TEST(CommitServiceTest, LogRecordsAreReadLeniently)
             parser.feed(QByteArrayView(text).sliced(i, std::min<qsizetype>(step, text.size() - i)));
         const HistoryStore store = parser.finish();
         ASSERT_EQ(store.size(), 3);
-        EXPECT_EQ(store.time(0), 0);            // not a number
-        EXPECT_EQ(store.time(1), 0);            // leading blank
+        EXPECT_EQ(store.time(0), 0); // not a number
+        EXPECT_EQ(store.time(1), 0); // leading blank
         EXPECT_EQ(store.time(2), 1700000000);
         EXPECT_EQ(store.parentHashes(0), (QList<QString>{QString::fromLatin1(h2), QString::fromLatin1(h3)}));
         EXPECT_TRUE(store.parentHashes(2).isEmpty());
         EXPECT_EQ(store.shortHash(1), s("bbbbbbb"));
-        EXPECT_EQ(store.message(1), s("caf\uFFFD"));  // only this record is touched
+        EXPECT_EQ(store.message(1), s("caf\uFFFD")); // only this record is touched
         EXPECT_EQ(store.message(2), s("third"));
         EXPECT_EQ(store.author(2), s("Bob"));
         EXPECT_EQ(store.authorEmail(0), s("ann@x"));
@@ -135,9 +154,11 @@ TEST(CommitServiceTest, SubjectThatIsNotUtf8KeepsTheHistory)
     repo.commitFile(s("a"), "1\n", s("fine"));
     // git commit would convert the text to UTF-8, so write the commit object by hand.
     const QString tree = repo.git({s("rev-parse"), s("HEAD^{tree}")}).trimmed();
-    repo.write(s("object"), "tree " + tree.toLatin1() + "\nparent " + repo.head().toLatin1()
-                                + "\nauthor A <a@x> 1700000000 +0000\ncommitter A <a@x> 1700000000 +0000\n\ncaf\xe9 latin-1\n");
-    const QString object = repo.git({s("hash-object"), s("-t"), s("commit"), s("-w"), repo.filePath(s("object"))}).trimmed();
+    repo.write(s("object"),
+               "tree " + tree.toLatin1() + "\nparent " + repo.head().toLatin1()
+                   + "\nauthor A <a@x> 1700000000 +0000\ncommitter A <a@x> 1700000000 +0000\n\ncaf\xe9 latin-1\n");
+    const QString object =
+        repo.git({s("hash-object"), s("-t"), s("commit"), s("-w"), repo.filePath(s("object"))}).trimmed();
     repo.git({s("update-ref"), s("refs/heads/main"), object});
     const auto commits = CommitService::getCommits(repo.path(), 10);
     ASSERT_EQ(commits.size(), 2);
@@ -215,7 +236,8 @@ TEST(CommitServiceTest, RunnerFailureTexts)
     } catch (const GitError &e) {
         EXPECT_EQ(e.message(), s("rev-parse --verify -q nope"));
     }
-    EXPECT_EQ(CommitService::runGit({s("rev-parse"), s("--verify"), s("-q"), s("nope")}, repo.path(), true).exitStatus, 1);
+    EXPECT_EQ(CommitService::runGit({s("rev-parse"), s("--verify"), s("-q"), s("nope")}, repo.path(), true).exitStatus,
+              1);
     EXPECT_THROW(CommitService::runGit({s("status")}, repo.path() + s("/missing")), Process::ProcessLaunchError);
     try {
         CommitService::getChangedFiles(s("--output=/tmp/x"), repo.path());
@@ -267,8 +289,9 @@ TEST(CommitServiceTest, ChangedFilesAndDiffs)
         seen << rawValue(f.status) + u':' + f.path + u':' + f.oldPath.value_or(QString()) + u':'
                 + (f.additions ? QString::number(*f.additions) : s("-")) + u'/'
                 + (f.deletions ? QString::number(*f.deletions) : s("-"));
-    EXPECT_EQ(seen, (QStringList{s("added:bin.png::-/-"), s("deleted:gone.txt::0/1"), s("modified:keep.txt::1/0"),
-                                 s("renamed:new name.txt:old name.txt:1/0")}));
+    EXPECT_EQ(seen,
+              (QStringList{s("added:bin.png::-/-"), s("deleted:gone.txt::0/1"), s("modified:keep.txt::1/0"),
+                           s("renamed:new name.txt:old name.txt:1/0")}));
 
     const ChangedFile renamed = files[3];
     const FileDiff diff = CommitService::getCommitDiff(change, renamed, repo.path());
@@ -313,10 +336,13 @@ TEST(CommitServiceTest, NameStatusAndNumstatListings)
     const Case cases[] = {
         {"modify, rename, binary",
          QByteArray("M\0a.txt\0R087\0old.txt\0new.txt\0A\0bin.png\0", 38),
-         QByteArray("3\t1\ta.txt\0" "10\t2\t\0old.txt\0new.txt\0-\t-\tbin.png\0", 44),
+         QByteArray("3\t1\ta.txt\0"
+                    "10\t2\t\0old.txt\0new.txt\0-\t-\tbin.png\0",
+                    44),
          {s("modified a.txt 3/1"), s("renamed new.txt<old.txt 10/2"), s("added bin.png -/-")}},
         {"copy, type change, unmerged",
-         QByteArray("C100\0src\0dst\0T\0t\0U\0u\0", 21), QByteArray(),
+         QByteArray("C100\0src\0dst\0T\0t\0U\0u\0", 21),
+         QByteArray(),
          {s("renamed dst<src -/-"), s("modified t -/-"), s("modified u -/-")}},
         {"listing cut after a status", QByteArray("D\0d\0M\0", 6), QByteArray(), {s("deleted d -/-")}},
     };
@@ -345,12 +371,14 @@ TEST(CommitServiceTest, PlainStatus)
     QTemporaryDir plain;
     EXPECT_TRUE(CommitService::getWorkingTreeStatus(plain.path()).isEmpty());
 
-    const auto parsed = CommitService::parsePorcelainStatus("M  staged.txt\n M changed.txt\n?? new.txt\nUU both.txt\nR  a -> b\n");
+    const auto parsed =
+        CommitService::parsePorcelainStatus("M  staged.txt\n M changed.txt\n?? new.txt\nUU both.txt\nR  a -> b\n");
     got.clear();
     for (const FileChange &c : parsed)
         got << rawValue(c.status) + u' ' + c.path;
-    EXPECT_EQ(got, (QStringList{s("modified staged.txt"), s("modified changed.txt"), s("untracked new.txt"),
-                                s("renamed a -> b")}));
+    EXPECT_EQ(got,
+              (QStringList{s("modified staged.txt"), s("modified changed.txt"), s("untracked new.txt"),
+                           s("renamed a -> b")}));
 }
 
 TEST(CommitServiceTest, LoadedHistoryLaysOutLikeItsRecords)
@@ -362,7 +390,8 @@ TEST(CommitServiceTest, LoadedHistoryLaysOutLikeItsRecords)
         repo.checkout(s("main")).commitFile(s("a"), QByteArray::number(i + 2) + "\n", s("main %1").arg(i));
     }
     repo.merge(s("b1"), s("merge b1"));
-    auto store = std::make_shared<const HistoryStore>(CommitService::loadHistory(repo.path(), 5, GitHistoryScope::allReferences));
+    auto store = std::make_shared<const HistoryStore>(
+        CommitService::loadHistory(repo.path(), 5, GitHistoryScope::allReferences));
     ASSERT_EQ(store->size(), 5);
     const auto compact = GitGraphLayoutEngine::layout(store);
     const auto plain = GitGraphLayoutEngine::layout(store->commits(), store->referencesByHash());
@@ -392,7 +421,11 @@ TEST(CommitServiceTest, PlainStatusLeavesTheIndexUntouched)
     file.close();
     const QString index = repo.filePath(QStringLiteral(".git/index"));
     const QDateTime before = QFileInfo(index).lastModified();
-    const QByteArray bytes = [&] { QFile f(index); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray bytes = [&] {
+        QFile f(index);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
 
     EXPECT_TRUE(CommitService::getWorkingTreeStatus(repo.path()).isEmpty());
     EXPECT_EQ(QFileInfo(index).lastModified(), before);
@@ -406,7 +439,9 @@ TEST(CommitServiceTest, GlobLikeNamesShowOnlyTheirOwnCommitDiff)
 {
     TestRepo repo;
     repo.write(QStringLiteral("*"), "star\n").write(QStringLiteral("b.txt"), "b\n").commitAll(QStringLiteral("base"));
-    repo.write(QStringLiteral("*"), "star 2\n").write(QStringLiteral("b.txt"), "b 2\n").commitAll(QStringLiteral("both"));
+    repo.write(QStringLiteral("*"), "star 2\n")
+        .write(QStringLiteral("b.txt"), "b 2\n")
+        .commitAll(QStringLiteral("both"));
 
     ChangedFile file;
     file.path = QStringLiteral("*");

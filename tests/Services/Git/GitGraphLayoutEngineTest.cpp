@@ -33,8 +33,8 @@ std::string describe(const QList<Seg> &segments)
     static const char *names[] = {"top", "node", "bottom"};
     std::string out;
     for (const Seg &s : segments)
-        out += "(" + std::to_string(s.fromLane) + "," + names[int(s.fromAnchor)] + ")->(" + std::to_string(s.toLane) + ","
-            + names[int(s.toAnchor)] + ")c" + std::to_string(s.colorIndex) + " ";
+        out += "(" + std::to_string(s.fromLane) + "," + names[int(s.fromAnchor)] + ")->(" + std::to_string(s.toLane)
+            + "," + names[int(s.toAnchor)] + ")c" + std::to_string(s.colorIndex) + " ";
     return out;
 }
 
@@ -81,10 +81,20 @@ TEST(GitGraphLayoutEngineTest, ExamplesLayOutAsDescribed)
         // X, M, Y open (M at position 1); M's parents A and B are awaited by nobody.
         {"lane re-use with X, M, Y",
          {{"T", {"X", "M", "Y"}}, {"M", {"A", "B"}}},
-         {{0, 0, 3, true, {{0, A::node, 0, A::bottom, 0}, {0, A::node, 1, A::bottom, 1}, {0, A::node, 2, A::bottom, 2}}},
-          {1, 1, 4, false,
-           {{0, A::top, 0, A::bottom, 0}, {2, A::top, 3, A::bottom, 2}, {1, A::top, 1, A::node, 1},
-            {1, A::node, 1, A::bottom, 1}, {1, A::node, 2, A::bottom, 3}}}},
+         {{0,
+           0,
+           3,
+           true,
+           {{0, A::node, 0, A::bottom, 0}, {0, A::node, 1, A::bottom, 1}, {0, A::node, 2, A::bottom, 2}}},
+          {1,
+           1,
+           4,
+           false,
+           {{0, A::top, 0, A::bottom, 0},
+            {2, A::top, 3, A::bottom, 2},
+            {1, A::top, 1, A::node, 1},
+            {1, A::node, 1, A::bottom, 1},
+            {1, A::node, 2, A::bottom, 3}}}},
          4},
         {"first parent awaited to the left ends the lane and slants",
          {{"A", {"P"}}, {"B", {"P"}}, {"Z", {"Q"}}, {"P", {}}},
@@ -130,8 +140,10 @@ TEST(GitGraphLayoutEngineTest, NinthLaneHasColourEightAndRowsCarryReferences)
     for (const char *n : names)
         list.push_back({n, {}});
     QHash<QString, QList<GitReference>> refs;
-    refs.insert(QStringLiteral("h8"), {GitReference{QStringLiteral("refs/tags/v1"), QStringLiteral("v1"), GitReference::Kind::tag, false}});
-    refs.insert(QStringLiteral("h"), {GitReference{QStringLiteral("refs/tags/v0"), QStringLiteral("v0"), GitReference::Kind::tag, false}});
+    refs.insert(QStringLiteral("h8"),
+                {GitReference{QStringLiteral("refs/tags/v1"), QStringLiteral("v1"), GitReference::Kind::tag, false}});
+    refs.insert(QStringLiteral("h"),
+                {GitReference{QStringLiteral("refs/tags/v0"), QStringLiteral("v0"), GitReference::Kind::tag, false}});
     const auto layout = GitGraphLayoutEngine::layout(commits(list), refs);
     // Each root ends its own lane, so every one sits in lane 0 with a fresh colour.
     EXPECT_EQ(layout.nodeColorIndex(8), 8);
@@ -210,7 +222,8 @@ std::vector<NaiveRow> naiveLayout(const QList<Commit> &commits, int &maximum)
         NaiveRow row{pos, node.color, 0, tip, {}};
         for (size_t i = 0; i < open.size(); ++i)
             if (int(i) != pos)
-                row.segments.append({int(i), A::top, indexOfId(open[i].id), A::bottom, cont[size_t(indexOfId(open[i].id))].color});
+                row.segments.append(
+                    {int(i), A::top, indexOfId(open[i].id), A::bottom, cont[size_t(indexOfId(open[i].id))].color});
         if (!tip)
             row.segments.append({pos, A::top, pos, A::node, node.color});
         for (int id : parentIds)

@@ -15,14 +15,12 @@
 namespace {
 
 // Runs the event loop until the future is done (opening continues on the GUI thread).
-template<typename T>
-void waitFor(const QFuture<T> &future)
+template<typename T> void waitFor(const QFuture<T> &future)
 {
     ASSERT_TRUE(awaitFuture(future, 30000));
 }
 
-template<typename T>
-std::optional<GitError> gitErrorOf(QFuture<T> future)
+template<typename T> std::optional<GitError> gitErrorOf(QFuture<T> future)
 {
     waitFor(future);
     try {
@@ -57,8 +55,10 @@ TEST(GitManagerTest, GuardedOperationsNeedACurrentRepository)
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->kind(), GitError::Kind::noRepositoryOpen);
     EXPECT_TRUE(branches->paths.isEmpty());
-    for (const auto &failed : {gitErrorOf(manager.checkoutBranch(QStringLiteral("x"))), gitErrorOf(manager.push(std::nullopt, QStringLiteral("origin"), false)),
-                               gitErrorOf(manager.getHistory(10, GitHistoryScope::currentBranch)), gitErrorOf(manager.getRepoContext())}) {
+    for (const auto &failed :
+         {gitErrorOf(manager.checkoutBranch(QStringLiteral("x"))),
+          gitErrorOf(manager.push(std::nullopt, QStringLiteral("origin"), false)),
+          gitErrorOf(manager.getHistory(10, GitHistoryScope::currentBranch)), gitErrorOf(manager.getRepoContext())}) {
         ASSERT_TRUE(failed.has_value());
         EXPECT_EQ(failed->localizedDescription(), QStringLiteral("没有打开的仓库"));
     }
@@ -132,7 +132,8 @@ TEST(GitManagerTest, RepositoryContextOfAGivenPath)
     TestRepo repo;
     for (int i = 0; i < 12; ++i)
         repo.commitFile(QStringLiteral("a"), QByteArray::number(i), QStringLiteral("c%1").arg(i));
-    repo.addRemote(QStringLiteral("origin"), bare->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+    repo.addRemote(QStringLiteral("origin"), bare->path())
+        .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
     repo.branch(QStringLiteral("dev"));
     repo.write(QStringLiteral("new.txt"), "x");
 

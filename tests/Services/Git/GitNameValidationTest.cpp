@@ -9,7 +9,12 @@ using namespace WorkspaceOperationsTest;
 TEST(GitNameValidationTest, BranchAndTagNamesAreCheckedByGit)
 {
     TestRepo repo;
-    struct Row { const char *name; QString branch; QString tag; };
+    struct Row
+    {
+        const char *name;
+        QString branch;
+        QString tag;
+    };
     const QString ok = QStringLiteral("<no error>");
     const Row rows[] = {
         {"feature/x", ok, ok},
@@ -31,10 +36,13 @@ TEST(GitNameValidationTest, BranchAndTagNamesAreCheckedByGit)
 
 TEST(GitNameValidationTest, OptionLikeNamesNeverStartGit)
 {
-    EXPECT_EQ(refusal([] { GitNameValidation::requireBranchName(QStringLiteral("--upload-pack=x"), missingRepository()); }),
-              QStringLiteral("分支名称不能以“-”开头：--upload-pack=x"));
+    EXPECT_EQ(
+        refusal([] { GitNameValidation::requireBranchName(QStringLiteral("--upload-pack=x"), missingRepository()); }),
+        QStringLiteral("分支名称不能以“-”开头：--upload-pack=x"));
     EXPECT_EQ(refusal([] { GitNameValidation::requireTagName(QStringLiteral("-l"), missingRepository()); }),
               QStringLiteral("标签名称不能以“-”开头：-l"));
     // A valid name does reach git, which cannot start in a missing folder.
-    EXPECT_TRUE(refusal([] { GitNameValidation::requireBranchName(QStringLiteral("ok"), missingRepository()); }).startsWith(QStringLiteral("<other:")));
+    EXPECT_TRUE(refusal([] {
+                    GitNameValidation::requireBranchName(QStringLiteral("ok"), missingRepository());
+                }).startsWith(QStringLiteral("<other:")));
 }

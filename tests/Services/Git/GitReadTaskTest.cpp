@@ -19,7 +19,8 @@ QStringList script(const QString &text)
 
 QString waitFor(const QString &marker)
 {
-    return QStringLiteral("i=0; while [ ! -e %1 ]; do i=$((i+1)); [ $i -gt 500 ] && exit 1; sleep 0.02; done; printf waited")
+    return QStringLiteral(
+               "i=0; while [ ! -e %1 ]; do i=$((i+1)); [ $i -gt 500 ] && exit 1; sleep 0.02; done; printf waited")
         .arg(marker);
 }
 

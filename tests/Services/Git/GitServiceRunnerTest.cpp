@@ -33,20 +33,32 @@ TEST(GitServiceRunnerTest, CombinedTextAndFailureTexts)
 {
     TestRepo repo;
     // Success without output, and both streams in one untrimmed text.
-    EXPECT_EQ(GitServiceRunner::run({QStringLiteral("-c"), alias(QStringLiteral("true")), QStringLiteral("x")}, repo.path()), QString());
-    EXPECT_EQ(GitServiceRunner::run({QStringLiteral("-c"), alias(QStringLiteral("printf 'a\\n'; printf 'b\\n' >&2")), QStringLiteral("x")}, repo.path()),
+    EXPECT_EQ(
+        GitServiceRunner::run({QStringLiteral("-c"), alias(QStringLiteral("true")), QStringLiteral("x")}, repo.path()),
+        QString());
+    EXPECT_EQ(GitServiceRunner::run({QStringLiteral("-c"), alias(QStringLiteral("printf 'a\\n'; printf 'b\\n' >&2")),
+                                     QStringLiteral("x")},
+                                    repo.path()),
               QStringLiteral("a\nb\n"));
     // A failure without output carries the empty text, not a fallback.
-    EXPECT_EQ(gitFailure({QStringLiteral("-c"), alias(QStringLiteral("exit 3")), QStringLiteral("x")}, repo.path()), QString());
-    EXPECT_EQ(gitFailure({QStringLiteral("-c"), alias(QStringLiteral("printf ' oops \\n' >&2; exit 1")), QStringLiteral("x")}, repo.path()),
-              QStringLiteral(" oops \n"));
+    EXPECT_EQ(gitFailure({QStringLiteral("-c"), alias(QStringLiteral("exit 3")), QStringLiteral("x")}, repo.path()),
+              QString());
+    EXPECT_EQ(
+        gitFailure({QStringLiteral("-c"), alias(QStringLiteral("printf ' oops \\n' >&2; exit 1")), QStringLiteral("x")},
+                   repo.path()),
+        QStringLiteral(" oops \n"));
     // Not UTF-8: the fallback on failure, the empty text on success.
-    EXPECT_EQ(gitFailure({QStringLiteral("-c"), alias(QStringLiteral("printf '\\377\\376'; exit 1")), QStringLiteral("x")}, repo.path()),
-              QStringLiteral("未知错误"));
-    EXPECT_EQ(GitServiceRunner::run({QStringLiteral("-c"), alias(QStringLiteral("printf '\\377\\376'")), QStringLiteral("x")}, repo.path()), QString());
+    EXPECT_EQ(
+        gitFailure({QStringLiteral("-c"), alias(QStringLiteral("printf '\\377\\376'; exit 1")), QStringLiteral("x")},
+                   repo.path()),
+        QStringLiteral("未知错误"));
+    EXPECT_EQ(
+        GitServiceRunner::run({QStringLiteral("-c"), alias(QStringLiteral("printf '\\377\\376'")), QStringLiteral("x")},
+                              repo.path()),
+        QString());
     // More than a pipe buffer of output completes.
-    const QString big = GitServiceRunner::run({QStringLiteral("-c"), alias(QStringLiteral("yes | head -c 300000")), QStringLiteral("x")},
-                                              repo.path());
+    const QString big = GitServiceRunner::run(
+        {QStringLiteral("-c"), alias(QStringLiteral("yes | head -c 300000")), QStringLiteral("x")}, repo.path());
     EXPECT_EQ(big.size(), 300000);
 }
 
@@ -55,7 +67,9 @@ TEST(GitServiceRunnerTest, ChildGetsNoPromptAndNoInput)
     TestRepo repo;
     // stdin is /dev/null, so "cat" ends at once; the prompt switch is set.
     const QString out = GitServiceRunner::run(
-        {QStringLiteral("-c"), alias(QStringLiteral("cat; printf %s \"$GIT_TERMINAL_PROMPT$GIT_OPTIONAL_LOCKS\"")), QStringLiteral("x")}, repo.path());
+        {QStringLiteral("-c"), alias(QStringLiteral("cat; printf %s \"$GIT_TERMINAL_PROMPT$GIT_OPTIONAL_LOCKS\"")),
+         QStringLiteral("x")},
+        repo.path());
     EXPECT_EQ(out, QStringLiteral("00"));
 }
 
@@ -73,7 +87,8 @@ TEST(GitServiceRunnerTest, RefusesOptionLikeValues)
 TEST(GitServiceRunnerTest, GitDirectoryFromDotGitFile)
 {
     const QString tree = QStringLiteral("/repos/work");
-    const struct {
+    const struct
+    {
         const char *name;
         const char *text;
         const char *expected;
@@ -87,6 +102,7 @@ TEST(GitServiceRunnerTest, GitDirectoryFromDotGitFile)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(GitServiceRunner::gitDirectoryFromFileText(QString::fromUtf8(c.text), tree), QString::fromUtf8(c.expected));
+        EXPECT_EQ(GitServiceRunner::gitDirectoryFromFileText(QString::fromUtf8(c.text), tree),
+                  QString::fromUtf8(c.expected));
     }
 }

@@ -26,7 +26,8 @@ QString stashList(const TestRepo &repo)
 
 bool refExists(const TestRepo &repo, const QString &ref)
 {
-    return repo.gitStatus({QStringLiteral("show-ref"), QStringLiteral("--verify"), QStringLiteral("--quiet"), ref}) == 0;
+    return repo.gitStatus({QStringLiteral("show-ref"), QStringLiteral("--verify"), QStringLiteral("--quiet"), ref})
+        == 0;
 }
 
 } // namespace
@@ -42,19 +43,29 @@ TEST(GitWorkspaceBranchesTest, CreateAndSwitchBranchAtStartPoint)
     EXPECT_EQ(repo.currentBranch(), QStringLiteral("feature/x"));
     EXPECT_EQ(repo.head(), first);
 
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::createAndSwitchBranch(QStringLiteral("a b"), QStringLiteral("main"), repo.path()); }),
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::createAndSwitchBranch(QStringLiteral("a b"), QStringLiteral("main"),
+                                                             repo.path());
+              }),
               QStringLiteral("无效的分支名称：a b"));
     EXPECT_EQ(repo.currentBranch(), QStringLiteral("feature/x"));
 }
 
 TEST(GitWorkspaceBranchesTest, LocalBranchNameForRemoteBranch)
 {
-    struct Row { const char *remoteBranch; const char *remote; const char *expected; };
-    for (const Row &row : {Row{"origin/feature/x", "origin", "feature/x"}, Row{"upstream/main", "origin", "upstream/main"},
-                           Row{"origin2/main", "origin", "origin2/main"}, Row{"origin/main", "", "origin/main"}}) {
+    struct Row
+    {
+        const char *remoteBranch;
+        const char *remote;
+        const char *expected;
+    };
+    for (const Row &row :
+         {Row{"origin/feature/x", "origin", "feature/x"}, Row{"upstream/main", "origin", "upstream/main"},
+          Row{"origin2/main", "origin", "origin2/main"}, Row{"origin/main", "", "origin/main"}}) {
         SCOPED_TRACE(row.remoteBranch);
-        EXPECT_EQ(GitWorkspaceService::localBranchName(QString::fromUtf8(row.remoteBranch), QString::fromUtf8(row.remote)),
-                  QString::fromUtf8(row.expected));
+        EXPECT_EQ(
+            GitWorkspaceService::localBranchName(QString::fromUtf8(row.remoteBranch), QString::fromUtf8(row.remote)),
+            QString::fromUtf8(row.expected));
     }
 }
 
@@ -85,26 +96,34 @@ TEST(GitWorkspaceBranchesTest, SwitchBranchWithAndWithoutAutomaticStash)
 TEST(GitWorkspaceBranchesTest, CheckoutRemoteBranchRefusalsInOrder)
 {
     RemoteSetup setup;
-    setup.other.checkoutNew(QStringLiteral("feature")).commitFile(QStringLiteral("f"), "f\n", QStringLiteral("feature"));
+    setup.other.checkoutNew(QStringLiteral("feature"))
+        .commitFile(QStringLiteral("f"), "f\n", QStringLiteral("feature"));
     setup.other.pushUpstream(QStringLiteral("origin"), QStringLiteral("feature"));
     setup.local.git({QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin")});
     const QString path = setup.local.path();
     auto checkout = [&](const QString &remoteBranch, const QString &local) {
-        return refusal([&] { GitWorkspaceService::checkoutRemoteBranch(remoteBranch, local, BranchSwitchMode::direct, path); });
+        return refusal(
+            [&] { GitWorkspaceService::checkoutRemoteBranch(remoteBranch, local, BranchSwitchMode::direct, path); });
     };
 
     EXPECT_EQ(checkout(QStringLiteral("origin/feature"), QStringLiteral("  ")), QStringLiteral("本地分支名称不能为空"));
-    EXPECT_EQ(checkout(QStringLiteral("origin/feature"), QStringLiteral(" my feature ")), QStringLiteral("无效的本地分支名称：my feature"));
+    EXPECT_EQ(checkout(QStringLiteral("origin/feature"), QStringLiteral(" my feature ")),
+              QStringLiteral("无效的本地分支名称：my feature"));
     // An existing local name is refused before the remote branch is looked up.
-    EXPECT_EQ(checkout(QStringLiteral("origin/nothing"), QStringLiteral("main")), QStringLiteral("本地分支 main 已存在，请换一个名称"));
-    EXPECT_EQ(checkout(QStringLiteral("origin/nothing"), QStringLiteral("x")), QStringLiteral("远程分支 origin/nothing 不存在，请先抓取远端信息"));
+    EXPECT_EQ(checkout(QStringLiteral("origin/nothing"), QStringLiteral("main")),
+              QStringLiteral("本地分支 main 已存在，请换一个名称"));
+    EXPECT_EQ(checkout(QStringLiteral("origin/nothing"), QStringLiteral("x")),
+              QStringLiteral("远程分支 origin/nothing 不存在，请先抓取远端信息"));
 
     setup.local.write(QStringLiteral("base.txt"), "dirty\n");
     GitWorkspaceService::checkoutRemoteBranch(QStringLiteral("origin/feature"), QStringLiteral(" feature "),
                                               BranchSwitchMode::stashAndSwitch, path);
     EXPECT_EQ(setup.local.currentBranch(), QStringLiteral("feature"));
-    EXPECT_EQ(setup.local.git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("feature@{upstream}")}).trimmed(),
-              QStringLiteral("origin/feature"));
+    EXPECT_EQ(
+        setup.local
+            .git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("feature@{upstream}")})
+            .trimmed(),
+        QStringLiteral("origin/feature"));
     EXPECT_EQ(stashList(setup.local), QStringLiteral("On main: Ravidiv：检出 origin/feature 前自动贮藏\n"));
 }
 
@@ -115,13 +134,15 @@ TEST(GitWorkspaceBranchesTest, RenameDeleteUpstreamMergeAndRebase)
     repo.checkoutNew(QStringLiteral("topic")).commitFile(QStringLiteral("t"), "t\n", QStringLiteral("topic"));
     repo.checkout(QStringLiteral("main"));
 
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::renameBranch(QStringLiteral("topic"), QStringLiteral(" "), repo.path()); }),
-              QStringLiteral("新分支名称不能为空"));
+    EXPECT_EQ(
+        refusal([&] { GitWorkspaceService::renameBranch(QStringLiteral("topic"), QStringLiteral(" "), repo.path()); }),
+        QStringLiteral("新分支名称不能为空"));
     GitWorkspaceService::renameBranch(QStringLiteral("topic"), QStringLiteral(" topic2 "), repo.path());
     EXPECT_TRUE(refExists(repo, QStringLiteral("refs/heads/topic2")));
 
     // "-d" leaves an unmerged branch alone and reports git's text; "-D" deletes it.
-    const QString failure = refusal([&] { GitWorkspaceService::deleteBranch(QStringLiteral("topic2"), false, repo.path()); });
+    const QString failure =
+        refusal([&] { GitWorkspaceService::deleteBranch(QStringLiteral("topic2"), false, repo.path()); });
     EXPECT_TRUE(failure.contains(QStringLiteral("topic2"))) << str(failure);
     EXPECT_TRUE(refExists(repo, QStringLiteral("refs/heads/topic2")));
     const QString topicTip = revParse(repo, QStringLiteral("topic2"));
@@ -130,12 +151,14 @@ TEST(GitWorkspaceBranchesTest, RenameDeleteUpstreamMergeAndRebase)
 
     repo.branch(QStringLiteral("tracked"));
     GitWorkspaceService::setUpstream(QStringLiteral("tracked"), QStringLiteral("origin/main"), repo.path());
-    EXPECT_EQ(repo.git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("tracked@{upstream}")}).trimmed(),
-              QStringLiteral("origin/main"));
+    EXPECT_EQ(
+        repo.git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("tracked@{upstream}")})
+            .trimmed(),
+        QStringLiteral("origin/main"));
 
     repo.git({QStringLiteral("branch"), QStringLiteral("topic"), topicTip});
     GitWorkspaceService::merge(QStringLiteral("topic"), repo.path());
-    EXPECT_EQ(repo.head(), topicTip);  // fast-forward
+    EXPECT_EQ(repo.head(), topicTip); // fast-forward
 
     repo.checkoutNew(QStringLiteral("side")).commitFile(QStringLiteral("s"), "s\n", QStringLiteral("side"));
     repo.checkout(QStringLiteral("main")).commitFile(QStringLiteral("m"), "m\n", QStringLiteral("main moves"));
@@ -175,10 +198,15 @@ TEST(GitWorkspaceBranchesTest, ApplyHistoryOperationChecksTreeAndRevision)
     const QString picked = repo.head();
     repo.checkout(QStringLiteral("main"));
 
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::cherryPick, QStringLiteral(" "), repo.path()); }),
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::cherryPick, QStringLiteral(" "),
+                                                             repo.path());
+              }),
               QStringLiteral("提交 Hash 不能为空"));
     repo.write(QStringLiteral("untracked.txt"), "u\n");
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::cherryPick, picked, repo.path()); }),
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::cherryPick, picked, repo.path());
+              }),
               QStringLiteral("工作区存在未提交变更，请先提交或贮藏后再执行"));
     repo.remove(QStringLiteral("untracked.txt"));
 
@@ -186,25 +214,43 @@ TEST(GitWorkspaceBranchesTest, ApplyHistoryOperationChecksTreeAndRevision)
     const QString tree = revParse(repo, QStringLiteral("HEAD^{tree}"));
     EXPECT_THROW(GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::merge, tree, repo.path()), GitError);
 
-    GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::cherryPick, QStringLiteral(" ") + picked + QStringLiteral(" "), repo.path());
-    EXPECT_EQ(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}), QStringLiteral("picked\n"));
+    GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::cherryPick,
+                                               QStringLiteral(" ") + picked + QStringLiteral(" "), repo.path());
+    EXPECT_EQ(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}),
+              QStringLiteral("picked\n"));
     EXPECT_EQ(repo.currentBranch(), QStringLiteral("main"));
 }
 
 TEST(GitWorkspaceBranchesTest, OptionLikeNamesAreRefusedWithoutGit)
 {
     const QString repo = missingRepository();
-    struct Row { const char *name; std::function<void()> call; QString message; };
+    struct Row
+    {
+        const char *name;
+        std::function<void()> call;
+        QString message;
+    };
     const Row rows[] = {
-        {"create", [&] { GitWorkspaceService::createAndSwitchBranch(QStringLiteral("-D"), QStringLiteral("main"), repo); },
+        {"create",
+         [&] { GitWorkspaceService::createAndSwitchBranch(QStringLiteral("-D"), QStringLiteral("main"), repo); },
          QStringLiteral("分支名称不能以“-”开头：-D")},
-        {"create start point", [&] { GitWorkspaceService::createAndSwitchBranch(QStringLiteral("x"), QStringLiteral("--orphan"), repo); },
+        {"create start point",
+         [&] { GitWorkspaceService::createAndSwitchBranch(QStringLiteral("x"), QStringLiteral("--orphan"), repo); },
          QStringLiteral("起点不能以“-”开头：--orphan")},
-        {"switch", [&] { GitWorkspaceService::switchBranch(QStringLiteral("--detach"), BranchSwitchMode::stashAndSwitch, repo); },
+        {"switch",
+         [&] { GitWorkspaceService::switchBranch(QStringLiteral("--detach"), BranchSwitchMode::stashAndSwitch, repo); },
          QStringLiteral("分支名称不能以“-”开头：--detach")},
-        {"remote checkout local", [&] { GitWorkspaceService::checkoutRemoteBranch(QStringLiteral("origin/x"), QStringLiteral("-f"), BranchSwitchMode::direct, repo); },
+        {"remote checkout local",
+         [&] {
+             GitWorkspaceService::checkoutRemoteBranch(QStringLiteral("origin/x"), QStringLiteral("-f"),
+                                                       BranchSwitchMode::direct, repo);
+         },
          QStringLiteral("本地分支名称不能以“-”开头：-f")},
-        {"remote checkout remote", [&] { GitWorkspaceService::checkoutRemoteBranch(QStringLiteral("--orphan"), QStringLiteral("x"), BranchSwitchMode::direct, repo); },
+        {"remote checkout remote",
+         [&] {
+             GitWorkspaceService::checkoutRemoteBranch(QStringLiteral("--orphan"), QStringLiteral("x"),
+                                                       BranchSwitchMode::direct, repo);
+         },
          QStringLiteral("远程分支不能以“-”开头：--orphan")},
         {"rename new", [&] { GitWorkspaceService::renameBranch(QStringLiteral("a"), QStringLiteral("-M"), repo); },
          QStringLiteral("新分支名称不能以“-”开头：-M")},
@@ -212,13 +258,21 @@ TEST(GitWorkspaceBranchesTest, OptionLikeNamesAreRefusedWithoutGit)
          QStringLiteral("分支名称不能以“-”开头：-f")},
         {"delete", [&] { GitWorkspaceService::deleteBranch(QStringLiteral("-D"), false, repo); },
          QStringLiteral("分支名称不能以“-”开头：-D")},
-        {"upstream", [&] { GitWorkspaceService::setUpstream(QStringLiteral("main"), QStringLiteral("--unset-upstream"), repo); },
+        {"upstream",
+         [&] { GitWorkspaceService::setUpstream(QStringLiteral("main"), QStringLiteral("--unset-upstream"), repo); },
          QStringLiteral("上游分支不能以“-”开头：--unset-upstream")},
-        {"merge", [&] { GitWorkspaceService::merge(QStringLiteral("--abort"), repo); }, QStringLiteral("分支名称不能以“-”开头：--abort")},
-        {"rebase", [&] { GitWorkspaceService::rebase(QStringLiteral("--exec=sh"), repo); }, QStringLiteral("分支名称不能以“-”开头：--exec=sh")},
-        {"history", [&] { GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::rebase, QStringLiteral(" --exec=sh"), repo); },
+        {"merge", [&] { GitWorkspaceService::merge(QStringLiteral("--abort"), repo); },
+         QStringLiteral("分支名称不能以“-”开头：--abort")},
+        {"rebase", [&] { GitWorkspaceService::rebase(QStringLiteral("--exec=sh"), repo); },
+         QStringLiteral("分支名称不能以“-”开头：--exec=sh")},
+        {"history",
+         [&] {
+             GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::rebase, QStringLiteral(" --exec=sh"),
+                                                        repo);
+         },
          QStringLiteral("提交不能以“-”开头：--exec=sh")},
-        {"empty create", [&] { GitWorkspaceService::createAndSwitchBranch(QStringLiteral(" \n"), QStringLiteral("main"), repo); },
+        {"empty create",
+         [&] { GitWorkspaceService::createAndSwitchBranch(QStringLiteral(" \n"), QStringLiteral("main"), repo); },
          QStringLiteral("分支名称不能为空")},
     };
     for (const Row &row : rows) {
@@ -230,16 +284,21 @@ TEST(GitWorkspaceBranchesTest, OptionLikeNamesAreRefusedWithoutGit)
 TEST(GitWorkspaceBranchesTest, PreflightListsDirtyPathsOnceAndSorted)
 {
     TestRepo repo;
-    repo.commitFile(QStringLiteral("b.txt"), "1\n", QStringLiteral("one")).commitFile(QStringLiteral("a.txt"), "1\n", QStringLiteral("two"));
+    repo.commitFile(QStringLiteral("b.txt"), "1\n", QStringLiteral("one"))
+        .commitFile(QStringLiteral("a.txt"), "1\n", QStringLiteral("two"));
     const auto clean = GitWorkspaceService::branchSwitchPreflight(QStringLiteral("other"), std::nullopt, repo.path());
     EXPECT_TRUE(clean.dirtyPaths.isEmpty());
     EXPECT_EQ(clean.targetBranch, QStringLiteral("other"));
     EXPECT_FALSE(clean.occupiedWorktreePath.has_value());
 
-    repo.write(QStringLiteral("b.txt"), "staged\n").add(QStringLiteral("b.txt")).write(QStringLiteral("b.txt"), "again\n");
+    repo.write(QStringLiteral("b.txt"), "staged\n")
+        .add(QStringLiteral("b.txt"))
+        .write(QStringLiteral("b.txt"), "again\n");
     repo.write(QStringLiteral("a.txt"), "2\n").write(QStringLiteral("z/new.txt"), "u\n");
-    const auto dirty = GitWorkspaceService::branchSwitchPreflight(QStringLiteral("feature"), QStringLiteral("origin/feature"), repo.path());
-    EXPECT_EQ(dirty.dirtyPaths, (QList<QString>{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("z/new.txt")}));
+    const auto dirty = GitWorkspaceService::branchSwitchPreflight(QStringLiteral("feature"),
+                                                                  QStringLiteral("origin/feature"), repo.path());
+    EXPECT_EQ(dirty.dirtyPaths,
+              (QList<QString>{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("z/new.txt")}));
     EXPECT_EQ(dirty.sourceRemoteBranch, QStringLiteral("origin/feature"));
 }
 
@@ -249,7 +308,8 @@ TEST(GitWorkspaceBranchesTest, PreflightFindsBranchUsedByAnotherWorktree)
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one")).branch(QStringLiteral("busy"));
     QTemporaryDir parent;
     const QString worktree = QDir(parent.path()).filePath(QStringLiteral("busy-copy"));
-    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), worktree, QStringLiteral("busy")});
+    repo.git(
+        {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), worktree, QStringLiteral("busy")});
 
     const auto busy = GitWorkspaceService::branchSwitchPreflight(QStringLiteral("busy"), std::nullopt, repo.path());
     ASSERT_TRUE(busy.occupiedWorktreePath.has_value());
@@ -261,6 +321,7 @@ TEST(GitWorkspaceBranchesTest, PreflightFindsBranchUsedByAnotherWorktree)
     ASSERT_TRUE(QFile::link(repo.path(), linked));
     for (const QString &path : {linked, repo.path() + QLatin1Char('/')}) {
         SCOPED_TRACE(str(path));
-        EXPECT_FALSE(GitWorkspaceService::branchSwitchPreflight(QStringLiteral("main"), std::nullopt, path).occupiedWorktreePath);
+        EXPECT_FALSE(GitWorkspaceService::branchSwitchPreflight(QStringLiteral("main"), std::nullopt, path)
+                         .occupiedWorktreePath);
     }
 }

@@ -56,9 +56,13 @@ QString refusalOf(Attempt attempt, const QString &path, const TestRepo &repo)
     return refusal([&] {
         switch (attempt) {
         case Attempt::read: GitWorkspaceService::conflictContent(path, repo.path()); break;
-        case Attempt::writeText: GitWorkspaceService::resolveConflict(path, QStringLiteral("#!/bin/sh\necho written\n"), repo.path()); break;
+        case Attempt::writeText:
+            GitWorkspaceService::resolveConflict(path, QStringLiteral("#!/bin/sh\necho written\n"), repo.path());
+            break;
         case Attempt::remove: GitWorkspaceService::resolveConflict(path, std::nullopt, repo.path()); break;
-        case Attempt::takeIncoming: GitWorkspaceService::acceptConflictSide(path, GitWorkspaceService::ConflictSide::incoming, repo.path()); break;
+        case Attempt::takeIncoming:
+            GitWorkspaceService::acceptConflictSide(path, GitWorkspaceService::ConflictSide::incoming, repo.path());
+            break;
         }
     });
 }
@@ -72,16 +76,30 @@ QString unmerged(const TestRepo &repo)
 
 TEST(GitWorkspaceConflictsTest, OperationControlArguments)
 {
-    struct Row { GitOperationKind kind; QStringList proceed; QStringList skip; QStringList abort; };
+    struct Row
+    {
+        GitOperationKind kind;
+        QStringList proceed;
+        QStringList skip;
+        QStringList abort;
+    };
     const Row rows[] = {
-        {GitOperationKind::merge, {QStringLiteral("commit"), QStringLiteral("--no-edit")}, {},
+        {GitOperationKind::merge,
+         {QStringLiteral("commit"), QStringLiteral("--no-edit")},
+         {},
          {QStringLiteral("merge"), QStringLiteral("--abort")}},
-        {GitOperationKind::rebase, {QStringLiteral("rebase"), QStringLiteral("--continue")},
-         {QStringLiteral("rebase"), QStringLiteral("--skip")}, {QStringLiteral("rebase"), QStringLiteral("--abort")}},
-        {GitOperationKind::cherryPick, {QStringLiteral("cherry-pick"), QStringLiteral("--continue")},
-         {QStringLiteral("cherry-pick"), QStringLiteral("--skip")}, {QStringLiteral("cherry-pick"), QStringLiteral("--abort")}},
-        {GitOperationKind::revert, {QStringLiteral("revert"), QStringLiteral("--continue")},
-         {QStringLiteral("revert"), QStringLiteral("--skip")}, {QStringLiteral("revert"), QStringLiteral("--abort")}},
+        {GitOperationKind::rebase,
+         {QStringLiteral("rebase"), QStringLiteral("--continue")},
+         {QStringLiteral("rebase"), QStringLiteral("--skip")},
+         {QStringLiteral("rebase"), QStringLiteral("--abort")}},
+        {GitOperationKind::cherryPick,
+         {QStringLiteral("cherry-pick"), QStringLiteral("--continue")},
+         {QStringLiteral("cherry-pick"), QStringLiteral("--skip")},
+         {QStringLiteral("cherry-pick"), QStringLiteral("--abort")}},
+        {GitOperationKind::revert,
+         {QStringLiteral("revert"), QStringLiteral("--continue")},
+         {QStringLiteral("revert"), QStringLiteral("--skip")},
+         {QStringLiteral("revert"), QStringLiteral("--abort")}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(rawValue(row.kind).toStdString());
@@ -112,7 +130,10 @@ TEST(GitWorkspaceConflictsTest, ContinueMergeAfterResolvingWithText)
     EXPECT_EQ(readBytes(repo.filePath(QStringLiteral("c.txt"))), QByteArray("both\r\nkept\r\n"));
     EXPECT_TRUE(unmerged(repo).isEmpty());
     GitWorkspaceService::continueOperation(GitOperationKind::merge, repo.path());
-    EXPECT_EQ(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%P")}).split(QLatin1Char(' ')).size(), 2);
+    EXPECT_EQ(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%P")})
+                  .split(QLatin1Char(' '))
+                  .size(),
+              2);
     EXPECT_FALSE(QFile::exists(repo.filePath(QStringLiteral(".git/MERGE_HEAD"))));
 }
 
@@ -125,12 +146,14 @@ TEST(GitWorkspaceConflictsTest, AbortAndSkipCherryPick)
     repo.checkout(QStringLiteral("main")).commitFile(QStringLiteral("c"), "main\n", QStringLiteral("main"));
     const QString before = repo.head();
 
-    EXPECT_THROW(GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::cherryPick, pick, repo.path()), GitError);
+    EXPECT_THROW(GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::cherryPick, pick, repo.path()),
+                 GitError);
     GitWorkspaceService::abortOperation(GitOperationKind::cherryPick, repo.path());
     EXPECT_EQ(repo.head(), before);
     EXPECT_FALSE(QFile::exists(repo.filePath(QStringLiteral(".git/CHERRY_PICK_HEAD"))));
 
-    EXPECT_THROW(GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::cherryPick, pick, repo.path()), GitError);
+    EXPECT_THROW(GitWorkspaceService::applyHistoryOperation(GitHistoryOperation::cherryPick, pick, repo.path()),
+                 GitError);
     GitWorkspaceService::skipOperation(GitOperationKind::cherryPick, repo.path());
     EXPECT_EQ(repo.head(), before);
     EXPECT_FALSE(QFile::exists(repo.filePath(QStringLiteral(".git/CHERRY_PICK_HEAD"))));
@@ -145,17 +168,20 @@ TEST(GitWorkspaceConflictsTest, TakingASideIsByteExactAndKeepsTheMode)
 
     const GitConflictContent content = GitWorkspaceService::conflictContent(QStringLiteral("tool.sh"), repo.path());
     EXPECT_TRUE(content.incomingExists);
-    EXPECT_TRUE(content.incoming.isEmpty());  // not text: not offered for editing
+    EXPECT_TRUE(content.incoming.isEmpty()); // not text: not offered for editing
 
-    GitWorkspaceService::acceptConflictSide(QStringLiteral("tool.sh"), GitWorkspaceService::ConflictSide::incoming, repo.path());
+    GitWorkspaceService::acceptConflictSide(QStringLiteral("tool.sh"), GitWorkspaceService::ConflictSide::incoming,
+                                            repo.path());
     EXPECT_EQ(readBytes(repo.filePath(QStringLiteral("tool.sh"))), theirs);
     EXPECT_TRUE(isExecutable(repo.filePath(QStringLiteral("tool.sh"))));
     EXPECT_TRUE(unmerged(repo).isEmpty());
-    EXPECT_EQ(repo.git({QStringLiteral("ls-files"), QStringLiteral("-s"), QStringLiteral("tool.sh")}).left(6), QStringLiteral("100755"));
+    EXPECT_EQ(repo.git({QStringLiteral("ls-files"), QStringLiteral("-s"), QStringLiteral("tool.sh")}).left(6),
+              QStringLiteral("100755"));
 
     TestRepo other;
     makeConflict(other, QStringLiteral("f.txt"), "ours\r\n", "theirs\n");
-    GitWorkspaceService::acceptConflictSide(QStringLiteral("f.txt"), GitWorkspaceService::ConflictSide::current, other.path());
+    GitWorkspaceService::acceptConflictSide(QStringLiteral("f.txt"), GitWorkspaceService::ConflictSide::current,
+                                            other.path());
     EXPECT_EQ(readBytes(other.filePath(QStringLiteral("f.txt"))), QByteArray("ours\r\n"));
     EXPECT_TRUE(unmerged(other).isEmpty());
 }
@@ -164,7 +190,8 @@ TEST(GitWorkspaceConflictsTest, ConflictContentSaysWhichPartsAreText)
 {
     const QByteArray latin1("caf\xe9\n");
     const QByteArray binary("PNG\0\x01\x02", 6);
-    const struct {
+    const struct
+    {
         const char *name;
         QByteArray ours, theirs;
         bool currentIsText, incomingIsText, resultIsText;
@@ -212,7 +239,8 @@ TEST(GitWorkspaceConflictsTest, SideThatDeletedTheFileResolvesByDeleting)
     EXPECT_TRUE(content.current.isEmpty());
     EXPECT_TRUE(content.incomingExists);
 
-    GitWorkspaceService::acceptConflictSide(QStringLiteral("gone.txt"), GitWorkspaceService::ConflictSide::current, repo.path());
+    GitWorkspaceService::acceptConflictSide(QStringLiteral("gone.txt"), GitWorkspaceService::ConflictSide::current,
+                                            repo.path());
     EXPECT_FALSE(QFile::exists(repo.filePath(QStringLiteral("gone.txt"))));
     EXPECT_TRUE(unmerged(repo).isEmpty());
 
@@ -234,18 +262,24 @@ TEST(GitWorkspaceConflictsTest, ConflictPathsStayInsideTheRepository)
     const QString outsideText = QStringLiteral("冲突文件路径不在当前仓库内");
     for (const char *path : {"../x", "sub/../../x", ".", "", ".git/config", "escape/x"}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(refusal([&] { GitWorkspaceService::validatedConflictPath(QString::fromUtf8(path), repo.path()); }), outsideText);
+        EXPECT_EQ(refusal([&] { GitWorkspaceService::validatedConflictPath(QString::fromUtf8(path), repo.path()); }),
+                  outsideText);
     }
-    EXPECT_EQ(GitWorkspaceService::validatedConflictPath(QStringLiteral("sub/../x"), repo.path()), repo.filePath(QStringLiteral("x")));
+    EXPECT_EQ(GitWorkspaceService::validatedConflictPath(QStringLiteral("sub/../x"), repo.path()),
+              repo.filePath(QStringLiteral("x")));
 
     // A repository reached through a link is the same repository.
     QTemporaryDir links;
     const QString linked = QDir(links.path()).filePath(QStringLiteral("repo"));
     QFile::link(repo.path(), linked);
-    EXPECT_EQ(GitWorkspaceService::validatedConflictPath(QStringLiteral("sub/y"), linked), repo.filePath(QStringLiteral("sub/y")));
+    EXPECT_EQ(GitWorkspaceService::validatedConflictPath(QStringLiteral("sub/y"), linked),
+              repo.filePath(QStringLiteral("sub/y")));
 
     // Nothing is written through the link to the outside.
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::resolveConflict(QStringLiteral("escape/x"), QStringLiteral("pwned"), repo.path()); }),
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::resolveConflict(QStringLiteral("escape/x"), QStringLiteral("pwned"),
+                                                       repo.path());
+              }),
               outsideText);
     EXPECT_FALSE(QFile::exists(QDir(outside.path()).filePath(QStringLiteral("x"))));
 }
@@ -257,7 +291,8 @@ TEST(GitWorkspaceConflictsTest, FoldersAreNeverRemoved)
     makeConflict(repo, QStringLiteral("dir"), QByteArray(), "theirs edit\n");
     repo.remove(QStringLiteral("dir"));
     repo.write(QStringLiteral("dir/keep.txt"), "keep\n");
-    const QString message = refusal([&] { GitWorkspaceService::resolveConflict(QStringLiteral("dir"), std::nullopt, repo.path()); });
+    const QString message =
+        refusal([&] { GitWorkspaceService::resolveConflict(QStringLiteral("dir"), std::nullopt, repo.path()); });
     EXPECT_EQ(message, QStringLiteral("冲突路径是文件夹，不会删除：dir"));
     EXPECT_TRUE(QFile::exists(repo.filePath(QStringLiteral("dir/keep.txt"))));
 }
@@ -277,8 +312,12 @@ TEST(GitWorkspaceConflictsTest, GlobLikeNamesAreTakenLiterally)
 
         const QString star = QStringLiteral("*");
         switch (step) {
-        case Step::takeCurrent: GitWorkspaceService::acceptConflictSide(star, GitWorkspaceService::ConflictSide::current, repo.path()); break;
-        case Step::takeIncoming: GitWorkspaceService::acceptConflictSide(star, GitWorkspaceService::ConflictSide::incoming, repo.path()); break;
+        case Step::takeCurrent:
+            GitWorkspaceService::acceptConflictSide(star, GitWorkspaceService::ConflictSide::current, repo.path());
+            break;
+        case Step::takeIncoming:
+            GitWorkspaceService::acceptConflictSide(star, GitWorkspaceService::ConflictSide::incoming, repo.path());
+            break;
         case Step::deleteFile: GitWorkspaceService::resolveConflict(star, std::nullopt, repo.path()); break;
         case Step::writeText: GitWorkspaceService::resolveConflict(star, QStringLiteral("done\n"), repo.path()); break;
         }
@@ -298,14 +337,18 @@ TEST(GitWorkspaceConflictsTest, NestedGitFoldersAreNeverReadOrWritten)
     makeConflict(repo, QStringLiteral("c.txt"), "ours\n", "theirs\n");
     QDir().mkpath(repo.filePath(QStringLiteral("nested")));
     repo.write(QStringLiteral("nested/x"), "x\n");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repo.filePath(QStringLiteral("nested"))}), 0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("git"),
+                          {QStringLiteral("init"), QStringLiteral("-q"), repo.filePath(QStringLiteral("nested"))}),
+        0);
     const QString config = repo.filePath(QStringLiteral("nested/.git/config"));
     const QByteArray configBytes = readBytes(config);
     const QString hook = repo.filePath(QStringLiteral("nested/.git/hooks/post-checkout"));
 
     const QString outsideText = QStringLiteral("冲突文件路径不在当前仓库内");
-    for (const char *path : {"nested/.git/config", "nested/.GIT/config", "nested/.Git/hooks/post-checkout",
-                             "nested/.git/hooks/post-checkout", ".git/hooks/post-checkout", "nested/sub/../.git/config"}) {
+    for (const char *path :
+         {"nested/.git/config", "nested/.GIT/config", "nested/.Git/hooks/post-checkout",
+          "nested/.git/hooks/post-checkout", ".git/hooks/post-checkout", "nested/sub/../.git/config"}) {
         for (const Attempt attempt : allAttempts) {
             SCOPED_TRACE(std::string(path) + " attempt " + std::to_string(int(attempt)));
             EXPECT_EQ(refusalOf(attempt, QString::fromUtf8(path), repo), outsideText);
@@ -328,7 +371,8 @@ TEST(GitWorkspaceConflictsTest, OnlyPathsInConflictAreReadOrResolved)
     for (const char *path : {"-D", "edited.txt", "new.txt"}) {
         for (const Attempt attempt : allAttempts) {
             SCOPED_TRACE(std::string(path) + " attempt " + std::to_string(int(attempt)));
-            EXPECT_EQ(refusalOf(attempt, QString::fromUtf8(path), repo), QStringLiteral("文件没有未解决的冲突：") + QString::fromUtf8(path));
+            EXPECT_EQ(refusalOf(attempt, QString::fromUtf8(path), repo),
+                      QStringLiteral("文件没有未解决的冲突：") + QString::fromUtf8(path));
         }
     }
     EXPECT_FALSE(QFile::exists(repo.filePath(QStringLiteral("-D"))));
@@ -339,7 +383,9 @@ TEST(GitWorkspaceConflictsTest, OnlyPathsInConflictAreReadOrResolved)
 
     // Resolved a moment ago: no longer a conflict either.
     GitWorkspaceService::resolveConflict(QStringLiteral("c.txt"), QStringLiteral("done\n"), repo.path());
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::resolveConflict(QStringLiteral("c.txt"), QStringLiteral("again\n"), repo.path()); }),
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::resolveConflict(QStringLiteral("c.txt"), QStringLiteral("again\n"), repo.path());
+              }),
               QStringLiteral("文件没有未解决的冲突：c.txt"));
     EXPECT_EQ(readBytes(repo.filePath(QStringLiteral("c.txt"))), QByteArray("done\n"));
 }
@@ -350,17 +396,26 @@ TEST(GitWorkspaceConflictsTest, TextResolutionOfABinaryFileIsRefused)
 {
     const QByteArray binary("\x89PNG\r\n\x1a\n\x00\x01", 10);
     const QByteArray latin1("caf\xe9\n");
-    struct Row { const char *name; QByteArray ours; QByteArray theirs; };
+    struct Row
+    {
+        const char *name;
+        QByteArray ours;
+        QByteArray theirs;
+    };
     for (const Row &row : {Row{"binary incoming", "ours\n", binary}, Row{"latin-1 current", latin1, "theirs\n"}}) {
         SCOPED_TRACE(row.name);
         TestRepo repo;
         makeConflict(repo, QStringLiteral("f.dat"), row.ours, row.theirs);
         const QByteArray before = readBytes(repo.filePath(QStringLiteral("f.dat")));
-        EXPECT_EQ(refusal([&] { GitWorkspaceService::resolveConflict(QStringLiteral("f.dat"), QStringLiteral("text\n"), repo.path()); }),
+        EXPECT_EQ(refusal([&] {
+                      GitWorkspaceService::resolveConflict(QStringLiteral("f.dat"), QStringLiteral("text\n"),
+                                                           repo.path());
+                  }),
                   QStringLiteral("二进制或非 UTF-8 文件不能按文本编辑，请采用当前或传入一侧的版本"));
         EXPECT_EQ(readBytes(repo.filePath(QStringLiteral("f.dat"))), before);
         EXPECT_EQ(unmerged(repo), QStringLiteral("f.dat\n"));
-        GitWorkspaceService::acceptConflictSide(QStringLiteral("f.dat"), GitWorkspaceService::ConflictSide::incoming, repo.path());
+        GitWorkspaceService::acceptConflictSide(QStringLiteral("f.dat"), GitWorkspaceService::ConflictSide::incoming,
+                                                repo.path());
         EXPECT_EQ(readBytes(repo.filePath(QStringLiteral("f.dat"))), row.theirs);
     }
 }

@@ -34,14 +34,22 @@ TEST(GitWorkspaceDiffsTest, DiffOfEachKindOfChange)
     repo.write(QStringLiteral("a.txt"), "two\n").add(QStringLiteral("a.txt"));
     repo.write(QStringLiteral("a.txt"), "three\n").write(QStringLiteral("new file.txt"), "fresh\n");
 
-    struct Row { const char *name; WorkingTreeChange change; QStringList expected; };
+    struct Row
+    {
+        const char *name;
+        WorkingTreeChange change;
+        QStringList expected;
+    };
     const Row rows[] = {
-        {"staged", makeChange(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::staged),
+        {"staged",
+         makeChange(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::staged),
          {QStringLiteral("-one"), QStringLiteral("+two")}},
-        {"unstaged", makeChange(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
+        {"unstaged",
+         makeChange(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
          {QStringLiteral("-two"), QStringLiteral("+three")}},
         // git exits with 1 for a file compared with /dev/null; that is the normal result.
-        {"untracked", makeChange(QStringLiteral("new file.txt"), FileStatus::untracked, WorkingTreeArea::unstaged),
+        {"untracked",
+         makeChange(QStringLiteral("new file.txt"), FileStatus::untracked, WorkingTreeArea::unstaged),
          {QStringLiteral("+fresh")}},
     };
     for (const Row &row : rows) {
@@ -67,7 +75,8 @@ TEST(GitWorkspaceDiffsTest, StashFileDiffIncludingUntrackedFilesThroughTheThirdP
     QStringList listed;
     for (const GitStashFile &file : files)
         listed << rawValue(file.status) + QLatin1Char(' ') + file.path + QLatin1Char(' ')
-                      + QString::number(file.additions.value_or(-1)) + QLatin1Char('/') + QString::number(file.deletions.value_or(-1));
+                + QString::number(file.additions.value_or(-1)) + QLatin1Char('/')
+                + QString::number(file.deletions.value_or(-1));
     EXPECT_EQ(listed, (QStringList{QStringLiteral("modified a.txt 1/1"), QStringLiteral("added loose.txt 1/0")}));
 
     GitStashFile tracked;
@@ -87,7 +96,8 @@ TEST(GitWorkspaceDiffsTest, StashFileDiffIncludingUntrackedFilesThroughTheThirdP
     repo.remove(QStringLiteral("loose.txt"));
     repo.write(QStringLiteral("a.txt"), "three\n");
     GitWorkspaceService::stashPush(QString(), GitStashContentScope::trackedOnly, false, repo.path());
-    EXPECT_TRUE(GitWorkspaceService::stashFileDiff(QStringLiteral("stash@{0}"), untracked, repo.path()).lines.isEmpty());
+    EXPECT_TRUE(
+        GitWorkspaceService::stashFileDiff(QStringLiteral("stash@{0}"), untracked, repo.path()).lines.isEmpty());
 }
 
 TEST(GitWorkspaceDiffsTest, StashFileDiffOfARenamePassesBothPaths)
@@ -108,7 +118,9 @@ TEST(GitWorkspaceDiffsTest, StashFileDiffOfARenamePassesBothPaths)
         mentionsRename = mentionsRename || line.content.startsWith(QStringLiteral("rename from old.txt"));
     EXPECT_TRUE(mentionsRename);
 
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::stashFileDiff(QStringLiteral("--output=/tmp/x"), renamed, missingRepository()); }),
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::stashFileDiff(QStringLiteral("--output=/tmp/x"), renamed, missingRepository());
+              }),
               QStringLiteral("贮藏引用不能以“-”开头：--output=/tmp/x"));
 }
 
@@ -116,14 +128,18 @@ TEST(GitWorkspaceDiffsTest, StashFileDiffOfARenamePassesBothPaths)
 TEST(GitWorkspaceDiffsTest, GlobLikeNamesShowOnlyTheirOwnDiff)
 {
     TestRepo repo;
-    repo.write(QStringLiteral("*.txt"), "star\n").write(QStringLiteral("a.txt"), "a\n").commitAll(QStringLiteral("base"));
+    repo.write(QStringLiteral("*.txt"), "star\n")
+        .write(QStringLiteral("a.txt"), "a\n")
+        .commitAll(QStringLiteral("base"));
     repo.write(QStringLiteral("*.txt"), "star 2\n").write(QStringLiteral("a.txt"), "a 2\n");
 
-    const FileDiff unstaged = GitWorkspaceService::fileDiff(makeChange(QStringLiteral("*.txt"), FileStatus::modified, WorkingTreeArea::unstaged), repo.path());
+    const FileDiff unstaged = GitWorkspaceService::fileDiff(
+        makeChange(QStringLiteral("*.txt"), FileStatus::modified, WorkingTreeArea::unstaged), repo.path());
     EXPECT_EQ(contentLines(unstaged), (QStringList{QStringLiteral("-star"), QStringLiteral("+star 2")}));
 
     repo.git({QStringLiteral("add"), QStringLiteral("-A")});
-    const FileDiff staged = GitWorkspaceService::fileDiff(makeChange(QStringLiteral("*.txt"), FileStatus::modified, WorkingTreeArea::staged), repo.path());
+    const FileDiff staged = GitWorkspaceService::fileDiff(
+        makeChange(QStringLiteral("*.txt"), FileStatus::modified, WorkingTreeArea::staged), repo.path());
     EXPECT_EQ(contentLines(staged), (QStringList{QStringLiteral("-star"), QStringLiteral("+star 2")}));
 
     repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q")});
@@ -139,8 +155,10 @@ TEST(GitWorkspaceDiffsTest, GlobLikeNamesShowOnlyTheirOwnDiff)
 TEST(GitWorkspaceDiffsTest, LargeDiffsStopAtTheLimit)
 {
     const qint64 bytes = GitWorkspaceService::diffByteLimit;
-    const QByteArray bigLines = QByteArray("a line of a generated file\n").repeated(bytes / 27 + 10);   // past the byte limit
-    const QByteArray manyLines = QByteArray("x\n").repeated(GitWorkspaceService::diffLineLimit + 10);  // past the line limit
+    const QByteArray bigLines =
+        QByteArray("a line of a generated file\n").repeated(bytes / 27 + 10); // past the byte limit
+    const QByteArray manyLines =
+        QByteArray("x\n").repeated(GitWorkspaceService::diffLineLimit + 10); // past the line limit
     const QByteArray fewLines = QByteArray("x\n").repeated(GitWorkspaceService::diffLineLimit - 100);
 
     TestRepo repo;
@@ -150,10 +168,17 @@ TEST(GitWorkspaceDiffsTest, LargeDiffsStopAtTheLimit)
     repo.write(QStringLiteral("tracked.log"), manyLines);
     repo.write(QStringLiteral("small.log"), fewLines);
 
-    struct Row { const char *name; WorkingTreeChange change; std::optional<qint64> omitted; };
+    struct Row
+    {
+        const char *name;
+        WorkingTreeChange change;
+        std::optional<qint64> omitted;
+    };
     const Row rows[] = {
-        {"untracked past the bytes", makeChange(QStringLiteral("big-untracked.log"), FileStatus::untracked), bigLines.size()},
-        {"staged past the bytes", makeChange(QStringLiteral("staged.log"), FileStatus::added, WorkingTreeArea::staged), bigLines.size()},
+        {"untracked past the bytes", makeChange(QStringLiteral("big-untracked.log"), FileStatus::untracked),
+         bigLines.size()},
+        {"staged past the bytes", makeChange(QStringLiteral("staged.log"), FileStatus::added, WorkingTreeArea::staged),
+         bigLines.size()},
         {"modified past the lines", makeChange(QStringLiteral("tracked.log")), manyLines.size()},
         {"untracked under both", makeChange(QStringLiteral("small.log"), FileStatus::untracked), std::nullopt},
     };

@@ -16,7 +16,7 @@ QByteArray bytes(const char *text, size_t size)
 
 struct Side
 {
-    std::optional<FileStatus> status;   // none: no change on this side
+    std::optional<FileStatus> status; // none: no change on this side
     std::optional<qint64> additions;
     std::optional<qint64> deletions;
 };
@@ -94,7 +94,7 @@ TEST(GitWorkspaceParsersTest, NumstatCountsAndOddRecords)
                                                  "x\t+5\tsigned\0"
                                                  "7\t0\ta.txt\0"
                                                  "2\t2\tcaf\xe9.txt\0"));
-    EXPECT_EQ(counts.value(QStringLiteral("a.txt")), (LineCounts{7, 0}));   // later record wins
+    EXPECT_EQ(counts.value(QStringLiteral("a.txt")), (LineCounts{7, 0})); // later record wins
     EXPECT_EQ(counts.value(QStringLiteral("bin.png")), (LineCounts{}));
     EXPECT_EQ(counts.value(QStringLiteral("tab\there")), (LineCounts{1, 2}));
     EXPECT_EQ(counts.value(QStringLiteral("signed")), (LineCounts{std::nullopt, 5}));
@@ -122,13 +122,16 @@ TEST(GitWorkspaceParsersTest, UndecodablePathSpoilsOnlyItsRecord)
 
 TEST(GitWorkspaceParsersTest, FileBrowserOrder)
 {
-    const auto result = parseStatusEntries(RAW("?? file10\0?? c.txt\0?? file2\0?? B.txt\0?? a.txt\0?? dir/file1\0?? A.txt\0"), {}, {});
+    const auto result =
+        parseStatusEntries(RAW("?? file10\0?? c.txt\0?? file2\0?? B.txt\0?? a.txt\0?? dir/file1\0?? A.txt\0"), {}, {});
     QStringList paths;
     for (const auto &change : result.unstaged)
         paths << change.path;
     // Case-insensitive: "A.txt" and "a.txt" compare equal and keep git's order.
-    EXPECT_EQ(paths, (QStringList{QStringLiteral("a.txt"), QStringLiteral("A.txt"), QStringLiteral("B.txt"), QStringLiteral("c.txt"),
-                                  QStringLiteral("dir/file1"), QStringLiteral("file2"), QStringLiteral("file10")}));
+    EXPECT_EQ(
+        paths,
+        (QStringList{QStringLiteral("a.txt"), QStringLiteral("A.txt"), QStringLiteral("B.txt"), QStringLiteral("c.txt"),
+                     QStringLiteral("dir/file1"), QStringLiteral("file2"), QStringLiteral("file10")}));
 }
 
 TEST(GitWorkspaceParsersTest, BranchRecords)
@@ -146,14 +149,18 @@ TEST(GitWorkspaceParsersTest, BranchRecords)
         bool hasDate;
     };
     const std::vector<Row> rows{
-        {"current with upstream", RAW("main\0abc1234\0fix it\0001700000000\0origin/main"), true, true, true, QStringLiteral("fix it"),
-         QStringLiteral("origin/main"), true},
-        {"no upstream", RAW("dev\0abc1234\0s\0001700000000\0"), true, true, false, QStringLiteral("s"), std::nullopt, true},
-        {"remote never current", RAW("main\0abc1234\0s\0001700000000\0"), false, true, false, QStringLiteral("s"), std::nullopt, true},
+        {"current with upstream", RAW("main\0abc1234\0fix it\0001700000000\0origin/main"), true, true, true,
+         QStringLiteral("fix it"), QStringLiteral("origin/main"), true},
+        {"no upstream", RAW("dev\0abc1234\0s\0001700000000\0"), true, true, false, QStringLiteral("s"), std::nullopt,
+         true},
+        {"remote never current", RAW("main\0abc1234\0s\0001700000000\0"), false, true, false, QStringLiteral("s"),
+         std::nullopt, true},
         {"four fields", RAW("dev\0abc1234\0s\0001700000000"), true, false, false, {}, {}, false},
         {"unreadable date", RAW("dev\0abc\0s\0soon\0"), true, true, false, QStringLiteral("s"), std::nullopt, false},
-        {"extra fields ignored", RAW("dev\0abc\0s\0001\0up\0more"), true, true, false, QStringLiteral("s"), QStringLiteral("up"), true},
-        {"subject with odd bytes", RAW("dev\0abc\0caf\xe9\0001\0"), true, true, false, QStringLiteral("caf\uFFFD"), std::nullopt, true},
+        {"extra fields ignored", RAW("dev\0abc\0s\0001\0up\0more"), true, true, false, QStringLiteral("s"),
+         QStringLiteral("up"), true},
+        {"subject with odd bytes", RAW("dev\0abc\0caf\xe9\0001\0"), true, true, false, QStringLiteral("caf\uFFFD"),
+         std::nullopt, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -174,7 +181,8 @@ TEST(GitWorkspaceParsersTest, BranchRecords)
 TEST(GitWorkspaceParsersTest, BranchListSplitsOnlyAtLineFeeds)
 {
     // A subject may hold a form feed, a vertical tab, a carriage return or U+2028.
-    const QByteArray output = RAW("a\0h1\0one\x0c" "two\0001\0\n"
+    const QByteArray output = RAW("a\0h1\0one\x0c"
+                                  "two\0001\0\n"
                                   "b\0h2\0line\xe2\x80\xa8sep\0002\0\n"
                                   "c\0h3\0cr\rvt\x0b\0003\0\n");
     const QList<Branch> branches = parseBranchList(output, true, QStringLiteral("b"));
@@ -191,7 +199,8 @@ TEST(GitWorkspaceParsersTest, TagList)
     const QList<GitTagInfo> tags = parseTagList(RAW("v2\0abc\0001700000060\0Release\xe2\x80\xa8two\n"
                                                     "v1\0def\0\0\n"
                                                     "short\0x\0001\n"
-                                                    "v0\0fff\0001700000000\0form\x0c" "feed\n"));
+                                                    "v0\0fff\0001700000000\0form\x0c"
+                                                    "feed\n"));
     ASSERT_EQ(tags.size(), 3);
     EXPECT_EQ(tags[0].name, QStringLiteral("v2"));
     EXPECT_EQ(tags[0].subject, QStringLiteral("Release\u2028two"));
@@ -199,14 +208,25 @@ TEST(GitWorkspaceParsersTest, TagList)
     EXPECT_EQ(tags[1].name, QStringLiteral("v1"));
     EXPECT_EQ(tags[1].date, std::nullopt);
     EXPECT_EQ(tags[1].subject, QString());
-    EXPECT_EQ(tags[2].subject, QStringLiteral("form\x0c" "feed"));
+    EXPECT_EQ(tags[2].subject,
+              QStringLiteral("form\x0c"
+                             "feed"));
 }
 
 TEST(GitWorkspaceParsersTest, StashList)
 {
-    const QByteArray output = RAW("stash@{0}\x1f" "aaa\x1f" "p1 p2\x1f" "Ann\x1f" "1700000000\x1fWIP on main: 1234 msg\x1e\n"
-                                  "stash@{12}\x1f" "bbb\x1f" "p3\x1f" "Bob\x1fnever\x1fOn feature/x: caf\xe9\x1f" "extra\x1e\n"
-                                  "broken\x1f" "only\x1e\n");
+    const QByteArray output = RAW("stash@{0}\x1f"
+                                  "aaa\x1f"
+                                  "p1 p2\x1f"
+                                  "Ann\x1f"
+                                  "1700000000\x1fWIP on main: 1234 msg\x1e\n"
+                                  "stash@{12}\x1f"
+                                  "bbb\x1f"
+                                  "p3\x1f"
+                                  "Bob\x1fnever\x1fOn feature/x: caf\xe9\x1f"
+                                  "extra\x1e\n"
+                                  "broken\x1f"
+                                  "only\x1e\n");
     const QList<GitStashInfo> stashes = parseStashList(output);
     ASSERT_EQ(stashes.size(), 2);
     EXPECT_EQ(stashes[0].reference, QStringLiteral("stash@{0}"));
@@ -221,10 +241,18 @@ TEST(GitWorkspaceParsersTest, StashList)
     EXPECT_EQ(stashes[1].summary, QStringLiteral("On feature/x: caf\uFFFD"));
     EXPECT_EQ(stashes[1].originalBranch, QStringLiteral("feature/x"));
 
-    struct IndexRow { const char *reference; qint64 index; };
-    for (const IndexRow &row : {IndexRow{"stash@{}", 0}, IndexRow{"stash", 0}, IndexRow{"stash@{x}", 0}, IndexRow{"s{3}", 3}}) {
+    struct IndexRow
+    {
+        const char *reference;
+        qint64 index;
+    };
+    for (const IndexRow &row :
+         {IndexRow{"stash@{}", 0}, IndexRow{"stash", 0}, IndexRow{"stash@{x}", 0}, IndexRow{"s{3}", 3}}) {
         SCOPED_TRACE(row.reference);
-        const auto stash = parseStashRecord(QString::fromLatin1(row.reference) + QStringLiteral("\x1fh\x1f\x1f" "a\x1f" "1\x1fs"));
+        const auto stash = parseStashRecord(QString::fromLatin1(row.reference)
+                                            + QStringLiteral("\x1fh\x1f\x1f"
+                                                             "a\x1f"
+                                                             "1\x1fs"));
         ASSERT_TRUE(stash);
         EXPECT_EQ(stash->index, row.index);
     }
@@ -232,7 +260,11 @@ TEST(GitWorkspaceParsersTest, StashList)
 
 TEST(GitWorkspaceParsersTest, StashOriginalBranch)
 {
-    struct Row { const char *summary; std::optional<QString> branch; };
+    struct Row
+    {
+        const char *summary;
+        std::optional<QString> branch;
+    };
     const std::vector<Row> rows{
         {"WIP on main: abc message", QStringLiteral("main")},
         {"On feature/x: message", QStringLiteral("feature/x")},
@@ -252,7 +284,8 @@ TEST(GitWorkspaceParsersTest, WorktreeList)
 {
     const QByteArray output = RAW("worktree /repo\0HEAD 1111\0branch refs/heads/main\0\0"
                                   "worktree /wt/detached\0HEAD 2222\0detached\0\0"
-                                  "worktree /wt/locked\0HEAD 3333\0branch refs/heads/feature/x\0locked under review\0prunable gitdir file points to non-existent location\0\0"
+                                  "worktree /wt/locked\0HEAD 3333\0branch refs/heads/feature/x\0locked under "
+                                  "review\0prunable gitdir file points to non-existent location\0\0"
                                   "HEAD 4444\0\0"
                                   "worktree /bare.git\0bare\0\0");
     const QList<GitWorktreeInfo> worktrees = parseWorktreeList(output);
@@ -295,13 +328,20 @@ TEST(GitWorkspaceParsersTest, SubmodulePathsAndStatus)
         bool conflict;
     };
     const std::vector<Row> rows{
-        {" 1111 libs/a (heads/main)", QStringLiteral("libs/a"), QStringLiteral("a"), QStringLiteral("https://h/a.git"), true, false, false},
-        {"-2222 libs/a", QStringLiteral("libs/a"), QStringLiteral("a"), QStringLiteral("https://h/a.git"), false, false, false},
-        {"+3333 libs/a (v1.0-2-g3333)", QStringLiteral("libs/a"), QStringLiteral("a"), QStringLiteral("https://h/a.git"), true, true, false},
-        {"U4444 libs/a", QStringLiteral("libs/a"), QStringLiteral("a"), QStringLiteral("https://h/a.git"), true, false, true},
-        {" 5555 vendor/my lib (heads/main)", QStringLiteral("vendor/my lib"), QStringLiteral("my lib"), QStringLiteral("u"), true, false, false},
-        {"-6666 vendor/my lib", QStringLiteral("vendor/my lib"), QStringLiteral("my lib"), QStringLiteral("u"), false, false, false},
-        {" 7777 libs/a/nested/deep (heads/main)", QStringLiteral("libs/a/nested/deep"), QStringLiteral("deep"), QString(), true, false, false},
+        {" 1111 libs/a (heads/main)", QStringLiteral("libs/a"), QStringLiteral("a"), QStringLiteral("https://h/a.git"),
+         true, false, false},
+        {"-2222 libs/a", QStringLiteral("libs/a"), QStringLiteral("a"), QStringLiteral("https://h/a.git"), false, false,
+         false},
+        {"+3333 libs/a (v1.0-2-g3333)", QStringLiteral("libs/a"), QStringLiteral("a"),
+         QStringLiteral("https://h/a.git"), true, true, false},
+        {"U4444 libs/a", QStringLiteral("libs/a"), QStringLiteral("a"), QStringLiteral("https://h/a.git"), true, false,
+         true},
+        {" 5555 vendor/my lib (heads/main)", QStringLiteral("vendor/my lib"), QStringLiteral("my lib"),
+         QStringLiteral("u"), true, false, false},
+        {"-6666 vendor/my lib", QStringLiteral("vendor/my lib"), QStringLiteral("my lib"), QStringLiteral("u"), false,
+         false, false},
+        {" 7777 libs/a/nested/deep (heads/main)", QStringLiteral("libs/a/nested/deep"), QStringLiteral("deep"),
+         QString(), true, false, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line);
@@ -332,8 +372,8 @@ TEST(GitWorkspaceParsersTest, HeadTrackingAndConflicts)
 
     // Code-point order: upper case before lower case, "é" after "z", U+1F600 after U+FFFD.
     EXPECT_EQ(parseConflictPaths(RAW("z\0\xc3\xa9\0B\0a\0\xf0\x9f\x98\x80\0\xef\xbf\xbd\0\0")),
-              (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("z"), QStringLiteral("é"), QStringLiteral("\uFFFD"),
-                           QStringLiteral("😀")}));
+              (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("z"), QStringLiteral("é"),
+                           QStringLiteral("\uFFFD"), QStringLiteral("😀")}));
 
     EXPECT_EQ(rebaseProgressText(RAW("3\n"), RAW(" 7\n")), QStringLiteral("第 3 / 7 步"));
 }
@@ -355,10 +395,11 @@ TEST(GitWorkspaceParsersTest, GitFlowConfiguration)
         {"nothing set", QByteArray(), std::nullopt},
         {"no develop", RAW("gitflow.branch.master\nmaster\0gitflow.prefix.feature\nf/\0"), std::nullopt},
         {"empty develop", RAW("gitflow.branch.master\nmaster\0gitflow.branch.develop\n\0"), std::nullopt},
-        {"defaults for empty prefixes", RAW("gitflow.branch.master\nmaster\0gitflow.branch.develop\ndevelop\0gitflow.prefix.feature\n\0"),
-         defaults},
-        {"last value wins", RAW("gitflow.branch.master\nold\0gitflow.branch.develop\ndevelop\0gitflow.branch.master\nmain\0"
-                                "gitflow.prefix.feature\nfeat-\0gitflow.prefix.versiontag\nv\0"),
+        {"defaults for empty prefixes",
+         RAW("gitflow.branch.master\nmaster\0gitflow.branch.develop\ndevelop\0gitflow.prefix.feature\n\0"), defaults},
+        {"last value wins",
+         RAW("gitflow.branch.master\nold\0gitflow.branch.develop\ndevelop\0gitflow.branch.master\nmain\0"
+             "gitflow.prefix.feature\nfeat-\0gitflow.prefix.versiontag\nv\0"),
          custom},
     };
     for (const Row &row : rows) {

@@ -65,7 +65,9 @@ TEST(GitWorkspaceReadersTest, StatusCodesOnARealRepository)
         .write(QStringLiteral("bin.dat"), QByteArray("\0\1\2\3", 4))
         .commitAll(QStringLiteral("base"));
     // MM: staged once, changed again.
-    repo.write(QStringLiteral("mm.txt"), "one\ntwo\n").add(QStringLiteral("mm.txt")).write(QStringLiteral("mm.txt"), "one\ntwo\nthree\nfour\n");
+    repo.write(QStringLiteral("mm.txt"), "one\ntwo\n")
+        .add(QStringLiteral("mm.txt"))
+        .write(QStringLiteral("mm.txt"), "one\ntwo\nthree\nfour\n");
     // RM: renamed in the index, then modified.
     repo.git({QStringLiteral("mv"), QStringLiteral("old.txt"), QStringLiteral("new.txt")});
     repo.write(QStringLiteral("new.txt"), lines("moved") + "extra\n");
@@ -88,7 +90,7 @@ TEST(GitWorkspaceReadersTest, StatusCodesOnARealRepository)
     ASSERT_TRUE(stagedRename && unstagedRename);
     EXPECT_EQ(stagedRename->status, FileStatus::renamed);
     EXPECT_EQ(stagedRename->oldPath, QStringLiteral("old.txt"));
-    EXPECT_EQ(stagedRename->additions, 12);   // renames are not detected by the counts
+    EXPECT_EQ(stagedRename->additions, 12); // renames are not detected by the counts
     EXPECT_EQ(unstagedRename->status, FileStatus::modified);
     EXPECT_EQ(unstagedRename->oldPath, QStringLiteral("old.txt"));
     EXPECT_EQ(unstagedRename->additions, 1);
@@ -117,12 +119,15 @@ TEST(GitWorkspaceReadersTest, ConflictCodesOnARealRepository)
         FileStatus unstaged;
     };
     const std::vector<Row> rows{
-        {"UU", [](TestRepo &r) { r.makeMergeConflict(); }, QStringLiteral("conflict.txt"), FileStatus::modified, FileStatus::modified},
+        {"UU", [](TestRepo &r) { r.makeMergeConflict(); }, QStringLiteral("conflict.txt"), FileStatus::modified,
+         FileStatus::modified},
         {"AA",
          [](TestRepo &r) {
              r.commitFile(QStringLiteral("base.txt"), "b\n", QStringLiteral("base"));
-             r.checkoutNew(QStringLiteral("other")).commitFile(QStringLiteral("both.txt"), "theirs\n", QStringLiteral("theirs"));
-             r.checkout(QStringLiteral("main")).commitFile(QStringLiteral("both.txt"), "ours\n", QStringLiteral("ours"));
+             r.checkoutNew(QStringLiteral("other"))
+                 .commitFile(QStringLiteral("both.txt"), "theirs\n", QStringLiteral("theirs"));
+             r.checkout(QStringLiteral("main"))
+                 .commitFile(QStringLiteral("both.txt"), "ours\n", QStringLiteral("ours"));
              r.merge(QStringLiteral("other"));
          },
          QStringLiteral("both.txt"), FileStatus::added, FileStatus::added},
@@ -151,7 +156,8 @@ TEST(GitWorkspaceReadersTest, FileBrowserOrderAndOddNames)
     for (const char *name : {"file10", "file2", "c.txt", "B.txt", "a.txt", "tab\there", "中文.txt"})
         repo.write(QString::fromUtf8(name), "x\n");
     // A Latin-1 file name is not valid UTF-8; it must not empty the list.
-    repo.git({QStringLiteral("-c"), QStringLiteral("alias.mk=!f() { printf x > \"$(printf 'caf\\351.txt')\"; }; f"), QStringLiteral("mk")});
+    repo.git({QStringLiteral("-c"), QStringLiteral("alias.mk=!f() { printf x > \"$(printf 'caf\\351.txt')\"; }; f"),
+              QStringLiteral("mk")});
 
     const auto changes = Service::loadWorkingTreeChanges(repo.path());
     QStringList paths;
@@ -165,7 +171,8 @@ TEST(GitWorkspaceReadersTest, FileBrowserOrderAndOddNames)
     EXPECT_TRUE(paths.contains(QStringLiteral("中文.txt")));
     EXPECT_TRUE(paths.contains(QStringLiteral("caf\uFFFD.txt")));
     // Qt cannot name that file to remove it with the temporary folder.
-    repo.git({QStringLiteral("-c"), QStringLiteral("alias.rmodd=!f() { rm -f \"$(printf 'caf\\351.txt')\"; }; f"), QStringLiteral("rmodd")});
+    repo.git({QStringLiteral("-c"), QStringLiteral("alias.rmodd=!f() { rm -f \"$(printf 'caf\\351.txt')\"; }; f"),
+              QStringLiteral("rmodd")});
 }
 
 TEST(GitWorkspaceReadersTest, CleanTreeAndFailureOutsideARepository)
@@ -187,7 +194,8 @@ TEST(GitWorkspaceReadersTest, DetachedAndUnbornHead)
     EXPECT_EQ(Service::currentBranchName(unborn.path()), QStringLiteral("main"));
     EXPECT_EQ(Service::headCommitHash(unborn.path()), QString());
     EXPECT_EQ(Service::trackingStatus(unborn.path()), BranchTrackingStatus::empty());
-    EXPECT_TRUE(Service::loadBranches(unborn.path(), QStringLiteral("refs/heads"), true, QStringLiteral("main")).isEmpty());
+    EXPECT_TRUE(
+        Service::loadBranches(unborn.path(), QStringLiteral("refs/heads"), true, QStringLiteral("main")).isEmpty());
     EXPECT_TRUE(Service::loadTags(unborn.path()).isEmpty());
     EXPECT_TRUE(Service::loadStashes(unborn.path()).isEmpty());
 
@@ -207,13 +215,15 @@ TEST(GitWorkspaceReadersTest, BranchesTagsAndAheadBehind)
     auto remote = TestRepo::bare();
     TestRepo repo;
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("base"));
-    repo.addRemote(QStringLiteral("origin"), remote->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+    repo.addRemote(QStringLiteral("origin"), remote->path())
+        .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
     repo.checkoutNew(QStringLiteral("upstream-work"));
     for (int i = 0; i < 3; ++i)
         repo.commitFile(QStringLiteral("u%1").arg(i), "u\n", QStringLiteral("upstream %1").arg(i));
     const QString upstreamTip = repo.head();
     repo.checkout(QStringLiteral("main"));
-    repo.commitFile(QStringLiteral("l1"), "l\n", QStringLiteral("local 1")).commitFile(QStringLiteral("l2"), "l\n", QStringLiteral("local 2"));
+    repo.commitFile(QStringLiteral("l1"), "l\n", QStringLiteral("local 1"))
+        .commitFile(QStringLiteral("l2"), "l\n", QStringLiteral("local 2"));
     repo.git({QStringLiteral("update-ref"), QStringLiteral("refs/remotes/origin/main"), upstreamTip});
     repo.tag(QStringLiteral("v1"), QStringLiteral("first release")).tag(QStringLiteral("light"));
 
@@ -227,7 +237,8 @@ TEST(GitWorkspaceReadersTest, BranchesTagsAndAheadBehind)
     EXPECT_EQ(local[0].commitMessage, QStringLiteral("local 2"));
     EXPECT_EQ(local[0].lastCommitDate, QDateTime::fromSecsSinceEpoch(1700000000 + 6 * 60, Qt::UTC));
     EXPECT_EQ(local[1].upstreamBranch, std::nullopt);
-    const auto remoteBranches = Service::loadBranches(repo.path(), QStringLiteral("refs/remotes"), false, QStringLiteral("main"));
+    const auto remoteBranches =
+        Service::loadBranches(repo.path(), QStringLiteral("refs/remotes"), false, QStringLiteral("main"));
     ASSERT_EQ(remoteBranches.size(), 1);
     EXPECT_EQ(remoteBranches[0].name, QStringLiteral("origin/main"));
     EXPECT_FALSE(remoteBranches[0].isCurrent);
@@ -239,7 +250,8 @@ TEST(GitWorkspaceReadersTest, BranchesTagsAndAheadBehind)
     EXPECT_EQ(tagNames, (QStringList{QStringLiteral("light"), QStringLiteral("v1")}));
     for (const auto &tag : tags) {
         EXPECT_TRUE(tag.date.has_value());
-        EXPECT_EQ(tag.subject, tag.name == QStringLiteral("v1") ? QStringLiteral("first release") : QStringLiteral("local 2"));
+        EXPECT_EQ(tag.subject,
+                  tag.name == QStringLiteral("v1") ? QStringLiteral("first release") : QStringLiteral("local 2"));
     }
 }
 
@@ -249,15 +261,18 @@ TEST(GitWorkspaceReadersTest, UndecodableSubjectKeepsItsBranchAndTag)
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     // A commit object written byte by byte: git commit would turn the Latin-1 byte into UTF-8.
     const QByteArray tree = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD^{tree}")}).trimmed().toLatin1();
-    repo.write(QStringLiteral(".commit"), "tree " + tree + "\nparent " + repo.head().toLatin1()
+    repo.write(QStringLiteral(".commit"),
+               "tree " + tree + "\nparent " + repo.head().toLatin1()
                    + "\nauthor A <a@b> 1700000000 +0000\ncommitter A <a@b> 1700000000 +0000\n\n"
                      "caf\xe9 \x0c form feed \xe2\x80\xa8 line sep\n");
-    const QString odd = repo.git({QStringLiteral("hash-object"), QStringLiteral("-t"), QStringLiteral("commit"), QStringLiteral("-w"),
-                                  QStringLiteral(".commit")}).trimmed();
+    const QString odd = repo.git({QStringLiteral("hash-object"), QStringLiteral("-t"), QStringLiteral("commit"),
+                                  QStringLiteral("-w"), QStringLiteral(".commit")})
+                            .trimmed();
     repo.git({QStringLiteral("update-ref"), QStringLiteral("refs/heads/main"), odd});
     repo.branch(QStringLiteral("odd")).tag(QStringLiteral("odd-tag"));
 
-    const auto branches = Service::loadBranches(repo.path(), QStringLiteral("refs/heads"), true, QStringLiteral("main"));
+    const auto branches =
+        Service::loadBranches(repo.path(), QStringLiteral("refs/heads"), true, QStringLiteral("main"));
     ASSERT_EQ(branches.size(), 2);
     for (const Branch &b : branches) {
         EXPECT_TRUE(b.commitMessage->startsWith(QStringLiteral("caf\uFFFD"))) << b.commitMessage->toStdString();
@@ -274,15 +289,20 @@ TEST(GitWorkspaceReadersTest, RemotesAndStashes)
     TestRepo repo;
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     EXPECT_TRUE(Service::loadRemotes(repo.path()).isEmpty());
-    repo.addRemote(QStringLiteral("origin"), bare->path()).addRemote(QStringLiteral("mirror"), QStringLiteral("https://example.com/r.git"));
-    repo.git({QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("--push"), QStringLiteral("mirror"), QStringLiteral("ssh://push/r.git")});
+    repo.addRemote(QStringLiteral("origin"), bare->path())
+        .addRemote(QStringLiteral("mirror"), QStringLiteral("https://example.com/r.git"));
+    repo.git({QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("--push"), QStringLiteral("mirror"),
+              QStringLiteral("ssh://push/r.git")});
     const auto remotes = Service::loadRemotes(repo.path());
     ASSERT_EQ(remotes.size(), 2);
-    EXPECT_EQ(remotes[0], (GitRemoteInfo{QStringLiteral("mirror"), QStringLiteral("https://example.com/r.git"), QStringLiteral("ssh://push/r.git")}));
+    EXPECT_EQ(remotes[0],
+              (GitRemoteInfo{QStringLiteral("mirror"), QStringLiteral("https://example.com/r.git"),
+                             QStringLiteral("ssh://push/r.git")}));
     EXPECT_EQ(remotes[1], (GitRemoteInfo{QStringLiteral("origin"), bare->path(), bare->path()}));
 
     repo.write(QStringLiteral("a"), "2\n");
-    repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
+    repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-m"),
+              QStringLiteral("first")});
     repo.checkoutNew(QStringLiteral("feature/x")).write(QStringLiteral("a"), "3\n");
     repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q")});
     const auto stashes = Service::loadStashes(repo.path());
@@ -305,9 +325,12 @@ TEST(GitWorkspaceReadersTest, LinkedAndLockedWorktrees)
     const QString base = QDir(parent.path()).canonicalPath();
     const QString detached = base + QStringLiteral("/detached wt");
     const QString locked = base + QStringLiteral("/locked");
-    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("--detach"), detached});
-    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("wt-branch"), locked});
-    repo.git({QStringLiteral("worktree"), QStringLiteral("lock"), QStringLiteral("--reason"), QStringLiteral("on a usb disk"), locked});
+    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("--detach"),
+              detached});
+    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+              QStringLiteral("wt-branch"), locked});
+    repo.git({QStringLiteral("worktree"), QStringLiteral("lock"), QStringLiteral("--reason"),
+              QStringLiteral("on a usb disk"), locked});
 
     const auto worktrees = Service::loadWorktrees(repo.path());
     ASSERT_EQ(worktrees.size(), 3);
@@ -331,15 +354,16 @@ TEST(GitWorkspaceReadersTest, Submodules)
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     EXPECT_TRUE(Service::loadSubmodules(repo.path()).isEmpty());
 
-    repo.git({QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"), QStringLiteral("submodule"), QStringLiteral("add"),
-              QStringLiteral("-q"), QStringLiteral("--name"), QStringLiteral("my lib"), library.path(), QStringLiteral("libs/my lib")});
+    repo.git({QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always"), QStringLiteral("submodule"),
+              QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("--name"), QStringLiteral("my lib"),
+              library.path(), QStringLiteral("libs/my lib")});
     repo.commitAll(QStringLiteral("add submodule"));
     // A second one that is only declared, never initialised.
-    repo.git({QStringLiteral("config"), QStringLiteral("--file"), QStringLiteral(".gitmodules"), QStringLiteral("submodule.other.path"),
-              QStringLiteral("other")});
+    repo.git({QStringLiteral("config"), QStringLiteral("--file"), QStringLiteral(".gitmodules"),
+              QStringLiteral("submodule.other.path"), QStringLiteral("other")});
     // Declared with a token in its address: the listing shows the address without it.
-    repo.git({QStringLiteral("config"), QStringLiteral("--file"), QStringLiteral(".gitmodules"), QStringLiteral("submodule.other.url"),
-              QStringLiteral("https://deploy:s3cret@example.com/other.git")});
+    repo.git({QStringLiteral("config"), QStringLiteral("--file"), QStringLiteral(".gitmodules"),
+              QStringLiteral("submodule.other.url"), QStringLiteral("https://deploy:s3cret@example.com/other.git")});
     repo.git({QStringLiteral("update-index"), QStringLiteral("--add"), QStringLiteral("--cacheinfo"),
               QStringLiteral("160000,%1,other").arg(library.head())});
 
@@ -366,7 +390,7 @@ TEST(GitWorkspaceReadersTest, SubmoduleStatesMatchGitsOwnListing)
     {
         const char *name;
         std::function<void(TestRepo &repo, TestRepo &library, TestRepo &inner)> make;
-        int expected;   // lines git lists
+        int expected; // lines git lists
     };
     const std::vector<Case> cases = {
         {"none declared", [](TestRepo &, TestRepo &, TestRepo &) {}, 0},
@@ -374,8 +398,9 @@ TEST(GitWorkspaceReadersTest, SubmoduleStatesMatchGitsOwnListing)
          [&](TestRepo &repo, TestRepo &library, TestRepo &inner) {
              library.addSubmodule(inner, QStringLiteral("inner"));
              repo.addSubmodule(library, QStringLiteral("libs/my lib"));
-             repo.git(allowFile + QStringList{QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"),
-                                              QStringLiteral("--init"), QStringLiteral("--recursive")});
+             repo.git(allowFile
+                      + QStringList{QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"),
+                                    QStringLiteral("--init"), QStringLiteral("--recursive")});
          },
          2},
         {"inner one not initialised",
@@ -397,13 +422,16 @@ TEST(GitWorkspaceReadersTest, SubmoduleStatesMatchGitsOwnListing)
          },
          2},
         {"in conflict",
-         [](TestRepo &repo, TestRepo &library, TestRepo &) { repo.makeSubmoduleConflict(library, QStringLiteral("lib")); },
+         [](TestRepo &repo, TestRepo &library, TestRepo &) {
+             repo.makeSubmoduleConflict(library, QStringLiteral("lib"));
+         },
          1},
         {"active by pattern, not by URL",
          [](TestRepo &repo, TestRepo &library, TestRepo &inner) {
              repo.addSubmodule(library, QStringLiteral("libs/a")).addSubmodule(inner, QStringLiteral("other/b"));
              for (const QString &name : {QStringLiteral("libs/a"), QStringLiteral("other/b")})
-                 repo.git({QStringLiteral("config"), QStringLiteral("--unset"), QStringLiteral("submodule.") + name + QStringLiteral(".url")});
+                 repo.git({QStringLiteral("config"), QStringLiteral("--unset"),
+                           QStringLiteral("submodule.") + name + QStringLiteral(".url")});
              repo.git({QStringLiteral("config"), QStringLiteral("submodule.active"), QStringLiteral("li*")});
          },
          2},
@@ -423,7 +451,8 @@ TEST(GitWorkspaceReadersTest, SubmoduleStatesMatchGitsOwnListing)
         c.make(repo, library, inner);
 
         QString listing;
-        const int status = repo.gitStatus({QStringLiteral("submodule"), QStringLiteral("status"), QStringLiteral("--recursive")}, &listing);
+        const int status = repo.gitStatus(
+            {QStringLiteral("submodule"), QStringLiteral("status"), QStringLiteral("--recursive")}, &listing);
         ASSERT_EQ(status, 0);
         const QList<GitSubmoduleInfo> expected = GitWorkspaceParsers::parseSubmoduleStatus(listing.toUtf8(), {});
         ASSERT_EQ(expected.size(), c.expected) << listing.toStdString();
@@ -467,7 +496,8 @@ TEST(GitWorkspaceReadersTest, OperationKindsWithTheirMarkers)
             else
                 repo.commitFile(QStringLiteral("f%1").arg(i), "x\n", QStringLiteral("step %1").arg(i));
         }
-        repo.checkout(QStringLiteral("main")).commitFile(QStringLiteral("c.txt"), "main\n", QStringLiteral("main side"));
+        repo.checkout(QStringLiteral("main"))
+            .commitFile(QStringLiteral("c.txt"), "main\n", QStringLiteral("main side"));
         repo.checkout(QStringLiteral("topic"));
         EXPECT_NE(repo.gitStatus({QStringLiteral("rebase"), QStringLiteral("main")}), 0);
         const auto status = Service::loadOperationStatus(repo.path());
@@ -484,7 +514,9 @@ TEST(GitWorkspaceReadersTest, OperationKindsWithTheirMarkers)
         repo.checkout(QStringLiteral("main")).commitFile(QStringLiteral("x"), "ours\n", QStringLiteral("ours"));
         repo.commitFile(QStringLiteral("x"), "ours again\n", QStringLiteral("ours again"));
         QStringList args = command;
-        args << (command.first() == QStringLiteral("revert") ? repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD~1")}).trimmed() : theirs);
+        args << (command.first() == QStringLiteral("revert")
+                     ? repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD~1")}).trimmed()
+                     : theirs);
         EXPECT_NE(repo.gitStatus(args), 0);
     };
     {
@@ -496,7 +528,8 @@ TEST(GitWorkspaceReadersTest, OperationKindsWithTheirMarkers)
         EXPECT_EQ(status->kind, GitOperationKind::cherryPick);
         EXPECT_EQ(status->conflictPaths, (QList<QString>{QStringLiteral("x")}));
         // Both markers: the merge marker is tested first and wins.
-        QFile::copy(repo.filePath(QStringLiteral(".git/CHERRY_PICK_HEAD")), repo.filePath(QStringLiteral(".git/MERGE_HEAD")));
+        QFile::copy(repo.filePath(QStringLiteral(".git/CHERRY_PICK_HEAD")),
+                    repo.filePath(QStringLiteral(".git/MERGE_HEAD")));
         status = Service::loadOperationStatus(repo.path());
         ASSERT_TRUE(status);
         EXPECT_EQ(status->kind, GitOperationKind::merge);
@@ -524,7 +557,8 @@ TEST(GitWorkspaceReadersTest, OperationMarkersOfALinkedWorktree)
     repo.makeMergeConflict();
     QTemporaryDir parent;
     const QString linked = QDir(parent.path()).canonicalPath() + QStringLiteral("/linked");
-    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("--detach"), linked, QStringLiteral("theirs")});
+    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("--detach"),
+              linked, QStringLiteral("theirs")});
     // The main worktree's merge is not the linked worktree's.
     EXPECT_EQ(Service::loadOperationStatus(linked), std::nullopt);
     EXPECT_TRUE(Service::loadOperationStatus(repo.path()).has_value());
@@ -539,7 +573,8 @@ TEST(GitWorkspaceReadersTest, GitFlowDetection)
     EXPECT_EQ(Service::loadGitFlowState(repo.path()), GitFlowState::empty());
 
     auto set = [&repo](const char *key, const char *value) {
-        repo.git({QStringLiteral("config"), QStringLiteral("--local"), QString::fromLatin1(key), QString::fromLatin1(value)});
+        repo.git({QStringLiteral("config"), QStringLiteral("--local"), QString::fromLatin1(key),
+                  QString::fromLatin1(value)});
     };
     set("gitflow.branch.master", "main");
     set("gitflow.prefix.feature", "feature/");
@@ -552,8 +587,9 @@ TEST(GitWorkspaceReadersTest, GitFlowDetection)
     set("gitflow.prefix.feature", "");
     const GitFlowState state = Service::loadGitFlowState(repo.path());
     ASSERT_TRUE(state.configuration);
-    EXPECT_EQ(*state.configuration, (GitFlowConfiguration{QStringLiteral("main"), QStringLiteral("develop"), QStringLiteral("feature/"),
-                                                          QStringLiteral("release/"), QStringLiteral("hotfix/")}));
+    EXPECT_EQ(*state.configuration,
+              (GitFlowConfiguration{QStringLiteral("main"), QStringLiteral("develop"), QStringLiteral("feature/"),
+                                    QStringLiteral("release/"), QStringLiteral("hotfix/")}));
     QStringList active = state.activeBranches;
     active.sort();
     EXPECT_EQ(active, (QStringList{QStringLiteral("feature/a"), QStringLiteral("hotfix/b")}));

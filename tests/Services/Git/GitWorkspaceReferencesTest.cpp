@@ -32,8 +32,8 @@ TEST(GitWorkspaceReferencesTest, CreateTagArguments)
     EXPECT_EQ(GitWorkspaceService::createTagArguments(QStringLiteral(" v1 "), QStringLiteral("  ")),
               (QStringList{QStringLiteral("tag"), eoo, QStringLiteral("v1")}));
     EXPECT_EQ(GitWorkspaceService::createTagArguments(QStringLiteral("v1"), QStringLiteral(" release notes ")),
-              (QStringList{QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("-m"), QStringLiteral("release notes"), eoo,
-                           QStringLiteral("v1")}));
+              (QStringList{QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("-m"),
+                           QStringLiteral("release notes"), eoo, QStringLiteral("v1")}));
 }
 
 TEST(GitWorkspaceReferencesTest, CreateAndDeleteTags)
@@ -42,9 +42,12 @@ TEST(GitWorkspaceReferencesTest, CreateAndDeleteTags)
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     GitWorkspaceService::createTag(QStringLiteral(" light "), QStringLiteral("   "), repo.path());
     GitWorkspaceService::createTag(QStringLiteral("v1.0"), QStringLiteral(" first release "), repo.path());
-    EXPECT_EQ(repo.git({QStringLiteral("cat-file"), QStringLiteral("-t"), QStringLiteral("light")}), QStringLiteral("commit\n"));
-    EXPECT_EQ(repo.git({QStringLiteral("cat-file"), QStringLiteral("-t"), QStringLiteral("v1.0")}), QStringLiteral("tag\n"));
-    EXPECT_EQ(repo.git({QStringLiteral("tag"), QStringLiteral("-l"), QStringLiteral("--format=%(contents:subject)"), QStringLiteral("v1.0")}),
+    EXPECT_EQ(repo.git({QStringLiteral("cat-file"), QStringLiteral("-t"), QStringLiteral("light")}),
+              QStringLiteral("commit\n"));
+    EXPECT_EQ(repo.git({QStringLiteral("cat-file"), QStringLiteral("-t"), QStringLiteral("v1.0")}),
+              QStringLiteral("tag\n"));
+    EXPECT_EQ(repo.git({QStringLiteral("tag"), QStringLiteral("-l"), QStringLiteral("--format=%(contents:subject)"),
+                        QStringLiteral("v1.0")}),
               QStringLiteral("first release\n"));
 
     EXPECT_EQ(refusal([&] { GitWorkspaceService::createTag(QStringLiteral("bad..name"), QString(), repo.path()); }),
@@ -77,8 +80,9 @@ TEST(GitWorkspaceReferencesTest, PushTagRefusesRefspecLikeNames)
     setup.local.commitFile(QStringLiteral("next.txt"), "next\n", QStringLiteral("next")).tag(QStringLiteral("v1"));
     for (const QString &name : {QStringLiteral("v1:refs/heads/main"), QStringLiteral("v1:refs/heads/other")}) {
         SCOPED_TRACE(str(name));
-        EXPECT_EQ(refusal([&] { GitWorkspaceService::pushTag(name, QStringLiteral("origin"), setup.local.path(), {}); }),
-                  QStringLiteral("无效的标签名称：") + name);
+        EXPECT_EQ(
+            refusal([&] { GitWorkspaceService::pushTag(name, QStringLiteral("origin"), setup.local.path(), {}); }),
+            QStringLiteral("无效的标签名称：") + name);
     }
     EXPECT_EQ(setup.origin->git({QStringLiteral("rev-parse"), QStringLiteral("main")}), originMain);
     EXPECT_EQ(setup.origin->git({QStringLiteral("branch")}), QStringLiteral("* main\n"));
@@ -87,15 +91,26 @@ TEST(GitWorkspaceReferencesTest, PushTagRefusesRefspecLikeNames)
 
 TEST(GitWorkspaceReferencesTest, StashPushArguments)
 {
-    struct Row { GitStashContentScope scope; bool keepIndex; QString message; QStringList expected; };
+    struct Row
+    {
+        GitStashContentScope scope;
+        bool keepIndex;
+        QString message;
+        QStringList expected;
+    };
     const QString stash = QStringLiteral("stash");
     const QString push = QStringLiteral("push");
     const Row rows[] = {
         {GitStashContentScope::trackedOnly, false, QStringLiteral("  "), {stash, push}},
-        {GitStashContentScope::includeUntracked, false, QStringLiteral("m"),
+        {GitStashContentScope::includeUntracked,
+         false,
+         QStringLiteral("m"),
          {stash, push, QStringLiteral("--include-untracked"), QStringLiteral("--message"), QStringLiteral("m")}},
-        {GitStashContentScope::includeIgnored, true, QStringLiteral(" wip "),
-         {stash, push, QStringLiteral("--all"), QStringLiteral("--keep-index"), QStringLiteral("--message"), QStringLiteral("wip")}},
+        {GitStashContentScope::includeIgnored,
+         true,
+         QStringLiteral(" wip "),
+         {stash, push, QStringLiteral("--all"), QStringLiteral("--keep-index"), QStringLiteral("--message"),
+          QStringLiteral("wip")}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(rawValue(row.scope).toStdString());
@@ -106,7 +121,11 @@ TEST(GitWorkspaceReferencesTest, StashPushArguments)
 TEST(GitWorkspaceReferencesTest, StashScopesTakeWhatTheySay)
 {
     // Which files each scope takes away from the working tree.
-    struct Row { GitStashContentScope scope; QString left; };
+    struct Row
+    {
+        GitStashContentScope scope;
+        QString left;
+    };
     const Row rows[] = {
         {GitStashContentScope::trackedOnly, QStringLiteral("?? new.txt\n!! skip.log\n")},
         {GitStashContentScope::includeUntracked, QStringLiteral("!! skip.log\n")},
@@ -115,14 +134,18 @@ TEST(GitWorkspaceReferencesTest, StashScopesTakeWhatTheySay)
     for (const Row &row : rows) {
         SCOPED_TRACE(rawValue(row.scope).toStdString());
         TestRepo repo;
-        repo.write(QStringLiteral(".gitignore"), "*.log\n").commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
-        repo.write(QStringLiteral("a"), "2\n").write(QStringLiteral("new.txt"), "n\n").write(QStringLiteral("skip.log"), "l\n");
+        repo.write(QStringLiteral(".gitignore"), "*.log\n")
+            .commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
+        repo.write(QStringLiteral("a"), "2\n")
+            .write(QStringLiteral("new.txt"), "n\n")
+            .write(QStringLiteral("skip.log"), "l\n");
         GitWorkspaceService::stashPush(QStringLiteral(" saved "), row.scope, false, repo.path());
         EXPECT_EQ(porcelain(repo), row.left);
         EXPECT_EQ(stashSubjects(repo), QStringLiteral("On main: saved\n"));
         // Untracked files live in the stash's third parent.
-        const bool hasUntracked = repo.gitStatus({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
-                                                  QStringLiteral("stash@{0}^3")}) == 0;
+        const bool hasUntracked = repo.gitStatus({QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                                  QStringLiteral("--quiet"), QStringLiteral("stash@{0}^3")})
+            == 0;
         EXPECT_EQ(hasUntracked, row.scope != GitStashContentScope::trackedOnly);
     }
 }
@@ -131,14 +154,18 @@ TEST(GitWorkspaceReferencesTest, NothingToStashIsReadFromTheStashRef)
 {
     TestRepo repo;
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::stashPush(QString(), GitStashContentScope::includeUntracked, false, repo.path()); }),
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::stashPush(QString(), GitStashContentScope::includeUntracked, false, repo.path());
+              }),
               QStringLiteral("当前选择的范围内没有可贮藏变更"));
 
     // An older stash present: what counts is whether the ref moved, not whether it exists.
     repo.write(QStringLiteral("a"), "2\n");
     GitWorkspaceService::stashPush(QStringLiteral("first"), GitStashContentScope::trackedOnly, false, repo.path());
     repo.write(QStringLiteral("u.txt"), "untracked only\n");
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::stashPush(QString(), GitStashContentScope::trackedOnly, false, repo.path()); }),
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::stashPush(QString(), GitStashContentScope::trackedOnly, false, repo.path());
+              }),
               QStringLiteral("当前选择的范围内没有可贮藏变更"));
     EXPECT_EQ(stashSubjects(repo), QStringLiteral("On main: first\n"));
 }
@@ -149,11 +176,11 @@ TEST(GitWorkspaceReferencesTest, KeepIndexApplyPopBranchDropAndClear)
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     repo.write(QStringLiteral("a"), "staged\n").add(QStringLiteral("a"));
     GitWorkspaceService::stashPush(QStringLiteral("keep"), GitStashContentScope::trackedOnly, true, repo.path());
-    EXPECT_EQ(porcelain(repo), QStringLiteral("M  a\n"));  // the index stays
+    EXPECT_EQ(porcelain(repo), QStringLiteral("M  a\n")); // the index stays
     repo.git({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard")});
 
     GitWorkspaceService::stashApply(QStringLiteral("stash@{0}"), true, repo.path());
-    EXPECT_EQ(porcelain(repo), QStringLiteral("M  a\n"));  // the index restored
+    EXPECT_EQ(porcelain(repo), QStringLiteral("M  a\n")); // the index restored
     EXPECT_EQ(stashSubjects(repo), QStringLiteral("On main: keep\n"));
     repo.git({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard")});
 
@@ -162,7 +189,9 @@ TEST(GitWorkspaceReferencesTest, KeepIndexApplyPopBranchDropAndClear)
     EXPECT_TRUE(stashSubjects(repo).isEmpty());
 
     GitWorkspaceService::stashPush(QStringLiteral("for branch"), GitStashContentScope::trackedOnly, false, repo.path());
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::stashBranch(QStringLiteral("  "), QStringLiteral("stash@{0}"), repo.path()); }),
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::stashBranch(QStringLiteral("  "), QStringLiteral("stash@{0}"), repo.path());
+              }),
               QStringLiteral("分支名称不能为空"));
     GitWorkspaceService::stashBranch(QStringLiteral(" from-stash "), QStringLiteral("stash@{0}"), repo.path());
     EXPECT_EQ(repo.currentBranch(), QStringLiteral("from-stash"));
@@ -185,8 +214,8 @@ TEST(GitWorkspaceReferencesTest, WorktreeArguments)
     EXPECT_EQ(GitWorkspaceService::addWorktreeArguments(path, std::nullopt, QStringLiteral("main")),
               (QStringList{QStringLiteral("worktree"), QStringLiteral("add"), eoo, path, QStringLiteral("main")}));
     EXPECT_EQ(GitWorkspaceService::addWorktreeArguments(path, QStringLiteral("wt/copy"), QStringLiteral("main")),
-              (QStringList{QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-b"), QStringLiteral("wt/copy"), eoo,
-                           path, QStringLiteral("main")}));
+              (QStringList{QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-b"),
+                           QStringLiteral("wt/copy"), eoo, path, QStringLiteral("main")}));
 }
 
 TEST(GitWorkspaceReferencesTest, WorktreeLifecycle)
@@ -200,9 +229,11 @@ TEST(GitWorkspaceReferencesTest, WorktreeLifecycle)
     EXPECT_EQ(repo.git({QStringLiteral("rev-parse"), QStringLiteral("copy-branch")}).trimmed(), repo.head());
 
     GitWorkspaceService::setWorktreeLocked(target, true, repo.path());
-    EXPECT_TRUE(repo.git({QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")}).contains(QStringLiteral("\nlocked")));
+    EXPECT_TRUE(repo.git({QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")})
+                    .contains(QStringLiteral("\nlocked")));
     GitWorkspaceService::setWorktreeLocked(target, false, repo.path());
-    EXPECT_FALSE(repo.git({QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")}).contains(QStringLiteral("\nlocked")));
+    EXPECT_FALSE(repo.git({QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")})
+                     .contains(QStringLiteral("\nlocked")));
     GitWorkspaceService::repairWorktrees({}, repo.path());
     GitWorkspaceService::repairWorktrees({target}, repo.path());
 
@@ -219,23 +250,41 @@ TEST(GitWorkspaceReferencesTest, WorktreeLifecycle)
 TEST(GitWorkspaceReferencesTest, OptionLikeNamesAreRefusedWithoutGit)
 {
     const QString repo = missingRepository();
-    struct Row { const char *name; std::function<void()> call; QString message; };
+    struct Row
+    {
+        const char *name;
+        std::function<void()> call;
+        QString message;
+    };
     const Row rows[] = {
-        {"tag", [&] { GitWorkspaceService::createTag(QStringLiteral("-d"), QString(), repo); }, QStringLiteral("标签名称不能以“-”开头：-d")},
-        {"empty tag", [&] { GitWorkspaceService::createTag(QStringLiteral("  "), QString(), repo); }, QStringLiteral("标签名称不能为空")},
-        {"delete tag", [&] { GitWorkspaceService::deleteTag(QStringLiteral("-l"), repo); }, QStringLiteral("标签名称不能以“-”开头：-l")},
-        {"push tag remote", [&] { GitWorkspaceService::pushTag(QStringLiteral("v1"), QStringLiteral("--receive-pack=sh"), repo, {}); },
+        {"tag", [&] { GitWorkspaceService::createTag(QStringLiteral("-d"), QString(), repo); },
+         QStringLiteral("标签名称不能以“-”开头：-d")},
+        {"empty tag", [&] { GitWorkspaceService::createTag(QStringLiteral("  "), QString(), repo); },
+         QStringLiteral("标签名称不能为空")},
+        {"delete tag", [&] { GitWorkspaceService::deleteTag(QStringLiteral("-l"), repo); },
+         QStringLiteral("标签名称不能以“-”开头：-l")},
+        {"push tag remote",
+         [&] { GitWorkspaceService::pushTag(QStringLiteral("v1"), QStringLiteral("--receive-pack=sh"), repo, {}); },
          QStringLiteral("远端名称不能以“-”开头：--receive-pack=sh")},
         {"push tags remote", [&] { GitWorkspaceService::pushTags(QStringLiteral("--mirror"), repo, {}); },
          QStringLiteral("远端名称不能以“-”开头：--mirror")},
         {"stash apply", [&] { GitWorkspaceService::stashApply(QStringLiteral("--quiet"), false, repo); },
          QStringLiteral("贮藏引用不能以“-”开头：--quiet")},
-        {"stash drop", [&] { GitWorkspaceService::stashDrop(QStringLiteral("-q"), repo); }, QStringLiteral("贮藏引用不能以“-”开头：-q")},
-        {"stash branch", [&] { GitWorkspaceService::stashBranch(QStringLiteral("-b"), QStringLiteral("stash@{0}"), repo); },
+        {"stash drop", [&] { GitWorkspaceService::stashDrop(QStringLiteral("-q"), repo); },
+         QStringLiteral("贮藏引用不能以“-”开头：-q")},
+        {"stash branch",
+         [&] { GitWorkspaceService::stashBranch(QStringLiteral("-b"), QStringLiteral("stash@{0}"), repo); },
          QStringLiteral("分支名称不能以“-”开头：-b")},
-        {"worktree new branch", [&] { GitWorkspaceService::addWorktree(QStringLiteral("/tmp/x"), QStringLiteral("-B"), QStringLiteral("main"), repo); },
+        {"worktree new branch",
+         [&] {
+             GitWorkspaceService::addWorktree(QStringLiteral("/tmp/x"), QStringLiteral("-B"), QStringLiteral("main"),
+                                              repo);
+         },
          QStringLiteral("分支名称不能以“-”开头：-B")},
-        {"worktree commitish", [&] { GitWorkspaceService::addWorktree(QStringLiteral("/tmp/x"), std::nullopt, QStringLiteral("--orphan"), repo); },
+        {"worktree commitish",
+         [&] {
+             GitWorkspaceService::addWorktree(QStringLiteral("/tmp/x"), std::nullopt, QStringLiteral("--orphan"), repo);
+         },
          QStringLiteral("起点不能以“-”开头：--orphan")},
         {"worktree path", [&] { GitWorkspaceService::removeWorktree(QStringLiteral("--force"), repo); },
          QStringLiteral("Worktree 路径不能以“-”开头：--force")},

@@ -10,7 +10,8 @@ TEST(GitWorkspaceRunnerTest, AcceptedStatusesAndFailureMessages)
     TestRepo repo;
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach")});
-    const QStringList symref{QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")};
+    const QStringList symref{QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
+                             QStringLiteral("HEAD")};
 
     const auto detached = GitWorkspaceService::runGit(symref, repo.path(), {0, 1});
     EXPECT_EQ(detached.exitCode, 1);
@@ -46,8 +47,11 @@ TEST(GitWorkspaceRunnerTest, FixedEnvironmentReplacesInherited)
     qunsetenv("GIT_EDITOR");
     EXPECT_EQ(out.output.trimmed(), QStringLiteral("true"));
     // Other variables reach git: an alias reading the environment proves it.
-    const auto alias = GitWorkspaceService::runGit({QStringLiteral("-c"), QStringLiteral("alias.env=!printf %s \"$RAVIDIV_PASSED_ON$GIT_OPTIONAL_LOCKS$GIT_TERMINAL_PROMPT\""),
-                                                    QStringLiteral("env")}, repo.path());
+    const auto alias = GitWorkspaceService::runGit(
+        {QStringLiteral("-c"),
+         QStringLiteral("alias.env=!printf %s \"$RAVIDIV_PASSED_ON$GIT_OPTIONAL_LOCKS$GIT_TERMINAL_PROMPT\""),
+         QStringLiteral("env")},
+        repo.path());
     qunsetenv("RAVIDIV_PASSED_ON");
     EXPECT_EQ(alias.output, QStringLiteral("yes00"));
 }
@@ -57,13 +61,16 @@ TEST(GitWorkspaceRunnerTest, StreamingSplitsProgressAndKeepsItInFailure)
     TestRepo repo;
     QStringList lines;
     const QString script = QStringLiteral("!printf 'a\\rb\\r\\n\\n c' >&2");
-    GitWorkspaceService::runGitStreaming({QStringLiteral("-c"), QStringLiteral("alias.p=") + script, QStringLiteral("p")}, repo.path(),
-                                         [&](const QString &l) { lines << l; });
+    GitWorkspaceService::runGitStreaming(
+        {QStringLiteral("-c"), QStringLiteral("alias.p=") + script, QStringLiteral("p")}, repo.path(),
+        [&](const QString &l) { lines << l; });
     EXPECT_EQ(lines, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 
     lines.clear();
     try {
-        GitWorkspaceService::runGitStreaming({QStringLiteral("-c"), QStringLiteral("alias.f=!printf 'step 1\\rboom\\n' >&2; exit 1"), QStringLiteral("f")},
+        GitWorkspaceService::runGitStreaming({QStringLiteral("-c"),
+                                              QStringLiteral("alias.f=!printf 'step 1\\rboom\\n' >&2; exit 1"),
+                                              QStringLiteral("f")},
                                              repo.path(), [&](const QString &l) { lines << l; });
         FAIL() << "expected a failure";
     } catch (const GitError &e) {
@@ -74,5 +81,6 @@ TEST(GitWorkspaceRunnerTest, StreamingSplitsProgressAndKeepsItInFailure)
 
 TEST(GitWorkspaceRunnerTest, MissingFolderIsALaunchError)
 {
-    EXPECT_THROW(GitWorkspaceService::runGit({QStringLiteral("status")}, QStringLiteral("/nonexistent/repo")), Process::ProcessLaunchError);
+    EXPECT_THROW(GitWorkspaceService::runGit({QStringLiteral("status")}, QStringLiteral("/nonexistent/repo")),
+                 Process::ProcessLaunchError);
 }

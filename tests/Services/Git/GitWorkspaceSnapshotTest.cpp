@@ -23,7 +23,11 @@ using Service = GitWorkspaceService;
 class GitTrace
 {
 public:
-    GitTrace() : m_file(m_dir.filePath(QStringLiteral("trace"))) { qputenv("GIT_TRACE2", m_file.toLocal8Bit()); }
+    GitTrace()
+        : m_file(m_dir.filePath(QStringLiteral("trace")))
+    {
+        qputenv("GIT_TRACE2", m_file.toLocal8Bit());
+    }
     ~GitTrace() { qunsetenv("GIT_TRACE2"); }
     // The argument lists, e.g. "/usr/bin/git status --porcelain=v1 ...".
     QStringList commands() const
@@ -61,11 +65,14 @@ struct Fixture
     Fixture()
     {
         repo.commitFile(QStringLiteral("a.txt"), "1\n", QStringLiteral("one"));
-        repo.addRemote(QStringLiteral("origin"), remote->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
-        repo.checkoutNew(QStringLiteral("feature")).commitFile(QStringLiteral("f.txt"), "f\n", QStringLiteral("feature work"));
+        repo.addRemote(QStringLiteral("origin"), remote->path())
+            .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+        repo.checkoutNew(QStringLiteral("feature"))
+            .commitFile(QStringLiteral("f.txt"), "f\n", QStringLiteral("feature work"));
         repo.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("feature")});
         repo.checkout(QStringLiteral("main"));
-        repo.git({QStringLiteral("remote"), QStringLiteral("set-head"), QStringLiteral("origin"), QStringLiteral("main")});
+        repo.git(
+            {QStringLiteral("remote"), QStringLiteral("set-head"), QStringLiteral("origin"), QStringLiteral("main")});
         // Another remote-tracking name that ends in "/HEAD".
         repo.git({QStringLiteral("update-ref"), QStringLiteral("refs/remotes/origin/topic/HEAD"), repo.head()});
         repo.tag(QStringLiteral("v1"));
@@ -137,7 +144,8 @@ TEST(GitWorkspaceSnapshotTest, TheEarlyListIsTheFinalOneWithoutItsCounts)
          [](TestRepo &repo, TestRepo &library) {
              repo.addSubmodule(library, QStringLiteral("lib")).moveSubmoduleCheckout(library, QStringLiteral("lib"));
          }},
-        {"submodule in conflict", [](TestRepo &repo, TestRepo &library) { repo.makeSubmoduleConflict(library, QStringLiteral("lib")); }},
+        {"submodule in conflict",
+         [](TestRepo &repo, TestRepo &library) { repo.makeSubmoduleConflict(library, QStringLiteral("lib")); }},
         {"gitlink without .gitmodules",
          [](TestRepo &repo, TestRepo &library) {
              repo.git({QStringLiteral("update-index"), QStringLiteral("--add"), QStringLiteral("--cacheinfo"),
@@ -153,10 +161,11 @@ TEST(GitWorkspaceSnapshotTest, TheEarlyListIsTheFinalOneWithoutItsCounts)
         repo.write(QStringLiteral("note.txt"), "n\n");
 
         std::optional<GitWorkspaceParsers::WorkingTreeChanges> early;
-        const GitWorkspaceSnapshot s = Service::loadSnapshot(repo.path(), [&](const GitWorkspaceParsers::WorkingTreeChanges &changes) {
-            EXPECT_FALSE(early.has_value());
-            early = changes;
-        });
+        const GitWorkspaceSnapshot s =
+            Service::loadSnapshot(repo.path(), [&](const GitWorkspaceParsers::WorkingTreeChanges &changes) {
+                EXPECT_FALSE(early.has_value());
+                early = changes;
+            });
         const GitWorkspaceParsers::WorkingTreeChanges oneStep = Service::loadWorkingTreeChanges(repo.path());
         EXPECT_EQ(s.stagedChanges, oneStep.staged);
         EXPECT_EQ(s.unstagedChanges, oneStep.unstaged);
@@ -180,7 +189,8 @@ TEST(GitWorkspaceSnapshotTest, RefreshAfterAnOutsideSwitch)
     const GitWorkspaceSnapshot before = Service::loadSnapshot(f.repo.path());
     ASSERT_EQ(before.currentBranch, QStringLiteral("main"));
 
-    f.repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("--include-untracked")});
+    f.repo.git(
+        {QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("--include-untracked")});
     f.repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("feature")});
     f.repo.branch(QStringLiteral("created-later"));
     f.repo.write(QStringLiteral("f.txt"), "changed\n");
@@ -201,7 +211,7 @@ TEST(GitWorkspaceSnapshotTest, RefreshAfterAnOutsideSwitch)
     EXPECT_EQ(names(after.remoteBranches), names(before.remoteBranches));
     EXPECT_EQ(after.stashes, before.stashes);
     EXPECT_EQ(after.tags, before.tags);
-    EXPECT_EQ(before.currentBranch, QStringLiteral("main"));   // previous is untouched
+    EXPECT_EQ(before.currentBranch, QStringLiteral("main")); // previous is untouched
 
     // A full load afterwards sees the new branch and gives new ids.
     const GitWorkspaceSnapshot full = Service::loadSnapshot(f.repo.path());

@@ -40,15 +40,21 @@ QString manyAtOnce(const std::function<void()> &many)
 }
 
 // Names git could read as patterns, options or magic, beside plain ones.
-const QStringList oddNames{QStringLiteral("*"), QStringLiteral(":(glob)g.txt"), QStringLiteral("-n"),
-                           QStringLiteral("sp ace.txt"), QStringLiteral("中文.txt"), QStringLiteral("line\nbreak.txt"),
+const QStringList oddNames{QStringLiteral("*"),
+                           QStringLiteral(":(glob)g.txt"),
+                           QStringLiteral("-n"),
+                           QStringLiteral("sp ace.txt"),
+                           QStringLiteral("中文.txt"),
+                           QStringLiteral("line\nbreak.txt"),
                            QStringLiteral("dir/inner.txt")};
 
 // A repository with one change of each kind besides the odd names; `born` gives it a commit.
 void fillChanges(TestRepo &repo, bool born)
 {
     if (born) {
-        repo.write(QStringLiteral("a.txt"), "1\n").write(QStringLiteral("gone.txt"), "g\n").commitAll(QStringLiteral("base"));
+        repo.write(QStringLiteral("a.txt"), "1\n")
+            .write(QStringLiteral("gone.txt"), "g\n")
+            .commitAll(QStringLiteral("base"));
         repo.write(QStringLiteral("a.txt"), "2\n").remove(QStringLiteral("gone.txt"));
     }
     repo.write(QStringLiteral("new.txt"), "n\n").write(QStringLiteral("g.txt"), "glob target\n");
@@ -67,7 +73,8 @@ QStringList changedPaths(bool born)
 void writeFiles(TestRepo &repo, int count)
 {
     for (int i = 0; i < count; ++i)
-        repo.write(QStringLiteral("d%1/f%2.txt").arg(i / 100, 2, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0')), "x\n");
+        repo.write(QStringLiteral("d%1/f%2.txt").arg(i / 100, 2, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0')),
+                   "x\n");
 }
 
 QStringList fileNames(int count)
@@ -119,16 +126,22 @@ TEST(GitWorkspaceStagingTest, CommitTrimsMessageAndRefusesEmptyOne)
 // The branch is always a full ref: a bare name is a refspec that "+" would force.
 TEST(GitWorkspaceStagingTest, RemoteArgumentArrays)
 {
-    struct Row { GitPullStrategy strategy; const char *flag; };
+    struct Row
+    {
+        GitPullStrategy strategy;
+        const char *flag;
+    };
     for (const Row &row : {Row{GitPullStrategy::fastForwardOnly, "--ff-only"}, Row{GitPullStrategy::rebase, "--rebase"},
                            Row{GitPullStrategy::merge, "--no-rebase"}}) {
         SCOPED_TRACE(row.flag);
         EXPECT_EQ(GitWorkspaceService::pullArguments(row.strategy, QStringLiteral("origin"), QStringLiteral("main")),
                   (QStringList{QStringLiteral("pull"), QStringLiteral("--progress"), QString::fromLatin1(row.flag),
-                               QStringLiteral("--end-of-options"), QStringLiteral("origin"), QStringLiteral("refs/heads/main")}));
+                               QStringLiteral("--end-of-options"), QStringLiteral("origin"),
+                               QStringLiteral("refs/heads/main")}));
     }
 
-    const QStringList fetchAll{QStringLiteral("fetch"), QStringLiteral("--prune"), QStringLiteral("--progress"), QStringLiteral("--all")};
+    const QStringList fetchAll{QStringLiteral("fetch"), QStringLiteral("--prune"), QStringLiteral("--progress"),
+                               QStringLiteral("--all")};
     EXPECT_EQ(GitWorkspaceService::fetchArguments(std::nullopt), fetchAll);
     EXPECT_EQ(GitWorkspaceService::fetchArguments(QString()), fetchAll);
     // Not trimmed: only an empty name means every remote.
@@ -151,24 +164,35 @@ TEST(GitWorkspaceStagingTest, FetchAndPushWithProgress)
     EXPECT_FALSE(pushLines.isEmpty());
     EXPECT_EQ(setup.origin->git({QStringLiteral("rev-parse"), QStringLiteral("main")}).trimmed(), setup.other.head());
     // The upstream is set on every push.
-    EXPECT_EQ(setup.other.git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("main@{upstream}")}).trimmed(),
+    EXPECT_EQ(setup.other
+                  .git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("main@{upstream}")})
+                  .trimmed(),
               QStringLiteral("origin/main"));
 
     // A branch deleted on the remote is pruned by the fetch of all remotes.
-    setup.local.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main:gone")});
+    setup.local.git(
+        {QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main:gone")});
     setup.other.git({QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin")});
     setup.local.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral(":gone")});
     auto fetched = GitWorkspaceService::fetchAsync(std::nullopt, setup.other.path(), {});
     fetched.waitForFinished();
-    EXPECT_NE(setup.other.gitStatus({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("refs/remotes/origin/gone")}), 0);
+    EXPECT_NE(setup.other.gitStatus({QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                     QStringLiteral("refs/remotes/origin/gone")}),
+              0);
 
     GitWorkspaceService::fetch(QStringLiteral("origin"), setup.local.path(), {});
-    EXPECT_EQ(setup.local.git({QStringLiteral("rev-parse"), QStringLiteral("origin/main")}).trimmed(), setup.other.head());
+    EXPECT_EQ(setup.local.git({QStringLiteral("rev-parse"), QStringLiteral("origin/main")}).trimmed(),
+              setup.other.head());
 }
 
 TEST(GitWorkspaceStagingTest, PullWithEachStrategy)
 {
-    struct Row { GitPullStrategy strategy; bool localCommit; int parentsOfHead; };
+    struct Row
+    {
+        GitPullStrategy strategy;
+        bool localCommit;
+        int parentsOfHead;
+    };
     for (const Row &row : {Row{GitPullStrategy::fastForwardOnly, false, 1}, Row{GitPullStrategy::rebase, true, 1},
                            Row{GitPullStrategy::merge, true, 2}}) {
         SCOPED_TRACE(rawValue(row.strategy).toStdString());
@@ -179,12 +203,17 @@ TEST(GitWorkspaceStagingTest, PullWithEachStrategy)
         if (row.localCommit)
             setup.local.commitFile(QStringLiteral("local.txt"), "l\n", QStringLiteral("local side"));
 
-        GitWorkspaceService::pull(QStringLiteral("origin"), QStringLiteral("main"), row.strategy, setup.local.path(), {});
+        GitWorkspaceService::pull(QStringLiteral("origin"), QStringLiteral("main"), row.strategy, setup.local.path(),
+                                  {});
 
-        const QStringList parents = setup.local.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%P")})
-                                        .trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList parents =
+            setup.local.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%P")})
+                .trimmed()
+                .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         EXPECT_EQ(parents.size(), row.parentsOfHead);
-        EXPECT_EQ(setup.local.gitStatus({QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), remoteTip, QStringLiteral("HEAD")}), 0);
+        EXPECT_EQ(setup.local.gitStatus({QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), remoteTip,
+                                         QStringLiteral("HEAD")}),
+                  0);
         if (row.strategy == GitPullStrategy::rebase)
             EXPECT_EQ(parents.value(0), remoteTip);
     }
@@ -197,8 +226,8 @@ TEST(GitWorkspaceStagingTest, FastForwardOnlyPullFailsOnDivergence)
     setup.other.pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
     setup.local.commitFile(QStringLiteral("local.txt"), "l\n", QStringLiteral("local side"));
     const QString before = setup.local.head();
-    EXPECT_THROW(GitWorkspaceService::pull(QStringLiteral("origin"), QStringLiteral("main"), GitPullStrategy::fastForwardOnly,
-                                           setup.local.path(), {}),
+    EXPECT_THROW(GitWorkspaceService::pull(QStringLiteral("origin"), QStringLiteral("main"),
+                                           GitPullStrategy::fastForwardOnly, setup.local.path(), {}),
                  GitError);
     EXPECT_EQ(setup.local.head(), before);
 }
@@ -208,7 +237,9 @@ TEST(GitWorkspaceStagingTest, DetachedHeadIsReadFromRepository)
     RemoteSetup setup;
     setup.local.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach")});
     // Whatever the branch label says, the repository's own state decides.
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::push(QStringLiteral("origin"), QStringLiteral("main"), setup.local.path(), {}); }),
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::push(QStringLiteral("origin"), QStringLiteral("main"), setup.local.path(), {});
+              }),
               QStringLiteral("分离 HEAD 状态下不能直接推送当前分支"));
     EXPECT_EQ(refusal([&] {
                   GitWorkspaceService::pull(QStringLiteral("origin"), QStringLiteral("main"), GitPullStrategy::merge,
@@ -219,7 +250,9 @@ TEST(GitWorkspaceStagingTest, DetachedHeadIsReadFromRepository)
     // A branch whose name merely starts with "HEAD" is an ordinary branch.
     setup.local.checkoutNew(QStringLiteral("HEADline"));
     GitWorkspaceService::push(QStringLiteral("origin"), QStringLiteral("HEADline"), setup.local.path(), {});
-    EXPECT_EQ(setup.origin->gitStatus({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("refs/heads/HEADline")}), 0);
+    EXPECT_EQ(setup.origin->gitStatus(
+                  {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("refs/heads/HEADline")}),
+              0);
 }
 
 TEST(GitWorkspaceStagingTest, OptionLikeRemoteNamesAreRefusedWithoutGit)
@@ -227,10 +260,14 @@ TEST(GitWorkspaceStagingTest, OptionLikeRemoteNamesAreRefusedWithoutGit)
     const QString repo = missingRepository();
     EXPECT_EQ(refusal([&] { GitWorkspaceService::fetch(QStringLiteral("--upload-pack=touch /tmp/pwned"), repo, {}); }),
               QStringLiteral("远端名称不能以“-”开头：--upload-pack=touch /tmp/pwned"));
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::pull(QStringLiteral("-o"), QStringLiteral("main"), GitPullStrategy::merge, repo, {}); }),
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::pull(QStringLiteral("-o"), QStringLiteral("main"), GitPullStrategy::merge, repo,
+                                            {});
+              }),
               QStringLiteral("远端名称不能以“-”开头：-o"));
-    EXPECT_EQ(refusal([&] { GitWorkspaceService::push(QStringLiteral("origin"), QStringLiteral("--force"), repo, {}); }),
-              QStringLiteral("分支名称不能以“-”开头：--force"));
+    EXPECT_EQ(
+        refusal([&] { GitWorkspaceService::push(QStringLiteral("origin"), QStringLiteral("--force"), repo, {}); }),
+        QStringLiteral("分支名称不能以“-”开头：--force"));
     EXPECT_EQ(refusal([&] { GitWorkspaceService::push(QString(), QStringLiteral("main"), repo, {}); }),
               QStringLiteral("远端名称不能为空"));
 }
@@ -243,10 +280,12 @@ TEST(GitWorkspaceStagingTest, CommitMessageContextScopes)
 
     GitWorkspaceSnapshot snapshot;
     snapshot.currentBranch = QStringLiteral("main");
-    snapshot.unstagedChanges = {makeChange(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
-                                makeChange(QStringLiteral("new.txt"), FileStatus::untracked, WorkingTreeArea::unstaged)};
+    snapshot.unstagedChanges = {
+        makeChange(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
+        makeChange(QStringLiteral("new.txt"), FileStatus::untracked, WorkingTreeArea::unstaged)};
     const QString unstaged = GitWorkspaceService::commitMessageContext(snapshot, repo.path());
-    EXPECT_TRUE(unstaged.startsWith(QStringLiteral("当前分支：main\n使用范围：未暂存变更\n文件：\n- modified: a.txt\n- untracked: new.txt\n\n差异：\n")))
+    EXPECT_TRUE(unstaged.startsWith(QStringLiteral(
+        "当前分支：main\n使用范围：未暂存变更\n文件：\n- modified: a.txt\n- untracked: new.txt\n\n差异：\n")))
         << str(unstaged);
     EXPECT_TRUE(unstaged.contains(QStringLiteral("+two")));
     EXPECT_TRUE(unstaged.contains(QStringLiteral("+fresh line")));
@@ -255,7 +294,8 @@ TEST(GitWorkspaceStagingTest, CommitMessageContextScopes)
     repo.add(QStringLiteral("a.txt"));
     snapshot.stagedChanges = {makeChange(QStringLiteral("a.txt"), FileStatus::modified, WorkingTreeArea::staged)};
     const QString staged = GitWorkspaceService::commitMessageContext(snapshot, repo.path());
-    EXPECT_TRUE(staged.startsWith(QStringLiteral("当前分支：main\n使用范围：已暂存变更\n文件：\n- modified: a.txt\n\n差异：\n")));
+    EXPECT_TRUE(staged.startsWith(
+        QStringLiteral("当前分支：main\n使用范围：已暂存变更\n文件：\n- modified: a.txt\n\n差异：\n")));
     EXPECT_FALSE(staged.contains(QStringLiteral("fresh line")));
 
     EXPECT_EQ(refusal([] { GitWorkspaceService::commitMessageContext(GitWorkspaceSnapshot(), missingRepository()); }),
@@ -269,8 +309,14 @@ TEST(GitWorkspaceStagingTest, CommitMessageContextCapsDiffAt24000Characters)
     QByteArray big;
     for (int i = 0; i < 20000; ++i)
         big += "\xF0\x9F\x98\x80\n";
-    struct Row { const char *name; QByteArray tracked; bool untrackedRead; };
-    for (const Row &row : {Row{"tracked diff over the cap", big, false}, Row{"untracked diff fills the rest", "small\n", true}}) {
+    struct Row
+    {
+        const char *name;
+        QByteArray tracked;
+        bool untrackedRead;
+    };
+    for (const Row &row :
+         {Row{"tracked diff over the cap", big, false}, Row{"untracked diff fills the rest", "small\n", true}}) {
         SCOPED_TRACE(row.name);
         TestRepo repo;
         repo.commitFile(QStringLiteral("big.txt"), "start\n", QStringLiteral("one"));
@@ -278,8 +324,9 @@ TEST(GitWorkspaceStagingTest, CommitMessageContextCapsDiffAt24000Characters)
 
         GitWorkspaceSnapshot snapshot;
         snapshot.currentBranch = QStringLiteral("main");
-        snapshot.unstagedChanges = {makeChange(QStringLiteral("big.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
-                                    makeChange(QStringLiteral("u1.txt"), FileStatus::untracked, WorkingTreeArea::unstaged)};
+        snapshot.unstagedChanges = {
+            makeChange(QStringLiteral("big.txt"), FileStatus::modified, WorkingTreeArea::unstaged),
+            makeChange(QStringLiteral("u1.txt"), FileStatus::untracked, WorkingTreeArea::unstaged)};
         const QString context = GitWorkspaceService::commitMessageContext(snapshot, repo.path());
         const QString marker = QStringLiteral("\n\n差异：\n");
         const QString diff = context.mid(context.indexOf(marker) + marker.size());
@@ -293,16 +340,24 @@ TEST(GitWorkspaceStagingTest, CommitMessageContextCapsDiffAt24000Characters)
 
 TEST(GitWorkspaceStagingTest, CleanGeneratedCommitMessage)
 {
-    struct Row { const char *name; QString reply; QString expected; };
+    struct Row
+    {
+        const char *name;
+        QString reply;
+        QString expected;
+    };
     const QString fence = QStringLiteral("```");
     const Row rows[] = {
-        {"fenced text block", fence + QStringLiteral("text\nfeat: add login\n") + fence, QStringLiteral("feat: add login")},
-        {"bare fence", QStringLiteral("  ") + fence + QStringLiteral("\nfix: x\n") + fence + QStringLiteral("\n"), QStringLiteral("fix: x")},
+        {"fenced text block", fence + QStringLiteral("text\nfeat: add login\n") + fence,
+         QStringLiteral("feat: add login")},
+        {"bare fence", QStringLiteral("  ") + fence + QStringLiteral("\nfix: x\n") + fence + QStringLiteral("\n"),
+         QStringLiteral("fix: x")},
         {"straight quotes", QStringLiteral("\"feat: a\""), QStringLiteral("feat: a")},
         {"curly quotes", QStringLiteral("\u201Cfeat: b\u201D"), QStringLiteral("feat: b")},
         {"one pair only", QStringLiteral("\"\"x\"\""), QStringLiteral("\"x\"")},
         {"single quote character", QStringLiteral("\""), QStringLiteral("\"")},
-        {"fence only in the middle", QStringLiteral("feat: a ") + fence + QStringLiteral("b"), QStringLiteral("feat: a ") + fence + QStringLiteral("b")},
+        {"fence only in the middle", QStringLiteral("feat: a ") + fence + QStringLiteral("b"),
+         QStringLiteral("feat: a ") + fence + QStringLiteral("b")},
         {"blank", QStringLiteral(" \n "), QString()},
     };
     for (const Row &row : rows) {
@@ -329,11 +384,18 @@ TEST(GitWorkspaceStagingTest, ManyPathsGiveTheResultOfOneCallPerPath)
 {
     // A listed path that is gone by the time it is staged fails in git, wherever it stands.
     const QString vanished = QStringLiteral("vanished.txt");
-    struct Row { const char *name; bool born; bool unstaging; int vanishedAt; };
-    for (const Row &row : {Row{"stage, nothing fails", true, false, -1}, Row{"stage, unborn", false, false, -1},
-                           Row{"stage, second fails", true, false, 1}, Row{"stage, first fails", true, false, 0},
-                           Row{"stage, last fails", false, false, 8}, Row{"unstage", true, true, -1},
-                           Row{"unstage, unborn", false, true, -1}, Row{"unstage, a path not in the index", true, true, 2}}) {
+    struct Row
+    {
+        const char *name;
+        bool born;
+        bool unstaging;
+        int vanishedAt;
+    };
+    for (const Row &row :
+         {Row{"stage, nothing fails", true, false, -1}, Row{"stage, unborn", false, false, -1},
+          Row{"stage, second fails", true, false, 1}, Row{"stage, first fails", true, false, 0},
+          Row{"stage, last fails", false, false, 8}, Row{"unstage", true, true, -1},
+          Row{"unstage, unborn", false, true, -1}, Row{"unstage, a path not in the index", true, true, 2}}) {
         SCOPED_TRACE(row.name);
         TestRepo single, batched;
         for (TestRepo *repo : {&single, &batched}) {
@@ -349,7 +411,8 @@ TEST(GitWorkspaceStagingTest, ManyPathsGiveTheResultOfOneCallPerPath)
         QString expectedError;
         QString error;
         if (row.unstaging) {
-            expectedError = onePerPath(paths, [&](const QString &p) { GitWorkspaceService::unstage(p, single.path()); });
+            expectedError =
+                onePerPath(paths, [&](const QString &p) { GitWorkspaceService::unstage(p, single.path()); });
             error = manyAtOnce([&] { GitWorkspaceService::unstagePaths(paths, batched.path()); });
         } else {
             expectedError = onePerPath(paths, [&](const QString &p) { GitWorkspaceService::stage(p, single.path()); });
@@ -378,7 +441,8 @@ TEST(GitWorkspaceStagingTest, ThousandsOfPathsTakeAFewGitRuns)
         EXPECT_EQ(trace.count(QStringLiteral("add")), 3);
     }
     EXPECT_EQ(counts, (QList<qsizetype>{1000, 2000, 2500}));
-    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}).split(u'\n', Qt::SkipEmptyParts),
+    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")})
+                  .split(u'\n', Qt::SkipEmptyParts),
               paths);
 
     counts.clear();
@@ -397,12 +461,14 @@ TEST(GitWorkspaceStagingTest, ThousandsOfPathsTakeAFewGitRuns)
     failing.insert(1700, QStringLiteral("vanished.txt"));
     counts.clear();
     GitTrace trace;
-    EXPECT_TRUE(manyAtOnce([&] { GitWorkspaceService::stagePaths(failing, repo.path(), [&](qsizetype done) { counts << done; }); })
-                    .contains(QStringLiteral("vanished.txt")));
+    EXPECT_TRUE(manyAtOnce([&] {
+                    GitWorkspaceService::stagePaths(failing, repo.path(), [&](qsizetype done) { counts << done; });
+                }).contains(QStringLiteral("vanished.txt")));
     EXPECT_LE(trace.count(QStringLiteral("add")), 2 + 2 * 10);
     EXPECT_EQ(counts.value(0), 1000);
     EXPECT_EQ(counts.last(), 1700);
-    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}).split(u'\n', Qt::SkipEmptyParts),
+    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")})
+                  .split(u'\n', Qt::SkipEmptyParts),
               paths.mid(0, 1700));
 }
 
@@ -414,7 +480,9 @@ TEST(GitWorkspaceStagingTest, ABatchThatCannotRunAtAllReportsItsFailureAndStages
     // Another git holds the index: every run fails, however small.
     repo.write(QStringLiteral(".git/index.lock"), "");
     GitTrace trace;
-    EXPECT_TRUE(manyAtOnce([&] { GitWorkspaceService::stagePaths(fileNames(1200), repo.path()); }).contains(QStringLiteral("index.lock")));
+    EXPECT_TRUE(manyAtOnce([&] {
+                    GitWorkspaceService::stagePaths(fileNames(1200), repo.path());
+                }).contains(QStringLiteral("index.lock")));
     EXPECT_LE(trace.count(QStringLiteral("add")), 2 + 10);
     repo.remove(QStringLiteral(".git/index.lock"));
     EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}), QString());

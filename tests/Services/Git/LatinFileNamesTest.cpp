@@ -32,7 +32,8 @@ void writeRaw(const TestRepo &repo, const QByteArray &relative, const QByteArray
 QByteArray readRaw(const TestRepo &repo, const QByteArray &relative)
 {
     std::ifstream in(nativePath(repo, relative), std::ios::binary);
-    return in ? QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {})) : QByteArray("<missing>");
+    return in ? QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}))
+              : QByteArray("<missing>");
 }
 
 // Qt cannot name these files, so the temporary folder is emptied by the standard library.
@@ -44,7 +45,9 @@ struct RawNamedRepo : TestRepo
 QByteArray statusBytes(const TestRepo &repo)
 {
     QString out;
-    repo.gitStatus({QStringLiteral("-c"), QStringLiteral("core.quotePath=true"), QStringLiteral("status"), QStringLiteral("--porcelain=v1")}, &out);
+    repo.gitStatus({QStringLiteral("-c"), QStringLiteral("core.quotePath=true"), QStringLiteral("status"),
+                    QStringLiteral("--porcelain=v1")},
+                   &out);
     return out.toUtf8();
 }
 
@@ -79,7 +82,8 @@ TEST(LatinFileNamesTest, EachFileIsListedOnceAndStagedUnstagedAndDiffedByItsOwnN
     // Untracked: the diff shows that file's own line.
     FileDiff diff = GitWorkspaceService::fileDiff(*acute, repo.path());
     ASSERT_FALSE(diff.lines.isEmpty());
-    EXPECT_TRUE(std::any_of(diff.lines.begin(), diff.lines.end(), [](const DiffLine &l) { return l.content == QStringLiteral("acute line"); }));
+    EXPECT_TRUE(std::any_of(diff.lines.begin(), diff.lines.end(),
+                            [](const DiffLine &l) { return l.content == QStringLiteral("acute line"); }));
 
     GitWorkspaceService::stage(acutePath, repo.path());
     EXPECT_EQ(statusBytes(repo), QByteArray("A  \"caf\\351.txt\"\n?? \"caf\\350.txt\"\n"));
@@ -90,7 +94,8 @@ TEST(LatinFileNamesTest, EachFileIsListedOnceAndStagedUnstagedAndDiffedByItsOwnN
     ASSERT_TRUE(stagedGrave);
     EXPECT_EQ(stagedGrave->additions, 1) << "its own line count";
     diff = GitWorkspaceService::fileDiff(*stagedGrave, repo.path());
-    EXPECT_TRUE(std::any_of(diff.lines.begin(), diff.lines.end(), [](const DiffLine &l) { return l.content == QStringLiteral("grave line"); }));
+    EXPECT_TRUE(std::any_of(diff.lines.begin(), diff.lines.end(),
+                            [](const DiffLine &l) { return l.content == QStringLiteral("grave line"); }));
 
     GitWorkspaceService::unstage(stagedGrave->path, repo.path());
     EXPECT_EQ(statusBytes(repo), QByteArray("A  \"caf\\351.txt\"\n?? \"caf\\350.txt\"\n"));
@@ -110,7 +115,8 @@ TEST(LatinFileNamesTest, EachFileIsListedOnceAndStagedUnstagedAndDiffedByItsOwnN
     ASSERT_TRUE(modified);
     EXPECT_EQ(modified->status, FileStatus::modified);
     diff = GitWorkspaceService::fileDiff(*modified, repo.path());
-    EXPECT_TRUE(std::any_of(diff.lines.begin(), diff.lines.end(), [](const DiffLine &l) { return l.content == QStringLiteral("acute changed"); }));
+    EXPECT_TRUE(std::any_of(diff.lines.begin(), diff.lines.end(),
+                            [](const DiffLine &l) { return l.content == QStringLiteral("acute changed"); }));
 }
 
 TEST(LatinFileNamesTest, ConflictsOnSuchNamesAreReadAndResolved)
@@ -144,7 +150,9 @@ TEST(LatinFileNamesTest, ConflictsOnSuchNamesAreReadAndResolved)
             GitWorkspaceService::resolveConflict(path, QStringLiteral("both\n"), repo.path());
             EXPECT_EQ(readRaw(repo, eAcute), QByteArray("both\n"));
         }
-        EXPECT_TRUE(repo.git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}).isEmpty());
-        EXPECT_FALSE(std::filesystem::exists(nativePath(repo, "caf\xef\xbf\xbd.txt"))) << "no stand-in file was written";
+        EXPECT_TRUE(repo.git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")})
+                        .isEmpty());
+        EXPECT_FALSE(std::filesystem::exists(nativePath(repo, "caf\xef\xbf\xbd.txt")))
+            << "no stand-in file was written";
     }
 }

@@ -47,13 +47,19 @@ TEST(MergeServiceTest, MergeCommitCreatesTwoParentCommitOnTarget)
     makeDiverged(repo);
     repo.checkout(QStringLiteral("feature"));
     MergeService service;
-    const MergeResult r = service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::mergeCommit, repo.path());
+    const MergeResult r =
+        service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::mergeCommit, repo.path());
     EXPECT_TRUE(r.success);
     EXPECT_FALSE(r.hasConflicts);
     EXPECT_EQ(r.message, QStringLiteral("合并成功"));
     EXPECT_EQ(r.mergeCommitHash, repo.head());
     EXPECT_EQ(repo.currentBranch(), QStringLiteral("main"));
-    EXPECT_EQ(repo.git({QStringLiteral("rev-list"), QStringLiteral("--parents"), QStringLiteral("-1"), QStringLiteral("HEAD")}).trimmed().split(QLatin1Char(' ')).size(), 3);
+    EXPECT_EQ(repo.git({QStringLiteral("rev-list"), QStringLiteral("--parents"), QStringLiteral("-1"),
+                        QStringLiteral("HEAD")})
+                  .trimmed()
+                  .split(QLatin1Char(' '))
+                  .size(),
+              3);
 }
 
 TEST(MergeServiceTest, FastForwardOnly)
@@ -63,13 +69,17 @@ TEST(MergeServiceTest, FastForwardOnly)
     MergeService service;
     // Diverged: the divergence text, and nothing merged.
     const QString before = repo.head();
-    EXPECT_EQ(gitFailureText([&] { service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::fastForwardOnly, repo.path()); }),
+    EXPECT_EQ(gitFailureText([&] {
+                  service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::fastForwardOnly,
+                                repo.path());
+              }),
               QStringLiteral("Git 命令执行失败: 无法快进合并，分支已分叉"));
     EXPECT_EQ(repo.head(), before);
 
     // A missing branch is git's own error, not a divergence.
     const QString missing = gitFailureText([&] {
-        service.merge(QStringLiteral("no-such-branch"), QStringLiteral("main"), MergeStrategy::fastForwardOnly, repo.path());
+        service.merge(QStringLiteral("no-such-branch"), QStringLiteral("main"), MergeStrategy::fastForwardOnly,
+                      repo.path());
     });
     EXPECT_FALSE(missing.contains(QStringLiteral("分叉")));
     EXPECT_TRUE(missing.contains(QStringLiteral("no-such-branch")));
@@ -77,7 +87,8 @@ TEST(MergeServiceTest, FastForwardOnly)
     // Behind: moves forward.
     repo.checkoutNew(QStringLiteral("ahead")).commitFile(QStringLiteral("more.txt"), "x\n", QStringLiteral("more"));
     const QString aheadHead = repo.head();
-    const MergeResult r = service.merge(QStringLiteral("ahead"), QStringLiteral("main"), MergeStrategy::fastForwardOnly, repo.path());
+    const MergeResult r =
+        service.merge(QStringLiteral("ahead"), QStringLiteral("main"), MergeStrategy::fastForwardOnly, repo.path());
     EXPECT_EQ(r, (MergeResult{true, false, {}, aheadHead, QStringLiteral("快进合并成功")}));
 }
 
@@ -87,10 +98,12 @@ TEST(MergeServiceTest, SquashLeavesChangesStaged)
     makeDiverged(repo);
     MergeService service;
     const QString before = repo.head();
-    const MergeResult r = service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::squash, repo.path());
+    const MergeResult r =
+        service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::squash, repo.path());
     EXPECT_EQ(r, (MergeResult{false, false, {}, std::nullopt, QStringLiteral("压缩合并完成，需要手动提交")}));
     EXPECT_EQ(repo.head(), before);
-    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}).trimmed(), QStringLiteral("feature.txt"));
+    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}).trimmed(),
+              QStringLiteral("feature.txt"));
     EXPECT_EQ(service.operationInProgress(repo.path()), std::make_pair(false, false));
 }
 
@@ -105,7 +118,9 @@ TEST(MergeServiceTest, ConflictsListTheirFilesForMergeAndSquash)
         EXPECT_FALSE(r.success);
         EXPECT_TRUE(r.hasConflicts);
         EXPECT_EQ(r.conflictFiles, QStringList{QStringLiteral("conflict.txt")});
-        EXPECT_EQ(r.message, strategy == MergeStrategy::squash ? QStringLiteral("压缩合并冲突，需要解决") : QStringLiteral("合并冲突，需要解决"));
+        EXPECT_EQ(r.message,
+                  strategy == MergeStrategy::squash ? QStringLiteral("压缩合并冲突，需要解决")
+                                                    : QStringLiteral("合并冲突，需要解决"));
         EXPECT_EQ(service.operationInProgress(repo.path()).first, strategy == MergeStrategy::mergeCommit);
     }
 }
@@ -142,7 +157,9 @@ TEST(MergeServiceTest, AbortMergeAndRebase)
     EXPECT_EQ(repo.head(), before);
 
     const MergeResult r = service.rebase(QStringLiteral("feature"), QStringLiteral("main"), repo.path());
-    EXPECT_EQ(r, (MergeResult{false, true, {QStringLiteral("conflict.txt")}, std::nullopt, QStringLiteral("变基冲突，需要解决")}));
+    EXPECT_EQ(r,
+              (MergeResult{
+                  false, true, {QStringLiteral("conflict.txt")}, std::nullopt, QStringLiteral("变基冲突，需要解决")}));
     EXPECT_EQ(service.operationInProgress(repo.path()), std::make_pair(false, true));
     service.abortRebase(repo.path());
     EXPECT_EQ(service.operationInProgress(repo.path()), std::make_pair(false, false));
@@ -157,7 +174,8 @@ TEST(MergeServiceTest, RebaseStrategyLeavesSourceRebasedOntoTarget)
     makeDiverged(repo);
     const QString mainHead = repo.head();
     MergeService service;
-    const MergeResult r = service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::rebase, repo.path());
+    const MergeResult r =
+        service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::rebase, repo.path());
     EXPECT_TRUE(r.success);
     EXPECT_EQ(r.message, QStringLiteral("变基成功"));
     EXPECT_EQ(repo.currentBranch(), QStringLiteral("feature"));
@@ -172,11 +190,14 @@ TEST(MergeServiceTest, FailuresThatAreNotConflictsPassGitsErrorOn)
     MergeService service;
     for (const MergeStrategy strategy : {MergeStrategy::mergeCommit, MergeStrategy::squash, MergeStrategy::rebase}) {
         SCOPED_TRACE(int(strategy));
-        const QString text = gitFailureText([&] { service.merge(QStringLiteral("no-such-branch"), QStringLiteral("main"), strategy, repo.path()); });
+        const QString text = gitFailureText(
+            [&] { service.merge(QStringLiteral("no-such-branch"), QStringLiteral("main"), strategy, repo.path()); });
         EXPECT_TRUE(text.contains(QStringLiteral("no-such-branch"))) << text.toStdString();
     }
     // A target that does not exist is refused by git before anything changes.
-    EXPECT_THROW(service.merge(QStringLiteral("feature"), QStringLiteral("missing"), MergeStrategy::mergeCommit, repo.path()), GitError);
+    EXPECT_THROW(
+        service.merge(QStringLiteral("feature"), QStringLiteral("missing"), MergeStrategy::mergeCommit, repo.path()),
+        GitError);
     EXPECT_EQ(repo.currentBranch(), QStringLiteral("main"));
 }
 
@@ -188,7 +209,8 @@ TEST(MergeServiceTest, DirtyTreeIsRefusedBeforeSwitching)
     repo.write(QStringLiteral("untracked.txt"), "x\n");
     MergeService service;
     for (const MergeStrategy strategy : {MergeStrategy::mergeCommit, MergeStrategy::rebase}) {
-        EXPECT_EQ(gitFailureText([&] { service.merge(QStringLiteral("feature"), QStringLiteral("main"), strategy, repo.path()); }),
+        EXPECT_EQ(gitFailureText(
+                      [&] { service.merge(QStringLiteral("feature"), QStringLiteral("main"), strategy, repo.path()); }),
                   QStringLiteral("Git 命令执行失败: 工作区不干净，请先提交或暂存更改"));
         EXPECT_EQ(repo.currentBranch(), QStringLiteral("feature"));
     }
@@ -200,8 +222,12 @@ TEST(MergeServiceTest, OptionLikeNamesAreRefused)
     makeDiverged(repo);
     MergeService service;
     const QString before = repo.head();
-    EXPECT_THROW(service.merge(QStringLiteral("--abort"), QStringLiteral("main"), MergeStrategy::mergeCommit, repo.path()), GitError);
-    EXPECT_THROW(service.merge(QStringLiteral("feature"), QStringLiteral("-f"), MergeStrategy::mergeCommit, repo.path()), GitError);
+    EXPECT_THROW(
+        service.merge(QStringLiteral("--abort"), QStringLiteral("main"), MergeStrategy::mergeCommit, repo.path()),
+        GitError);
+    EXPECT_THROW(
+        service.merge(QStringLiteral("feature"), QStringLiteral("-f"), MergeStrategy::mergeCommit, repo.path()),
+        GitError);
     EXPECT_THROW(service.rebase(QStringLiteral("feature"), QStringLiteral("--root"), repo.path()), GitError);
     EXPECT_EQ(repo.head(), before);
 }
@@ -212,7 +238,8 @@ TEST(MergeServiceTest, OperationInProgressFollowsDotGitFile)
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     QTemporaryDir parent;
     const QString worktree = parent.path() + QStringLiteral("/wt");
-    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("side"), worktree});
+    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+              QStringLiteral("side"), worktree});
     MergeService service;
     EXPECT_EQ(service.operationInProgress(worktree), std::make_pair(false, false));
     // The linked worktree's own git directory holds its markers.
@@ -225,25 +252,37 @@ TEST(MergeServiceTest, OperationInProgressFollowsDotGitFile)
 
 TEST(MergeServiceTest, ConflictHunkParsing)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         const char *text;
         QList<ConflictHunk> expected;
     } cases[] = {
-        {"example", "a\n<<<<<<< HEAD\nx\n=======\ny\nz\n>>>>>>> feature\n",
+        {"example",
+         "a\n<<<<<<< HEAD\nx\n=======\ny\nz\n>>>>>>> feature\n",
          {{QStringLiteral("f"), 2, 2, 4, 5, QStringLiteral("x"), QStringLiteral("y\nz")}}},
-        {"empty ours", "<<<<<<< HEAD\n=======\ny\n>>>>>>> b\n", {{QStringLiteral("f"), 1, 0, 2, 2, QString(), QStringLiteral("y")}}},
-        {"no divider", "<<<<<<< HEAD\nx\ny\n>>>>>>> b\n", {{QStringLiteral("f"), 1, 2, 0, -1, QStringLiteral("x\ny"), QString()}}},
-        {"base section is ours", "<<<<<<< HEAD\nx\n||||||| base\nb\n=======\ny\n>>>>>>> t\n",
+        {"empty ours",
+         "<<<<<<< HEAD\n=======\ny\n>>>>>>> b\n",
+         {{QStringLiteral("f"), 1, 0, 2, 2, QString(), QStringLiteral("y")}}},
+        {"no divider",
+         "<<<<<<< HEAD\nx\ny\n>>>>>>> b\n",
+         {{QStringLiteral("f"), 1, 2, 0, -1, QStringLiteral("x\ny"), QString()}}},
+        {"base section is ours",
+         "<<<<<<< HEAD\nx\n||||||| base\nb\n=======\ny\n>>>>>>> t\n",
          {{QStringLiteral("f"), 1, 3, 5, 5, QStringLiteral("x\n||||||| base\nb"), QStringLiteral("y")}}},
-        {"eight equals divide", "<<<<<<< HEAD\nx\n========\ny\n>>>>>>> t\n", {{QStringLiteral("f"), 1, 1, 3, 3, QStringLiteral("x"), QStringLiteral("y")}}},
-        {"crlf counts empty pieces", "<<<<<<< HEAD\r\nx\r\n=======\r\ny\r\n>>>>>>> t\r\n",
+        {"eight equals divide",
+         "<<<<<<< HEAD\nx\n========\ny\n>>>>>>> t\n",
+         {{QStringLiteral("f"), 1, 1, 3, 3, QStringLiteral("x"), QStringLiteral("y")}}},
+        {"crlf counts empty pieces",
+         "<<<<<<< HEAD\r\nx\r\n=======\r\ny\r\n>>>>>>> t\r\n",
          {{QStringLiteral("f"), 1, 3, 5, 7, QStringLiteral("\nx\n"), QStringLiteral("\ny\n")}}},
-        {"reopened discards first", "<<<<<<< A\nq\n<<<<<<< B\nx\n=======\ny\n>>>>>>> t\n",
+        {"reopened discards first",
+         "<<<<<<< A\nq\n<<<<<<< B\nx\n=======\ny\n>>>>>>> t\n",
          {{QStringLiteral("f"), 3, 3, 5, 5, QStringLiteral("x"), QStringLiteral("y")}}},
         {"unterminated dropped", "<<<<<<< A\nx\n=======\ny\n", {}},
         {"stray markers ignored", "=======\n>>>>>>> t\nplain\n", {}},
-        {"two hunks", "<<<<<<< A\n1\n=======\n2\n>>>>>>> B\nmid\n<<<<<<< A\n3\n=======\n4\n>>>>>>> B\n",
+        {"two hunks",
+         "<<<<<<< A\n1\n=======\n2\n>>>>>>> B\nmid\n<<<<<<< A\n3\n=======\n4\n>>>>>>> B\n",
          {{QStringLiteral("f"), 1, 1, 3, 3, QStringLiteral("1"), QStringLiteral("2")},
           {QStringLiteral("f"), 7, 7, 9, 9, QStringLiteral("3"), QStringLiteral("4")}}},
     };
@@ -263,9 +302,11 @@ TEST(MergeServiceTest, ConflictHunksRefuseUnreadableAndOutsideFiles)
     QFile::link(outside.path() + QStringLiteral("/secret.txt"), repo.filePath(QStringLiteral("link.txt")));
     MergeService service;
     EXPECT_EQ(service.parseConflictHunks(QStringLiteral("ok.txt"), repo.path()).size(), 1);
-    for (const QString &path : {QStringLiteral("binary.dat"), QStringLiteral("missing.txt"), QStringLiteral("../x.txt"), QStringLiteral("link.txt")}) {
+    for (const QString &path : {QStringLiteral("binary.dat"), QStringLiteral("missing.txt"), QStringLiteral("../x.txt"),
+                                QStringLiteral("link.txt")}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(gitFailureText([&] { service.parseConflictHunks(path, repo.path()); }), QStringLiteral("Git 命令执行失败: 无法读取文件: ") + path);
+        EXPECT_EQ(gitFailureText([&] { service.parseConflictHunks(path, repo.path()); }),
+                  QStringLiteral("Git 命令执行失败: 无法读取文件: ") + path);
     }
 }
 
@@ -283,8 +324,9 @@ TEST(MergeServiceTest, GlobLikeConflictNamesAreTakenLiterally)
         repo.checkout(QStringLiteral("main"));
         repo.commitFile(QStringLiteral("*"), "ours\n", QStringLiteral("ours"));
         MergeService service;
-        ASSERT_TRUE(service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::mergeCommit, repo.path())
-                        .hasConflicts);
+        ASSERT_TRUE(
+            service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::mergeCommit, repo.path())
+                .hasConflicts);
         repo.write(QStringLiteral("keep.txt"), "unsaved edit\n");
 
         if (ours)
@@ -295,7 +337,8 @@ TEST(MergeServiceTest, GlobLikeConflictNamesAreTakenLiterally)
         EXPECT_EQ(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("--"),
                             QStringLiteral("keep.txt")}),
                   QStringLiteral(" M keep.txt\n"));
-        EXPECT_EQ(readFile(repo.filePath(QStringLiteral("*"))), ours ? QStringLiteral("ours\n") : QStringLiteral("theirs\n"));
+        EXPECT_EQ(readFile(repo.filePath(QStringLiteral("*"))),
+                  ours ? QStringLiteral("ours\n") : QStringLiteral("theirs\n"));
     }
 }
 
@@ -307,14 +350,17 @@ TEST(MergeServiceTest, SidesAreTakenOnlyForConflictsAndNestedGitFoldersAreNotRea
     repo.commitFile(QStringLiteral("edited.txt"), "committed\n", QStringLiteral("edited"));
     makeConflicting(repo);
     MergeService service;
-    ASSERT_TRUE(service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::mergeCommit, repo.path()).hasConflicts);
+    ASSERT_TRUE(
+        service.merge(QStringLiteral("feature"), QStringLiteral("main"), MergeStrategy::mergeCommit, repo.path())
+            .hasConflicts);
     repo.write(QStringLiteral("edited.txt"), "unsaved edit\n");
     QDir().mkpath(repo.filePath(QStringLiteral("nested")));
     repo.write(QStringLiteral("nested/x"), "x\n");
     repo.git({QStringLiteral("init"), QStringLiteral("-q"), repo.filePath(QStringLiteral("nested"))});
     repo.write(QStringLiteral("nested/.git/description"), "<<<<<<< a\nsecret\n=======\ny\n>>>>>>> b\n");
 
-    for (const QString &path : {QStringLiteral("edited.txt"), QStringLiteral("-D"), QStringLiteral("nested/.git/description")}) {
+    for (const QString &path :
+         {QStringLiteral("edited.txt"), QStringLiteral("-D"), QStringLiteral("nested/.git/description")}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(gitFailureText([&] { service.resolveWithOurs(path, repo.path()); }),
                   QStringLiteral("Git 命令执行失败: 文件没有未解决的冲突：") + path);
@@ -325,7 +371,8 @@ TEST(MergeServiceTest, SidesAreTakenOnlyForConflictsAndNestedGitFoldersAreNotRea
     EXPECT_FALSE(QFile::exists(repo.filePath(QStringLiteral("-D"))));
     for (const QString &path : {QStringLiteral("nested/.git/description"), QStringLiteral("nested/.GIT/description")}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(gitFailureText([&] { service.parseConflictHunks(path, repo.path()); }), QStringLiteral("Git 命令执行失败: 无法读取文件: ") + path);
+        EXPECT_EQ(gitFailureText([&] { service.parseConflictHunks(path, repo.path()); }),
+                  QStringLiteral("Git 命令执行失败: 无法读取文件: ") + path);
     }
     EXPECT_EQ(service.conflictFiles(repo.path()), QStringList{QStringLiteral("conflict.txt")});
 }

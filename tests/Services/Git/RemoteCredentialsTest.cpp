@@ -53,20 +53,34 @@ TEST(RemoteCredentialsTest, PushFetchPullAndCloneNeverShowTheUrlsPassword)
     RemoteService remotes;
     RepositoryService repositories;
 
-    const struct {
+    const struct
+    {
         const char *name;
         std::function<void(const std::function<void(const QString &)> &)> operation;
     } rows[] = {
-        {"workspace fetch", [&](const auto &progress) { GitWorkspaceService::fetch(QStringLiteral("origin"), path, progress); }},
-        {"workspace push", [&](const auto &progress) { GitWorkspaceService::push(QStringLiteral("origin"), QStringLiteral("main"), path, progress); }},
-        {"workspace pull", [&](const auto &progress) {
-             GitWorkspaceService::pull(QStringLiteral("origin"), QStringLiteral("main"), GitPullStrategy::merge, path, progress);
+        {"workspace fetch",
+         [&](const auto &progress) { GitWorkspaceService::fetch(QStringLiteral("origin"), path, progress); }},
+        {"workspace push",
+         [&](const auto &progress) {
+             GitWorkspaceService::push(QStringLiteral("origin"), QStringLiteral("main"), path, progress);
+         }},
+        {"workspace pull",
+         [&](const auto &progress) {
+             GitWorkspaceService::pull(QStringLiteral("origin"), QStringLiteral("main"), GitPullStrategy::merge, path,
+                                       progress);
          }},
         {"remote service fetch", [&](const auto &) { remotes.fetch(path, QStringLiteral("origin")); }},
-        {"remote service push", [&](const auto &) { remotes.push(path, QStringLiteral("main"), QStringLiteral("origin"), false); }},
+        {"remote service push",
+         [&](const auto &) { remotes.push(path, QStringLiteral("main"), QStringLiteral("origin"), false); }},
         {"clone", [&](const auto &) { repositories.cloneRepository(url, cloneParent.filePath(QStringLiteral("c"))); }},
-        {"commit service runner", [&](const auto &) { CommitService::runGit({QStringLiteral("fetch"), QStringLiteral("origin")}, path); }},
-        {"merge service runner", [&](const auto &) { GitServiceRunner::run({QStringLiteral("fetch"), QStringLiteral("origin")}, path); }},
+        {"commit service runner",
+         [&](const auto &) {
+             CommitService::runGit({QStringLiteral("fetch"), QStringLiteral("origin")}, path);
+         }},
+        {"merge service runner",
+         [&](const auto &) {
+             GitServiceRunner::run({QStringLiteral("fetch"), QStringLiteral("origin")}, path);
+         }},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -75,7 +89,8 @@ TEST(RemoteCredentialsTest, PushFetchPullAndCloneNeverShowTheUrlsPassword)
         for (const QString &text : shown.texts)
             EXPECT_FALSE(text.contains(kPassword)) << text.toStdString();
         // Git's own text names the remote: it shows, without its password.
-        EXPECT_TRUE(shown.texts.join(u'\n').contains(QStringLiteral("http://***@127.0.0.1"))) << shown.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(shown.texts.join(u'\n').contains(QStringLiteral("http://***@127.0.0.1")))
+            << shown.texts.join(u'\n').toStdString();
     }
     EXPECT_GT(server.requestCount(), 0);
 }
@@ -85,11 +100,14 @@ TEST(RemoteCredentialsTest, PushFetchPullAndCloneNeverShowTheUrlsPassword)
 TEST(RemoteCredentialsTest, AFailureWithoutGitsOwnTextShowsTheCommandRedacted)
 {
     TestRepo repo;
-    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("alias.quiet=!f() { exit 1; }; f"), QStringLiteral("quiet"),
+    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("alias.quiet=!f() { exit 1; }; f"),
+                                QStringLiteral("quiet"),
                                 QStringLiteral("https://bob:") + kPassword + QStringLiteral("@example.com/r.git"),
                                 QStringLiteral("--auth-token=abc")};
-    const QString shown = QStringLiteral("-c alias.quiet=!f() { exit 1; }; f quiet https://***@example.com/r.git <redacted>");
-    const struct {
+    const QString shown =
+        QStringLiteral("-c alias.quiet=!f() { exit 1; }; f quiet https://***@example.com/r.git <redacted>");
+    const struct
+    {
         const char *name;
         std::function<void()> run;
     } rows[] = {

@@ -21,7 +21,10 @@ std::unique_ptr<TestRepo> cloneOf(const TestRepo &remote)
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_old(qgetenv(name))
+        , m_had(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value);
     }
@@ -46,7 +49,8 @@ TEST(RemoteServiceTest, ForceWithLeasePushToBareRemote)
     auto remote = TestRepo::bare();
     TestRepo repo;
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("first"));
-    repo.addRemote(QStringLiteral("origin"), remote->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+    repo.addRemote(QStringLiteral("origin"), remote->path())
+        .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
     repo.commitFile(QStringLiteral("a"), "2\n", QStringLiteral("second"));
 
     RemoteService service;
@@ -72,9 +76,10 @@ TEST(RemoteServiceTest, ForceWithLeasePushToBareRemote)
 TEST(RemoteServiceTest, PullConflictIsReadFromTheRepositoryUnderAChineseLocale)
 {
     ScopedEnv language("LANGUAGE", "zh_CN");
-    const struct {
+    const struct
+    {
         const char *name;
-        const char *pullRebase;  // nullptr: not configured
+        const char *pullRebase; // nullptr: not configured
         bool conflict;
     } cases[] = {
         {"merge", "false", true},
@@ -86,7 +91,8 @@ TEST(RemoteServiceTest, PullConflictIsReadFromTheRepositoryUnderAChineseLocale)
         auto remote = TestRepo::bare();
         TestRepo repo;
         repo.commitFile(QStringLiteral("f.txt"), "base\n", QStringLiteral("base"));
-        repo.addRemote(QStringLiteral("origin"), remote->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+        repo.addRemote(QStringLiteral("origin"), remote->path())
+            .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
         auto other = cloneOf(*remote);
         other->commitFile(QStringLiteral("f.txt"), "theirs\n", QStringLiteral("theirs"));
         other->git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
@@ -142,7 +148,8 @@ TEST(RemoteServiceTest, FetchWithoutRemoteUsesTheDefault)
     auto remote = TestRepo::bare();
     TestRepo seed;
     seed.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("first"));
-    seed.addRemote(QStringLiteral("origin"), remote->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+    seed.addRemote(QStringLiteral("origin"), remote->path())
+        .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
     auto repo = cloneOf(*remote);
     seed.commitFile(QStringLiteral("a"), "2\n", QStringLiteral("second"));
     seed.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});

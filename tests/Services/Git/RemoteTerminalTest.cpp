@@ -45,7 +45,8 @@ public:
     LoopbackSshServer()
     {
         if (!QFileInfo::exists(kSshd)) {
-            m_problem = QStringLiteral("no sshd at ") + kSshd + QStringLiteral(" (scripts/install-deps.sh installs openssh-server)");
+            m_problem = QStringLiteral("no sshd at ") + kSshd
+                + QStringLiteral(" (scripts/install-deps.sh installs openssh-server)");
             return;
         }
         // As root, sshd insists on its privilege-separation folder.
@@ -54,8 +55,9 @@ public:
             return;
         }
         const QString key = m_dir.filePath(QStringLiteral("host_key"));
-        if (QProcess::execute(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                                                             QStringLiteral("-N"), QString(), QStringLiteral("-f"), key})
+        if (QProcess::execute(QStringLiteral("ssh-keygen"),
+                              {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                               QStringLiteral("-N"), QString(), QStringLiteral("-f"), key})
             != 0) {
             m_problem = QStringLiteral("ssh-keygen failed");
             return;
@@ -68,12 +70,13 @@ public:
         const QString config = m_dir.filePath(QStringLiteral("sshd_config"));
         QFile file(config);
         file.open(QIODevice::WriteOnly);
-        file.write(QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile none\nUsePAM no\nStrictModes no\n"
-                                  "PasswordAuthentication no\nKbdInteractiveAuthentication no\nAuthorizedKeysFile none\n"
-                                  "LogLevel ERROR\n")
-                       .arg(m_port)
-                       .arg(key)
-                       .toUtf8());
+        file.write(
+            QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile none\nUsePAM no\nStrictModes no\n"
+                           "PasswordAuthentication no\nKbdInteractiveAuthentication no\nAuthorizedKeysFile none\n"
+                           "LogLevel ERROR\n")
+                .arg(m_port)
+                .arg(key)
+                .toUtf8());
         file.close();
         m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("sshd.log")));
         m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("sshd.log")), QIODevice::Append);
@@ -102,14 +105,18 @@ public:
 
     // Why the server cannot run here; empty when it runs.
     QString problem() const { return m_problem; }
-    QString url(const QString &repository) const { return QStringLiteral("ssh://git@127.0.0.1:%1/%2").arg(m_port).arg(repository); }
+    QString url(const QString &repository) const
+    {
+        return QStringLiteral("ssh://git@127.0.0.1:%1/%2").arg(m_port).arg(repository);
+    }
 
     // An ssh that reads no configuration of the machine and knows no host key.
     QString sshCommand() const
     {
         const QString knownHosts = m_dir.filePath(QStringLiteral("known_hosts"));
         QFile(knownHosts).open(QIODevice::WriteOnly);
-        return QStringLiteral("ssh -F /dev/null -o UserKnownHostsFile=%1 -o GlobalKnownHostsFile=/dev/null").arg(knownHosts);
+        return QStringLiteral("ssh -F /dev/null -o UserKnownHostsFile=%1 -o GlobalKnownHostsFile=/dev/null")
+            .arg(knownHosts);
     }
 
 private:
@@ -292,15 +299,19 @@ TEST(RemoteTerminalChild, RemoteOperationsFailWithSshsOwnText)
 
     RemoteService remotes;
     RepositoryService repositories;
-    const struct {
+    const struct
+    {
         const char *name;
         std::function<void()> operation;
     } rows[] = {
         {"workspace fetch", [&] { GitWorkspaceService::fetch(QStringLiteral("origin"), repository, {}); }},
-        {"workspace push", [&] { GitWorkspaceService::push(QStringLiteral("origin"), QStringLiteral("main"), repository, {}); }},
+        {"workspace push",
+         [&] { GitWorkspaceService::push(QStringLiteral("origin"), QStringLiteral("main"), repository, {}); }},
         {"remote service fetch", [&] { remotes.fetch(repository, QStringLiteral("origin")); }},
-        {"clone", [&] {
-             repositories.cloneRepository(qEnvironmentVariable("RAVIDIV_SSH_CHILD_URL"), qEnvironmentVariable("RAVIDIV_SSH_CHILD_CLONE"));
+        {"clone",
+         [&] {
+             repositories.cloneRepository(qEnvironmentVariable("RAVIDIV_SSH_CHILD_URL"),
+                                          qEnvironmentVariable("RAVIDIV_SSH_CHILD_CLONE"));
          }},
     };
     for (const auto &row : rows) {
@@ -320,7 +331,8 @@ TEST(RemoteTerminalTest, PasswordHelperStillAnswersAndItsWaitCanBeCancelled)
     const QString asked = dir.filePath(QStringLiteral("asked"));
 
     // A helper that answers "no" to the host-key question: ssh asks it, and stops.
-    const QString answering = writeScript(dir, QStringLiteral("answer"), "printf '%s\\n' \"$1\" >> '" + asked.toUtf8() + "'\necho no\n");
+    const QString answering =
+        writeScript(dir, QStringLiteral("answer"), "printf '%s\\n' \"$1\" >> '" + asked.toUtf8() + "'\necho no\n");
     {
         ScopedEnvironment environment{{"GIT_SSH_COMMAND", server.sshCommand().toUtf8()},
                                       {"SSH_ASKPASS", answering.toUtf8()},
@@ -337,7 +349,8 @@ TEST(RemoteTerminalTest, PasswordHelperStillAnswersAndItsWaitCanBeCancelled)
 
     // A helper whose dialog nobody answers: cancelling ends the clone and the helper.
     const QString helperPid = dir.filePath(QStringLiteral("helper.pid"));
-    const QString waiting = writeScript(dir, QStringLiteral("wait"), "echo $$ > '" + helperPid.toUtf8() + "'\nsleep 60\necho yes\n");
+    const QString waiting =
+        writeScript(dir, QStringLiteral("wait"), "echo $$ > '" + helperPid.toUtf8() + "'\nsleep 60\necho yes\n");
     ScopedEnvironment environment{{"GIT_SSH_COMMAND", server.sshCommand().toUtf8()},
                                   {"SSH_ASKPASS", waiting.toUtf8()},
                                   {"SSH_ASKPASS_REQUIRE", std::nullopt},
@@ -345,7 +358,8 @@ TEST(RemoteTerminalTest, PasswordHelperStillAnswersAndItsWaitCanBeCancelled)
     RepositoryService repositories;
     Async::CancellationToken cancellation;
     const QString target = dir.filePath(QStringLiteral("clone"));
-    QFuture<Repository> clone = Async::run([&] { return repositories.cloneRepository(server.url(QStringLiteral("repo.git")), target, cancellation); });
+    QFuture<Repository> clone = Async::run(
+        [&] { return repositories.cloneRepository(server.url(QStringLiteral("repo.git")), target, cancellation); });
     ASSERT_TRUE(waitForFile(helperPid, 10000)) << "the helper was never asked";
     QElapsedTimer timer;
     timer.start();

@@ -24,10 +24,12 @@ void writeFile(const QString &path, const QByteArray &content = "x")
 }
 
 // A started monitor whose watches are in place; its quiet period ends when the test says.
-struct Watching {
+struct Watching
+{
     explicit Watching(const QString &path, int limit = -1)
         : timer(new ManualDebounceTimer)
-        , monitor(0.25, [this] { ++handlerCalls; }, nullptr, std::unique_ptr<DebounceTimer>(timer))
+        , monitor(
+              0.25, [this] { ++handlerCalls; }, nullptr, std::unique_ptr<DebounceTimer>(timer))
         , calls(&monitor, &RepositoryFileEventMonitor::changed)
     {
         QSignalSpy started(&monitor, &RepositoryFileEventMonitor::watchingStarted);
@@ -65,20 +67,25 @@ TEST(RepositoryFileEventMonitorTest, WatchedPathsOfARepository)
 {
     TestRepo repo;
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
-    EXPECT_EQ(RepositoryFileEventMonitor::watchedPaths(repo.path() + QStringLiteral("/sub/..")), QStringList{repo.path()});
+    EXPECT_EQ(RepositoryFileEventMonitor::watchedPaths(repo.path() + QStringLiteral("/sub/..")),
+              QStringList{repo.path()});
 
     QTemporaryDir parent;
     const QString worktree = QDir(parent.path()).canonicalPath() + QStringLiteral("/wt");
-    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("side"), worktree});
+    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+              QStringLiteral("side"), worktree});
     EXPECT_EQ(RepositoryFileEventMonitor::watchedPaths(worktree),
               (QStringList{worktree, repo.path() + QStringLiteral("/.git/worktrees/wt")}));
 
-    const struct {
+    const struct
+    {
         const char *name;
         QByteArray text;
         QStringList extra;
     } cases[] = {
-        {"relative, dots resolved", "gitdir: ../real/./git\n", {QDir(parent.path()).canonicalPath() + QStringLiteral("/real/git")}},
+        {"relative, dots resolved",
+         "gitdir: ../real/./git\n",
+         {QDir(parent.path()).canonicalPath() + QStringLiteral("/real/git")}},
         {"capital prefix", "GitDir: /somewhere/else", {QStringLiteral("/somewhere/else")}},
         {"empty value", "gitdir:  \n", {}},
         {"other text", "hello", {}},
@@ -160,7 +167,8 @@ TEST(RepositoryFileEventMonitorTest, GitDirectoryOfADotGitFileIsWatched)
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     QTemporaryDir parent;
     const QString worktree = QDir(parent.path()).canonicalPath() + QStringLiteral("/wt");
-    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("side"), worktree});
+    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+              QStringLiteral("side"), worktree});
     Watching w(worktree);
     // Only the linked worktree's own git directory changes, outside the watched tree.
     writeFile(repo.filePath(QStringLiteral(".git/worktrees/wt/probe")));

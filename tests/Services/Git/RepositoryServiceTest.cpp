@@ -32,7 +32,7 @@ public:
     }
     QList<QStringList> calls;
     QList<double> timeouts;
-    QList<int> batches;   // sizes of the runAll calls
+    QList<int> batches; // sizes of the runAll calls
 };
 
 } // namespace
@@ -58,9 +58,11 @@ TEST(RepositoryServiceTest, OpensWithBranchSortedRemotesAndUpstream)
     TestRepo repo;
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     repo.addRemote(QStringLiteral("zeta"), QStringLiteral("https://example.com/z.git"));
-    repo.addRemote(QStringLiteral("origin"), bare->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+    repo.addRemote(QStringLiteral("origin"), bare->path())
+        .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
     repo.addRemote(QStringLiteral("Alpha"), QStringLiteral("https://token:x-oauth@example.com/a.git"));
-    repo.git({QStringLiteral("config"), QStringLiteral("remote.Alpha.pushurl"), QStringLiteral("git@example.com:a.git")});
+    repo.git(
+        {QStringLiteral("config"), QStringLiteral("remote.Alpha.pushurl"), QStringLiteral("git@example.com:a.git")});
     // A remote with a push URL only: git prints an empty fetch line for it.
     repo.git({QStringLiteral("config"), QStringLiteral("remote.pushonly.pushurl"), QStringLiteral("/srv/push.git")});
 
@@ -71,12 +73,14 @@ TEST(RepositoryServiceTest, OpensWithBranchSortedRemotesAndUpstream)
     EXPECT_EQ(r.name, QDir(repo.path()).dirName());
     EXPECT_EQ(r.currentBranch, QStringLiteral("main"));
     EXPECT_EQ(r.upstreamRemoteName, QStringLiteral("origin"));
-    EXPECT_EQ(r.remotes, (QList<GitRemote>{
-                             GitRemote(QStringLiteral("Alpha"), QStringLiteral("https://example.com/a.git"), QStringLiteral("git@example.com:a.git")),
-                             GitRemote(QStringLiteral("origin"), bare->path()),
-                             GitRemote(QStringLiteral("pushonly"), QStringLiteral("/srv/push.git")),
-                             GitRemote(QStringLiteral("zeta"), QStringLiteral("https://example.com/z.git")),
-                         }));
+    EXPECT_EQ(r.remotes,
+              (QList<GitRemote>{
+                  GitRemote(QStringLiteral("Alpha"), QStringLiteral("https://example.com/a.git"),
+                            QStringLiteral("git@example.com:a.git")),
+                  GitRemote(QStringLiteral("origin"), bare->path()),
+                  GitRemote(QStringLiteral("pushonly"), QStringLiteral("/srv/push.git")),
+                  GitRemote(QStringLiteral("zeta"), QStringLiteral("https://example.com/z.git")),
+              }));
     EXPECT_TRUE(r.lastAccessed.isValid());
     EXPECT_NE(service.openRepository(repo.path()).id, r.id);
     for (const QStringList &call : runner.calls)
@@ -85,18 +89,18 @@ TEST(RepositoryServiceTest, OpensWithBranchSortedRemotesAndUpstream)
 
 TEST(RepositoryServiceTest, ParsesRemoteListing)
 {
-    const QString output = QStringLiteral(
-        "b\thttps://b (fetch)\n"
-        "a\t/x (push)\n"
-        "\n"
-        "  c   /c1   (fetch)\n"           // runs of blanks before the kind: not "(fetch)"
-        "d\t/with blank (fetch)\n"        // a URL with a blank: the line is ignored
-        "b\thttps://b2 (push)\n"
-        "e\t/e (other)\n"
-        "a\t/y (push)\n");
-    EXPECT_EQ(RepositoryService::parseRemotes(output),
-              (QList<GitRemote>{GitRemote(QStringLiteral("a"), QStringLiteral("/y")),
-                                GitRemote(QStringLiteral("b"), QStringLiteral("https://b"), QStringLiteral("https://b2"))}));
+    const QString output = QStringLiteral("b\thttps://b (fetch)\n"
+                                          "a\t/x (push)\n"
+                                          "\n"
+                                          "  c   /c1   (fetch)\n" // runs of blanks before the kind: not "(fetch)"
+                                          "d\t/with blank (fetch)\n" // a URL with a blank: the line is ignored
+                                          "b\thttps://b2 (push)\n"
+                                          "e\t/e (other)\n"
+                                          "a\t/y (push)\n");
+    EXPECT_EQ(
+        RepositoryService::parseRemotes(output),
+        (QList<GitRemote>{GitRemote(QStringLiteral("a"), QStringLiteral("/y")),
+                          GitRemote(QStringLiteral("b"), QStringLiteral("https://b"), QStringLiteral("https://b2"))}));
 }
 
 TEST(RepositoryServiceTest, UnbornDetachedAndLocalUpstream)
@@ -119,7 +123,8 @@ TEST(RepositoryServiceTest, UnbornDetachedAndLocalUpstream)
     // A linked worktree's ".git" is a file.
     QTemporaryDir parent;
     const QString worktree = parent.path() + QStringLiteral("/wt");
-    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("side"), worktree});
+    repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+              QStringLiteral("side"), worktree});
     EXPECT_EQ(service.openRepository(worktree).currentBranch, QStringLiteral("side"));
 }
 
@@ -128,24 +133,35 @@ TEST(RepositoryServiceTest, UnbornDetachedAndLocalUpstream)
 // "." and an empty value are none).
 TEST(RepositoryServiceTest, OpeningStartsItsReadsTogether)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
-        QList<QStringList> config;   // "config" arguments applied before opening
+        QList<QStringList> config; // "config" arguments applied before opening
         QString checkout;
         std::optional<QString> upstream;
     };
     const QList<Case> cases{
-        {"plain", {{QStringLiteral("branch.Feature.One.remote"), QStringLiteral("origin")}}, QStringLiteral("Feature.One"),
+        {"plain",
+         {{QStringLiteral("branch.Feature.One.remote"), QStringLiteral("origin")}},
+         QStringLiteral("Feature.One"),
          QStringLiteral("origin")},
         {"other case is another branch",
-         {{QStringLiteral("branch.feature.one.remote"), QStringLiteral("origin")}}, QStringLiteral("Feature.One"), std::nullopt},
+         {{QStringLiteral("branch.feature.one.remote"), QStringLiteral("origin")}},
+         QStringLiteral("Feature.One"),
+         std::nullopt},
         {"last value wins",
          {{QStringLiteral("branch.Feature.One.remote"), QStringLiteral("origin")},
           {QStringLiteral("--add"), QStringLiteral("branch.Feature.One.remote"), QStringLiteral("fork")}},
-         QStringLiteral("Feature.One"), QStringLiteral("fork")},
-        {"same repository", {{QStringLiteral("branch.Feature.One.remote"), QStringLiteral(".")}}, QStringLiteral("Feature.One"),
+         QStringLiteral("Feature.One"),
+         QStringLiteral("fork")},
+        {"same repository",
+         {{QStringLiteral("branch.Feature.One.remote"), QStringLiteral(".")}},
+         QStringLiteral("Feature.One"),
          std::nullopt},
-        {"empty value", {{QStringLiteral("branch.Feature.One.remote"), QString()}}, QStringLiteral("Feature.One"), std::nullopt},
+        {"empty value",
+         {{QStringLiteral("branch.Feature.One.remote"), QString()}},
+         QStringLiteral("Feature.One"),
+         std::nullopt},
         {"none set", {}, QStringLiteral("Feature.One"), std::nullopt},
     };
     for (const Case &c : cases) {
@@ -175,7 +191,8 @@ TEST(RepositoryServiceTest, CloneAndInit)
     auto bare = TestRepo::bare();
     TestRepo seed;
     seed.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
-    seed.addRemote(QStringLiteral("origin"), bare->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+    seed.addRemote(QStringLiteral("origin"), bare->path())
+        .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
 
     QTemporaryDir dir;
     RecordingRunner runner;
@@ -184,7 +201,9 @@ TEST(RepositoryServiceTest, CloneAndInit)
     EXPECT_EQ(clone.currentBranch, QStringLiteral("main"));
     EXPECT_EQ(clone.upstreamRemoteName, QStringLiteral("origin"));
     ASSERT_FALSE(runner.calls.isEmpty());
-    EXPECT_EQ(runner.calls.first(), (QStringList{QStringLiteral("clone"), QStringLiteral("--"), bare->path(), dir.path() + QStringLiteral("/clone")}));
+    EXPECT_EQ(runner.calls.first(),
+              (QStringList{QStringLiteral("clone"), QStringLiteral("--"), bare->path(),
+                           dir.path() + QStringLiteral("/clone")}));
     // A long clone is not killed after a minute.
     EXPECT_LT(runner.timeouts.first(), 0);
 
@@ -204,7 +223,8 @@ TEST(RepositoryServiceTest, FailedOrCancelledCloneLeavesNothingBehind)
         service.cloneRepository(QStringLiteral("https://alice:hunter2@127.0.0.1:1/r.git"), target);
         FAIL();
     } catch (const AppError &e) {
-        EXPECT_FALSE(e.localizedDescription().contains(QStringLiteral("hunter2"))) << e.localizedDescription().toStdString();
+        EXPECT_FALSE(e.localizedDescription().contains(QStringLiteral("hunter2")))
+            << e.localizedDescription().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(target));
 

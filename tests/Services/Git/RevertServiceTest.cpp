@@ -46,12 +46,14 @@ TEST(RevertServiceTest, RefusalsAndFailuresAreErrors)
     const QString head = repo.head();
     RevertService service;
     // An unknown commit is git's error, not a conflict.
-    const QString unknown = gitFailureText([&] { service.revertCommit(QStringLiteral("0123456789abcdef"), repo.path()); });
+    const QString unknown =
+        gitFailureText([&] { service.revertCommit(QStringLiteral("0123456789abcdef"), repo.path()); });
     EXPECT_TRUE(unknown.contains(QStringLiteral("0123456789abcdef"))) << unknown.toStdString();
     EXPECT_FALSE(unknown.contains(QStringLiteral("冲突")));
     EXPECT_THROW(service.revertCommit(QStringLiteral("--abort"), repo.path()), GitError);
 
     repo.write(QStringLiteral("untracked.txt"), "x\n");
-    EXPECT_EQ(gitFailureText([&] { service.revertCommit(head, repo.path()); }), QStringLiteral("Git 命令执行失败: 工作区不干净，请先提交或暂存更改"));
+    EXPECT_EQ(gitFailureText([&] { service.revertCommit(head, repo.path()); }),
+              QStringLiteral("Git 命令执行失败: 工作区不干净，请先提交或暂存更改"));
     EXPECT_EQ(repo.head(), head);
 }

@@ -8,9 +8,10 @@ std::string render(const FileDiff &diff)
 {
     std::string out;
     for (const DiffLine &l : diff.lines) {
-        const char *type = l.type == DiffLineType::added ? "+" : l.type == DiffLineType::removed ? "-"
-            : l.type == DiffLineType::unchanged                                       ? " "
-                                                                                      : "c";
+        const char *type = l.type == DiffLineType::added ? "+"
+            : l.type == DiffLineType::removed            ? "-"
+            : l.type == DiffLineType::unchanged          ? " "
+                                                         : "c";
         out += type;
         out += l.oldLineNumber ? std::to_string(*l.oldLineNumber) : "_";
         out += "/";
@@ -35,34 +36,31 @@ TEST(UnifiedDiffParserTest, LinesAndNumbers)
         {"hunk numbering",
          "diff --git a/f b/f\nindex 1..2 100644\n--- a/f\n+++ b/f\n@@ -10,3 +12,4 @@ name\n same\n+new\n-old\n same2\n",
          "c_/_|@@ -10,3 +12,4 @@ name\n 10/12|same\n+_/13|new\n-11/_|old\n 12/14|same2\n"},
-        {"counts left out",
-         "@@ -1 +1 @@\n-a\n+b\n\\ No newline at end of file\n",
+        {"counts left out", "@@ -1 +1 @@\n-a\n+b\n\\ No newline at end of file\n",
          "c_/_|@@ -1 +1 @@\n-1/_|a\n+_/1|b\nc_/_|\\ No newline at end of file\n"},
-        {"odd hunk header keeps counters",
-         "@@ -5,1 +7,1 @@\n x\n@@ weird @@\n y\n",
+        {"odd hunk header keeps counters", "@@ -5,1 +7,1 @@\n x\n@@ weird @@\n y\n",
          "c_/_|@@ -5,1 +7,1 @@\n 5/7|x\nc_/_|@@ weird @@\n 6/8|y\n"},
-        {"binary",
-         "diff --git a/b.png b/b.png\nindex 1..2\nBinary files a/b.png and b/b.png differ\n",
+        {"binary", "diff --git a/b.png b/b.png\nindex 1..2\nBinary files a/b.png and b/b.png differ\n",
          "c_/_|Binary files a/b.png and b/b.png differ\n"},
         {"mode change and rename notices",
          "diff --git a/a b/b\nold mode 100644\nnew mode 100755\nsimilarity index 90%\nrename from a\nrename to b\n",
-         "c_/_|old mode 100644\nc_/_|new mode 100755\nc_/_|similarity index 90%\nc_/_|rename from a\nc_/_|rename to b\n"},
+         "c_/_|old mode 100644\nc_/_|new mode 100755\nc_/_|similarity index 90%\nc_/_|rename from a\nc_/_|rename to "
+         "b\n"},
         // A removed line "-- x" and an added line "++ y" are content while the hunk
         // still expects them; a later file header is not.
         {"content lines that look like file headers",
          "@@ -1,2 +1,2 @@\n--- x\n+++ y\n same\ndiff --git a/g b/g\n--- a/g\n+++ b/g\n",
          "c_/_|@@ -1,2 +1,2 @@\n-1/_|-- x\n+_/1|++ y\n 2/2|same\n"},
-        {"crlf counts one line per line",
-         "@@ -1,2 +1,2 @@\r\n a\r\n-b\r\n+c\r\n",
+        {"crlf counts one line per line", "@@ -1,2 +1,2 @@\r\n a\r\n-b\r\n+c\r\n",
          "c_/_|@@ -1,2 +1,2 @@\n 1/1|a\n-2/_|b\n+_/2|c\n"},
-        {"line separators inside content stay in the line",
-         "@@ -1 +1 @@\n-a\xe2\x80\xa8z\n+b\x0b\x0cz\n",
+        {"line separators inside content stay in the line", "@@ -1 +1 @@\n-a\xe2\x80\xa8z\n+b\x0b\x0cz\n",
          "c_/_|@@ -1 +1 @@\n-1/_|a\xe2\x80\xa8z\n+_/1|b\x0b\x0cz\n"},
         {"empty", "", ""},
     };
     for (const DiffCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const FileDiff diff = UnifiedDiffParser::parse(QByteArrayView(c.text), QStringLiteral("f"), FileStatus::modified);
+        const FileDiff diff =
+            UnifiedDiffParser::parse(QByteArrayView(c.text), QStringLiteral("f"), FileStatus::modified);
         EXPECT_EQ(render(diff), c.expected);
         EXPECT_EQ(diff.path, QStringLiteral("f"));
     }

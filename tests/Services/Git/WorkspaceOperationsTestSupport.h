@@ -19,8 +19,7 @@ inline QString missingRepository()
 }
 
 // The GitError message an operation throws, "<no error>" or "<other: ...>" otherwise.
-template <typename F>
-QString refusal(F &&operation)
+template<typename F> QString refusal(F &&operation)
 {
     try {
         operation();
@@ -47,7 +46,8 @@ struct RemoteSetup
     RemoteSetup()
     {
         local.commitFile(QStringLiteral("base.txt"), "base\n", QStringLiteral("base"));
-        local.addRemote(QStringLiteral("origin"), origin->path()).pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
+        local.addRemote(QStringLiteral("origin"), origin->path())
+            .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
         other.addRemote(QStringLiteral("origin"), origin->path());
         other.git({QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin")});
         other.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-B"), QStringLiteral("main"),

@@ -43,8 +43,7 @@ pid_t readPid(const QString &file)
     return f.open(QIODevice::ReadOnly) ? pid_t(f.readAll().trimmed().toInt()) : 0;
 }
 
-template<typename F>
-CLICommandError captureError(F &&call)
+template<typename F> CLICommandError captureError(F &&call)
 {
     try {
         call();
@@ -59,14 +58,20 @@ CLICommandError captureError(F &&call)
 
 TEST(CLICommandRunnerTest, ErrorTextsOfEveryCase)
 {
-    struct Case { CLICommandError error; const char *text; };
+    struct Case
+    {
+        CLICommandError error;
+        const char *text;
+    };
     const Case cases[] = {
         {CLICommandError::executableNotFound(QStringLiteral("glab")), "未找到命令行工具 glab"},
-        {CLICommandError::launchFailed(QStringLiteral("No such file or directory")), "无法启动命令：No such file or directory"},
+        {CLICommandError::launchFailed(QStringLiteral("No such file or directory")),
+         "无法启动命令：No such file or directory"},
         {CLICommandError::timedOut(QStringLiteral("gh pr list"), 60), "命令 gh pr list 在 60 秒后超时"},
         {CLICommandError::timedOut(QStringLiteral("gh pr list"), 2.5), "命令 gh pr list 在 2 秒后超时"},
         {CLICommandError::timedOut(QStringLiteral("gh pr list"), 0), "命令 gh pr list 在 0 秒后超时"},
-        {CLICommandError::outputTooLarge(QStringLiteral("gh api x"), 10485760), "命令 gh api x 的输出超过 10485760 字节限制"},
+        {CLICommandError::outputTooLarge(QStringLiteral("gh api x"), 10485760),
+         "命令 gh api x 的输出超过 10485760 字节限制"},
         // Percent signs in the command are its own text, not places for the number.
         {CLICommandError::timedOut(QStringLiteral("glab api projects/group%2Fapp %1"), 60),
          "命令 glab api projects/group%2Fapp %1 在 60 秒后超时"},
@@ -84,7 +89,8 @@ TEST(CLICommandRunnerTest, ErrorTextsOfEveryCase)
     }
     EXPECT_FALSE(CLICommandError::failed(QStringLiteral("gh"), 1, QStringLiteral("m"))
                  == CLICommandError::failed(QStringLiteral("gh"), 2, QStringLiteral("m")));
-    EXPECT_FALSE(CLICommandError::timedOut(QStringLiteral("gh"), 1) == CLICommandError::outputTooLarge(QStringLiteral("gh"), 1));
+    EXPECT_FALSE(CLICommandError::timedOut(QStringLiteral("gh"), 1)
+                 == CLICommandError::outputTooLarge(QStringLiteral("gh"), 1));
 }
 
 TEST(CLICommandRunnerTest, ExitCodesAndAcceptedSets)
@@ -114,8 +120,9 @@ TEST(CLICommandRunnerTest, FailedGitShowsShortCommandAndTrimmedError)
     CLICommandRunner runner;
     const QHash<QString, QString> env{{QStringLiteral("GIT_CEILING_DIRECTORIES"), QFileInfo(dir.path()).path()}};
     const CLICommandError e = captureError([&] {
-        runner.runChecked(QStringLiteral("/usr/bin/git"), {QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z")},
-                          dir.path(), env);
+        runner.runChecked(QStringLiteral("/usr/bin/git"),
+                          {QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z")}, dir.path(),
+                          env);
     });
     EXPECT_EQ(e.kind(), CLICommandError::Kind::failed);
     EXPECT_EQ(e.command(), QStringLiteral("git status --porcelain"));
@@ -130,12 +137,14 @@ TEST(CLICommandRunnerTest, FailureWithoutErrorTextSaysSo)
     for (const char *stderrText : {"", "  \\n\\t \\n"}) {
         SCOPED_TRACE(stderrText);
         const CLICommandError e = captureError([&] {
-            runner.runChecked(kSh, {QStringLiteral("-c"), QStringLiteral("printf 'ignored'; printf \"$0\" >&2; exit 3"),
-                                    QString::fromLatin1(stderrText)});
+            runner.runChecked(kSh,
+                              {QStringLiteral("-c"), QStringLiteral("printf 'ignored'; printf \"$0\" >&2; exit 3"),
+                               QString::fromLatin1(stderrText)});
         });
         EXPECT_EQ(e.message(), QStringLiteral("未提供错误信息"));
-        EXPECT_EQ(e.localizedDescription(),
-                  QStringLiteral("命令 sh -c printf 'ignored'; printf \"$0\" >&2; exit 3 执行失败（3）：未提供错误信息"));
+        EXPECT_EQ(
+            e.localizedDescription(),
+            QStringLiteral("命令 sh -c printf 'ignored'; printf \"$0\" >&2; exit 3 执行失败（3）：未提供错误信息"));
     }
     // No arguments at all: the tool's name alone.
     const CLICommandError e = captureError([&] { runner.runChecked(QStringLiteral("/bin/false"), {}); });
@@ -152,7 +161,12 @@ TEST(CLICommandRunnerTest, FullCommandTextRedactsAndShortens)
         accented += QStringLiteral("e\u0301");
     const QString emoji120 = QString(QStringLiteral("👍")).repeated(120);
 
-    struct Case { const char *name; QString argument; QString shown; };
+    struct Case
+    {
+        const char *name;
+        QString argument;
+        QString shown;
+    };
     const Case cases[] = {
         {"plain", QStringLiteral("pr"), QStringLiteral("pr")},
         {"--Token= any case", QStringLiteral("--Token=abc"), QStringLiteral("<redacted>")},
@@ -166,7 +180,8 @@ TEST(CLICommandRunnerTest, FullCommandTextRedactsAndShortens)
         {"121 accented characters", accented + QStringLiteral("e\u0301"), QStringLiteral("<long-argument>")},
         {"120 emoji", emoji120, emoji120},
         {"URL user-info", QStringLiteral("https://user:tok@host/x"), QStringLiteral("https://***@host/x")},
-        {"URL user only", QStringLiteral("remote=ssh://git@example.com/r.git"), QStringLiteral("remote=ssh://***@example.com/r.git")},
+        {"URL user only", QStringLiteral("remote=ssh://git@example.com/r.git"),
+         QStringLiteral("remote=ssh://***@example.com/r.git")},
         {"URL without user-info", QStringLiteral("https://host/x?a=b@c"), QStringLiteral("https://host/x?a=b@c")},
     };
     for (const Case &c : cases) {
@@ -180,13 +195,23 @@ TEST(CLICommandRunnerTest, FullCommandTextRedactsAndShortens)
 TEST(CLICommandRunnerTest, ShortCommandTextNeverShowsSecrets)
 {
     const QString a121(121, QLatin1Char('a'));
-    struct Case { const char *name; QStringList arguments; QString shown; };
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        QString shown;
+    };
     const Case cases[] = {
         {"no arguments", {}, QStringLiteral("gh")},
-        {"first two only", {QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--json")}, QStringLiteral("gh pr list")},
-        {"token in the first two", {QStringLiteral("auth"), QStringLiteral("--with-token=abc"), QStringLiteral("x")},
+        {"first two only",
+         {QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--json")},
+         QStringLiteral("gh pr list")},
+        {"token in the first two",
+         {QStringLiteral("auth"), QStringLiteral("--with-token=abc"), QStringLiteral("x")},
          QStringLiteral("gh auth <redacted>")},
-        {"URL in the first two", {QStringLiteral("clone"), QStringLiteral("https://u:p@h/r")}, QStringLiteral("gh clone https://***@h/r")},
+        {"URL in the first two",
+         {QStringLiteral("clone"), QStringLiteral("https://u:p@h/r")},
+         QStringLiteral("gh clone https://***@h/r")},
         {"long argument kept", {QStringLiteral("api"), a121}, QStringLiteral("gh api ") + a121},
     };
     for (const Case &c : cases) {
@@ -197,12 +222,15 @@ TEST(CLICommandRunnerTest, ShortCommandTextNeverShowsSecrets)
     // And through a real failure: neither the argument nor a URL in the error text leaks.
     CLICommandRunner runner;
     const CLICommandError e = captureError([&] {
-        runner.runChecked(kSh, {QStringLiteral("-c"), QStringLiteral("echo \"fatal: $0\" >&2; exit 2"),
-                                QStringLiteral("https://me:ghp_x@github.com/o/r")});
+        runner.runChecked(kSh,
+                          {QStringLiteral("-c"), QStringLiteral("echo \"fatal: $0\" >&2; exit 2"),
+                           QStringLiteral("https://me:ghp_x@github.com/o/r")});
     });
     EXPECT_EQ(e.command(), QStringLiteral("sh -c echo \"fatal: $0\" >&2; exit 2"));
     EXPECT_EQ(e.message(), QStringLiteral("fatal: https://***@github.com/o/r"));
-    const CLICommandError e2 = captureError([&] { runner.runChecked(kSh, {QStringLiteral("-c"), QStringLiteral("exit 2 # password")}); });
+    const CLICommandError e2 = captureError([&] {
+        runner.runChecked(kSh, {QStringLiteral("-c"), QStringLiteral("exit 2 # password")});
+    });
     EXPECT_EQ(e2.command(), QStringLiteral("sh -c <redacted>"));
 }
 
@@ -212,7 +240,8 @@ TEST(CLICommandRunnerTest, SharedRunnerOutputLimitCountsBothStreams)
     EXPECT_EQ(&defaultCommandRunner(), static_cast<CLICommandRunning *>(&runner));
     ASSERT_EQ(runner.maximumOutputBytes(), 10485760);
 
-    const QStringList exact = script(QStringLiteral("head -c 6000000 /dev/zero | tr '\\0' a; head -c 4485760 /dev/zero | tr '\\0' b >&2"));
+    const QStringList exact =
+        script(QStringLiteral("head -c 6000000 /dev/zero | tr '\\0' a; head -c 4485760 /dev/zero | tr '\\0' b >&2"));
     const CLICommandResult r = runner.run(kSh, exact);
     EXPECT_EQ(r.standardOutput.size(), 6000000);
     EXPECT_EQ(r.standardError.size(), 4485760);
@@ -229,7 +258,8 @@ TEST(CLICommandRunnerTest, OutputCapStopsAnEndlessWriter)
 {
     CLICommandRunner runner(4096);
     // Without the cap stopping the child this would run into the time-out instead.
-    const CLICommandError e = captureError([&] { runner.run(kSh, script(QStringLiteral("exec cat /dev/zero")), {}, {}, 60); });
+    const CLICommandError e =
+        captureError([&] { runner.run(kSh, script(QStringLiteral("exec cat /dev/zero")), {}, {}, 60); });
     EXPECT_EQ(e.kind(), CLICommandError::Kind::outputTooLarge);
     EXPECT_EQ(e.command(), QStringLiteral("sh -c exec cat /dev/zero"));
 }
@@ -237,11 +267,16 @@ TEST(CLICommandRunnerTest, OutputCapStopsAnEndlessWriter)
 TEST(CLICommandRunnerTest, TimeOutsStopTheChild)
 {
     CLICommandRunner runner;
-    struct Case { double timeout; const char *shown; };
+    struct Case
+    {
+        double timeout;
+        const char *shown;
+    };
     for (const Case &c : {Case{0, "0"}, Case{-1, "-1"}, Case{2.5, "2"}}) {
         SCOPED_TRACE(c.shown);
         const CLICommandError e = captureError([&] {
-            runner.run(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 30"), QStringLiteral("--password=x")}, {}, {}, c.timeout);
+            runner.run(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 30"), QStringLiteral("--password=x")}, {}, {},
+                       c.timeout);
         });
         EXPECT_EQ(e.kind(), CLICommandError::Kind::timedOut);
         EXPECT_EQ(e.seconds(), c.timeout);
@@ -258,8 +293,10 @@ TEST(CLICommandRunnerTest, ChildIgnoringTermIsKilledWithItsGrandchildren)
     CLICommandRunner runner;
     // The child ignores SIGTERM; a grandchild keeps both pipes open.
     const CLICommandError e = captureError([&] {
-        runner.run(kSh, script(QStringLiteral("trap '' TERM; echo $$ > '%1'; sleep 60 & echo $! > '%2'; while :; do sleep 0.1; done")
-                                   .arg(pidFile, grandchildFile)),
+        runner.run(kSh,
+                   script(QStringLiteral(
+                              "trap '' TERM; echo $$ > '%1'; sleep 60 & echo $! > '%2'; while :; do sleep 0.1; done")
+                              .arg(pidFile, grandchildFile)),
                    {}, {}, 0.3);
     });
     EXPECT_EQ(e.kind(), CLICommandError::Kind::timedOut);
@@ -285,7 +322,8 @@ TEST(CLICommandRunnerTest, CancellationThrowsAndLeavesNoZombie)
         token.cancel();
     });
     canceller->start();
-    EXPECT_THROW(runner.run(kSh, script(QStringLiteral("echo $$ > '%1'; printf partial; exec sleep 30").arg(pidFile)), {}, {}, 60, token),
+    EXPECT_THROW(runner.run(kSh, script(QStringLiteral("echo $$ > '%1'; printf partial; exec sleep 30").arg(pidFile)),
+                            {}, {}, 60, token),
                  CancellationError);
     canceller->wait();
     delete canceller;
@@ -295,7 +333,8 @@ TEST(CLICommandRunnerTest, CancellationThrowsAndLeavesNoZombie)
     Async::CancellationToken early;
     early.cancel();
     const QString marker = dir.filePath(QStringLiteral("ran"));
-    EXPECT_THROW(runner.runChecked(kSh, script(QStringLiteral("touch '%1'").arg(marker)), {}, {}, 60, {0}, early), CancellationError);
+    EXPECT_THROW(runner.runChecked(kSh, script(QStringLiteral("touch '%1'").arg(marker)), {}, {}, 60, {0}, early),
+                 CancellationError);
     EXPECT_FALSE(QFile::exists(marker));
 }
 
@@ -309,7 +348,12 @@ TEST(CLICommandRunnerTest, LaunchFailuresAreReported)
     f.close();
 
     CLICommandRunner runner;
-    struct Case { const char *name; QString executable; QString folder; };
+    struct Case
+    {
+        const char *name;
+        QString executable;
+        QString folder;
+    };
     const Case cases[] = {
         {"missing file", dir.filePath(QStringLiteral("missing")), {}},
         {"not executable", notExecutable, {}},
@@ -317,7 +361,8 @@ TEST(CLICommandRunnerTest, LaunchFailuresAreReported)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const CLICommandError e = captureError([&] { runner.run(c.executable, script(QStringLiteral("true")), c.folder); });
+        const CLICommandError e =
+            captureError([&] { runner.run(c.executable, script(QStringLiteral("true")), c.folder); });
         EXPECT_EQ(e.kind(), CLICommandError::Kind::launchFailed);
         EXPECT_FALSE(e.message().isEmpty());
         EXPECT_TRUE(e.localizedDescription().startsWith(QStringLiteral("无法启动命令：")));
@@ -329,15 +374,18 @@ TEST(CLICommandRunnerTest, EnvironmentOverrideStaysWithTheChild)
     qputenv("RAVIDIV_RUNNER_PROBE", "app");
     QTemporaryDir dir;
     CLICommandRunner runner;
-    const CLICommandResult r = runner.run(kSh, script(QStringLiteral("printf '%s|%s|%s' \"$RAVIDIV_RUNNER_PROBE\" \"$RAVIDIV_RUNNER_NEW\" \"$(pwd -P)\"")),
-                                          dir.path(),
-                                          {{QStringLiteral("RAVIDIV_RUNNER_PROBE"), QStringLiteral("子进程")},
-                                           {QStringLiteral("RAVIDIV_RUNNER_NEW"), QStringLiteral("new")}});
+    const CLICommandResult r = runner.run(
+        kSh,
+        script(QStringLiteral("printf '%s|%s|%s' \"$RAVIDIV_RUNNER_PROBE\" \"$RAVIDIV_RUNNER_NEW\" \"$(pwd -P)\"")),
+        dir.path(),
+        {{QStringLiteral("RAVIDIV_RUNNER_PROBE"), QStringLiteral("子进程")},
+         {QStringLiteral("RAVIDIV_RUNNER_NEW"), QStringLiteral("new")}});
     EXPECT_EQ(r.standardOutput, QStringLiteral("子进程|new|%1").arg(QDir(dir.path()).canonicalPath()));
     EXPECT_EQ(qgetenv("RAVIDIV_RUNNER_PROBE"), "app");
     EXPECT_FALSE(qEnvironmentVariableIsSet("RAVIDIV_RUNNER_NEW"));
     // Without an override the child inherits the application's value.
-    EXPECT_EQ(runner.run(kSh, script(QStringLiteral("printf %s \"$RAVIDIV_RUNNER_PROBE\""))).standardOutput, QStringLiteral("app"));
+    EXPECT_EQ(runner.run(kSh, script(QStringLiteral("printf %s \"$RAVIDIV_RUNNER_PROBE\""))).standardOutput,
+              QStringLiteral("app"));
     qunsetenv("RAVIDIV_RUNNER_PROBE");
 }
 
@@ -394,13 +442,14 @@ TEST(CLICommandRunnerTest, RunCheckedWorksOnAnyRunner)
     fake.reply = {QStringLiteral("[]"), QStringLiteral(" rate limited \n"), 2};
 
     const CLICommandError e = captureError([&] {
-        runner.runChecked(QStringLiteral("/usr/bin/gh"), {QStringLiteral("pr"), QStringLiteral("list")}, QStringLiteral("/repo"),
-                          {{QStringLiteral("K"), QStringLiteral("v")}});
+        runner.runChecked(QStringLiteral("/usr/bin/gh"), {QStringLiteral("pr"), QStringLiteral("list")},
+                          QStringLiteral("/repo"), {{QStringLiteral("K"), QStringLiteral("v")}});
     });
     EXPECT_EQ(e, CLICommandError::failed(QStringLiteral("gh pr list"), 2, QStringLiteral("rate limited")));
     ASSERT_EQ(fake.calls.size(), 1);
-    EXPECT_EQ(fake.calls[0], (QStringList{QStringLiteral("/usr/bin/gh"), QStringLiteral("pr,list"), QStringLiteral("/repo"),
-                                          QStringLiteral("v"), QStringLiteral("60")}));
+    EXPECT_EQ(fake.calls[0],
+              (QStringList{QStringLiteral("/usr/bin/gh"), QStringLiteral("pr,list"), QStringLiteral("/repo"),
+                           QStringLiteral("v"), QStringLiteral("60")}));
 
     EXPECT_EQ(runner.runChecked(QStringLiteral("/usr/bin/gh"), {}, {}, {}, 10, {2}), fake.reply);
 

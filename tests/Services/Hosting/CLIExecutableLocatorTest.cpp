@@ -35,17 +35,25 @@ TEST(CLIExecutableLocatorTest, SearchPathOrder)
 {
     const QString fixedTail[] = {QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/local/bin"),
                                  QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
-    struct Case { const char *name; QString path; QStringList expected; };
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QStringList expected;
+    };
     const Case cases[] = {
-        {"repeated, empty and ~/bin entries", QStringLiteral("/usr/bin:/opt/homebrew/bin::~/bin"),
+        {"repeated, empty and ~/bin entries",
+         QStringLiteral("/usr/bin:/opt/homebrew/bin::~/bin"),
          {QStringLiteral("/usr/bin"), QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/home/u/bin"),
           QStringLiteral("/usr/local/bin"), QStringLiteral("/bin")}},
         {"no PATH", QString(), {fixedTail[0], fixedTail[1], fixedTail[2], fixedTail[3]}},
         {"empty PATH", QStringLiteral(""), {fixedTail[0], fixedTail[1], fixedTail[2], fixedTail[3]}},
-        {"bare tilde, trailing slash and relative entries", QStringLiteral("~:/usr/bin/:.:bin:/x//y/"),
+        {"bare tilde, trailing slash and relative entries",
+         QStringLiteral("~:/usr/bin/:.:bin:/x//y/"),
          {QStringLiteral("/home/u"), QStringLiteral("/usr/bin"), QStringLiteral("/x/y"), fixedTail[0], fixedTail[1],
           fixedTail[3]}},
-        {"tilde only at the start", QStringLiteral("/a/~/b:~other/bin"),
+        {"tilde only at the start",
+         QStringLiteral("/a/~/b:~other/bin"),
          {QStringLiteral("/a/~/b"), fixedTail[0], fixedTail[1], fixedTail[2], fixedTail[3]}},
     };
     for (const Case &c : cases) {
@@ -57,7 +65,8 @@ TEST(CLIExecutableLocatorTest, SearchPathOrder)
 TEST(CLIExecutableLocatorTest, LocateTakesTheFirstExecutableInOrder)
 {
     QStringList asked;
-    QSet<QString> executables{QStringLiteral("/home/u/bin/glab"), QStringLiteral("/usr/bin/glab"), QStringLiteral("/bin/gh")};
+    QSet<QString> executables{QStringLiteral("/home/u/bin/glab"), QStringLiteral("/usr/bin/glab"),
+                              QStringLiteral("/bin/gh")};
     const CLIExecutableLocator locator(env(QStringLiteral("/usr/local/bin:~/bin")), [&](const QString &path) {
         asked << path;
         return executables.contains(path);
@@ -89,7 +98,8 @@ TEST(CLIExecutableLocatorTest, SkipsFilesThatAreNotExecutable)
     // A symlink to an executable file counts; the path found is the link's own.
     root.mkpath(QStringLiteral("first"));
     ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("good/gh")), root.filePath(QStringLiteral("first/gh"))));
-    const CLIExecutableLocator withLink(env(root.filePath(QStringLiteral("first")) + QLatin1Char(':') + path.join(QLatin1Char(':'))));
+    const CLIExecutableLocator withLink(
+        env(root.filePath(QStringLiteral("first")) + QLatin1Char(':') + path.join(QLatin1Char(':'))));
     EXPECT_EQ(withLink.locate(QStringLiteral("gh")), root.filePath(QStringLiteral("first/gh")));
 }
 
@@ -104,5 +114,6 @@ TEST(CLIExecutableLocatorTest, DefaultsToTheApplicationEnvironment)
             break;
         }
     }
-    EXPECT_EQ(CLIExecutableLocator::applicationEnvironment().value(QStringLiteral("PATH")), qEnvironmentVariable("PATH"));
+    EXPECT_EQ(CLIExecutableLocator::applicationEnvironment().value(QStringLiteral("PATH")),
+              qEnvironmentVariable("PATH"));
 }

@@ -17,8 +17,13 @@ TEST(FakeCliTest, RecordsAwkwardArgumentsWorkingFolderAndEnvironment)
     ASSERT_TRUE(QDir().mkpath(folder));
 
     const QStringList awkward{
-        QStringLiteral("two words"), QStringLiteral("line\nbreak\n"), QStringLiteral("中文 ✓ 👍"), QString(),
-        QStringLiteral("'quoted' \"double\" $(echo x) `x` \\ *"), QStringLiteral("-"), QStringLiteral("--json=a,b"),
+        QStringLiteral("two words"),
+        QStringLiteral("line\nbreak\n"),
+        QStringLiteral("中文 ✓ 👍"),
+        QString(),
+        QStringLiteral("'quoted' \"double\" $(echo x) `x` \\ *"),
+        QStringLiteral("-"),
+        QStringLiteral("--json=a,b"),
         QStringLiteral("\t"),
     };
     CLICommandRunner runner;
@@ -49,12 +54,31 @@ TEST(FakeCliTest, AnswersFromRulesInOrder)
         .on({QStringLiteral("line\nbreak")}, FakeCli::output(binary))
         .onPrefix({}, FakeCli::failure("catch-all", 9));
 
-    struct Case { const char *name; QStringList arguments; QByteArray out; QByteArray err; int exit; };
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        QByteArray out;
+        QByteArray err;
+        int exit;
+    };
     const Case cases[] = {
         {"exact", {QStringLiteral("mr"), QStringLiteral("list")}, "[]", "", 0},
-        {"exact needs every argument", {QStringLiteral("mr"), QStringLiteral("list"), QStringLiteral("-F")}, "", "catch-all", 9},
-        {"prefix", {QStringLiteral("api"), QStringLiteral("projects/a b"), QStringLiteral("--paginate")}, "prefix-out", "prefix-err\n", 3},
-        {"earlier rule wins", {QStringLiteral("api"), QStringLiteral("projects/a b"), QStringLiteral("x")}, "prefix-out", "prefix-err\n", 3},
+        {"exact needs every argument",
+         {QStringLiteral("mr"), QStringLiteral("list"), QStringLiteral("-F")},
+         "",
+         "catch-all",
+         9},
+        {"prefix",
+         {QStringLiteral("api"), QStringLiteral("projects/a b"), QStringLiteral("--paginate")},
+         "prefix-out",
+         "prefix-err\n",
+         3},
+        {"earlier rule wins",
+         {QStringLiteral("api"), QStringLiteral("projects/a b"), QStringLiteral("x")},
+         "prefix-out",
+         "prefix-err\n",
+         3},
         {"prefix is by whole arguments", {QStringLiteral("api"), QStringLiteral("projects/a bc")}, "", "catch-all", 9},
         {"newline argument, binary reply", {QStringLiteral("line\nbreak")}, binary, "", 0},
         {"no arguments", {}, "", "catch-all", 9},
@@ -103,7 +127,8 @@ TEST(FakeCliTest, FoundThroughPathAndSurvivesABarePath)
 
     // The fake needs nothing from PATH itself.
     CLICommandRunner runner;
-    const CLICommandResult r = runner.run(gh.path(), {QStringLiteral("--version")}, {}, {{QStringLiteral("PATH"), gh.directory()}});
+    const CLICommandResult r =
+        runner.run(gh.path(), {QStringLiteral("--version")}, {}, {{QStringLiteral("PATH"), gh.directory()}});
     EXPECT_EQ(r.standardOutput, QStringLiteral("gh version 0.0.0-fake\n"));
     EXPECT_EQ(gh.invocations().size(), 1);
 }
@@ -130,7 +155,7 @@ TEST(FakeCliTest, ConcurrentCallsAreEachRecorded)
 TEST(FakeCliTest, RepliesInTurnThenKeepsTheLast)
 {
     FakeCli gh;
-    const QStringList view {QStringLiteral("issue"), QStringLiteral("view"), QStringLiteral("7")};
+    const QStringList view{QStringLiteral("issue"), QStringLiteral("view"), QStringLiteral("7")};
     gh.onEach(view, {FakeCli::output("before"), FakeCli::failure("gone", 4), FakeCli::output("after")})
         .on({QStringLiteral("other")}, FakeCli::output("other"));
     CLICommandRunner runner;

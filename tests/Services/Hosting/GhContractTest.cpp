@@ -4,10 +4,15 @@
 
 TEST(GhContractTest, ClassifiesUsageAndConnectionErrors)
 {
-    struct Case { const char *stderrText; int exitCode; GhContract::Verdict verdict; };
+    struct Case
+    {
+        const char *stderrText;
+        int exitCode;
+        GhContract::Verdict verdict;
+    };
     const Case cases[] = {
-        {"Post \"https://api.github.com/graphql\": proxyconnect tcp: dial tcp 127.0.0.1:1: connect: connection refused", 1,
-         GhContract::Verdict::ConnectionError},
+        {"Post \"https://api.github.com/graphql\": proxyconnect tcp: dial tcp 127.0.0.1:1: connect: connection refused",
+         1, GhContract::Verdict::ConnectionError},
         {"Unknown JSON field: \"bogus\"\nAvailable fields:\n  number", 1, GhContract::Verdict::UsageError},
         {"unknown flag: --bogus\n\nUsage:  gh pr list [flags]", 1, GhContract::Verdict::UsageError},
         {"unknown command \"prs\" for \"gh\"", 1, GhContract::Verdict::UsageError},
@@ -25,17 +30,29 @@ TEST(GhContractTest, RealGhTellsValidFromInvalidCommandLines)
 {
     if (!GhContract::available())
         GTEST_SKIP() << "gh is not installed";
-    struct Case { const char *name; QStringList arguments; GhContract::Verdict verdict; const char *mention; };
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        GhContract::Verdict verdict;
+        const char *mention;
+    };
     const Case cases[] = {
-        {"valid", {QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--repo"), QStringLiteral("o/r"),
-                   QStringLiteral("--json"), QStringLiteral("number,title")},
-         GhContract::Verdict::ConnectionError, "connect"},
-        {"unknown JSON field", {QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--repo"), QStringLiteral("o/r"),
-                                QStringLiteral("--json"), QStringLiteral("number,notAField")},
-         GhContract::Verdict::UsageError, "Unknown JSON field"},
-        {"unknown flag", {QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--repo"), QStringLiteral("o/r"),
-                          QStringLiteral("--no-such-flag")},
-         GhContract::Verdict::UsageError, "unknown flag"},
+        {"valid",
+         {QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--repo"), QStringLiteral("o/r"),
+          QStringLiteral("--json"), QStringLiteral("number,title")},
+         GhContract::Verdict::ConnectionError,
+         "connect"},
+        {"unknown JSON field",
+         {QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--repo"), QStringLiteral("o/r"),
+          QStringLiteral("--json"), QStringLiteral("number,notAField")},
+         GhContract::Verdict::UsageError,
+         "Unknown JSON field"},
+        {"unknown flag",
+         {QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--repo"), QStringLiteral("o/r"),
+          QStringLiteral("--no-such-flag")},
+         GhContract::Verdict::UsageError,
+         "unknown flag"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,18 +13,18 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
         GTEST_SKIP() << "gh is not installed";
 
     const QString web = QStringLiteral("https://github.com/octo/app");
-    gh.on({ "--version" }, FakeCli::output("gh version 2.23.0 (2023-02-27 Debian 2.23.0+dfsg1-1)\n"))
-        .onPrefix({ "api", "user" }, FakeCli::output(R"({"login":"octocat"})"))
-        .onPrefix({ "issue", "list" }, FakeCli::output("[" + issueJSON(3, web, { "bug" }) + "]"))
-        .onPrefix({ "issue", "view" }, FakeCli::output(issueJSON(3, web, { "bug", "status:todo" })))
-        .onPrefix({ "issue", "create" }, FakeCli::output(web.toUtf8() + "/issues/3\n"))
-        .onPrefix({ "pr", "list" }, FakeCli::output("[" + pullRequestJSON(4, web) + "]"))
-        .onPrefix({ "pr", "view" }, FakeCli::output(pullRequestJSON(4, web)))
-        .onPrefix({ "pr", "create" }, FakeCli::output(web.toUtf8() + "/pull/4\n"))
-        .onPrefix({ "api", "notifications?all=false&participating=false&per_page=100" }, FakeCli::output("[]"));
+    gh.on({"--version"}, FakeCli::output("gh version 2.23.0 (2023-02-27 Debian 2.23.0+dfsg1-1)\n"))
+        .onPrefix({"api", "user"}, FakeCli::output(R"({"login":"octocat"})"))
+        .onPrefix({"issue", "list"}, FakeCli::output("[" + issueJSON(3, web, {"bug"}) + "]"))
+        .onPrefix({"issue", "view"}, FakeCli::output(issueJSON(3, web, {"bug", "status:todo"})))
+        .onPrefix({"issue", "create"}, FakeCli::output(web.toUtf8() + "/issues/3\n"))
+        .onPrefix({"pr", "list"}, FakeCli::output("[" + pullRequestJSON(4, web) + "]"))
+        .onPrefix({"pr", "view"}, FakeCli::output(pullRequestJSON(4, web)))
+        .onPrefix({"pr", "create"}, FakeCli::output(web.toUtf8() + "/pull/4\n"))
+        .onPrefix({"api", "notifications?all=false&participating=false&per_page=100"}, FakeCli::output("[]"));
     gh.setFallback(FakeCli::output(""));
 
-    for (const RemoteRepositoryIdentity &identity : { dotComIdentity(), enterpriseIdentity() }) {
+    for (const RemoteRepositoryIdentity &identity : {dotComIdentity(), enterpriseIdentity()}) {
         GitHubCLIProvider github = provider();
         EXPECT_TRUE(github.status(identity.host).state.as<ProviderConnectionState::Ready>());
 
@@ -32,7 +32,7 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
         WorkItemQuery narrow;
         narrow.lifecycleState = WorkItemLifecycleState::closed;
         narrow.assignee = QStringLiteral("@me");
-        narrow.labels = { QStringLiteral("bug"), QStringLiteral("status:in-progress"), QStringLiteral("say \"hi\"") };
+        narrow.labels = {QStringLiteral("bug"), QStringLiteral("status:in-progress"), QStringLiteral("say \"hi\"")};
         narrow.searchText = QStringLiteral("crash \"on start\"");
         narrow.limit = 30;
         WorkItemQuery open;
@@ -45,28 +45,30 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
         CreateWorkItemInput full;
         full.title = QStringLiteral("启动时崩溃");
         full.body = QStringLiteral("Steps:\n1. open");
-        full.assignees = { QStringLiteral("hubot") };
-        full.labels = { QStringLiteral("priority:p1"), QStringLiteral("status:todo"), QStringLiteral("bug"),
-                        QStringLiteral("needs \"triage\", maybe") };
+        full.assignees = {QStringLiteral("hubot")};
+        full.labels = {QStringLiteral("priority:p1"), QStringLiteral("status:todo"), QStringLiteral("bug"),
+                       QStringLiteral("needs \"triage\", maybe")};
         full.milestone = QStringLiteral("v1.0");
         github.createWorkItem(identity, folder(), full);
-        github.createWorkItem(identity, folder(), CreateWorkItemInput { QStringLiteral("bare") });
+        github.createWorkItem(identity, folder(), CreateWorkItemInput{QStringLiteral("bare")});
 
         github.closeWorkItem(3, identity, folder());
         github.reopenWorkItem(3, identity, folder());
         github.addWorkItemComment(3, QStringLiteral("LGTM"), identity, folder());
-        github.updateWorkItemLabels(3, { QStringLiteral("status:done"), QStringLiteral("priority:p2"), QStringLiteral("a,\"b\"") },
-                                    identity, folder());
+        github.updateWorkItemLabels(
+            3, {QStringLiteral("status:done"), QStringLiteral("priority:p2"), QStringLiteral("a,\"b\"")}, identity,
+            folder());
 
-        const std::optional<ChangeRequestLifecycleState> states[] = { std::nullopt, ChangeRequestLifecycleState::opened,
-                                                                       ChangeRequestLifecycleState::closed,
-                                                                       ChangeRequestLifecycleState::merged };
+        const std::optional<ChangeRequestLifecycleState> states[] = {std::nullopt, ChangeRequestLifecycleState::opened,
+                                                                     ChangeRequestLifecycleState::closed,
+                                                                     ChangeRequestLifecycleState::merged};
         for (const auto &state : states)
-            github.listChangeRequests(identity, folder(), { state, std::nullopt, std::nullopt, std::nullopt, 100 });
-        github.listChangeRequests(identity, folder(), { std::nullopt, "@me", "@me", "crash \"on start\"", 30 });
+            github.listChangeRequests(identity, folder(), {state, std::nullopt, std::nullopt, std::nullopt, 100});
+        github.listChangeRequests(identity, folder(), {std::nullopt, "@me", "@me", "crash \"on start\"", 30});
         github.changeRequest(4, identity, folder());
-        github.createChangeRequest(identity, folder(), { "标题", std::nullopt, "feature/x", "main", { "bob", "", "a\"b" }, true });
-        github.createChangeRequest(identity, folder(), { "t", "body", "feature/y", "main", {}, false });
+        github.createChangeRequest(identity, folder(),
+                                   {"标题", std::nullopt, "feature/x", "main", {"bob", "", "a\"b"}, true});
+        github.createChangeRequest(identity, folder(), {"t", "body", "feature/y", "main", {}, false});
         github.approveChangeRequest(4, identity, folder());
         github.requestChanges(4, QStringLiteral("请修改"), identity, folder());
         github.mergeChangeRequest(4, identity, folder());
@@ -83,56 +85,66 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
             lines.append(argv);
     }
     // The version line is the one command that never reaches the network.
-    ASSERT_TRUE(lines.removeOne(QStringList { "--version" }));
-    for (const QString &host : { dotComIdentity().host, enterpriseIdentity().host })
-        EXPECT_TRUE(lines.contains(QStringList({ "api", "user", "--hostname", host })));
-    for (const char *command : { "list", "view", "create", "close", "reopen", "comment", "edit" }) {
-        for (const QString &repo : { QStringLiteral("octo/app"), QStringLiteral("ghe.example.com/team/tool") }) {
-            EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QStringList &argv) {
-                return argv.mid(0, 2) == QStringList({ "issue", command }) && argv.contains(repo);
-            })) << command << " " << repo.toStdString();
+    ASSERT_TRUE(lines.removeOne(QStringList{"--version"}));
+    for (const QString &host : {dotComIdentity().host, enterpriseIdentity().host})
+        EXPECT_TRUE(lines.contains(QStringList({"api", "user", "--hostname", host})));
+    for (const char *command : {"list", "view", "create", "close", "reopen", "comment", "edit"}) {
+        for (const QString &repo : {QStringLiteral("octo/app"), QStringLiteral("ghe.example.com/team/tool")}) {
+            EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(),
+                                    [&](const QStringList &argv) {
+                                        return argv.mid(0, 2) == QStringList({"issue", command}) && argv.contains(repo);
+                                    }))
+                << command << " " << repo.toStdString();
         }
     }
-    for (const char *command : { "list", "view", "create", "review", "merge", "diff", "comment" }) {
-        for (const QString &repo : { QStringLiteral("octo/app"), QStringLiteral("ghe.example.com/team/tool") }) {
-            EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QStringList &argv) {
-                return argv.mid(0, 2) == QStringList({ "pr", command }) && argv.contains(repo);
-            })) << command << " " << repo.toStdString();
+    for (const char *command : {"list", "view", "create", "review", "merge", "diff", "comment"}) {
+        for (const QString &repo : {QStringLiteral("octo/app"), QStringLiteral("ghe.example.com/team/tool")}) {
+            EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(),
+                                    [&](const QStringList &argv) {
+                                        return argv.mid(0, 2) == QStringList({"pr", command}) && argv.contains(repo);
+                                    }))
+                << command << " " << repo.toStdString();
         }
     }
     const auto count = [&](const QStringList &front) {
-        return std::count_if(lines.cbegin(), lines.cend(), [&](const QStringList &argv) { return argv.mid(0, front.size()) == front; });
+        return std::count_if(lines.cbegin(), lines.cend(),
+                             [&](const QStringList &argv) { return argv.mid(0, front.size()) == front; });
     };
-    EXPECT_EQ(count({ "api", "markdown" }), 2);
-    EXPECT_EQ(count({ "api", "notifications?all=false&participating=false&per_page=100" }), 2);
-    EXPECT_EQ(count({ "api", "notifications/threads/123" }), 2);
-    EXPECT_EQ(count({ "label" }), 8);
+    EXPECT_EQ(count({"api", "markdown"}), 2);
+    EXPECT_EQ(count({"api", "notifications?all=false&participating=false&per_page=100"}), 2);
+    EXPECT_EQ(count({"api", "notifications/threads/123"}), 2);
+    EXPECT_EQ(count({"label"}), 8);
 
     const QString directory = folder();
-    const QList<GhContract::Outcome> outcomes =
-        QtConcurrent::blockingMapped(lines, [directory](const QStringList &argv) { return GhContract::check(argv, directory); });
+    const QList<GhContract::Outcome> outcomes = QtConcurrent::blockingMapped(
+        lines, [directory](const QStringList &argv) { return GhContract::check(argv, directory); });
     for (qsizetype i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(outcomes[i].verdict, GhContract::Verdict::ConnectionError)
-            << lines[i].join(QLatin1Char(' ')).toStdString() << "\n" << outcomes[i].standardError.toStdString();
+            << lines[i].join(QLatin1Char(' ')).toStdString() << "\n"
+            << outcomes[i].standardError.toStdString();
     }
 
     // What gh refuses itself reaches the screen in its own words: an empty request-changes
     // body and a limit below 1.
     gh.clearInvocations();
     provider().requestChanges(4, QString(), dotComIdentity(), folder());
-    provider().listChangeRequests(dotComIdentity(), folder(), { std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0 });
-    provider().listWorkItems(dotComIdentity(), folder(), WorkItemQuery { std::nullopt, std::nullopt, std::nullopt, {}, 0 });
+    provider().listChangeRequests(dotComIdentity(), folder(),
+                                  {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0});
+    provider().listWorkItems(dotComIdentity(), folder(),
+                             WorkItemQuery{std::nullopt, std::nullopt, std::nullopt, {}, 0});
     const QList<QStringList> refusedLines = argvs();
     ASSERT_EQ(refusedLines.size(), 3);
-    const char *const refusals[] = { "body cannot be blank for request-changes review", "invalid value for --limit: 0",
-                                     "invalid limit: 0" };
+    const char *const refusals[] = {"body cannot be blank for request-changes review", "invalid value for --limit: 0",
+                                    "invalid limit: 0"};
     for (qsizetype i = 0; i < refusedLines.size(); ++i) {
         const GhContract::Outcome refused = GhContract::check(refusedLines[i], directory);
         EXPECT_NE(refused.exitCode, 0);
-        EXPECT_TRUE(refused.standardError.startsWith(QLatin1String(refusals[i]))) << refused.standardError.toStdString();
+        EXPECT_TRUE(refused.standardError.startsWith(QLatin1String(refusals[i])))
+            << refused.standardError.toStdString();
     }
 
-    const GhContract::Outcome version = GhContract::check({ "--version" }, directory);
+    const GhContract::Outcome version = GhContract::check({"--version"}, directory);
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(version.standardOutput.startsWith(QLatin1String("gh version "))) << version.standardOutput.toStdString();
+    EXPECT_TRUE(version.standardOutput.startsWith(QLatin1String("gh version ")))
+        << version.standardOutput.toStdString();
 }

@@ -20,10 +20,7 @@
 class GitHubProviderTest : public ::testing::Test
 {
 protected:
-    GitHubProviderTest()
-    {
-        QDir().mkpath(folder());
-    }
+    GitHubProviderTest() { QDir().mkpath(folder()); }
 
     GitHubCLIProvider provider(double timeoutSeconds = GitHubCLIProvider::kDefaultTimeoutSeconds) const
     {
@@ -49,8 +46,7 @@ protected:
 };
 
 // The error `call` throws, or nothing (a test failure) when it throws none or another type.
-template <typename Error, typename F>
-std::optional<Error> thrownBy(F &&call)
+template<typename Error, typename F> std::optional<Error> thrownBy(F &&call)
 {
     try {
         call();
@@ -65,8 +61,7 @@ std::optional<Error> thrownBy(F &&call)
 }
 
 // The text a screen would show for what `call` throws; "(no error)" when it throws nothing.
-template <typename F>
-QString failureText(F &&call)
+template<typename F> QString failureText(F &&call)
 {
     try {
         call();
@@ -94,15 +89,17 @@ inline QDateTime utc(const char *text)
 
 inline const RemoteRepositoryIdentity &dotComIdentity()
 {
-    static const RemoteRepositoryIdentity identity { HostingPlatform::github, QStringLiteral("github.com"),
-                                                     QStringLiteral("octo"), QStringLiteral("app"), QStringLiteral("origin") };
+    static const RemoteRepositoryIdentity identity{HostingPlatform::github, QStringLiteral("github.com"),
+                                                   QStringLiteral("octo"), QStringLiteral("app"),
+                                                   QStringLiteral("origin")};
     return identity;
 }
 
 inline const RemoteRepositoryIdentity &enterpriseIdentity()
 {
-    static const RemoteRepositoryIdentity identity { HostingPlatform::github, QStringLiteral("ghe.example.com"),
-                                                     QStringLiteral("team"), QStringLiteral("tool"), QStringLiteral("upstream") };
+    static const RemoteRepositoryIdentity identity{HostingPlatform::github, QStringLiteral("ghe.example.com"),
+                                                   QStringLiteral("team"), QStringLiteral("tool"),
+                                                   QStringLiteral("upstream")};
     return identity;
 }
 
@@ -138,6 +135,6 @@ inline QByteArray pullRequestJSON(qint64 number, const QString &repositoryWebAdd
         + n
         + R"(,"reviewDecision":"REVIEW_REQUIRED","reviewRequests":[{"__typename":"User","login":"monalisa"},)"
           R"({"__typename":"Team","name":"Core","slug":"octo/core"}],"state":"OPEN","statusCheckRollup":)"
-        + checks + R"(,"title":"Add x","updatedAt":"2024-05-01T09:00:00Z","url":")" + repositoryWebAddress.toUtf8() + "/pull/" + n
-        + R"("})";
+        + checks + R"(,"title":"Add x","updatedAt":"2024-05-01T09:00:00Z","url":")" + repositoryWebAddress.toUtf8()
+        + "/pull/" + n + R"("})";
 }

@@ -9,17 +9,18 @@ namespace {
 
 const QString kFields = QStringLiteral(
     "number,title,body,state,url,author,assignees,reviewRequests,labels,isDraft,headRefName,baseRefName,reviewDecision,"
-    "mergeable,mergeStateStatus,statusCheckRollup,additions,deletions,changedFiles,createdAt,updatedAt,mergedAt,closedAt");
+    "mergeable,mergeStateStatus,statusCheckRollup,additions,deletions,changedFiles,createdAt,updatedAt,mergedAt,"
+    "closedAt");
 const QString kWeb = QStringLiteral("https://github.com/octo/app");
 
 QStringList listFront(const char *state, const char *limit)
 {
-    return { "pr", "list", "--repo", "octo/app", "--state", state, "--limit", limit, "--json", kFields };
+    return {"pr", "list", "--repo", "octo/app", "--state", state, "--limit", limit, "--json", kFields};
 }
 
 QStringList view(const char *number)
 {
-    return { "pr", "view", number, "--repo", "octo/app", "--json", kFields };
+    return {"pr", "view", number, "--repo", "octo/app", "--json", kFields};
 }
 
 ChangeRequest mapped(const QByteArray &json)
@@ -34,29 +35,34 @@ TEST_F(GitHubProviderTest, PullRequestListArguments)
 {
     EXPECT_EQ(GitHubCLIProvider::changeRequestJSONFields(), kFields);
     EXPECT_EQ(kFields.count(QLatin1Char(',')) + 1, 23);
-    gh.onPrefix({ "pr", "list" }, FakeCli::output("[" + pullRequestJSON(7, kWeb) + "," + pullRequestJSON(5, kWeb) + "]"));
+    gh.onPrefix({"pr", "list"}, FakeCli::output("[" + pullRequestJSON(7, kWeb) + "," + pullRequestJSON(5, kWeb) + "]"));
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         ChangeRequestQuery query;
         QStringList expected;
     };
     const Case cases[] = {
-        { "waiting for my review", { std::nullopt, std::nullopt, "@me", "crash \"on start\"", 30 },
-          listFront("all", "30") + QStringList { "--search", "review-requested:@me crash \"on start\"" } },
-        { "merged by an author", { ChangeRequestLifecycleState::merged, "octocat", "", "", 100 },
-          listFront("merged", "100") + QStringList { "--author", "octocat" } },
-        { "a reviewer", { ChangeRequestLifecycleState::opened, std::nullopt, "monalisa", std::nullopt, 100 },
-          listFront("open", "100") + QStringList { "--search", "review-requested:monalisa" } },
-        { "my own, text only", { ChangeRequestLifecycleState::closed, "@me", std::nullopt, "  ", 5 },
-          listFront("closed", "5") + QStringList { "--author", "@me", "--search", "  " } },
-        { "limit passed as it is", { std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0 }, listFront("all", "0") },
+        {"waiting for my review",
+         {std::nullopt, std::nullopt, "@me", "crash \"on start\"", 30},
+         listFront("all", "30") + QStringList{"--search", "review-requested:@me crash \"on start\""}},
+        {"merged by an author",
+         {ChangeRequestLifecycleState::merged, "octocat", "", "", 100},
+         listFront("merged", "100") + QStringList{"--author", "octocat"}},
+        {"a reviewer",
+         {ChangeRequestLifecycleState::opened, std::nullopt, "monalisa", std::nullopt, 100},
+         listFront("open", "100") + QStringList{"--search", "review-requested:monalisa"}},
+        {"my own, text only",
+         {ChangeRequestLifecycleState::closed, "@me", std::nullopt, "  ", 5},
+         listFront("closed", "5") + QStringList{"--author", "@me", "--search", "  "}},
+        {"limit passed as it is", {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0}, listFront("all", "0")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         gh.clearInvocations();
         const QList<ChangeRequest> requests = provider().listChangeRequests(dotComIdentity(), folder(), c.query);
-        EXPECT_EQ(argvs(), QList<QStringList>({ c.expected }));
+        EXPECT_EQ(argvs(), QList<QStringList>({c.expected}));
         ASSERT_EQ(requests.size(), 2);
         EXPECT_EQ(requests[0].id.number, 7);
         EXPECT_EQ(requests[1].id.number, 5);
@@ -76,7 +82,7 @@ TEST_F(GitHubProviderTest, PullRequestMapping)
     const ChangeRequest request = mapped(pullRequestJSON(7, kWeb, checks));
 
     ChangeRequest expected;
-    expected.id = { HostingPlatform::github, "github.com", "octo/app", 7 };
+    expected.id = {HostingPlatform::github, "github.com", "octo/app", 7};
     expected.title = "Add x";
     expected.body = QStringLiteral("Fixes #3");
     expected.lifecycleState = ChangeRequestLifecycleState::opened;
@@ -85,17 +91,17 @@ TEST_F(GitHubProviderTest, PullRequestMapping)
     expected.isDraft = true;
     expected.sourceBranch = "feature/x";
     expected.targetBranch = "main";
-    expected.author = PlatformUser { "octocat", QString("The Octocat") };
-    expected.assignees = { PlatformUser { "hubot", QString("Hubot") } };
-    expected.reviewers = { PlatformUser { "monalisa" }, PlatformUser { "octo/core", QString("Core") } };
-    expected.labels = { PlatformLabel { "bug", QString("d73a4a") } };
+    expected.author = PlatformUser{"octocat", QString("The Octocat")};
+    expected.assignees = {PlatformUser{"hubot", QString("Hubot")}};
+    expected.reviewers = {PlatformUser{"monalisa"}, PlatformUser{"octo/core", QString("Core")}};
+    expected.labels = {PlatformLabel{"bug", QString("d73a4a")}};
     expected.checks = {
-        { "lint", CheckConclusion::failure, QUrl("https://github.com/octo/app/actions/runs/1/job/1") },
-        { "build", CheckConclusion::running, QUrl("https://github.com/octo/app/actions/runs/1/job/2") },
-        { "test", CheckConclusion::pending, std::nullopt },
-        { "ci/circleci", CheckConclusion::success, std::nullopt },
-        { "Check", CheckConclusion::pending, std::nullopt },
-        { "odd", CheckConclusion::unknown, std::nullopt },
+        {"lint", CheckConclusion::failure, QUrl("https://github.com/octo/app/actions/runs/1/job/1")},
+        {"build", CheckConclusion::running, QUrl("https://github.com/octo/app/actions/runs/1/job/2")},
+        {"test", CheckConclusion::pending, std::nullopt},
+        {"ci/circleci", CheckConclusion::success, std::nullopt},
+        {"Check", CheckConclusion::pending, std::nullopt},
+        {"odd", CheckConclusion::unknown, std::nullopt},
     };
     expected.additions = 12;
     expected.deletions = 3;
@@ -106,11 +112,12 @@ TEST_F(GitHubProviderTest, PullRequestMapping)
     EXPECT_EQ(request, expected);
 
     QByteArray bare = pullRequestJSON(7, kWeb);
-    for (const char *key : { "assignees", "reviewRequests", "labels", "statusCheckRollup", "author", "body", "reviewDecision",
-                             "mergeable", "mergeStateStatus", "additions" })
+    for (const char *key : {"assignees", "reviewRequests", "labels", "statusCheckRollup", "author", "body",
+                            "reviewDecision", "mergeable", "mergeStateStatus", "additions"})
         bare = withKey(bare, key, QJsonValue::Undefined);
     const ChangeRequest sparse = mapped(bare);
-    EXPECT_TRUE(sparse.assignees.isEmpty() && sparse.reviewers.isEmpty() && sparse.labels.isEmpty() && sparse.checks.isEmpty());
+    EXPECT_TRUE(sparse.assignees.isEmpty() && sparse.reviewers.isEmpty() && sparse.labels.isEmpty()
+                && sparse.checks.isEmpty());
     EXPECT_FALSE(sparse.author || sparse.body || sparse.additions);
     EXPECT_EQ(sparse.reviewDecision, ReviewDecision::pending);
     EXPECT_EQ(sparse.mergeability, Mergeability::unknown);
@@ -118,7 +125,8 @@ TEST_F(GitHubProviderTest, PullRequestMapping)
 
 TEST_F(GitHubProviderTest, PullRequestStateWords)
 {
-    struct Case {
+    struct Case
+    {
         const char *state;
         QJsonValue reviewDecision;
         QJsonValue mergeable;
@@ -131,15 +139,16 @@ TEST_F(GitHubProviderTest, PullRequestStateWords)
     using R = ReviewDecision;
     using M = Mergeability;
     const Case cases[] = {
-        { "OPEN", "APPROVED", "MERGEABLE", "CLEAN", L::opened, R::approved, M::mergeable },
-        { "MERGED", "CHANGES_REQUESTED", "UNKNOWN", "UNKNOWN", L::merged, R::changesRequested, M::checking },
-        { "CLOSED", "", "CONFLICTING", "DIRTY", L::closed, R::pending, M::conflicts },
-        { "OPEN", QJsonValue::Null, "MERGEABLE", "blocked", L::opened, R::pending, M::blocked },
-        { "OPEN", "review_required", "MERGEABLE", "BEHIND", L::opened, R::reviewRequired, M::mergeable },
-        { "OPEN", "DISMISSED", QJsonValue::Null, "BLOCKED", L::opened, R::unknown, M::unknown },
+        {"OPEN", "APPROVED", "MERGEABLE", "CLEAN", L::opened, R::approved, M::mergeable},
+        {"MERGED", "CHANGES_REQUESTED", "UNKNOWN", "UNKNOWN", L::merged, R::changesRequested, M::checking},
+        {"CLOSED", "", "CONFLICTING", "DIRTY", L::closed, R::pending, M::conflicts},
+        {"OPEN", QJsonValue::Null, "MERGEABLE", "blocked", L::opened, R::pending, M::blocked},
+        {"OPEN", "review_required", "MERGEABLE", "BEHIND", L::opened, R::reviewRequired, M::mergeable},
+        {"OPEN", "DISMISSED", QJsonValue::Null, "BLOCKED", L::opened, R::unknown, M::unknown},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.state) + " " + c.reviewDecision.toString().toStdString() + " " + c.mergeable.toString().toStdString());
+        SCOPED_TRACE(std::string(c.state) + " " + c.reviewDecision.toString().toStdString() + " "
+                     + c.mergeable.toString().toStdString());
         QByteArray json = withKey(pullRequestJSON(1, kWeb), "state", c.state);
         json = withKey(json, "reviewDecision", c.reviewDecision);
         json = withKey(json, "mergeable", c.mergeable);
@@ -153,21 +162,22 @@ TEST_F(GitHubProviderTest, PullRequestStateWords)
 
 TEST_F(GitHubProviderTest, CreatePullRequestReadsItBack)
 {
-    gh.onPrefix({ "pr", "create" }, FakeCli::output("https://github.com/octo/app/pull/58\n"))
+    gh.onPrefix({"pr", "create"}, FakeCli::output("https://github.com/octo/app/pull/58\n"))
         .on(view("58"), FakeCli::output(pullRequestJSON(58, kWeb)));
 
     CreateChangeRequestInput input;
     input.title = QStringLiteral("修复; \"quoted\"");
     input.sourceBranch = QStringLiteral("feature/x");
     input.targetBranch = QStringLiteral("main");
-    input.reviewers = { QStringLiteral("bob"), QString(), QStringLiteral("octo/core,x") };
+    input.reviewers = {QStringLiteral("bob"), QString(), QStringLiteral("octo/core,x")};
     input.isDraft = true;
     const ChangeRequest created = provider().createChangeRequest(dotComIdentity(), folder(), input);
-    EXPECT_EQ(argvs(), (QList<QStringList> {
-                           { "pr", "create", "--repo", "octo/app", "--title", "修复; \"quoted\"", "--body", "", "--head", "feature/x",
-                             "--base", "main", "--draft", "--reviewer", "bob", "--reviewer", "\"octo/core,x\"" },
-                           view("58"),
-                       }));
+    EXPECT_EQ(argvs(),
+              (QList<QStringList>{
+                  {"pr", "create", "--repo", "octo/app", "--title", "修复; \"quoted\"", "--body", "", "--head",
+                   "feature/x", "--base", "main", "--draft", "--reviewer", "bob", "--reviewer", "\"octo/core,x\""},
+                  view("58"),
+              }));
     EXPECT_EQ(created.id.number, 58);
     EXPECT_EQ(created.title, QStringLiteral("Add x"));
 
@@ -176,15 +186,17 @@ TEST_F(GitHubProviderTest, CreatePullRequestReadsItBack)
     input.reviewers = {};
     input.body = QStringLiteral("line 1\nline 2");
     provider().createChangeRequest(dotComIdentity(), folder(), input);
-    EXPECT_EQ(argvs().value(0), QStringList({ "pr", "create", "--repo", "octo/app", "--title", "修复; \"quoted\"", "--body",
-                                              "line 1\nline 2", "--head", "feature/x", "--base", "main" }));
+    EXPECT_EQ(argvs().value(0),
+              QStringList({"pr", "create", "--repo", "octo/app", "--title", "修复; \"quoted\"", "--body",
+                           "line 1\nline 2", "--head", "feature/x", "--base", "main"}));
 }
 
 TEST_F(GitHubProviderTest, ReviewMergeCommentAndDiff)
 {
     const QString repo = QStringLiteral("ghe.example.com/team/tool");
-    const QByteArray diff = "diff --git a/a.txt b/a.txt\nindex 1..2 100644\n--- a/a.txt\n+++ b/a.txt\n@@ -1 +1 @@\n-old  \n+new\t\n\n";
-    gh.on({ "pr", "diff", "9", "--repo", repo }, FakeCli::output(diff));
+    const QByteArray diff =
+        "diff --git a/a.txt b/a.txt\nindex 1..2 100644\n--- a/a.txt\n+++ b/a.txt\n@@ -1 +1 @@\n-old  \n+new\t\n\n";
+    gh.on({"pr", "diff", "9", "--repo", repo}, FakeCli::output(diff));
     gh.setFallback(FakeCli::output("ignored\n"));
 
     GitHubCLIProvider github = provider();
@@ -193,53 +205,72 @@ TEST_F(GitHubProviderTest, ReviewMergeCommentAndDiff)
     github.mergeChangeRequest(9, enterpriseIdentity(), folder());
     github.addChangeRequestComment(9, QStringLiteral("LGTM; `x`"), enterpriseIdentity(), folder());
     EXPECT_EQ(github.changeRequestDiff(9, enterpriseIdentity(), folder()), QString::fromUtf8(diff));
-    EXPECT_EQ(argvs(), (QList<QStringList> {
-                           { "pr", "review", "9", "--repo", repo, "--approve" },
-                           { "pr", "review", "9", "--repo", repo, "--request-changes", "--body", "请改一下\n\"this\"" },
-                           { "pr", "merge", "9", "--repo", repo, "--merge" },
-                           { "pr", "comment", "9", "--repo", repo, "--body", "LGTM; `x`" },
-                           { "pr", "diff", "9", "--repo", repo },
-                       }));
+    EXPECT_EQ(argvs(),
+              (QList<QStringList>{
+                  {"pr", "review", "9", "--repo", repo, "--approve"},
+                  {"pr", "review", "9", "--repo", repo, "--request-changes", "--body", "请改一下\n\"this\""},
+                  {"pr", "merge", "9", "--repo", repo, "--merge"},
+                  {"pr", "comment", "9", "--repo", repo, "--body", "LGTM; `x`"},
+                  {"pr", "diff", "9", "--repo", repo},
+              }));
 }
 
 TEST_F(GitHubProviderTest, PullRequestFailuresReachTheScreenAsGhSaidThem)
 {
     const QString repo = QStringLiteral("octo/app");
-    gh.on({ "pr", "review", "4", "--repo", repo, "--approve" },
-          FakeCli::failure("failed to create review: GraphQL: Can not approve your own pull request (addPullRequestReview)\n"))
-        .on({ "pr", "review", "4", "--repo", repo, "--request-changes", "--body", "" },
-            FakeCli::failure("body cannot be blank for request-changes review\n\nUsage:  gh pr review [<number> | <url> | <branch>] [flags]\n"))
-        .on({ "pr", "merge", "4", "--repo", repo, "--merge" },
-            FakeCli::failure("X Pull request octo/app#4 is not mergeable: the base branch policy prohibits the merge.\n"))
-        .on(view("404"), FakeCli::failure("GraphQL: Could not resolve to a PullRequest with the number of 404. (repository.pullRequest)\n"))
+    gh.on({"pr", "review", "4", "--repo", repo, "--approve"},
+          FakeCli::failure(
+              "failed to create review: GraphQL: Can not approve your own pull request (addPullRequestReview)\n"))
+        .on({"pr", "review", "4", "--repo", repo, "--request-changes", "--body", ""},
+            FakeCli::failure("body cannot be blank for request-changes review\n\nUsage:  gh pr review [<number> | "
+                             "<url> | <branch>] [flags]\n"))
+        .on({"pr", "merge", "4", "--repo", repo, "--merge"},
+            FakeCli::failure(
+                "X Pull request octo/app#4 is not mergeable: the base branch policy prohibits the merge.\n"))
+        .on(view("404"),
+            FakeCli::failure(
+                "GraphQL: Could not resolve to a PullRequest with the number of 404. (repository.pullRequest)\n"))
         .on(listFront("all", "0"), FakeCli::failure("invalid value for --limit: 0\n\nUsage:  gh pr list [flags]\n"))
         .on(view("5"), FakeCli::output("{\"number\":5}"))
-        .onPrefix({ "pr", "create" }, FakeCli::output("Warning: 2 uncommitted changes\n"));
+        .onPrefix({"pr", "create"}, FakeCli::output("Warning: 2 uncommitted changes\n"));
 
     GitHubCLIProvider github = provider();
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::function<void()> call;
         QString text;
     };
     const Case cases[] = {
-        { "own approval", [&] { github.approveChangeRequest(4, dotComIdentity(), folder()); },
-          "命令 gh pr review 执行失败（1）：failed to create review: GraphQL: Can not approve your own pull request (addPullRequestReview)" },
-        { "empty request-changes body", [&] { github.requestChanges(4, QString(), dotComIdentity(), folder()); },
-          "命令 gh pr review 执行失败（1）：body cannot be blank for request-changes review\n\nUsage:  gh pr review [<number> | <url> | "
-          "<branch>] [flags]" },
-        { "blocked merge", [&] { github.mergeChangeRequest(4, dotComIdentity(), folder()); },
-          "命令 gh pr merge 执行失败（1）：X Pull request octo/app#4 is not mergeable: the base branch policy prohibits the merge." },
-        { "unknown number", [&] { github.changeRequest(404, dotComIdentity(), folder()); },
-          "命令 gh pr view 执行失败（1）：GraphQL: Could not resolve to a PullRequest with the number of 404. (repository.pullRequest)" },
-        { "limit refused", [&] { github.listChangeRequests(dotComIdentity(), folder(), { std::nullopt, {}, {}, {}, 0 }); },
-          "命令 gh pr list 执行失败（1）：invalid value for --limit: 0\n\nUsage:  gh pr list [flags]" },
-        { "malformed view", [&] { github.changeRequest(5, dotComIdentity(), folder()); }, "无法解析 GitHub 返回的数据：缺少字段 title" },
-        { "create without address", [&] { github.createChangeRequest(dotComIdentity(), folder(), { "t", {}, "h", "main" }); },
-          "命令 gh create 返回了无法解析的数据：未返回 Issue/PR URL" },
-        { "negative number", [&] { github.changeRequestDiff(-7, dotComIdentity(), folder()); },
-          "命令 gh pr diff 返回了无法解析的数据：编号无效" },
-        { "no gh", [&] { missingProvider().mergeChangeRequest(4, dotComIdentity(), folder()); }, "未安装 gh，无法访问 GitHub" },
+        {"own approval", [&] { github.approveChangeRequest(4, dotComIdentity(), folder()); },
+         "命令 gh pr review 执行失败（1）：failed to create review: GraphQL: Can not approve your own pull request "
+         "(addPullRequestReview)"},
+        {"empty request-changes body", [&] { github.requestChanges(4, QString(), dotComIdentity(), folder()); },
+         "命令 gh pr review 执行失败（1）：body cannot be blank for request-changes review\n\nUsage:  gh pr review "
+         "[<number> | <url> | "
+         "<branch>] [flags]"},
+        {"blocked merge", [&] { github.mergeChangeRequest(4, dotComIdentity(), folder()); },
+         "命令 gh pr merge 执行失败（1）：X Pull request octo/app#4 is not mergeable: the base branch policy prohibits "
+         "the merge."},
+        {"unknown number", [&] { github.changeRequest(404, dotComIdentity(), folder()); },
+         "命令 gh pr view 执行失败（1）：GraphQL: Could not resolve to a PullRequest with the number of 404. "
+         "(repository.pullRequest)"},
+        {"limit refused",
+         [&] {
+             github.listChangeRequests(dotComIdentity(), folder(), {std::nullopt, {}, {}, {}, 0});
+         },
+         "命令 gh pr list 执行失败（1）：invalid value for --limit: 0\n\nUsage:  gh pr list [flags]"},
+        {"malformed view", [&] { github.changeRequest(5, dotComIdentity(), folder()); },
+         "无法解析 GitHub 返回的数据：缺少字段 title"},
+        {"create without address",
+         [&] {
+             github.createChangeRequest(dotComIdentity(), folder(), {"t", {}, "h", "main"});
+         },
+         "命令 gh create 返回了无法解析的数据：未返回 Issue/PR URL"},
+        {"negative number", [&] { github.changeRequestDiff(-7, dotComIdentity(), folder()); },
+         "命令 gh pr diff 返回了无法解析的数据：编号无效"},
+        {"no gh", [&] { missingProvider().mergeChangeRequest(4, dotComIdentity(), folder()); },
+         "未安装 gh，无法访问 GitHub"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,7 +279,7 @@ TEST_F(GitHubProviderTest, PullRequestFailuresReachTheScreenAsGhSaidThem)
     // The create without an address read nothing back; the negative number and the missing
     // gh ran nothing.
     EXPECT_EQ(argvs().size(), 7);
-    EXPECT_EQ(argvs().constLast().mid(0, 2), QStringList({ "pr", "create" }));
+    EXPECT_EQ(argvs().constLast().mid(0, 2), QStringList({"pr", "create"}));
 }
 
 TEST_F(GitHubProviderTest, PullRequestsThroughTheirFutureForm)

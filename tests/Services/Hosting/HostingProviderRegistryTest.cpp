@@ -21,7 +21,8 @@ TEST(HostingProviderRegistryTest, EachPlatformGetsItsOwnProviderAndTool)
     // A copy hands out the same providers.
     const HostingProviderRegistry registry = original;
 
-    struct Case {
+    struct Case
+    {
         HostingPlatform platform;
         const FakeCli &asked;
         const FakeCli &left;

@@ -21,38 +21,48 @@ QString outcome(const std::function<RemoteRepositoryIdentity()> &resolve)
 TEST(RemoteRepositoryResolverTest, RemotesToIdentities)
 {
     const RemoteRepositoryResolver resolver;
-    struct Case {
+    struct Case
+    {
         const char *name;
         GitRemote remote;
         std::optional<HostingPlatform> preferred;
         QString expected;
     };
     const Case cases[] = {
-        { "https with slashes and .git", GitRemote("origin", "https://GitHub.com/Owner/Repo.git/"), std::nullopt,
-          "github github.com Owner Repo origin" },
-        { "ssh with user and port", GitRemote("up", "ssh://git@gitlab.example.com:2222/group/sub/repo.git"), std::nullopt,
-          "gitlab gitlab.example.com group/sub repo up" },
-        { "scp with upper-case host", GitRemote("origin", "git@GitLab.COM:Group/Repo.git"), std::nullopt, "gitlab gitlab.com Group Repo origin" },
-        { "scp with two @", GitRemote("origin", "a@b@github.com:o/r"), std::nullopt, "github github.com o r origin" },
-        { "scp without user", GitRemote("origin", "github.com:o/r.git"), std::nullopt, "无法解析远端地址：github.com:o/r.git" },
-        { "local path", GitRemote("origin", "/srv/repo.git"), std::nullopt, "无法解析远端地址：/srv/repo.git" },
-        { "one-part path", GitRemote("origin", "https://github.com/owner"), std::nullopt, "无法解析远端地址：https://github.com/owner" },
-        { "unknown host", GitRemote("origin", "https://git.example.com/o/r.git"), std::nullopt,
-          "无法自动判断 git.example.com 使用 GitHub 还是 GitLab" },
-        { "unknown host with preference", GitRemote("origin", "https://git.example.com/o/r.git"), HostingPlatform::gitlab,
-          "gitlab git.example.com o r origin" },
-        { "preference beats the host", GitRemote("origin", "https://github.com/o/r"), HostingPlatform::gitlab, "gitlab github.com o r origin" },
-        { "both words: GitHub", GitRemote("origin", "https://github.gitlab.example/o/r"), std::nullopt,
-          "github github.gitlab.example o r origin" },
-        { "upper-case suffix stays", GitRemote("origin", "https://github.com/o/Repo.GIT"), std::nullopt, "github github.com o Repo.GIT origin" },
-        { "doubled suffix loses one", GitRemote("origin", "https://github.com/o/repo.git.git"), std::nullopt,
-          "github github.com o repo.git origin" },
-        { "percent escapes decoded", GitRemote("origin", "https://gitlab.com/my%20group/app"), std::nullopt, "gitlab gitlab.com my group app origin" },
-        { "doubled slashes", GitRemote("origin", "https://gitlab.com//g//sub//app/"), std::nullopt, "gitlab gitlab.com g/sub app origin" },
-        { "push URL wins", GitRemote("origin", "https://gitlab.com/f/one", QString("git@github.com:p/two.git")), std::nullopt,
-          "github github.com p two origin" },
-        { "empty push URL", GitRemote("origin", "https://gitlab.com/f/one", QString("")), std::nullopt, "gitlab gitlab.com f one origin" },
-        { "push URL of blanks counts", GitRemote("origin", "https://gitlab.com/f/one", QString("   ")), std::nullopt, "无法解析远端地址：   " },
+        {"https with slashes and .git", GitRemote("origin", "https://GitHub.com/Owner/Repo.git/"), std::nullopt,
+         "github github.com Owner Repo origin"},
+        {"ssh with user and port", GitRemote("up", "ssh://git@gitlab.example.com:2222/group/sub/repo.git"),
+         std::nullopt, "gitlab gitlab.example.com group/sub repo up"},
+        {"scp with upper-case host", GitRemote("origin", "git@GitLab.COM:Group/Repo.git"), std::nullopt,
+         "gitlab gitlab.com Group Repo origin"},
+        {"scp with two @", GitRemote("origin", "a@b@github.com:o/r"), std::nullopt, "github github.com o r origin"},
+        {"scp without user", GitRemote("origin", "github.com:o/r.git"), std::nullopt,
+         "无法解析远端地址：github.com:o/r.git"},
+        {"local path", GitRemote("origin", "/srv/repo.git"), std::nullopt, "无法解析远端地址：/srv/repo.git"},
+        {"one-part path", GitRemote("origin", "https://github.com/owner"), std::nullopt,
+         "无法解析远端地址：https://github.com/owner"},
+        {"unknown host", GitRemote("origin", "https://git.example.com/o/r.git"), std::nullopt,
+         "无法自动判断 git.example.com 使用 GitHub 还是 GitLab"},
+        {"unknown host with preference", GitRemote("origin", "https://git.example.com/o/r.git"),
+         HostingPlatform::gitlab, "gitlab git.example.com o r origin"},
+        {"preference beats the host", GitRemote("origin", "https://github.com/o/r"), HostingPlatform::gitlab,
+         "gitlab github.com o r origin"},
+        {"both words: GitHub", GitRemote("origin", "https://github.gitlab.example/o/r"), std::nullopt,
+         "github github.gitlab.example o r origin"},
+        {"upper-case suffix stays", GitRemote("origin", "https://github.com/o/Repo.GIT"), std::nullopt,
+         "github github.com o Repo.GIT origin"},
+        {"doubled suffix loses one", GitRemote("origin", "https://github.com/o/repo.git.git"), std::nullopt,
+         "github github.com o repo.git origin"},
+        {"percent escapes decoded", GitRemote("origin", "https://gitlab.com/my%20group/app"), std::nullopt,
+         "gitlab gitlab.com my group app origin"},
+        {"doubled slashes", GitRemote("origin", "https://gitlab.com//g//sub//app/"), std::nullopt,
+         "gitlab gitlab.com g/sub app origin"},
+        {"push URL wins", GitRemote("origin", "https://gitlab.com/f/one", QString("git@github.com:p/two.git")),
+         std::nullopt, "github github.com p two origin"},
+        {"empty push URL", GitRemote("origin", "https://gitlab.com/f/one", QString("")), std::nullopt,
+         "gitlab gitlab.com f one origin"},
+        {"push URL of blanks counts", GitRemote("origin", "https://gitlab.com/f/one", QString("   ")), std::nullopt,
+         "无法解析远端地址：   "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,21 +77,23 @@ TEST(RemoteRepositoryResolverTest, RepositoryUsesItsPreferredRemote)
     const GitRemote origin("origin", "https://github.com/o/origin");
     const GitRemote upstream("upstream", "https://github.com/o/upstream");
     const GitRemote fork("fork", "https://github.com/o/fork");
-    struct Case {
+    struct Case
+    {
         const char *name;
         QList<GitRemote> remotes;
         std::optional<QString> upstreamName;
         QString expected;
     };
     const Case cases[] = {
-        { "upstream's remote", { origin, upstream }, QString("upstream"), "github github.com o upstream upstream" },
-        { "origin", { fork, origin }, std::nullopt, "github github.com o origin origin" },
-        { "first", { fork, upstream }, std::nullopt, "github github.com o fork fork" },
-        { "no remotes", {}, QString("origin"), "当前仓库没有可用远端" },
+        {"upstream's remote", {origin, upstream}, QString("upstream"), "github github.com o upstream upstream"},
+        {"origin", {fork, origin}, std::nullopt, "github github.com o origin origin"},
+        {"first", {fork, upstream}, std::nullopt, "github github.com o fork fork"},
+        {"no remotes", {}, QString("origin"), "当前仓库没有可用远端"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Repository repository { .path = "/r", .name = "r", .remotes = c.remotes, .upstreamRemoteName = c.upstreamName };
+        const Repository repository{
+            .path = "/r", .name = "r", .remotes = c.remotes, .upstreamRemoteName = c.upstreamName};
         EXPECT_EQ(outcome([&] { return resolver.resolve(repository, std::nullopt); }), c.expected);
     }
 }
@@ -90,7 +102,7 @@ TEST(RemoteRepositoryResolverTest, HostOfAnyParsableRemote)
 {
     const RemoteRepositoryResolver resolver;
     EXPECT_EQ(resolver.host(GitRemote("o", "https://user:pw@Git.Example.com:8443/a/b")), "git.example.com");
-    EXPECT_EQ(resolver.parse("ssh://git@host/a/b/c.git"), (ParsedRemoteURL { "host", "a/b", "c" }));
+    EXPECT_EQ(resolver.parse("ssh://git@host/a/b/c.git"), (ParsedRemoteURL{"host", "a/b", "c"}));
     EXPECT_THROW(resolver.host(GitRemote("o", "nothing")), RemoteRepositoryResolutionError);
     try {
         resolver.host(GitRemote("o", "https://h/x"));
@@ -104,7 +116,7 @@ TEST(RemoteRepositoryResolverTest, HostOfAnyParsableRemote)
 TEST(RemoteRepositoryResolverTest, ATokenInTheURLIsNeverShown)
 {
     const RemoteRepositoryResolver resolver;
-    for (const char *url : { "https://user:ghp_SECRET@github.com/owner", "https://ghp_SECRET@gitlab.com/x" }) {
+    for (const char *url : {"https://user:ghp_SECRET@github.com/owner", "https://ghp_SECRET@gitlab.com/x"}) {
         SCOPED_TRACE(url);
         try {
             resolver.resolve(GitRemote("origin", url), std::nullopt);

@@ -33,13 +33,14 @@ TEST(DiffPaneTest, BodyShowsTheFirstStateThatApplies)
 {
     const FileDiff text = diffOf({line(DiffLineType::context, "@@ -1 +1 @@"), line(DiffLineType::added, "new")});
     const FileDiff binary = diffOf({line(DiffLineType::context, "Binary files a/x and b/x differ")});
-    const struct {
+    const struct
+    {
         const char *name;
         std::optional<FileDiff> diff;
         bool loading;
         DiffPane::Page page;
-        int rows;          // rows of the diff view
-        bool emptyShown;   // the "no text" state of the diff view
+        int rows; // rows of the diff view
+        bool emptyShown; // the "no text" state of the diff view
         bool spinner;
     } cases[] = {
         {"text", text, false, DiffPane::Page::diff, 2, false, false},
@@ -81,8 +82,16 @@ TEST(DiffPaneTest, ADiffTooLargeToShowSaysSoWithTheFileSize)
     EXPECT_EQ(pane.messageView()->title(), "差异过大，无法显示");
     EXPECT_EQ(pane.messageView()->detail(), "文件大小为 200.5 MB，超出了可显示的范围。");
 
-    const struct { qint64 bytes; const char *text; } sizes[] = {
-        {0, "0 字节"}, {1023, "1023 字节"}, {1536, "1.5 KB"}, {17 * 1024 * 1024, "17.0 MB"}, {qint64(3) << 30, "3.0 GB"},
+    const struct
+    {
+        qint64 bytes;
+        const char *text;
+    } sizes[] = {
+        {0, "0 字节"},
+        {1023, "1023 字节"},
+        {1536, "1.5 KB"},
+        {17 * 1024 * 1024, "17.0 MB"},
+        {qint64(3) << 30, "3.0 GB"},
     };
     for (const auto &size : sizes)
         EXPECT_EQ(DiffPane::fileSizeText(size.bytes), size.text);

@@ -8,7 +8,8 @@
 
 namespace {
 
-struct NamedRow {
+struct NamedRow
+{
     QString name;
     int version = 0;
     QString key() const { return name; }

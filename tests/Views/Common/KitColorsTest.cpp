@@ -68,7 +68,8 @@ TEST_P(KitColorsTest, AccentButtonIsTheAccentAndGreysOutWhenDisabled)
     const QColor behind = palette.color(QPalette::Window);
     const QColor shown = pixel(button, {3, button->height() / 2});
     EXPECT_TRUE(near(shown, over(ViewPalette::separator(button->palette()), behind)))
-        << shown.name().toStdString() << " " << ViewPalette::separator(button->palette()).name(QColor::HexArgb).toStdString();
+        << shown.name().toStdString() << " "
+        << ViewPalette::separator(button->palette()).name(QColor::HexArgb).toStdString();
     EXPECT_GT(button->sizeHint().width(), button->fontMetrics().horizontalAdvance("创建") + 27);
 }
 

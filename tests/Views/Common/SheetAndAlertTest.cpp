@@ -34,8 +34,7 @@ public:
         updatePrimary();
     }
     void heading(const QString &detail, int lines) { setHeading("新建", detail, lines); }
-    template<typename Row>
-    Row *addRow()
+    template<typename Row> Row *addRow()
     {
         auto *row = new Row(this);
         contentLayout()->addWidget(row);
@@ -118,7 +117,8 @@ TEST(SheetFrameTest, OpensOnItsFirstRowAndTheButtonsComeLastInTheTabChain)
             option->setFocus();
         sheet->open();
 
-        EXPECT_EQ(sheet->focusWidget(), c.firstRowDisabled || c.sheetFocusesTheCheckBox ? static_cast<QWidget *>(option) : name);
+        EXPECT_EQ(sheet->focusWidget(),
+                  c.firstRowDisabled || c.sheetFocusesTheCheckBox ? static_cast<QWidget *>(option) : name);
         QList<QWidget *> chain;
         for (QWidget *w = name->nextInFocusChain(); w != name; w = w->nextInFocusChain()) {
             if (w == option || w == sheet->cancelButton() || w == sheet->primaryButton())
@@ -176,7 +176,8 @@ TEST(AlertBoxTest, DestructiveConfirmationDefaultsToCancelAndShowsTextsPlainly)
 {
     QWidget window;
     window.show();
-    const struct {
+    const struct
+    {
         const char *name;
         QString press; // empty: Escape
         bool confirmed;
@@ -188,8 +189,9 @@ TEST(AlertBoxTest, DestructiveConfirmationDefaultsToCancelAndShowsTextsPlainly)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<bool> answer;
-        QPointer<QMessageBox> box = AlertBox::confirmDestructive(&window, "确定删除？", "<i>无法恢复</i>", "删除 <b>x</b>",
-                                                                 &window, [&](bool confirmed) { answer = confirmed; });
+        QPointer<QMessageBox> box =
+            AlertBox::confirmDestructive(&window, "确定删除？", "<i>无法恢复</i>", "删除 <b>x</b>", &window,
+                                         [&](bool confirmed) { answer = confirmed; });
         ASSERT_TRUE(box);
         EXPECT_TRUE(box->isVisible());
         EXPECT_EQ(box->windowModality(), Qt::WindowModal);
@@ -252,8 +254,13 @@ TEST(AlertBoxTest, TheTitleAlwaysFitsAndTheTextSetsTheSize)
     window.resize(1100, 720);
     window.show();
     const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-    struct Row { const char *name; QString text; };
-    const QString longText = QStringLiteral("Git 命令执行失败: ") + QString(QStringLiteral("fatal: unable to access the remote; ")).repeated(8);
+    struct Row
+    {
+        const char *name;
+        QString text;
+    };
+    const QString longText = QStringLiteral("Git 命令执行失败: ")
+        + QString(QStringLiteral("fatal: unable to access the remote; ")).repeated(8);
     QList<QSize> sizes;
     for (const Row &row : {Row{"two words", QStringLiteral("提交完成")}, Row{"a long failure", longText}}) {
         SCOPED_TRACE(row.name);
@@ -286,13 +293,16 @@ TEST(AlertBoxTest, TheInformativeTextGetsRoomForItsLines)
     QWidget window;
     window.resize(1100, 720);
     window.show();
-    const struct {
+    const struct
+    {
         const char *name;
         QString text;
         int maxLines;
     } cases[] = {
         {"short", QStringLiteral("Git 命令执行失败: 无法快进合并，分支已分叉"), 1},
-        {"long", QStringLiteral("Git 命令执行失败: ") + QStringLiteral("无法访问远程仓库，请检查网络连接和凭据。").repeated(6), 6},
+        {"long",
+         QStringLiteral("Git 命令执行失败: ") + QStringLiteral("无法访问远程仓库，请检查网络连接和凭据。").repeated(6),
+         6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,10 +341,17 @@ TEST(SheetFrameTest, TheDescriptionIsShownInWholeLinesTheLastOneElided)
         return height;
     };
     const QString sentence("新分支会从贮藏原始基点创建，恢复成功后 Git 将删除这条贮藏记录。");
-    struct Row { const char *name; QString detail; int lines; bool elided; };
-    for (const Row &row : {Row{"short", "保存当前工作区。", 1, false}, Row{"one sentence in two lines", sentence, 2, false},
-                           Row{"too long for two lines", sentence.repeated(4), 2, true},
-                           Row{"too long for one line", sentence.repeated(2), 1, true}}) {
+    struct Row
+    {
+        const char *name;
+        QString detail;
+        int lines;
+        bool elided;
+    };
+    for (const Row &row :
+         {Row{"short", "保存当前工作区。", 1, false}, Row{"one sentence in two lines", sentence, 2, false},
+          Row{"too long for two lines", sentence.repeated(4), 2, true},
+          Row{"too long for one line", sentence.repeated(2), 1, true}}) {
         SCOPED_TRACE(row.name);
         QPointer<ProbeSheet> sheet = new ProbeSheet(&window);
         sheet->heading(row.detail, row.lines);

@@ -74,7 +74,8 @@ TEST(CommitDetailViewTest, FilesSectionWithGlyphsAndCounts)
     ASSERT_NE(view.fileList(), nullptr);
     EXPECT_EQ(view.fileList()->model()->rowCount(), 2);
 
-    ChangedFile emptied = commit.changedFiles.first().path == "keep.txt" ? commit.changedFiles[0] : commit.changedFiles[1];
+    ChangedFile emptied =
+        commit.changedFiles.first().path == "keep.txt" ? commit.changedFiles[0] : commit.changedFiles[1];
     EXPECT_EQ(ChangedFileRowDelegate::counts(emptied), std::make_pair(QString("+0"), QString("-3")));
     emptied.deletions.reset();
     EXPECT_EQ(ChangedFileRowDelegate::counts(emptied), std::make_pair(QString(), QString()));

@@ -176,7 +176,8 @@ TEST_F(CommitHistoryViewTest, AConfirmedMergeRunsAndSelectsTheNewHead)
     action(menu.get(), "将当前分支变基到此提交…")->trigger();
     box = view->confirmation();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->informativeText(), "将当前分支 main 变基到提交 " + feature.left(7) + "。此操作会改写当前分支的提交历史。");
+    EXPECT_EQ(box->informativeText(),
+              "将当前分支 main 变基到提交 " + feature.left(7) + "。此操作会改写当前分支的提交历史。");
     EXPECT_EQ(box->buttonRole(buttonWithText(box, "变基")), QMessageBox::DestructiveRole);
     buttonWithText(box, "取消")->click();
     EXPECT_FALSE(view->pendingOperation().has_value());

@@ -10,7 +10,8 @@
 
 namespace {
 
-DiffLine line(DiffLineType type, std::optional<qint64> oldNumber, std::optional<qint64> newNumber, const QString &content)
+DiffLine line(DiffLineType type, std::optional<qint64> oldNumber, std::optional<qint64> newNumber,
+              const QString &content)
 {
     DiffLine value;
     value.type = type;
@@ -36,17 +37,15 @@ TEST(DiffContentViewTest, RowsShowNumbersSignsAndStoredText)
     view.resize(500, 300);
     view.show();
 
-    struct Expected {
+    struct Expected
+    {
         QString oldNumber, newNumber, prefix, text;
     };
     const QString minus(QChar(0x2212));
     const Expected expected[] = {
-        {"", "", " ", "@@ -1,2 +1,2 @@"},
-        {"1", "1", " ", "# Ravidiv"},
-        {"2", "", minus, "old\tlast line"},
-        {"", "", " ", "\\ No newline at end of file"},
-        {"", "2", "+", "新的最后一行"},
-        {"", "3", "+", " "}, // an empty line keeps its height with one blank
+        {"", "", " ", "@@ -1,2 +1,2 @@"},   {"1", "1", " ", "# Ravidiv"},
+        {"2", "", minus, "old\tlast line"}, {"", "", " ", "\\ No newline at end of file"},
+        {"", "2", "+", "新的最后一行"},     {"", "3", "+", " "}, // an empty line keeps its height with one blank
     };
     ASSERT_EQ(view.rowCount(), 6);
     for (int row = 0; row < 6; ++row) {
@@ -79,7 +78,8 @@ TEST(DiffContentViewTest, WideLinesScrollSidewaysAndEmptyDiffShowsMessage)
     EXPECT_EQ(view.emptyMessage()->detail(), "文件可能只发生了权限、路径或二进制内容变化。");
     EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
 
-    view.setEmptyMessage("没有可显示的文本差异", "文件可能是二进制、只修改了权限，或差异内容为空。", "doc.text.magnifyingglass");
+    view.setEmptyMessage("没有可显示的文本差异", "文件可能是二进制、只修改了权限，或差异内容为空。",
+                         "doc.text.magnifyingglass");
     EXPECT_EQ(view.emptyMessage()->detail(), "文件可能是二进制、只修改了权限，或差异内容为空。");
 }
 
@@ -109,7 +109,8 @@ TEST(DiffContentViewTest, RowBackgroundsFollowLineTypeInLightAndDark)
         EXPECT_EQ(pixel(1), palette.color(QPalette::Base).rgb());
         EXPECT_EQ(pixel(2), ColorPalette::surfaceWarm().resolve(palette).rgb());
         EXPECT_EQ(pixel(3), ColorPalette::surfaceCool().resolve(palette).rgb());
-        EXPECT_EQ(image.pixelColor(500, 4 * DiffContentView::rowHeight + 10).rgb(), palette.color(QPalette::Base).rgb());
+        EXPECT_EQ(image.pixelColor(500, 4 * DiffContentView::rowHeight + 10).rgb(),
+                  palette.color(QPalette::Base).rgb());
     }
 }
 
@@ -118,7 +119,8 @@ TEST(DiffContentViewTest, AClickTakesTheFocusAndKeysMoveThroughTheDiff)
     FileDiff diff;
     diff.path = "long.txt";
     for (int i = 1; i <= 2000; ++i)
-        diff.lines.append(line(DiffLineType::added, {}, i, i == 7 ? QString(400, u'x') : QStringLiteral("line %1").arg(i)));
+        diff.lines.append(
+            line(DiffLineType::added, {}, i, i == 7 ? QString(400, u'x') : QStringLiteral("line %1").arg(i)));
     DiffContentView view(diff);
     view.resize(400, 300);
     view.show();
@@ -132,7 +134,13 @@ TEST(DiffContentViewTest, AClickTakesTheFocusAndKeysMoveThroughTheDiff)
     QScrollBar *columns = view.horizontalScrollBar();
     ASSERT_GT(rows->maximum(), 0);
     ASSERT_GT(columns->maximum(), 0);
-    struct Press { const char *name; Qt::Key key; Qt::KeyboardModifiers modifiers; int row; };
+    struct Press
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    };
     const int middle = rows->maximum() / 2;
     const Press presses[] = {
         {"End", Qt::Key_End, Qt::NoModifier, rows->maximum()},

@@ -79,15 +79,15 @@ TEST(GitHistoryColumnLayoutTest, StoredWidthsLiveUnderTheirKeysAndUnusableValues
 TEST(ResizableHeaderCellTest, DragWidthIsStartPlusTranslationClamped)
 {
     ResizableHeaderCell cell{"作者", 148, {90, 420}, {}};
-    EXPECT_DOUBLE_EQ(cell.drag(0), 148);    // the press reports the current width
+    EXPECT_DOUBLE_EQ(cell.drag(0), 148); // the press reports the current width
     EXPECT_DOUBLE_EQ(cell.drag(50), 198);
-    cell.width = 198;                        // the owner passes the reported width back
-    EXPECT_DOUBLE_EQ(cell.drag(-100), 90);   // not 48
+    cell.width = 198; // the owner passes the reported width back
+    EXPECT_DOUBLE_EQ(cell.drag(-100), 90); // not 48
     cell.width = 90;
-    EXPECT_DOUBLE_EQ(cell.drag(-20), 128);   // back from beyond the bound, under the pointer
+    EXPECT_DOUBLE_EQ(cell.drag(-20), 128); // back from beyond the bound, under the pointer
     cell.endDrag();
     cell.width = 128;
-    EXPECT_DOUBLE_EQ(cell.drag(10), 138);    // a new drag starts from the new width
+    EXPECT_DOUBLE_EQ(cell.drag(10), 138); // a new drag starts from the new width
 
     ResizableHeaderCell fixedCell{"图表", 400, {367, 367}, {}};
     EXPECT_DOUBLE_EQ(fixedCell.drag(0), 367); // pressing clamps a stored value out of range
@@ -107,12 +107,12 @@ TEST(HistoryPullToRefreshLogicTest, OnePullStartsOneRefreshAndNeverWhileRefreshi
         bool fires;
     };
     const Step steps[] = {
-        {30, false, false}, {59, false, false}, {80, false, true}, {80, false, false}, {100, false, false},
-        {40, false, false}, {70, false, false},  // not back at rest: still armed
-        {1, false, false},  {60, false, true},   // back to rest, then a second pull
-        {0, false, false},  {90, true, false},   // a pull during a refresh does not arm...
-        {95, false, true},                        // ...so going on after it ends fires
-        {0, true, false},   {61, true, false},   {0, false, false}, {61, false, true},
+        {30, false, false},  {59, false, false}, {80, false, true},  {80, false, false},
+        {100, false, false}, {40, false, false}, {70, false, false}, // not back at rest: still armed
+        {1, false, false},   {60, false, true}, // back to rest, then a second pull
+        {0, false, false},   {90, true, false}, // a pull during a refresh does not arm...
+        {95, false, true}, // ...so going on after it ends fires
+        {0, true, false},    {61, true, false},  {0, false, false},  {61, false, true},
     };
     HistoryPullToRefreshLogic logic;
     int fired = 0;
@@ -143,7 +143,8 @@ TEST(GitGraphCanvasTest, SegmentsAreLinesOrCurvesTurningHalfway)
     EXPECT_EQ(QPointF(line.elementAt(0)), QPointF(33.5, 0));
     EXPECT_EQ(QPointF(line.elementAt(1)), QPointF(33.5, 29));
     // A taller row moves the anchors down; lane positions stay.
-    const QPainterPath tall = GitGraphCanvas::segmentPath({3, Segment::Anchor::node, 0, Segment::Anchor::bottom, 0}, 40);
+    const QPainterPath tall =
+        GitGraphCanvas::segmentPath({3, Segment::Anchor::node, 0, Segment::Anchor::bottom, 0}, 40);
     EXPECT_EQ(QPointF(tall.elementAt(0)), QPointF(63.5, 20));
     EXPECT_EQ(QPointF(tall.elementAt(3)), QPointF(18.5, 40));
 }
@@ -199,8 +200,8 @@ TEST(GitGraphCanvasTest, PaintedNodeLiesOverTheLinesInTheLaneColour)
     GitGraphCanvas::paint(&painter, QRectF(0, 0, 80, 29), segments, {0, 0, false, false}, light);
     painter.end();
     EXPECT_EQ(image.pixelColor(18, 14).rgb(), ColorPalette::graphLanePalette()[0].light().rgb()); // node fill
-    EXPECT_EQ(image.pixelColor(33, 1).rgb(), ColorPalette::graphLanePalette()[1].light().rgb());  // lane 1 at top
-    EXPECT_EQ(image.pixelColor(18, 1).rgb(), ColorPalette::graphLanePalette()[0].light().rgb());  // into the node
+    EXPECT_EQ(image.pixelColor(33, 1).rgb(), ColorPalette::graphLanePalette()[1].light().rgb()); // lane 1 at top
+    EXPECT_EQ(image.pixelColor(18, 1).rgb(), ColorPalette::graphLanePalette()[0].light().rgb()); // into the node
     EXPECT_EQ(image.pixelColor(60, 14).alpha(), 0); // nothing beyond the lanes
 }
 
@@ -214,9 +215,13 @@ TEST(GitGraphCanvasTest, NodeToolTipNamesWhatADoubleClickChecksOut)
         QString tip;
     };
     const Case cases[] = {
-        {"local beside current", {reference(K::localBranch, "main", true), reference(K::localBranch, "topic")}, "双击切换到 topic"},
+        {"local beside current",
+         {reference(K::localBranch, "main", true), reference(K::localBranch, "topic")},
+         "双击切换到 topic"},
         {"only current", {reference(K::localBranch, "main", true), reference(K::head, "HEAD")}, "双击切换到 main"},
-        {"remote", {reference(K::remoteBranch, "origin/feature/x"), reference(K::tag, "v1")}, "双击检出 origin/feature/x"},
+        {"remote",
+         {reference(K::remoteBranch, "origin/feature/x"), reference(K::tag, "v1")},
+         "双击检出 origin/feature/x"},
         {"tags only", {reference(K::tag, "v1")}, "此提交没有分支引用"},
         {"none", {}, "此提交没有分支引用"},
         {"remote without slash", {reference(K::remoteBranch, "weird")}, "此提交没有分支引用"},
@@ -243,13 +248,19 @@ TEST(GitHistoryTableRowTest, BadgesSortCurrentThenRemoteThenByNameAsFilesSort)
         QStringList expected;
     };
     const Case cases[] = {
-        {"remote before local", {reference(K::localBranch, "main"), reference(K::remoteBranch, "origin/main")}, {"origin/main", "main"}},
-        {"numbers as numbers", {reference(K::localBranch, "feature10"), reference(K::localBranch, "feature2")}, {"feature2", "feature10"}},
+        {"remote before local",
+         {reference(K::localBranch, "main"), reference(K::remoteBranch, "origin/main")},
+         {"origin/main", "main"}},
+        {"numbers as numbers",
+         {reference(K::localBranch, "feature10"), reference(K::localBranch, "feature2")},
+         {"feature2", "feature10"}},
         {"case-insensitive", {reference(K::tag, "beta"), reference(K::tag, "Alpha")}, {"Alpha", "beta"}},
         {"current first",
          {reference(K::remoteBranch, "origin/a"), reference(K::tag, "v1"), reference(K::localBranch, "z", true)},
          {"z", "origin/a", "v1"}},
-        {"current remote still first", {reference(K::localBranch, "a"), reference(K::remoteBranch, "origin/b", true)}, {"origin/b", "a"}},
+        {"current remote still first",
+         {reference(K::localBranch, "a"), reference(K::remoteBranch, "origin/b", true)},
+         {"origin/b", "a"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,7 +304,8 @@ TEST(GitHistoryTableRowTest, AtMostThreeBadgesThenTheOverflowCount)
 TEST(GitHistoryTableRowTest, LongReferenceNamesGiveWayToTheMessage)
 {
     using K = GitReference::Kind;
-    const GitReference longBranch = reference(K::localBranch, "feature/a-very-long-branch-name-that-goes-on-and-on-for-quite-a-while");
+    const GitReference longBranch =
+        reference(K::localBranch, "feature/a-very-long-branch-name-that-goes-on-and-on-for-quite-a-while");
     const GitReference shortTag = reference(K::tag, "v1.0");
     struct Case
     {
@@ -302,10 +314,10 @@ TEST(GitHistoryTableRowTest, LongReferenceNamesGiveWayToTheMessage)
         double cellWidth;
         bool narrowed;
     };
-    for (const Case &c : {Case{"wide cell", {longBranch, shortTag}, 3000, false},
-                          Case{"narrow cell", {longBranch, shortTag}, 500, true},
-                          Case{"long name alone", {longBranch}, 400, true},
-                          Case{"with overflow", {longBranch, shortTag, shortTag, shortTag}, 500, true}}) {
+    for (const Case &c :
+         {Case{"wide cell", {longBranch, shortTag}, 3000, false},
+          Case{"narrow cell", {longBranch, shortTag}, 500, true}, Case{"long name alone", {longBranch}, 400, true},
+          Case{"with overflow", {longBranch, shortTag, shortTag, shortTag}, 500, true}}) {
         SCOPED_TRACE(c.name);
         const QRectF cell(100, 0, c.cellWidth, 29);
         const auto layout = GitHistoryTableRow::badgeLayout(c.references, cell);
@@ -315,12 +327,14 @@ TEST(GitHistoryTableRowTest, LongReferenceNamesGiveWayToTheMessage)
         if (c.narrowed) {
             EXPECT_TRUE(shown.contains(u'…')) << shown.toStdString();
             EXPECT_TRUE(shown.startsWith("feat")) << shown.toStdString();
-            EXPECT_LE(layout.messageLeft - cell.left(), GitHistoryTableRow::descriptionInset + (c.cellWidth - 14) / 2 + GitHistoryTableRow::spacing);
+            EXPECT_LE(layout.messageLeft - cell.left(),
+                      GitHistoryTableRow::descriptionInset + (c.cellWidth - 14) / 2 + GitHistoryTableRow::spacing);
         } else {
             EXPECT_EQ(shown, longBranch.displayName);
         }
         for (int i = 1; i < layout.badges.size(); ++i)
-            EXPECT_DOUBLE_EQ(layout.badges[i].width(), GitReferenceBadge::size(shortTag).width()) << "a short badge keeps its size";
+            EXPECT_DOUBLE_EQ(layout.badges[i].width(), GitReferenceBadge::size(shortTag).width())
+                << "a short badge keeps its size";
     }
 }
 
@@ -330,17 +344,18 @@ TEST(GitHistoryTableRowTest, SearchLooksAtMessageAuthorMailHashAndReferenceNames
     const QList<GitReference> refs{reference(K::localBranch, "feature/login"), reference(K::tag, "v2.0")};
     const QString hash = "3f2a9c1d00000000000000000000000000000000";
     const auto matches = [&](const QString &search) {
-        return GitHistoryTableRow::matchesSearch(search, "Fix the parser", "Grace Hopper", "grace@navy.example", hash, refs);
+        return GitHistoryTableRow::matchesSearch(search, "Fix the parser", "Grace Hopper", "grace@navy.example", hash,
+                                                 refs);
     };
     struct Case
     {
         const char *search;
         bool matches;
     };
-    for (const Case &c : {Case{"", true}, Case{"parser", true}, Case{"PARSER", true}, Case{"hopper", true},
-                          Case{"navy.example", true}, Case{"3f2a9c", true}, Case{"0000000000", true},
-                          Case{"login", true}, Case{"V2.0", true}, Case{"refs/heads", false}, Case{"2023", false},
-                          Case{"  parser", false}, Case{"nothing", false}}) {
+    for (const Case &c :
+         {Case{"", true}, Case{"parser", true}, Case{"PARSER", true}, Case{"hopper", true}, Case{"navy.example", true},
+          Case{"3f2a9c", true}, Case{"0000000000", true}, Case{"login", true}, Case{"V2.0", true},
+          Case{"refs/heads", false}, Case{"2023", false}, Case{"  parser", false}, Case{"nothing", false}}) {
         SCOPED_TRACE(c.search);
         EXPECT_EQ(matches(QString::fromUtf8(c.search)), c.matches);
     }
@@ -362,7 +377,8 @@ TEST(GitReferenceBadgeTest, GlyphTintAndWeightFollowKindAndCurrent)
         {reference(K::head, "HEAD", true), "location.fill", &ColorPalette::referenceHead(), true},
         {reference(K::localBranch, "main", true), "arrow.triangle.branch", &ColorPalette::referenceHead(), true},
         {reference(K::localBranch, "topic"), "arrow.triangle.branch", &ColorPalette::referenceLocalBranch(), false},
-        {reference(K::remoteBranch, "origin/main", true), "arrow.triangle.branch", &ColorPalette::referenceRemoteBranch(), true},
+        {reference(K::remoteBranch, "origin/main", true), "arrow.triangle.branch",
+         &ColorPalette::referenceRemoteBranch(), true},
         {reference(K::tag, "v1"), "tag.fill", &ColorPalette::referenceTag(), false},
     };
     for (const Case &c : cases) {

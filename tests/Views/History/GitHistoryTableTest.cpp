@@ -171,8 +171,12 @@ TEST_F(GitHistoryTableTest, ArrowKeysMoveOneRowAndStopAtTheEnds)
         int expected;
     };
     const Step steps[] = {
-        {std::nullopt, Qt::Key_Down, 1}, {std::nullopt, Qt::Key_Up, 0}, {0, Qt::Key_Up, 0},
-        {3, Qt::Key_Down, 3},            {1, Qt::Key_Down, 2},          {2, Qt::Key_Up, 1},
+        {std::nullopt, Qt::Key_Down, 1},
+        {std::nullopt, Qt::Key_Up, 0},
+        {0, Qt::Key_Up, 0},
+        {3, Qt::Key_Down, 3},
+        {1, Qt::Key_Down, 2},
+        {2, Qt::Key_Up, 1},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(testing::Message() << (s.start ? *s.start : -1) << " key " << s.key);
@@ -196,7 +200,8 @@ TEST_F(GitHistoryTableTest, OnlyADoubleClickOnTheNodeChecksOut)
 {
     const QString tip = fakeHash(2);
     QHash<QString, QList<GitReference>> refs;
-    refs.insert(tip, {reference(K::tag, "v1"), reference(K::localBranch, "topic"), reference(K::remoteBranch, "origin/topic")});
+    refs.insert(
+        tip, {reference(K::tag, "v1"), reference(K::localBranch, "topic"), reference(K::remoteBranch, "origin/topic")});
     QList<FakeCommit> commits{{tip, {fakeHash(1)}, "tip"}, {fakeHash(1), {}, "root"}};
     table->setContent(content(makeStore(commits, refs)));
     show(900, 300);
@@ -224,16 +229,18 @@ TEST_F(GitHistoryTableTest, ContextMenuOffersOperationsAndCopies)
     const QString head = fakeHash(3), both = fakeHash(2), tagged = fakeHash(1);
     QHash<QString, QList<GitReference>> refs;
     refs.insert(head, {reference(K::localBranch, "dev&test", true)});
-    refs.insert(both, {reference(K::localBranch, "main"), reference(K::remoteBranch, "origin/main"),
-                       reference(K::localBranch, "main"), reference(K::tag, "v2")});
+    refs.insert(both,
+                {reference(K::localBranch, "main"), reference(K::remoteBranch, "origin/main"),
+                 reference(K::localBranch, "main"), reference(K::tag, "v2")});
     refs.insert(tagged, {reference(K::tag, "v1")});
     QList<FakeCommit> commits{{head, {both}, "third"}, {both, {tagged}, "second line"}, {tagged, {}, "first"}};
     table->setContent(content(makeStore(commits, refs)));
     table->setCurrentCommitHash(head);
     show(900, 300);
     QList<std::pair<GitHistoryOperation, QString>> requests;
-    QObject::connect(table.get(), &GitHistoryTable::operationRequested,
-                     [&](GitHistoryOperation op, const Commit &c) { requests.append({op, c.hash}); });
+    QObject::connect(table.get(), &GitHistoryTable::operationRequested, [&](GitHistoryOperation op, const Commit &c) {
+        requests.append({op, c.hash});
+    });
     const QStringList operations{"合并到当前分支…", "将当前分支变基到此提交…", "拣选到当前分支…"};
 
     // The current commit: the three operations are present but disabled; one branch name.
@@ -281,7 +288,8 @@ TEST_F(GitHistoryTableTest, ContextMenuOffersOperationsAndCopies)
             out << (a->isSeparator() ? "---" : a->text());
         return out;
     }();
-    EXPECT_EQ(order, (QStringList{operations[0], operations[1], operations[2], "---", "复制提交 Hash", "复制提交描述"}));
+    EXPECT_EQ(order,
+              (QStringList{operations[0], operations[1], operations[2], "---", "复制提交 Hash", "复制提交描述"}));
 }
 
 TEST_F(GitHistoryTableTest, PullingPastTheTopAsksForOneRefreshPerPull)

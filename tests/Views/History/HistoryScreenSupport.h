@@ -14,8 +14,7 @@
 // Loads that wait until the test lets them finish, so a test can act while one runs.
 // Each call is recorded; release(i) finishes call i with what the real git facade reads
 // (or with `failure` when given).
-template<typename T>
-class GatedLoads
+template<typename T> class GatedLoads
 {
 public:
     struct Call
@@ -52,8 +51,7 @@ public:
         }
         call.promise->finish();
     }
-    template<typename E>
-    void fail(int index, const E &error)
+    template<typename E> void fail(int index, const E &error)
     {
         m_calls[index].released = true;
         m_calls[index].promise->setException(error);

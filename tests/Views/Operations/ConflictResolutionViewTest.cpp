@@ -21,19 +21,25 @@
 namespace {
 
 // "x.txt" (two blocks) and "x.txt.bak" (one) conflict between main and "theirs".
-struct TwoFiles {
+struct TwoFiles
+{
     TestRepo repo;
     TwoFiles()
     {
         repo.write("x.txt", "a\n1\n2\n3\n4\n5\n6\n7\n8\nz\n").write("x.txt.bak", "bak\n").commitAll("base");
         repo.checkoutNew("theirs");
-        repo.write("x.txt", "a-theirs\n1\n2\n3\n4\n5\n6\n7\n8\nz-theirs\n").write("x.txt.bak", "bak-theirs\n").commitAll("theirs");
+        repo.write("x.txt", "a-theirs\n1\n2\n3\n4\n5\n6\n7\n8\nz-theirs\n")
+            .write("x.txt.bak", "bak-theirs\n")
+            .commitAll("theirs");
         repo.checkout("main");
-        repo.write("x.txt", "a-ours\n1\n2\n3\n4\n5\n6\n7\n8\nz-ours\n").write("x.txt.bak", "bak-ours\n").commitAll("ours");
+        repo.write("x.txt", "a-ours\n1\n2\n3\n4\n5\n6\n7\n8\nz-ours\n")
+            .write("x.txt.bak", "bak-ours\n")
+            .commitAll("ours");
     }
 };
 
-std::unique_ptr<MergeViewModel> merged(const QString &path, const QString &source, MergeStrategy strategy = MergeStrategy::mergeCommit)
+std::unique_ptr<MergeViewModel> merged(const QString &path, const QString &source,
+                                       MergeStrategy strategy = MergeStrategy::mergeCommit)
 {
     auto vm = std::make_unique<MergeViewModel>();
     vm->repositoryPath = path;
@@ -50,15 +56,11 @@ QStringList rowsOf(const ConflictListModel &model)
     QStringList out;
     for (const ConflictRow &row : model.rows()) {
         switch (row.kind) {
-        case ConflictRow::Kind::file:
-            out << "file " + row.path;
-            break;
+        case ConflictRow::Kind::file: out << "file " + row.path; break;
         case ConflictRow::Kind::hunk:
             out << "hunk " + row.path + " " + row.hunk.oursContent + "|" + row.hunk.theirsContent;
             break;
-        case ConflictRow::Kind::actions:
-            out << "actions " + row.path;
-            break;
+        case ConflictRow::Kind::actions: out << "actions " + row.path; break;
         }
     }
     return out;
@@ -82,15 +84,17 @@ TEST(ConflictListModelTest, EachPathShowsOnlyItsOwnBlocks)
 {
     ConflictListModel model;
     model.setContent({"x", "x/y", "x.txt", "empty"},
-                     {hunk("x/y", "1", "2"), hunk("x", "3", "4"), hunk("X", "5", "6"), hunk("x ", "7", "8"), hunk("x", "9", "10"),
-                      hunk("x.txt.bak", "11", "12")});
-    EXPECT_EQ(rowsOf(model), (QStringList{"file x", "hunk x 3|4", "hunk x 9|10", "actions x", "file x/y", "hunk x/y 1|2",
-                                          "actions x/y", "file x.txt", "actions x.txt", "file empty", "actions empty"}));
+                     {hunk("x/y", "1", "2"), hunk("x", "3", "4"), hunk("X", "5", "6"), hunk("x ", "7", "8"),
+                      hunk("x", "9", "10"), hunk("x.txt.bak", "11", "12")});
+    EXPECT_EQ(rowsOf(model),
+              (QStringList{"file x", "hunk x 3|4", "hunk x 9|10", "actions x", "file x/y", "hunk x/y 1|2",
+                           "actions x/y", "file x.txt", "actions x.txt", "file empty", "actions empty"}));
     // Keys follow the block's place in its file, so a resolution keeps the other rows.
     const QPersistentModelIndex second = model.indexOfKey(model.rows().at(2).key());
     model.setContent({"x", "empty"}, {hunk("x", "3", "4"), hunk("x", "9", "10")});
     EXPECT_EQ(second.row(), 2);
-    EXPECT_EQ(rowsOf(model), (QStringList{"file x", "hunk x 3|4", "hunk x 9|10", "actions x", "file empty", "actions empty"}));
+    EXPECT_EQ(rowsOf(model),
+              (QStringList{"file x", "hunk x 3|4", "hunk x 9|10", "actions x", "file empty", "actions empty"}));
 }
 
 // Author rows only for the authors a block has; both sides' text whole, however long.
@@ -116,8 +120,10 @@ TEST(ConflictListModelTest, BlockHeightsFollowAuthorsAndEveryLine)
     EXPECT_EQ(height(3) - height(2), authorRow);
     // Every line is shown: the box is as tall as sixty lines of the code font.
     const int width = 600 - 2 * ConflictRowDelegate::horizontalInset;
-    EXPECT_GE(ConflictRowDelegate::sideBoxHeight(many.join('\n'), width), 59 * QFontMetrics(Fonts::monospace(12)).lineSpacing());
-    EXPECT_EQ(ConflictRowDelegate::sideBoxHeight(many.join('\n'), width) - ConflictRowDelegate::sideBoxHeight("x", width),
+    EXPECT_GE(ConflictRowDelegate::sideBoxHeight(many.join('\n'), width),
+              59 * QFontMetrics(Fonts::monospace(12)).lineSpacing());
+    EXPECT_EQ(ConflictRowDelegate::sideBoxHeight(many.join('\n'), width)
+                  - ConflictRowDelegate::sideBoxHeight("x", width),
               height(4) - height(1));
 }
 
@@ -130,9 +136,9 @@ TEST(ConflictResolutionViewTest, ResolvingFilesRemovesTheirSectionsUntilAllAreRe
     view.show();
     EXPECT_EQ(view.windowTitle(), "解决冲突");
     EXPECT_EQ(view.page(), 0);
-    EXPECT_EQ(rowsOf(*view.conflictModel()), (QStringList{"file x.txt", "hunk x.txt a-ours|a-theirs", "hunk x.txt z-ours|z-theirs",
-                                                          "actions x.txt", "file x.txt.bak", "hunk x.txt.bak bak-ours|bak-theirs",
-                                                          "actions x.txt.bak"}));
+    EXPECT_EQ(rowsOf(*view.conflictModel()),
+              (QStringList{"file x.txt", "hunk x.txt a-ours|a-theirs", "hunk x.txt z-ours|z-theirs", "actions x.txt",
+                           "file x.txt.bak", "hunk x.txt.bak bak-ours|bak-theirs", "actions x.txt.bak"}));
     ASSERT_NE(view.resolveButton("x.txt", true), nullptr);
     EXPECT_EQ(view.resolveButton("x.txt", true)->text(), "采用 Ours（放弃对方改动）");
     EXPECT_EQ(view.resolveButton("x.txt", false)->text(), "采用 Theirs（放弃我方改动）");
@@ -230,7 +236,8 @@ TEST(ConflictResolutionViewTest, WithoutAMergeOrARepository)
 TEST(ConflictResolutionViewTest, TheSheetFitsItsWindow)
 {
     MergeViewModel idle;
-    const struct {
+    const struct
+    {
         QSize window;
         QSize sheet;
     } cases[] = {{{1100, 720}, {640, 560}}, {{720, 480}, {640, 440}}, {{400, 300}, {420, 320}}};

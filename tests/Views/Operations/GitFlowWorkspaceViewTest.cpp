@@ -33,16 +33,19 @@ protected:
     void initialised()
     {
         repo.commitFile("a.txt", "one\n", "first").branch("develop");
-        for (const auto &[key, value] : {std::pair{"gitflow.branch.master", "main"}, {"gitflow.branch.develop", "develop"},
-                                         {"gitflow.prefix.feature", "feature/"}, {"gitflow.prefix.release", "release/"},
+        for (const auto &[key, value] : {std::pair{"gitflow.branch.master", "main"},
+                                         {"gitflow.branch.develop", "develop"},
+                                         {"gitflow.prefix.feature", "feature/"},
+                                         {"gitflow.prefix.release", "release/"},
                                          {"gitflow.prefix.hotfix", "hotfix/"}})
             repo.git({"config", "--local", key, value});
     }
     // Clicks "完成并合并" in the row of this branch.
     static void clickFinish(GitFlowWorkspaceView &view, const QString &branch)
     {
-        clickRowButton(view.branchList(), view.branchModel()->indexOfKey(branch),
-                       [&](const QStyleOptionViewItem &option) { return view.branchDelegate()->finishButtonRect(option); });
+        clickRowButton(
+            view.branchList(), view.branchModel()->indexOfKey(branch),
+            [&](const QStyleOptionViewItem &option) { return view.branchDelegate()->finishButtonRect(option); });
     }
 };
 
@@ -110,9 +113,10 @@ TEST_F(GitFlowWorkspaceViewTest, InitialisationWritesTheLocalConfiguration)
     view.productionField()->setText("main");
     view.initializeButton()->click();
     ASSERT_TRUE(noticeIs(*model, "Git Flow 已初始化"));
-    EXPECT_EQ(gitflowConfig(), (QStringList{"gitflow.branch.master main", "gitflow.branch.develop develop",
-                                            "gitflow.prefix.feature feature/", "gitflow.prefix.release release/",
-                                            "gitflow.prefix.hotfix hotfix/"}));
+    EXPECT_EQ(
+        gitflowConfig(),
+        (QStringList{"gitflow.branch.master main", "gitflow.branch.develop develop", "gitflow.prefix.feature feature/",
+                     "gitflow.prefix.release release/", "gitflow.prefix.hotfix hotfix/"}));
     EXPECT_TRUE(branchExists("develop"));
     ASSERT_TRUE(view.isInitializedPage());
     EXPECT_EQ(view.branchesLabel()->text(), "main → develop");
@@ -214,12 +218,13 @@ TEST(GitFlowWorkspaceViewKindTest, FinishKindFollowsTheReleaseThenTheHotfixPrefi
     configuration.releasePrefix = "rel/";
     configuration.hotfixPrefix = "rel/fix/";
     configuration.featurePrefix = "feat/";
-    const struct {
+    const struct
+    {
         const char *branch;
         GitFlowBranchKind kind;
     } rows[] = {
         {"rel/2.0", GitFlowBranchKind::release},
-        {"rel/fix/1", GitFlowBranchKind::release},   // both prefixes: the release wins
+        {"rel/fix/1", GitFlowBranchKind::release}, // both prefixes: the release wins
         {"hotfix/1", GitFlowBranchKind::feature},
         {"feat/x", GitFlowBranchKind::feature},
         {"other", GitFlowBranchKind::feature},

@@ -196,7 +196,7 @@ TEST_F(GitOperationBannerTest, RebaseShowsItsStepSkipsAndAborts)
     EXPECT_TRUE(QFile::exists(repo.filePath("three.txt")));
     EXPECT_EQ(repo.read("c.txt"), "main\n");
 
-    repo.git({"reset", "-q", "--hard", "topic@{1}"});   // back to the topic before the rebase
+    repo.git({"reset", "-q", "--hard", "topic@{1}"}); // back to the topic before the rebase
     ASSERT_NE(repo.gitStatus({"rebase", "main"}), 0);
     ASSERT_TRUE(refresh(*model));
     ASSERT_TRUE(banner.isVisibleTo(&window));

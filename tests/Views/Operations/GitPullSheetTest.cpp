@@ -53,7 +53,8 @@ protected:
 
 TEST_F(GitPullSheetTest, TargetLineNamesTheRemotePulledAndTheButtonNeedsOne)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QStringList remotes;
         QString target;
@@ -97,7 +98,7 @@ TEST_F(GitPullSheetTest, OpensOnTheRememberedStrategyAndCancelStoresNothing)
     PullStrategyOption *rebase = sheet->options()[1];
     QTest::mouseClick(rebase, Qt::LeftButton, {}, QPoint(rebase->width() - 4, rebase->height() / 2));
     EXPECT_EQ(checkedStrategy(*sheet), GitPullStrategy::rebase);
-    EXPECT_EQ(model->pullStrategy(), GitPullStrategy::fastForwardOnly);   // nothing stored by a click
+    EXPECT_EQ(model->pullStrategy(), GitPullStrategy::fastForwardOnly); // nothing stored by a click
 
     sheet->primaryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); })) << "the sheet closes when the pull has ended";

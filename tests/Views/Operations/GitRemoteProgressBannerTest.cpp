@@ -6,8 +6,9 @@
 
 TEST(GitRemoteProgressBannerTest, PercentageRule)
 {
-    const struct {
-        const char *detail;   // null: no detail
+    const struct
+    {
+        const char *detail; // null: no detail
         std::optional<double> fraction;
     } rows[] = {
         {nullptr, std::nullopt},
@@ -29,8 +30,8 @@ TEST(GitRemoteProgressBannerTest, PercentageRule)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.detail ? row.detail : "<none>");
-        const std::optional<QString> detail = row.detail ? std::optional<QString>(QString::fromUtf8(row.detail))
-                                                         : std::nullopt;
+        const std::optional<QString> detail =
+            row.detail ? std::optional<QString>(QString::fromUtf8(row.detail)) : std::nullopt;
         const std::optional<double> fraction = GitRemoteProgressBanner::progressFraction(detail);
         ASSERT_EQ(fraction.has_value(), row.fraction.has_value());
         if (fraction) {

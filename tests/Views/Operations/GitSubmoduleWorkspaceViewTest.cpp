@@ -62,7 +62,8 @@ TEST_F(GitSubmoduleWorkspaceViewTest, EachStateHasItsTextColourAndGlyph)
     const QColor orange = ColorPalette::systemOrange().resolve(palette);
     const QColor secondary = ViewPalette::secondaryText(palette);
 
-    const struct {
+    const struct
+    {
         const char *path;
         const char *state;
         bool orangeState;
@@ -105,7 +106,8 @@ TEST_F(GitSubmoduleWorkspaceViewTest, RowUpdateInitialisesOnlyItsSubmoduleAndThe
     ASSERT_EQ(row(view, "two")->stateText, "未初始化");
 
     // A click on a row's button, then the space bar on the list's current row.
-    const struct {
+    const struct
+    {
         const char *path;
         const char *file;
         bool byKeyboard;

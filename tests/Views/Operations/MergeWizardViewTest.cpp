@@ -44,7 +44,8 @@ bool runnable(const MergeWizardView &view)
 }
 
 // "feature" adds b.txt; main is checked out.
-struct FeatureRepo {
+struct FeatureRepo
+{
     TestRepo repo;
     FeatureRepo()
     {
@@ -77,21 +78,28 @@ TEST(MergeWizardViewTest, WithoutBranchesBothPickersAskAndNothingRuns)
 // canMerge follows both names, whichever was changed last, and "请选择" disables at once.
 TEST(MergeWizardViewTest, EqualOrMissingBranchesKeepTheButtonDisabledWhicheverChangedLast)
 {
-    struct Step {
+    struct Step
+    {
         const char *picker; // "source" or "target"
         const char *choice;
         bool runnable;
     };
-    const struct {
+    const struct
+    {
         const char *name;
         std::optional<QString> source, target;
         QList<Step> steps;
     } cases[] = {
         {"same initial pair", QStringLiteral("main"), QStringLiteral("main"), {}},
         {"target after source", QStringLiteral("feature"), std::nullopt, {{"target", "main", true}}},
-        {"source made equal to the target", QStringLiteral("feature"), QStringLiteral("main"),
+        {"source made equal to the target",
+         QStringLiteral("feature"),
+         QStringLiteral("main"),
          {{"source", "main", false}, {"source", "fix", true}}},
-        {"target made equal to the source", QStringLiteral("feature"), QStringLiteral("main"), {{"target", "feature", false}}},
+        {"target made equal to the source",
+         QStringLiteral("feature"),
+         QStringLiteral("main"),
+         {{"target", "feature", false}}},
         {"back to 请选择", QStringLiteral("feature"), QStringLiteral("main"), {{"target", "请选择", false}}},
     };
     for (const auto &c : cases) {
@@ -111,7 +119,8 @@ TEST(MergeWizardViewTest, EqualOrMissingBranchesKeepTheButtonDisabledWhicheverCh
 
 TEST(MergeWizardViewTest, EachStrategyShowsItsTitleAndDescription)
 {
-    const struct {
+    const struct
+    {
         const char *title;
         const char *description;
     } rows[] = {
@@ -186,8 +195,8 @@ TEST(MergeWizardViewTest, ThePresentersViewModelCarriesTheResult)
     FeatureRepo setup;
     MergeViewModel shared;
     {
-        MergeWizardView view(&shared, setup.repo.path(), std::nullopt, std::nullopt, kBranches, QStringLiteral("feature"),
-                             QStringLiteral("main"));
+        MergeWizardView view(&shared, setup.repo.path(), std::nullopt, std::nullopt, kBranches,
+                             QStringLiteral("feature"), QStringLiteral("main"));
         view.show();
         EXPECT_EQ(view.viewModel(), &shared);
         view.mergeButton()->click();

@@ -42,8 +42,7 @@ TEST_F(BranchGraphViewTest, BehavesAsTheHistoryScreenOnTheSameRepository)
     // commit is still in the history, so it stays selected.
     const std::optional<QString> selected = graph.history()->selectedHash();
     ASSERT_TRUE(awaitFuture(model->switchBranch("topic")));
-    ASSERT_TRUE(waitUntil([&] {
-        return !graph.history()->isLoading() && graph.history()->content().currentCommitHash == repo.head();
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !graph.history()->isLoading() && graph.history()->content().currentCommitHash == repo.head(); }));
     EXPECT_EQ(graph.history()->selectedHash(), selected);
 }

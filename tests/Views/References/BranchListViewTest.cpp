@@ -70,7 +70,9 @@ QStringList menuEntries(QMenu *menu)
     if (!menu)
         return out;
     for (QAction *action : menu->actions())
-        out << (action->isSeparator() ? QStringLiteral("-") : action->isEnabled() ? action->text() : "(" + action->text() + ")");
+        out << (action->isSeparator()     ? QStringLiteral("-")
+                    : action->isEnabled() ? action->text()
+                                          : "(" + action->text() + ")");
     return out;
 }
 
@@ -89,7 +91,8 @@ QMenu *menuOf(BranchListView &view, const QString &key)
 }
 
 // "main" (current) and four more local branches; "origin" has main and "feature".
-struct FiveBranches {
+struct FiveBranches
+{
     std::unique_ptr<TestRepo> origin = TestRepo::bare();
     TestRepo repo;
     FiveBranches()
@@ -131,21 +134,31 @@ TEST(BranchListViewTest, SectionsCountsFilterAndSearch)
     EXPECT_EQ(view->title(), "分支");
     EXPECT_EQ(view->searchPlaceholder(), "搜索分支");
     EXPECT_EQ(view->page(), 3);
-    EXPECT_EQ(rowsOf(*view), (QStringList{"[当前分支]", "local main *", "[其他分支 (6)]", "local alpha", "local beta",
-                                          "local fix/Crash", "local release/1.2", "remote origin/feature", "remote origin/main"}));
+    EXPECT_EQ(rowsOf(*view),
+              (QStringList{"[当前分支]", "local main *", "[其他分支 (6)]", "local alpha", "local beta",
+                           "local fix/Crash", "local release/1.2", "remote origin/feature", "remote origin/main"}));
 
-    const struct {
+    const struct
+    {
         const char *name;
         BranchListView::BranchFilterType filter;
         const char *search;
         QStringList rows;
     } cases[] = {
-        {"local", BranchListView::BranchFilterType::local, "",
-         {"[当前分支]", "local main *", "[其他分支 (4)]", "local alpha", "local beta", "local fix/Crash", "local release/1.2"}},
-        {"remote: no current section", BranchListView::BranchFilterType::remote, "",
+        {"local",
+         BranchListView::BranchFilterType::local,
+         "",
+         {"[当前分支]", "local main *", "[其他分支 (4)]", "local alpha", "local beta", "local fix/Crash",
+          "local release/1.2"}},
+        {"remote: no current section",
+         BranchListView::BranchFilterType::remote,
+         "",
          {"[其他分支 (2)]", "remote origin/feature", "remote origin/main"}},
         {"any case", BranchListView::BranchFilterType::all, "CRASH", {"[其他分支 (1)]", "local fix/Crash"}},
-        {"the current one found", BranchListView::BranchFilterType::all, "mai", {"[当前分支]", "local main *", "[其他分支 (1)]", "remote origin/main"}},
+        {"the current one found",
+         BranchListView::BranchFilterType::all,
+         "mai",
+         {"[当前分支]", "local main *", "[其他分支 (1)]", "remote origin/main"}},
         {"no match: no section, still the list", BranchListView::BranchFilterType::all, "zzz", {}},
         {"a space is a character", BranchListView::BranchFilterType::all, " ", {}},
     };
@@ -171,7 +184,8 @@ TEST(BranchListViewTest, RowMenusOfferWhatEachRowCanDo)
     GitManager manager;
     auto view = showList(manager, setup.repo.path());
     EXPECT_EQ(menuEntries(menuOf(*view, "local:main")), QStringList{"(合并到此分支...)"});
-    EXPECT_EQ(menuEntries(menuOf(*view, "local:alpha")), (QStringList{"切换到此分支", "合并到此分支...", "-", "删除分支"}));
+    EXPECT_EQ(menuEntries(menuOf(*view, "local:alpha")),
+              (QStringList{"切换到此分支", "合并到此分支...", "-", "删除分支"}));
     // A remote branch is not deleted from here.
     EXPECT_EQ(menuEntries(menuOf(*view, "remote:origin/feature")), (QStringList{"切换到此分支", "合并到此分支..."}));
     EXPECT_EQ(menuOf(*view, "section:current"), nullptr);
@@ -180,14 +194,16 @@ TEST(BranchListViewTest, RowMenusOfferWhatEachRowCanDo)
     const QModelIndex alpha = view->branchModel()->indexOfKey("local:alpha");
     view->branchList()->scrollTo(alpha);
     const QRect row = view->branchList()->visualRect(alpha);
-    QTest::mouseClick(view->branchList()->viewport(), Qt::LeftButton, {}, BranchRowDelegate::menuButtonRect(row).center());
+    QTest::mouseClick(view->branchList()->viewport(), Qt::LeftButton, {},
+                      BranchRowDelegate::menuButtonRect(row).center());
     EXPECT_EQ(menuEntries(view->actionsMenu()), (QStringList{"切换到此分支", "合并到此分支...", "-", "删除分支"}));
     view->actionsMenu()->close();
 
     // Without a current branch nothing can be merged into: the entry is disabled.
     setup.repo.git({"switch", "-q", "--detach", "main"});
     ASSERT_TRUE(reloaded(*view, view->reload()));
-    EXPECT_EQ(menuEntries(menuOf(*view, "local:alpha")), (QStringList{"切换到此分支", "(合并到此分支...)", "-", "删除分支"}));
+    EXPECT_EQ(menuEntries(menuOf(*view, "local:alpha")),
+              (QStringList{"切换到此分支", "(合并到此分支...)", "-", "删除分支"}));
     view->requestMerge("alpha");
     EXPECT_EQ(view->mergeWizard(), nullptr);
     EXPECT_FALSE(view->selectedTargetBranch().has_value());
@@ -349,7 +365,10 @@ TEST(BranchListViewTest, AConflictingMergeFromTheListOpensTheConflictSheet)
 TEST(BranchListViewTest, ASuccessfulMergeFromTheListReloadsIt)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "a\n", "a").checkoutNew("feature").commitFile("b.txt", "b\n", "feature tip").checkout("main");
+    repo.commitFile("a.txt", "a\n", "a")
+        .checkoutNew("feature")
+        .commitFile("b.txt", "b\n", "feature tip")
+        .checkout("main");
     GitManager manager;
     auto view = showList(manager, repo.path());
     view->requestMerge("feature");
@@ -413,13 +432,18 @@ TEST(BranchListViewTest, TheNewestOfOverlappingLoadsWins)
 TEST(BranchListViewTest, DISABLED_Showcase)
 {
     TestRepo repo;
-    repo.write("src/main.c", "int main(void)\n{\n    return 0;\n}\n").write("docs/说明.md", "说明\n").commitAll("初始提交");
-    for (const char *name : {"fix/crash-on-open", "release/1.2", "feature/一个相当长的分支名称用来检查列表在窄窗口里如何截断-2024"})
+    repo.write("src/main.c", "int main(void)\n{\n    return 0;\n}\n")
+        .write("docs/说明.md", "说明\n")
+        .commitAll("初始提交");
+    for (const char *name :
+         {"fix/crash-on-open", "release/1.2", "feature/一个相当长的分支名称用来检查列表在窄窗口里如何截断-2024"})
         repo.branch(QString::fromUtf8(name));
     repo.checkoutNew("feature/搜索改进");
-    repo.write("src/main.c", "int main(void)\n{\n    search_all();\n    return 0;\n}\n").write("docs/说明.md", "搜索\n");
+    repo.write("src/main.c", "int main(void)\n{\n    search_all();\n    return 0;\n}\n")
+        .write("docs/说明.md", "搜索\n");
     repo.commitAll("搜索：支持关键字").checkout("main");
-    repo.write("src/main.c", "int main(void)\n{\n    puts(\"done\");\n    return 1;\n}\n").write("docs/说明.md", "入口\n");
+    repo.write("src/main.c", "int main(void)\n{\n    puts(\"done\");\n    return 1;\n}\n")
+        .write("docs/说明.md", "入口\n");
     repo.commitAll("主干：整理入口");
 
     GitManager manager;

@@ -32,10 +32,7 @@ protected:
         repo.git({"commit", "--allow-empty", "--allow-empty-message", "-m", ""});
         repo.checkout("main");
     }
-    void addTopic()
-    {
-        repo.checkoutNew("topic").commitFile("t.txt", "t\n", "topic work").checkout("main");
-    }
+    void addTopic() { repo.checkoutNew("topic").commitFile("t.txt", "t\n", "topic work").checkout("main"); }
     // A bare remote "origin" holding main.
     std::unique_ptr<TestRepo> addOrigin()
     {

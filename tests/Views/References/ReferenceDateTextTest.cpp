@@ -20,7 +20,8 @@ TEST(ReferenceDateTextTest, LongDateLeavesOutTheWeekday)
 {
     // Friday 1 March 2024, 10:05 in the test's time zone (UTC).
     const QDateTime date(QDate(2024, 3, 1), QTime(10, 5), QTimeZone::utc());
-    const struct {
+    const struct
+    {
         QLocale locale;
         const char *expected;
     } cases[] = {

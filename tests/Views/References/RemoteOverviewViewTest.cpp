@@ -45,7 +45,8 @@ protected:
 
 TEST_F(RemoteOverviewViewTest, InitialSelectionPrefersTheGivenRemoteThenOriginThenTheFirst)
 {
-    const struct {
+    const struct
+    {
         QStringList remotes;
         std::optional<QString> initial;
         std::optional<QString> selected;
@@ -201,7 +202,8 @@ TEST_F(RemoteOverviewViewTest, CheckingOutARemoteBranchMakesATrackingBranchAndSw
     view.show();
     EXPECT_FALSE(view.checkoutButton()->isEnabled()) << "no remote branch selected yet";
 
-    view.branchListPane()->listView()->setCurrentIndex(view.branchListPane()->model()->indexOfKey("origin/feature/login"));
+    view.branchListPane()->listView()->setCurrentIndex(
+        view.branchListPane()->model()->indexOfKey("origin/feature/login"));
     ASSERT_TRUE(view.checkoutButton()->isEnabled());
     view.checkoutButton()->click();
     WorkspaceCheckoutRemoteBranchSheet *sheet = view.checkoutSheet();
@@ -241,16 +243,20 @@ TEST_F(RemoteOverviewViewTest, SheetSaysWhatHappensToTheTypedName)
     auto *sheet = new WorkspaceCheckoutRemoteBranchSheet(model.get(), remote, "origin", "feature/login", &window);
 
     using Status = WorkspaceCheckoutRemoteBranchSheet::Status;
-    const struct {
+    const struct
+    {
         const char *typed;
         Status status;
         const char *line;
         const char *button;
         bool enabled;
     } cases[] = {
-        {"feature/login", Status::switchesToTracking, "同名本地分支已经跟踪此远程分支，将直接切换到该分支。", "切换到已有分支", true},
-        {"  loose ", Status::nameTaken, "本地分支 loose 已存在，但没有跟踪当前远程分支，请换一个名称。", "检出并切换", false},
-        {"main", Status::nameTaken, "本地分支 main 已存在，但没有跟踪当前远程分支，请换一个名称。", "检出并切换", false},
+        {"feature/login", Status::switchesToTracking, "同名本地分支已经跟踪此远程分支，将直接切换到该分支。",
+         "切换到已有分支", true},
+        {"  loose ", Status::nameTaken, "本地分支 loose 已存在，但没有跟踪当前远程分支，请换一个名称。", "检出并切换",
+         false},
+        {"main", Status::nameTaken, "本地分支 main 已存在，但没有跟踪当前远程分支，请换一个名称。", "检出并切换",
+         false},
         {"fresh", Status::createsBranch, "将创建本地分支、设置跟踪关系并切换到该分支。", "检出并切换", true},
         {"   ", Status::createsBranch, "将创建本地分支、设置跟踪关系并切换到该分支。", "检出并切换", false},
     };

@@ -246,7 +246,8 @@ TEST_F(TagListViewTest, AFailedCreatePushesNothing)
 
 TEST_F(TagListViewTest, PushSwitchNamesTheDefaultRemoteAndIsOffWithoutOne)
 {
-    const struct {
+    const struct
+    {
         QStringList remotes;
         const char *label;
         bool enabled;

@@ -39,7 +39,8 @@ public:
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
-        if (message.interface() != QLatin1String("org.freedesktop.FileManager1") || message.member() != QLatin1String("ShowItems"))
+        if (message.interface() != QLatin1String("org.freedesktop.FileManager1")
+            || message.member() != QLatin1String("ShowItems"))
             return false;
         shown << message.arguments().value(0).toStringList();
         connection.send(message.createReply());
@@ -109,12 +110,13 @@ TEST_F(WorktreeListViewTest, ListsTheWorktreesAndMarksOnlyTheOpenOneAsCurrent)
 
 TEST_F(WorktreeListViewTest, StateTextIsTheFirstFlagThatHolds)
 {
-    const struct {
+    const struct
+    {
         bool locked, prunable, bare, detached;
         const char *state;
     } cases[] = {
-        {true, true, false, false, "已锁定"},     {false, true, true, true, "可清理"},
-        {false, false, true, true, "裸仓库"},     {false, false, false, true, "分离 HEAD"},
+        {true, true, false, false, "已锁定"}, {false, true, true, true, "可清理"},
+        {false, false, true, true, "裸仓库"}, {false, false, false, true, "分离 HEAD"},
         {false, false, false, false, "可用"},
     };
     for (const auto &c : cases) {
@@ -286,14 +288,16 @@ TEST_F(WorktreeListViewTest, ParentFoldersStartWithTheSiblingFolderAndAreKeptInT
 
     // A quick add is stored and made active; the removal item appears.
     actionWithText(controls->menu(), claude)->trigger();
-    const QJsonArray stored = QJsonDocument::fromJson(defaults.defaults().data("ravidiv.worktreeParentEntries").value_or("")).array();
+    const QJsonArray stored =
+        QJsonDocument::fromJson(defaults.defaults().data("ravidiv.worktreeParentEntries").value_or("")).array();
     EXPECT_EQ(stored.size(), 2);
     EXPECT_EQ(stored.at(1).toObject().value("preset").toString(), "claudeCode");
     EXPECT_EQ(defaults.defaults().string("ravidiv.worktreeActiveParentEntry"), std::optional<QString>("claudeCode"));
     EXPECT_EQ(controls->picker()->currentText(), "Claude Code");
     EXPECT_EQ(controls->directoryLabel()->fullText(), repo.path() + "/.claude/worktrees");
     EXPECT_FALSE(controls->warning()->isHidden()) << "the folder is inside the repository";
-    EXPECT_EQ(menuTexts(), (QStringList{"—", sibling, codex, claude, "自定义目录…", "—", "从常用目录移除「Claude Code」"}));
+    EXPECT_EQ(menuTexts(),
+              (QStringList{"—", sibling, codex, claude, "自定义目录…", "—", "从常用目录移除「Claude Code」"}));
     EXPECT_FALSE(actionWithText(controls->menu(), claude)->isEnabled());
 
     // The picker chooses; removing the active entry activates the first.
@@ -417,12 +421,13 @@ TEST_F(CreateWorktreeSheetTest, DefaultsComeFromTheCurrentBranchAndASourceRewrit
 
 TEST_F(CreateWorktreeSheetTest, CreatesInsideTheChosenParentOnly)
 {
-    const struct {
+    const struct
+    {
         const char *directory;
         bool newBranch;
         const char *notice;
-        const char *created;   // folder under the parent, or none
-        const char *branch;    // the worktree's branch
+        const char *created; // folder under the parent, or none
+        const char *branch; // the worktree's branch
     } cases[] = {
         {"  feature-x ", true, "Worktree feature-x 已创建", "feature-x", "worktree/other-copy"},
         {"plain", false, "Worktree plain 已创建", "plain", "other"},

@@ -16,7 +16,8 @@ TEST(ContentViewHostingTest, EachOpenedRepositoryLoadsTheWindowsHostingContextFo
     gh.on(HostingWorkspaceFixture::userQuery("github.com"), FakeCli::output(R"({"login":"octo"})"));
     FakeCli glab(QStringLiteral("glab"));
     glab.on({"--version"}, FakeCli::output("glab 1.36.0\n"));
-    glab.on(HostingWorkspaceFixture::userQuery("gitlab.example.com"), FakeCli::output(R"({"id":7,"username":"alice"})"));
+    glab.on(HostingWorkspaceFixture::userQuery("gitlab.example.com"),
+            FakeCli::output(R"({"id":7,"username":"alice"})"));
     const HostingProviderRegistry providers(GitHubCLIProvider(defaultCommandRunner(), gh.locator()),
                                             GitLabCLIProvider(defaultCommandRunner(), glab.locator()));
 

@@ -139,7 +139,8 @@ TEST(ContentViewTest, SidebarShowsTheRepositoryWithItsCutRules)
     // The show-all row selects the overview; an untagged row leaves the selection alone.
     QListView *list = sidebar->listView();
     const int showAll = sidebar->model()->rowOf(Kind::branches);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(sidebar->model()->index(showAll)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(sidebar->model()->index(showAll)).center());
     EXPECT_EQ(content->selectedView(), SidebarItem(Kind::branches));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(sidebar->model()->index(0)).center());
     EXPECT_EQ(content->selectedView(), SidebarItem(Kind::branches));
@@ -323,7 +324,12 @@ TEST(ContentViewTest, ToolbarRules)
     toolbar->setUnreadNotifications(1);
     EXPECT_TRUE(toolbar->moreButton()->showsBadge());
 
-    struct Click { QAbstractButton *button; QAction *action; SidebarItem expected; };
+    struct Click
+    {
+        QAbstractButton *button;
+        QAction *action;
+        SidebarItem expected;
+    };
     const Click clicks[] = {
         {toolbar->hostingButton(), nullptr, Kind::settings},
         {toolbar->commitButton(), nullptr, Kind::fileStatus},
@@ -494,7 +500,9 @@ TEST(ContentViewTest, TheHistoryScreenKeepsItsColumnsInTheWindowsDefaults)
 TEST(ContentViewTest, TheOpenedHistoryHasTheKeysAndTheToolbarComesFirstInTheTabChain)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first").commitFile("a.txt", "two\n", "second").commitFile("a.txt", "three\n", "third");
+    repo.commitFile("a.txt", "one\n", "first")
+        .commitFile("a.txt", "two\n", "second")
+        .commitFile("a.txt", "three\n", "third");
     MainWindowHarness window;
     registerHistoryDestinations(window.environment->destinations());
     ASSERT_TRUE(window.open(repo.path()));
@@ -512,7 +520,8 @@ TEST(ContentViewTest, TheOpenedHistoryHasTheKeysAndTheToolbarComesFirstInTheTabC
     WorkspaceToolbar *toolbar = window.content()->toolbar();
     QList<QWidget *> order;
     const QList<QWidget *> watched{toolbar->searchField(), table};
-    for (QWidget *w = toolbar->homeButton()->nextInFocusChain(); w != toolbar->homeButton(); w = w->nextInFocusChain()) {
+    for (QWidget *w = toolbar->homeButton()->nextInFocusChain(); w != toolbar->homeButton();
+         w = w->nextInFocusChain()) {
         if (history->scopePicker()->isAncestorOf(w) && !order.contains(history->scopePicker()))
             order.append(history->scopePicker());
         else if (watched.contains(w))

@@ -13,12 +13,15 @@ TEST(OnboardingViewTest, SixBuiltInPagesInOrder)
 {
     const QList<OnboardingStep> steps = OnboardingStep::builtInSteps();
     ASSERT_EQ(steps.size(), 6);
-    const QStringList titles = {QStringLiteral("欢迎使用 Ravidiv"), QStringLiteral("Git Flow 工作流"),
+    const QStringList titles = {QStringLiteral("欢迎使用 Ravidiv"),  QStringLiteral("Git Flow 工作流"),
                                 QStringLiteral("AI 驱动的代码审查"), QStringLiteral("实时团队协作"),
-                                QStringLiteral("里程碑管理"), QStringLiteral("准备开始")};
-    const QStringList images = {QStringLiteral("hand.wave"), QStringLiteral("arrow.triangle.branch"),
-                                QStringLiteral("brain.head.profile"), QStringLiteral("person.3"),
-                                QStringLiteral("flag"), QStringLiteral("checkmark.circle")};
+                                QStringLiteral("里程碑管理"),        QStringLiteral("准备开始")};
+    const QStringList images = {QStringLiteral("hand.wave"),
+                                QStringLiteral("arrow.triangle.branch"),
+                                QStringLiteral("brain.head.profile"),
+                                QStringLiteral("person.3"),
+                                QStringLiteral("flag"),
+                                QStringLiteral("checkmark.circle")};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(steps.at(i).title, titles.at(i));
@@ -32,7 +35,8 @@ TEST(OnboardingViewTest, DotsFollowThePageAndClickingADotPicksItsPage)
     OnboardingView sheet(defaults.defaults());
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
-    EXPECT_FALSE(sheet.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << "a sheet, not a window";
+    EXPECT_FALSE(sheet.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+        << "a sheet, not a window";
     auto *pages = sheet.findChild<QStackedWidget *>();
     ASSERT_NE(pages, nullptr);
 

@@ -8,7 +8,12 @@ using Kind = SidebarItem::Kind;
 
 TEST(SidebarItemTest, TwentyDestinationsWithTitlesAndSymbols)
 {
-    struct Row { Kind kind; const char *title; const char *symbol; };
+    struct Row
+    {
+        Kind kind;
+        const char *title;
+        const char *symbol;
+    };
     const Row table[] = {
         {Kind::fileStatus, "文件状态", "doc.badge.gearshape"},
         {Kind::commits, "历史", "point.3.connected.trianglepath.dotted"},

@@ -69,7 +69,14 @@ TEST(SidebarModelTest, SectionsInOrder)
 
 TEST(SidebarModelTest, CutLimitsAndFooters)
 {
-    struct Case { const char *header; int count; int shown; const char *footer; Kind footerKind; };
+    struct Case
+    {
+        const char *header;
+        int count;
+        int shown;
+        const char *footer;
+        Kind footerKind;
+    };
     const Case cases[] = {
         {"本地分支", 6, 6, nullptr, Kind::branches},
         {"本地分支", 7, 6, "显示全部（7）", Kind::branches},
@@ -85,9 +92,9 @@ TEST(SidebarModelTest, CutLimitsAndFooters)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.header) + " " + std::to_string(c.count));
         const QString header = QString::fromUtf8(c.header);
-        GitWorkspaceSnapshot snapshot = snapshotWith(header == "本地分支" ? c.count : 1, header == "标签" ? c.count : 1,
-                                                     header == "贮藏" ? c.count : 1, header == "Worktrees" ? c.count : 1,
-                                                     header == "远端" ? c.count : 1);
+        GitWorkspaceSnapshot snapshot = snapshotWith(
+            header == "本地分支" ? c.count : 1, header == "标签" ? c.count : 1, header == "贮藏" ? c.count : 1,
+            header == "Worktrees" ? c.count : 1, header == "远端" ? c.count : 1);
         const QList<SidebarRow> rows = section(SidebarModel::rows(snapshot), header);
         const int footers = c.footer ? 1 : 0;
         ASSERT_EQ(rows.size(), c.shown + footers);
@@ -106,7 +113,13 @@ TEST(SidebarModelTest, EmptyRows)
 {
     GitWorkspaceSnapshot snapshot;
     const QList<SidebarRow> rows = SidebarModel::rows(snapshot);
-    struct Case { const char *header; const char *text; const char *symbol; std::optional<SidebarItem> item; };
+    struct Case
+    {
+        const char *header;
+        const char *text;
+        const char *symbol;
+        std::optional<SidebarItem> item;
+    };
     const Case cases[] = {
         {"本地分支", "没有本地分支", "arrow.triangle.branch", std::nullopt},
         {"远端", "没有远端", "cloud.slash", SidebarItem(Kind::remotes)},

@@ -52,8 +52,8 @@ TEST_F(SidebarViewTest, SectionsSayTheyAreLoadingUntilTheFirstSnapshotArrives)
 
     const QString loading = SidebarModel::loadingTitle();
     const SidebarModel &rows = *view.model();
-    for (const QString &header : {QStringLiteral("本地分支"), QStringLiteral("远端"), QStringLiteral("标签"),
-                                  QStringLiteral("贮藏")}) {
+    for (const QString &header :
+         {QStringLiteral("本地分支"), QStringLiteral("远端"), QStringLiteral("标签"), QStringLiteral("贮藏")}) {
         SCOPED_TRACE(header.toStdString());
         EXPECT_EQ(section(rows, header), QStringList{loading});
     }

@@ -76,7 +76,8 @@ TEST(TipsManagerTest, StoredValuesThatAreNotAllTextsAreIgnoredWhole)
         QSet<QString> expected;
     };
     const QList<Case> cases = {
-        {"texts", QVariantList{QStringLiteral("git-flow"), QStringLiteral("bell")},
+        {"texts",
+         QVariantList{QStringLiteral("git-flow"), QStringLiteral("bell")},
          {QStringLiteral("git-flow"), QStringLiteral("bell")}},
         {"one number among texts", QVariantList{QStringLiteral("git-flow"), 3}, {}},
         {"a single text, not a list", QStringLiteral("git-flow"), {}},

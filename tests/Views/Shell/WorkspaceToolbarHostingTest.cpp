@@ -19,7 +19,8 @@ const QString kBox = QStringLiteral("shippingbox.fill");
 struct ToolbarHarness
 {
     explicit ToolbarHarness(UserDefaults &defaults, HostingWorkspaceViewModel &hosting)
-        : workspace(over(defaults)), toolbar(workspace, factory)
+        : workspace(over(defaults))
+        , toolbar(workspace, factory)
     {
         toolbar.followHosting(hosting);
     }
@@ -36,7 +37,9 @@ struct ToolbarHarness
     WorkspaceToolbar toolbar;
 };
 
-class WorkspaceToolbarHostingTest : public ::testing::Test, protected HostingWorkspaceFixture
+class WorkspaceToolbarHostingTest
+    : public ::testing::Test
+    , protected HostingWorkspaceFixture
 {
 };
 
@@ -53,9 +56,10 @@ TEST_F(WorkspaceToolbarHostingTest, TheHostingButtonSaysWhatTheContextKnows)
     glab.on({QStringLiteral("--version")}, FakeCli::output("glab 1.36.0\n"));
     glab.on(userQuery(QStringLiteral("gitlab.com")), FakeCli::failure("glab: 401 Unauthorized\n", 1));
 
-    struct Case {
+    struct Case
+    {
         const char *name;
-        std::optional<QString> url;   // none: no remote at all
+        std::optional<QString> url; // none: no remote at all
         bool glabInstalled;
         QString symbol;
         QString text;

@@ -239,7 +239,8 @@ TEST_F(GitStashViewTest, ClearAsksWithTheCountAndEmptiesTheList)
 
 TEST_F(GitStashViewTest, BranchSheetProposesANameAndSwitchesToTheNewBranch)
 {
-    struct Case {
+    struct Case
+    {
         std::optional<QString> branch;
         qint64 index;
         QString expected;
@@ -313,7 +314,8 @@ TEST(StashListFilterTest, SearchesReferenceDisplayedSummaryBranchAndAuthor)
         make(1, "On feature: half done", QString("feature"), "Bob Main"),
         make(2, "odd subject", std::nullopt, "Cy"),
     };
-    struct Case {
+    struct Case
+    {
         QString text;
         QStringList expected;
     };

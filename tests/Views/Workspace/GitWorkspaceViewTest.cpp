@@ -61,7 +61,8 @@ TEST_F(GitWorkspaceViewTest, CleanTreeShowsEmptyTextsAndDisablesAIAndCommit)
 
 TEST_F(GitWorkspaceViewTest, CommitButtonNeedsStagedChangesAndAMessageThatIsNotBlank)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         bool staged;
         QString message;

@@ -40,7 +40,8 @@ TEST(StashWindowTest, TheSmallestWindowKeepsEveryStashControlInReach)
     repo.commitFile("README.md", "hello\n", "first");
     // A long branch, a long message, several files and changes left in the working tree (the
     // warning line): everything that makes the detail wide.
-    const QString branch = QStringLiteral("feature/一个非常非常长的分支名称用来检查贮藏详情在窄窗口里的显示-and-english-words");
+    const QString branch =
+        QStringLiteral("feature/一个非常非常长的分支名称用来检查贮藏详情在窄窗口里的显示-and-english-words");
     repo.git({"switch", "-c", branch});
     for (int i = 0; i < 6; ++i)
         repo.write(QStringLiteral("a-rather-long-folder-name/文件-with-a-long-name-%1.txt").arg(i), "stashed\n");
@@ -57,7 +58,8 @@ TEST(StashWindowTest, TheSmallestWindowKeepsEveryStashControlInReach)
     ASSERT_TRUE(view);
     ASSERT_TRUE(waitUntil([&] { return view->detailPage() == 1 && view->filePage() == 1; }));
     view->fileList()->setCurrentIndex(view->fileList()->model()->index(0, 0));
-    ASSERT_TRUE(waitUntil([&] { return view->diffPage() == 1 && !view->diffPane()->pathLabel()->fullText().isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return view->diffPage() == 1 && !view->diffPane()->pathLabel()->fullText().isEmpty(); }));
     ASSERT_TRUE(window.settle());
     QTest::qWait(50);
     EXPECT_EQ(window.frame->size(), QSize(720, 480)) << "the layout must not ask for a larger window";

@@ -82,7 +82,12 @@ TEST_F(WorkbenchWindowTest, AClickInTheChangeListTakesTheKeysFromTheSidebar)
     EXPECT_TRUE(list->hasFocus());
     ASSERT_TRUE(QTest::qWaitFor([&] { return selectedPath(window.workspace()) == "b.txt"; }, 2000));
 
-    struct Press { Qt::Key key; const char *selected; Qt::KeyboardModifiers modifiers = {}; };
+    struct Press
+    {
+        Qt::Key key;
+        const char *selected;
+        Qt::KeyboardModifiers modifiers = {};
+    };
     for (const Press &press : {Press{Qt::Key_Down, "z.txt"}, Press{Qt::Key_Down, "z.txt"}, Press{Qt::Key_Up, "b.txt"},
                                Press{Qt::Key_Up, "a.txt"}, Press{Qt::Key_Up, "a.txt"}, Press{Qt::Key_End, "z.txt"},
                                Press{Qt::Key_Home, "a.txt"}, Press{Qt::Key_End, "z.txt", Qt::ControlModifier},
@@ -94,7 +99,9 @@ TEST_F(WorkbenchWindowTest, AClickInTheChangeListTakesTheKeysFromTheSidebar)
     EXPECT_EQ(window.content()->selectedView(), SidebarItem(SidebarItem::Kind::fileStatus)) << "the sidebar kept still";
 
     // An open folder's changes are in the way down.
-    list->changeModel()->setExpanded(list->changeModel()->data(list->changeModel()->index(2, 0), WorkingTreeChangeListModel::ItemIdRole).toString(), true);
+    list->changeModel()->setExpanded(
+        list->changeModel()->data(list->changeModel()->index(2, 0), WorkingTreeChangeListModel::ItemIdRole).toString(),
+        true);
     ASSERT_EQ(visibleChanges(list), (QStringList{"a.txt", "b.txt", "src/one.txt", "src/two.txt", "z.txt"}));
     for (const char *expected : {"b.txt", "src/one.txt", "src/two.txt", "z.txt"}) {
         QTest::keyClick(list, Qt::Key_Down);
@@ -120,13 +127,17 @@ TEST_F(WorkbenchWindowTest, TheSmallestWindowKeepsEveryControlInReach)
     QTest::qWait(50);
     EXPECT_EQ(window.frame->size(), QSize(720, 480)) << "the layout must not ask for a larger window";
 
-    struct Control { const char *name; QWidget *widget; };
+    struct Control
+    {
+        const char *name;
+        QWidget *widget;
+    };
     const Control controls[] = {
-        {"commit button", view->commitButton()},     {"push check box", view->pushCheckBox()},
-        {"message editor", view->messageEditor()},   {"AI button", view->aiButton()},
-        {"stage all", view->stageAllButton()},       {"unstage all", view->unstageAllButton()},
-        {"refresh", view->refreshButton()},          {"diff path", view->diffPathLabel()},
-        {"diff footer", view->diffAreaLabel()},      {"diff body", view->diffView()},
+        {"commit button", view->commitButton()},   {"push check box", view->pushCheckBox()},
+        {"message editor", view->messageEditor()}, {"AI button", view->aiButton()},
+        {"stage all", view->stageAllButton()},     {"unstage all", view->unstageAllButton()},
+        {"refresh", view->refreshButton()},        {"diff path", view->diffPathLabel()},
+        {"diff footer", view->diffAreaLabel()},    {"diff body", view->diffView()},
     };
     const QRect inside = window.frame->rect();
     for (const Control &control : controls) {
@@ -134,8 +145,8 @@ TEST_F(WorkbenchWindowTest, TheSmallestWindowKeepsEveryControlInReach)
         ASSERT_TRUE(control.widget);
         EXPECT_TRUE(control.widget->isVisible());
         const QRect placed(control.widget->mapTo(window.frame.get(), QPoint(0, 0)), control.widget->size());
-        EXPECT_TRUE(inside.contains(placed)) << "at " << placed.x() << "," << placed.y() << " size " << placed.width()
-                                             << "x" << placed.height();
+        EXPECT_TRUE(inside.contains(placed))
+            << "at " << placed.x() << "," << placed.y() << " size " << placed.width() << "x" << placed.height();
         // Not cut by a parent either: each one holds the whole widget.
         for (QWidget *parent = control.widget->parentWidget(); parent && parent != window.frame.get();
              parent = parent->parentWidget()) {
@@ -161,7 +172,8 @@ TEST_F(WorkbenchWindowTest, ALongBranchElidesTheToolbarSubtitleAndKeepsTheChange
     // The screen's own bar: elided, its refresh button still inside the screen.
     EXPECT_EQ(view->branchLabel()->fullText(), longName);
     EXPECT_TRUE(view->branchLabel()->isElided());
-    EXPECT_TRUE(view->rect().contains(QRect(view->refreshButton()->mapTo(view, QPoint(0, 0)), view->refreshButton()->size())));
+    EXPECT_TRUE(
+        view->rect().contains(QRect(view->refreshButton()->mapTo(view, QPoint(0, 0)), view->refreshButton()->size())));
     WorkspaceToolbar *toolbar = window.content()->toolbar();
     ElidedLabel *subtitle = toolbar->subtitleLabel();
     QLabel *count = toolbar->subtitleTailLabel();
@@ -171,7 +183,8 @@ TEST_F(WorkbenchWindowTest, ALongBranchElidesTheToolbarSubtitleAndKeepsTheChange
     EXPECT_TRUE(count->isVisibleTo(toolbar));
     EXPECT_GE(count->width(), count->sizeHint().width());
     const int subtitleRight = count->mapTo(toolbar, QPoint(count->width(), 0)).x();
-    for (QWidget *button : {static_cast<QWidget *>(toolbar->commitButton()), static_cast<QWidget *>(toolbar->moreButton())}) {
+    for (QWidget *button :
+         {static_cast<QWidget *>(toolbar->commitButton()), static_cast<QWidget *>(toolbar->moreButton())}) {
         SCOPED_TRACE(button->objectName().toStdString());
         EXPECT_TRUE(button->isVisibleTo(toolbar));
         EXPECT_LE(button->geometry().right(), toolbar->width());

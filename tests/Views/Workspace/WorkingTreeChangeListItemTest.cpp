@@ -37,26 +37,30 @@ QStringList describe(const QList<WorkingTreeChangeListItem> &items)
 
 TEST(WorkingTreeChangeListItemTest, GroupsByTopLevelFolderAndOrdersByFileName)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QStringList paths;
         QStringList expected;
     };
     const Case cases[] = {
-        {"mixed root files and folders", {"src/b.c", "README.md", "src/a.c", "lib/x/y.c"},
+        {"mixed root files and folders",
+         {"src/b.c", "README.md", "src/a.c", "lib/x/y.c"},
          {"F:lib/x/y.c", "F:README.md", "D:src[src/a.c,src/b.c]"}},
-        {"digit runs by value, files", {"file10.txt", "file2.txt", "File1.txt"},
+        {"digit runs by value, files",
+         {"file10.txt", "file2.txt", "File1.txt"},
          {"F:File1.txt", "F:file2.txt", "F:file10.txt"}},
-        {"digit runs by value, folders", {"dir10/a", "dir10/b", "dir2/a", "dir2/b"},
+        {"digit runs by value, folders",
+         {"dir10/a", "dir10/b", "dir2/a", "dir2/b"},
          {"D:dir2[dir2/a,dir2/b]", "D:dir10[dir10/a,dir10/b]"}},
-        {"folder names are exact strings", {"Docs/a.md", "docs/b.md", "docs/c.md"},
+        {"folder names are exact strings",
+         {"Docs/a.md", "docs/b.md", "docs/c.md"},
          {"D:docs[docs/b.md,docs/c.md]", "F:Docs/a.md"}}, // "docs" sorts before "Docs/a.md"
-        {"single change in a folder stays a file with its full path", {"docs/guide.md", "zeta.txt", "app.c"},
+        {"single change in a folder stays a file with its full path",
+         {"docs/guide.md", "zeta.txt", "app.c"},
          {"F:app.c", "F:docs/guide.md", "F:zeta.txt"}},
-        {"root file equal to a folder name stays ahead", {"src/a", "src/b", "src"},
-         {"F:src", "D:src[src/a,src/b]"}},
-        {"children sorted numerically", {"src/v10.c", "src/v9.c", "src/V1.c"},
-         {"D:src[src/V1.c,src/v9.c,src/v10.c]"}},
+        {"root file equal to a folder name stays ahead", {"src/a", "src/b", "src"}, {"F:src", "D:src[src/a,src/b]"}},
+        {"children sorted numerically", {"src/v10.c", "src/v9.c", "src/V1.c"}, {"D:src[src/V1.c,src/v9.c,src/v10.c]"}},
         {"empty list", {}, {}},
     };
     for (const Case &c : cases) {
@@ -88,17 +92,21 @@ TEST(WorkingTreeChangeListItemTest, FilterMatchesPathOrStatusCaseInsensitively)
 {
     WorkingTreeChange renamed = makeChange("src/new_name.c", FileStatus::renamed);
     renamed.oldPath = "src/legacy.c";
-    const QList<WorkingTreeChange> list = {
-        makeChange("src/Address.c", FileStatus::modified), makeChange("notes.txt", FileStatus::added),
-        makeChange("my file.txt", FileStatus::untracked), makeChange("tmp/x", FileStatus::untracked), renamed,
-        makeChange("lib/main.c", FileStatus::deleted)};
-    struct Case {
+    const QList<WorkingTreeChange> list = {makeChange("src/Address.c", FileStatus::modified),
+                                           makeChange("notes.txt", FileStatus::added),
+                                           makeChange("my file.txt", FileStatus::untracked),
+                                           makeChange("tmp/x", FileStatus::untracked),
+                                           renamed,
+                                           makeChange("lib/main.c", FileStatus::deleted)};
+    struct Case
+    {
         const char *name;
         QString text;
         QStringList expected;
     };
     const Case cases[] = {
-        {"empty text keeps all in order", "",
+        {"empty text keeps all in order",
+         "",
          {"src/Address.c", "notes.txt", "my file.txt", "tmp/x", "src/new_name.c", "lib/main.c"}},
         {"a blank is a query for blanks", " ", {"my file.txt"}},
         {"status raw value, any case", "UNTRACKED", {"my file.txt", "tmp/x"}},
@@ -120,7 +128,8 @@ TEST(WorkingTreeChangeListItemTest, DisplayPathTotalsAndLineCounts)
     EXPECT_EQ(WorkingTreeChangeList::displayPath(makeChange("Sources/App/main.c"), "Sources"), "App/main.c");
     EXPECT_EQ(WorkingTreeChangeList::displayPath(makeChange("SourcesX/main.c"), "Sources"), "SourcesX/main.c");
 
-    WorkingTreeChangeDirectoryGroup group{WorkingTreeArea::unstaged, "src",
+    WorkingTreeChangeDirectoryGroup group{WorkingTreeArea::unstaged,
+                                          "src",
                                           {makeChange("src/a", FileStatus::modified, WorkingTreeArea::unstaged, 3, 1),
                                            makeChange("src/b", FileStatus::modified, WorkingTreeArea::unstaged, 4, 2)}};
     EXPECT_EQ(group.id(), "unstaged:directory:src");

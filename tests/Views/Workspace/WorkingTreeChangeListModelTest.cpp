@@ -56,8 +56,9 @@ TEST(WorkingTreeChangeListModelTest, SearchFlattensFoldersAndClearingRestoresExp
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     WorkingTreeChangeListView view(&model);
     model.setChanges(changes({"src/b.c", "README.md", "src/a.c", "lib/x/y.c", "docs/a.md", "docs/b.md"}));
-    EXPECT_EQ(rows(model), (QStringList{"unstaged:directory:docs", "  a.md", "  b.md", "unstaged:lib/x/y.c",
-                                        "unstaged:README.md", "unstaged:directory:src", "  a.c", "  b.c"}));
+    EXPECT_EQ(rows(model),
+              (QStringList{"unstaged:directory:docs", "  a.md", "  b.md", "unstaged:lib/x/y.c", "unstaged:README.md",
+                           "unstaged:directory:src", "  a.c", "  b.c"}));
 
     model.setExpanded("unstaged:directory:src", true);
     const QModelIndex src = model.indexOfId("unstaged:directory:src");
@@ -97,7 +98,9 @@ TEST(WorkingTreeChangeListModelTest, NamesThatAreNotUtf8ShowReplacementCharacter
         EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), shown.last());
     }
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("caf\uFFFD.txt"), QStringLiteral("caf\uFFFD.txt"), QStringLiteral("d\uFFFDj\uFFFD/vu.txt")}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("caf\uFFFD.txt"), QStringLiteral("caf\uFFFD.txt"),
+                           QStringLiteral("d\uFFFDj\uFFFD/vu.txt")}));
     EXPECT_EQ(ids.size(), 3);
     EXPECT_TRUE(kept.contains(QByteArray("caf\xe9.txt")));
     EXPECT_TRUE(kept.contains(QByteArray("caf\xe8.txt")));
@@ -163,7 +166,8 @@ TEST(WorkingTreeChangeListModelTest, ClicksSelectToggleAndRespectRunningOperatio
     view.setOnToggleStaging([&](const WorkingTreeChange &c) { toggled << c.path; });
 
     const QRect fileRect = view.visualRect(model.index(0, 0));
-    const QPoint boxPoint = WorkingTreeChangeRow{}.stagingBoxRect(QRect(0, fileRect.top(), 400, fileRect.height())).center();
+    const QPoint boxPoint =
+        WorkingTreeChangeRow{}.stagingBoxRect(QRect(0, fileRect.top(), 400, fileRect.height())).center();
     const QPoint pathPoint(200, fileRect.center().y());
     const QPoint folderPoint(200, view.visualRect(model.index(1, 0)).center().y());
 
@@ -179,8 +183,8 @@ TEST(WorkingTreeChangeListModelTest, ClicksSelectToggleAndRespectRunningOperatio
     EXPECT_TRUE(model.isExpanded("staged:directory:src"));
 
     model.setDisabled(true);
-    view.activateAt(boxPoint);    // staging box off
-    view.activateAt(pathPoint);   // selecting still works
+    view.activateAt(boxPoint); // staging box off
+    view.activateAt(pathPoint); // selecting still works
     view.activateAt(folderPoint); // folder cannot close
     EXPECT_EQ(toggled, QStringList{"a.txt"});
     EXPECT_EQ(selected, (QStringList{"a.txt", "a.txt"}));
@@ -191,8 +195,8 @@ TEST(WorkingTreeChangeListModelTest, RandomRefreshesMatchAFreshBuild)
 {
     // Folders appear, grow, shrink to one change and vanish; counts change; searches come
     // and go. After each step the model must equal one built from scratch.
-    const QStringList pool = {"a.txt", "b/1.c", "b/2.c", "b/10.c", "c/x", "c/y", "C/z", "d.md", "d/e/f",
-                              "d/g", "file2", "file10", "src/main.c", "src/util.c", "src"};
+    const QStringList pool = {"a.txt", "b/1.c", "b/2.c", "b/10.c", "c/x",        "c/y",        "C/z", "d.md",
+                              "d/e/f", "d/g",   "file2", "file10", "src/main.c", "src/util.c", "src"};
     std::mt19937 random(7);
     WorkingTreeChangeListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -279,7 +283,8 @@ TEST(WorkingTreeChangeListModelTest, RowsEndBeforeTheScrollBarSoTheCountsStayInV
     const auto changesOf = [](int count) {
         QList<WorkingTreeChange> list;
         for (int i = 0; i < count; ++i)
-            list << makeChange(QStringLiteral("file%1.txt").arg(i), FileStatus::added, WorkingTreeArea::unstaged, 3, 12);
+            list << makeChange(QStringLiteral("file%1.txt").arg(i), FileStatus::added, WorkingTreeArea::unstaged, 3,
+                               12);
         return list;
     };
     // How far the deletion counts (the only red: added files have a green symbol) end from
@@ -287,7 +292,7 @@ TEST(WorkingTreeChangeListModelTest, RowsEndBeforeTheScrollBarSoTheCountsStayInV
     const auto gapAfterCounts = [&] {
         const QImage image = view.grab().toImage();
         const int end = view.verticalScrollBar()->isVisible() ? view.verticalScrollBar()->mapTo(&view, QPoint(0, 0)).x()
-                                                               : view.viewport()->width();
+                                                              : view.viewport()->width();
         int reddest = -1;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < end; ++x) {
