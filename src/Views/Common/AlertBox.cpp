@@ -48,8 +48,7 @@ QMessageBox *open(QWidget *parent, const Content &content, QObject *receiver, st
 
     // An alert is no window to minimise or maximise; and window managers draw its title
     // between their icon and buttons, so even a two-word text leaves room for the whole title.
-    box->setWindowFlags(SheetPlacement::windowFlags);
-    SheetPlacement::keepUnminimised(box);
+    SheetPlacement::makeSheet(box);
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
         const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
         int room = title.horizontalAdvance(box->windowTitle()) + titleBarChrome(title);

@@ -14,8 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <utility>
-
 SheetFrame::SheetFrame(int width, QWidget *parent)
     : QDialog(parent)
     , m_heading(new QLabel(this))
@@ -24,8 +22,7 @@ SheetFrame::SheetFrame(int width, QWidget *parent)
     , m_cancel(new QPushButton(QStringLiteral("取消"), this))
     , m_primary(new AccentButton(QString(), 5, 14, this))
 {
-    setWindowFlags(SheetPlacement::windowFlags);
-    SheetPlacement::keepUnminimised(this);
+    SheetPlacement::makeSheet(this);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedWidth(width);
@@ -60,6 +57,9 @@ SheetFrame::SheetFrame(int width, QWidget *parent)
     m_primary->setAutoDefault(false);
     m_primary->setDefault(false);
 
+    // The buttons are made before the rows: the rows still come first.
+    SheetPlacement::openOnFirstRow(this, {m_cancel, m_primary});
+
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_primary, &QPushButton::clicked, this, [this] {
         if (!m_primary->isEnabled() || m_running)
@@ -73,30 +73,6 @@ SheetFrame::SheetFrame(int width, QWidget *parent)
             self->accept();
         });
     });
-}
-
-void SheetFrame::showEvent(QShowEvent *event)
-{
-    if (!std::exchange(m_shown, true)) {
-        QWidget *last = nullptr;
-        QWidget *first = nullptr;
-        for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-            if (w == m_cancel || w == m_primary || !(w->focusPolicy() & Qt::TabFocus) || !isAncestorOf(w))
-                continue;
-            if (!first && !w->isHidden() && w->isEnabled())
-                first = w;
-            last = w;
-        }
-        if (last) {
-            setTabOrder(last, m_cancel);
-            setTabOrder(m_cancel, m_primary);
-        }
-        // A row the sheet focused itself keeps the focus.
-        QWidget *focused = focusWidget();
-        if (first && (!focused || focused == m_cancel || focused == m_primary))
-            first->setFocus(Qt::TabFocusReason);
-    }
-    QDialog::showEvent(event);
 }
 
 QPushButton *SheetFrame::primaryButton() const

@@ -12,9 +12,10 @@ class QVBoxLayout;
 
 // The frame of every sheet: a window-modal dialog (open it with open(); it deletes itself
 // when closed) with a heading and a secondary line, the sheet's own rows, and "取消" beside
-// the primary button. Neither button answers Return. The primary button runs the sheet's
-// operation and closes the sheet when it ends, whether it succeeded or failed: the result
-// is reported by whoever ran it, not by the sheet.
+// the primary button. It opens with the focus on its first row; Tab goes through the rows,
+// then "取消" and the primary button. Neither button answers Return. The primary button runs
+// the sheet's operation and closes the sheet when it ends, whether it succeeded or failed:
+// the result is reported by whoever ran it, not by the sheet.
 class SheetFrame : public QDialog
 {
     Q_OBJECT
@@ -42,10 +43,6 @@ protected:
     // A form of labelled rows (labels right-aligned), added to the content.
     QFormLayout *addForm();
 
-    // The sheet opens with the focus on its first row, and the buttons come last in the tab
-    // chain: the frame's buttons are made before the rows, so they would come first.
-    void showEvent(QShowEvent *event) override;
-
     virtual bool primaryAllowed() const = 0;
     // Starts the operation; calling `finished` closes the sheet.
     virtual void runPrimary(std::function<void()> finished) = 0;
@@ -60,5 +57,4 @@ private:
     QPushButton *m_cancel;
     AccentButton *m_primary;
     bool m_running = false;
-    bool m_shown = false;
 };

@@ -8,17 +8,15 @@
 
 namespace {
 
-class SheetWithWindow final : public QObject
+class SheetOverWindow final : public QObject
 {
 public:
-    SheetWithWindow(QDialog *sheet, QWidget *window, bool centred)
+    SheetOverWindow(QDialog *sheet, QWidget *window)
         : QObject(sheet)
         , m_sheet(sheet)
         , m_window(window)
-        , m_centred(centred)
     {
-        if (window && centred)
-            window->installEventFilter(this);
+        window->installEventFilter(this);
         sheet->installEventFilter(this);
     }
 
@@ -31,17 +29,8 @@ public:
                 centre();
             break;
         case QEvent::Show:
-            if (watched == m_sheet && m_centred)
+            if (watched == m_sheet)
                 centre();
-            break;
-        case QEvent::WindowStateChange:
-            if (watched == m_sheet && m_sheet->isMinimized()) {
-                // After the window manager's own handling of the request.
-                QTimer::singleShot(0, this, [this] {
-                    if (m_sheet && m_sheet->isMinimized())
-                        m_sheet->setWindowState(m_sheet->windowState() & ~Qt::WindowMinimized);
-                });
-            }
             break;
         default: break;
         }
@@ -72,20 +61,113 @@ private:
 
     QPointer<QDialog> m_sheet;
     QPointer<QWidget> m_window;
-    bool m_centred;
+};
+
+class Unminimised final : public QObject
+{
+public:
+    explicit Unminimised(QDialog *sheet)
+        : QObject(sheet)
+        , m_sheet(sheet)
+    {
+        sheet->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_sheet && event->type() == QEvent::WindowStateChange && m_sheet->isMinimized()) {
+            // After the window manager's own handling of the request.
+            QTimer::singleShot(0, this, [this] {
+                if (m_sheet && m_sheet->isMinimized())
+                    m_sheet->setWindowState(m_sheet->windowState() & ~Qt::WindowMinimized);
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QDialog> m_sheet;
+};
+
+class FirstRowFocus final : public QObject
+{
+public:
+    FirstRowFocus(QDialog *sheet, const QList<QWidget *> &buttons)
+        : QObject(sheet)
+        , m_sheet(sheet)
+    {
+        for (QWidget *button : buttons)
+            m_buttons.append(button);
+        sheet->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_sheet && event->type() == QEvent::Show) {
+            m_sheet->removeEventFilter(this);
+            arrange();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    bool isButton(const QWidget *widget) const
+    {
+        for (const QPointer<QWidget> &button : m_buttons) {
+            if (button == widget)
+                return true;
+        }
+        return false;
+    }
+
+    void arrange()
+    {
+        QWidget *first = nullptr;
+        QWidget *last = nullptr;
+        for (QWidget *w = m_sheet->nextInFocusChain(); w != m_sheet; w = w->nextInFocusChain()) {
+            if (isButton(w) || !(w->focusPolicy() & Qt::TabFocus) || !m_sheet->isAncestorOf(w))
+                continue;
+            if (!first && !w->isHidden() && w->isEnabled())
+                first = w;
+            last = w;
+        }
+        if (last) {
+            for (const QPointer<QWidget> &button : m_buttons) {
+                if (!button)
+                    continue;
+                QWidget::setTabOrder(last, button);
+                last = button;
+            }
+        }
+        QWidget *focused = m_sheet->focusWidget();
+        if (first && (!focused || isButton(focused)))
+            first->setFocus(Qt::TabFocusReason);
+    }
+
+    QPointer<QDialog> m_sheet;
+    QList<QPointer<QWidget>> m_buttons;
 };
 
 } // namespace
+
+void SheetPlacement::makeSheet(QDialog *sheet)
+{
+    if (!sheet)
+        return;
+    sheet->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    new Unminimised(sheet);
+}
 
 void SheetPlacement::keepCentred(QDialog *sheet)
 {
     if (!sheet || !sheet->parentWidget())
         return;
-    new SheetWithWindow(sheet, sheet->parentWidget()->window(), true);
+    new SheetOverWindow(sheet, sheet->parentWidget()->window());
 }
 
-void SheetPlacement::keepUnminimised(QDialog *sheet)
+void SheetPlacement::openOnFirstRow(QDialog *sheet, const QList<QWidget *> &buttons)
 {
     if (sheet)
-        new SheetWithWindow(sheet, nullptr, false);
+        new FirstRowFocus(sheet, buttons);
 }

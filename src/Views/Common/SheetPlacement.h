@@ -1,25 +1,29 @@
 #pragma once
 
-#include <Qt>
+#include <QList>
 
 class QDialog;
+class QWidget;
 
-// Sheets sit centred over their window. A window manager may place a new window only after
-// the window's first sheet has opened (the onboarding of a first start), and the window may
-// be resized or moved while a sheet is up: the sheet follows, staying centred.
+// How a sheet opens and sits over its window. Every sheet and alert goes through makeSheet;
+// a sheet with rows of its own through openOnFirstRow.
 namespace SheetPlacement {
 
-// Keeps `sheet` centred over its parent's window for as long as both exist, and keeps it
-// from being minimised on its own (as keepUnminimised does).
-void keepCentred(QDialog *sheet);
-
-// A window manager may offer to minimise a sheet (openbox draws the button whatever the
+// A sheet or alert is no window to minimise or maximise: a title and a close button only.
+// A window manager may offer to minimise it anyway (openbox draws the button whatever the
 // window asks): a minimised sheet would leave its window blocked with nothing in sight, so it
 // comes straight back.
-void keepUnminimised(QDialog *sheet);
+void makeSheet(QDialog *sheet);
 
-// A sheet or alert is no window to minimise or maximise: a title and a close button only.
-inline constexpr Qt::WindowFlags windowFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+// Keeps `sheet` centred over its parent's window for as long as both exist. A window manager
+// may place a new window only after the window's first sheet has opened (the onboarding of a
+// first start), and the window may be resized or moved while a sheet is up: the sheet follows.
+void keepCentred(QDialog *sheet);
+
+// When `sheet` first shows, the focus goes to its first row (the first widget Tab reaches
+// other than `buttons`), and `buttons` come last in the tab chain, in their order: a frame
+// makes its buttons before the sheet adds its rows, so they would come first. A row the sheet
+// focused itself keeps the focus.
+void openOnFirstRow(QDialog *sheet, const QList<QWidget *> &buttons);
 
 } // namespace SheetPlacement

@@ -4,6 +4,7 @@
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/Divider.h"
 #include "Views/Common/Fonts.h"
+#include "Views/Common/SheetPlacement.h"
 #include "Views/Common/ViewPalette.h"
 #include "Views/History/ChangedFileListModel.h"
 #include "Views/History/ChangedFileRowDelegate.h"
@@ -198,6 +199,7 @@ void CommitDetailView::showDiff()
         return;
     auto *sheet = new QDialog(this);
     sheet->setObjectName(QStringLiteral("diffSheet"));
+    SheetPlacement::makeSheet(sheet);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowTitle(DiffView::title());

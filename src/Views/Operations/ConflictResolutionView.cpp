@@ -5,6 +5,7 @@
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/Divider.h"
 #include "Views/Common/Fonts.h"
+#include "Views/Common/SheetPlacement.h"
 #include "Views/Common/SymbolLabel.h"
 #include "Views/Common/ViewPalette.h"
 #include "Views/Operations/ConflictListModel.h"
@@ -46,6 +47,7 @@ ConflictResolutionView::ConflictResolutionView(MergeViewModel *viewModel, QWidge
     , m_complete(new AccentButton(QStringLiteral("完成合并"), 6, 16))
 {
     setObjectName(QStringLiteral("conflictResolutionView"));
+    SheetPlacement::makeSheet(this);
     setWindowTitle(QStringLiteral("解决冲突"));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -2,6 +2,7 @@
 
 #include "Views/Common/Divider.h"
 #include "Views/Common/Fonts.h"
+#include "Views/Common/SheetPlacement.h"
 #include "Views/Common/SymbolLabel.h"
 #include "Views/Common/ViewPalette.h"
 #include "Views/Operations/FormPanel.h"
@@ -17,9 +18,13 @@ FormSheet::FormSheet(const QString &title, int width, QWidget *parent)
     , m_cancel(new QPushButton(QStringLiteral("取消"), this))
     , m_sections(new QVBoxLayout)
 {
+    SheetPlacement::makeSheet(this);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
+    // "取消" is made before the rows, and sits above them: still the sheet opens on its first
+    // field, and "取消" comes after the action in the tab chain.
+    SheetPlacement::openOnFirstRow(this, {m_cancel});
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

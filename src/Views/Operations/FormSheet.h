@@ -14,6 +14,7 @@ class QVBoxLayout;
 // and the title in the middle, then sections on rounded panels, each with an optional
 // caption above it. Unlike a SheetFrame it stays open after its actions have run; only
 // "取消" (or closing the window) ends it. Open it with open(); it deletes itself when closed.
+// It opens with the focus on its first field; Tab goes down the sections, then to "取消".
 class FormSheet : public QDialog
 {
     Q_OBJECT

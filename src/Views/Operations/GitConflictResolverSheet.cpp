@@ -5,6 +5,7 @@
 #include "Views/Common/Divider.h"
 #include "Views/Common/Fonts.h"
 #include "Views/Common/PreparedTextDocuments.h"
+#include "Views/Common/SheetPlacement.h"
 #include "Views/Common/TextEditorField.h"
 #include "Views/Common/ViewPalette.h"
 #include "Views/Operations/ConflictPathListModel.h"
@@ -41,6 +42,7 @@ GitConflictResolverSheet::GitConflictResolverSheet(GitWorkspaceViewModel *viewMo
     , m_viewModel(viewModel)
 {
     setObjectName(QStringLiteral("conflictResolverSheet"));
+    SheetPlacement::makeSheet(this);
     setWindowTitle(QStringLiteral("解决冲突"));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);

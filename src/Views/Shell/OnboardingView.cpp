@@ -17,7 +17,7 @@ OnboardingView::OnboardingView(UserDefaults &defaults, QWidget *parent)
 {
     setObjectName(QStringLiteral("onboardingView"));
     setWindowTitle(QStringLiteral("欢迎使用 Ravidiv"));
-    setWindowFlags(SheetPlacement::windowFlags);
+    SheetPlacement::makeSheet(this);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(600, 550);

@@ -2,6 +2,7 @@
 #include "Views/Common/SheetFrame.h"
 #include "Views/Common/SheetPlacement.h"
 
+#include "Support/SheetWindow.h"
 #include "Support/MessageBoxButtons.h"
 
 #include <QAbstractButton>
@@ -64,13 +65,7 @@ TEST(SheetFrameTest, PrimaryRunsOnceAndClosesTheSheetWhenItsOperationEnds)
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->windowTitle(), "新建");
-    // No window to minimise or maximise; a window manager that minimises it anyway (its window
-    // would stay blocked with nothing in sight) sees it come back.
-    EXPECT_FALSE(sheet->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(sheet->windowFlags() & Qt::WindowCloseButtonHint);
-    sheet->setWindowState(Qt::WindowMinimized);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->isMinimized(); }, 2000));
-    EXPECT_TRUE(sheet->isVisible());
+    expectSheetWindow(sheet);
 
     // Return answers neither button.
     QTest::keyClick(sheet, Qt::Key_Return);
@@ -271,7 +266,7 @@ TEST(AlertBoxTest, TheTitleAlwaysFitsAndTheTextSetsTheSize)
         QPointer<QMessageBox> box = AlertBox::open(&window, content);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
         EXPECT_GE(box->width(), title.horizontalAdvance("Ravidiv") + AlertBox::titleBarChrome(title));
-        EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        expectSheetWindow(box);
         EXPECT_TRUE(box->windowFlags() & Qt::WindowTitleHint);
         auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         ASSERT_TRUE(label);

@@ -2,6 +2,7 @@
 // merge commits, the files section, the row glyphs and counts, and the two sheets.
 #include "Services/Git/CommitService.h"
 #include "Support/AwaitFuture.h"
+#include "Support/SheetWindow.h"
 #include "Support/TestRepo.h"
 #include "Utilities/ColorPalette.h"
 #include "Views/Common/AccentButton.h"
@@ -100,6 +101,7 @@ TEST(CommitDetailViewTest, TheDiffSheetOpensTitledAndClosesAndRevertNeedsAReposi
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowTitle(), "代码差异");
+    expectSheetWindow(sheet);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     auto *diff = sheet->findChild<DiffView *>();
     ASSERT_NE(diff, nullptr);

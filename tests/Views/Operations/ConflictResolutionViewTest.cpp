@@ -2,6 +2,7 @@
 // only their own blocks, whole-file resolution, the resolved state with and without
 // "完成合并", and abort and completion that close only when they worked.
 #include "Support/AwaitFuture.h"
+#include "Support/SheetWindow.h"
 #include "Support/TestRepo.h"
 #include "ViewModels/MergeViewModel.h"
 #include "Views/Common/AccentButton.h"
@@ -217,6 +218,7 @@ TEST(ConflictResolutionViewTest, WithoutAMergeOrARepository)
     idle.repositoryPath = repo.path();
     QPointer<ConflictResolutionView> view = new ConflictResolutionView(&idle);
     view->show();
+    expectSheetWindow(view);
     EXPECT_EQ(view->page(), 1);
     EXPECT_FALSE(view->completeButton()->isVisible());
     view->abortButton()->click();

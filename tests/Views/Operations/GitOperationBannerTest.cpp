@@ -1,5 +1,6 @@
 #include "Views/Operations/GitOperationBanner.h"
 
+#include "Support/SheetWindow.h"
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/SymbolLabel.h"
 #include "Views/Operations/ConflictPathListModel.h"
@@ -108,6 +109,7 @@ TEST_F(GitOperationBannerTest, MergeResolvedFileByFileThenContinued)
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_GE(sheet->minimumWidth(), 900);
+    expectSheetWindow(sheet);
     EXPECT_GE(sheet->minimumHeight(), 600);
     EXPECT_EQ(listedPaths(*sheet), (QStringList{"a.txt", "b.txt"}));
     EXPECT_EQ(sheet->selectedPath(), "a.txt");

@@ -1,0 +1,104 @@
+// The frame of the operation sheets (merge, forced push, revert): it opens on its first field,
+// Tab goes down the sections and ends on "取消", and it cannot be left minimised.
+#include "Support/SheetWindow.h"
+#include "Support/TestRepo.h"
+#include "Views/Operations/ForcePushView.h"
+#include "Views/Operations/MergeWizardView.h"
+#include "Views/Operations/RevertWizardView.h"
+#include "Views/Operations/SpinnerButton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Case
+{
+    const char *name;
+    std::function<FormSheet *(const TestRepo &repo, QWidget *window)> open;
+    // The widgets Tab reaches from the first field on, "取消" standing for the frame's button.
+    std::function<QList<QWidget *>(FormSheet *sheet)> tabStops;
+};
+
+const QStringList kBranches{QStringLiteral("main"), QStringLiteral("feature")};
+
+QList<Case> cases()
+{
+    return {
+        {"merge",
+         [](const TestRepo &repo, QWidget *window) -> FormSheet * {
+             return new MergeWizardView(repo.path(), std::nullopt, std::nullopt, kBranches, QStringLiteral("feature"),
+                                        QStringLiteral("main"), window);
+         },
+         [](FormSheet *sheet) -> QList<QWidget *> {
+             auto *merge = static_cast<MergeWizardView *>(sheet);
+             return {merge->sourcePicker(), merge->targetPicker(), merge->strategyPicker(), merge->mergeButton(),
+                     sheet->cancelButton()};
+         }},
+        // The push button waits for the typed confirmation: Tab passes it by.
+        {"forced push",
+         [](const TestRepo &repo, QWidget *window) -> FormSheet * {
+             return new ForcePushView(QStringLiteral("main"), repo.path(), std::nullopt, std::nullopt, window);
+         },
+         [](FormSheet *sheet) -> QList<QWidget *> {
+             return {static_cast<ForcePushView *>(sheet)->confirmationField(), sheet->cancelButton()};
+         }},
+        // Nothing to fill in: the sheet opens on its action.
+        {"revert",
+         [](const TestRepo &repo, QWidget *window) -> FormSheet * {
+             return new RevertWizardView(repo.head(), QStringLiteral("first"), repo.path(), std::nullopt, std::nullopt,
+                                         window);
+         },
+         [](FormSheet *sheet) -> QList<QWidget *> {
+             return {static_cast<RevertWizardView *>(sheet)->revertButton(), sheet->cancelButton()};
+         }},
+    };
+}
+
+// Opens each sheet over a window of its own, on a repository with "main" and "feature".
+void forEachSheet(const std::function<void(const Case &c, FormSheet *sheet)> &check)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first").branch("feature");
+    for (const Case &c : cases()) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.show();
+        QPointer<FormSheet> sheet = c.open(repo, &window);
+        sheet->open();
+        check(c, sheet);
+        if (sheet)
+            sheet->reject();
+    }
+}
+
+} // namespace
+
+// "取消" is made first and sits above the sections; still the focus starts on the first field.
+TEST(FormSheetTest, OpensOnItsFirstFieldAndTabEndsOnCancel)
+{
+    forEachSheet([](const Case &c, FormSheet *sheet) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        const QList<QWidget *> stops = c.tabStops(sheet);
+        EXPECT_EQ(QApplication::focusWidget(), stops.first());
+
+        QList<QWidget *> reached{QApplication::focusWidget()};
+        for (int i = 0; i < stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        EXPECT_EQ(reached, stops + QList<QWidget *>{stops.first()});
+    });
+}
+
+TEST(FormSheetTest, HasNoMinimiseButtonAndComesBackWhenMinimised)
+{
+    forEachSheet([](const Case &, FormSheet *sheet) { expectSheetWindow(sheet); });
+}
