@@ -1,4 +1,5 @@
-// Change-list model builds and refreshes at 20,000 changes, and the diff view scrolling a
+// Change-list model builds and refreshes at 20,000 changes, a list of 6,000 shown before
+// its line counts and then with them, and the diff view scrolling a
 // 50,000-line diff page by page (the longest single paint is the stall that matters).
 // With --demo it opens a small window with a change list and a diff instead.
 #include "Views/History/DiffContentView.h"
@@ -17,7 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -135,6 +138,66 @@ void BM_DiffViewSetDiff50k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DiffViewSetDiff50k)->Unit(benchmark::kMillisecond);
+
+// A big working tree as it loads: 6,000 changes in 2,000 top-level folders (as in
+// bench_workspace's repository), listed first without their line counts, then with them.
+// Both steps run on the GUI thread against a shown, laid-out list, one folder open.
+QList<WorkingTreeChange> loadingChanges(bool counted)
+{
+    QList<WorkingTreeChange> changes;
+    for (int folder = 0; folder < 2000; ++folder) {
+        for (int file = folder % 2 ? 5 : 0; file < 25; file += 10) {
+            WorkingTreeChange change;
+            change.path = QStringLiteral("dir%1/file%2.txt").arg(folder, 4, 10, QLatin1Char('0')).arg(file);
+            change.additions = counted ? std::optional<qint64>(1) : std::nullopt;
+            change.deletions = counted ? std::optional<qint64>(0) : std::nullopt;
+            change.lineCountsPending = !counted;
+            changes.append(change);
+        }
+        if (folder % 2 == 0) {
+            WorkingTreeChange untracked;
+            untracked.path = QStringLiteral("dir%1/untracked.txt").arg(folder, 4, 10, QLatin1Char('0'));
+            untracked.status = FileStatus::untracked;
+            untracked.additions = counted ? std::optional<qint64>(1) : std::nullopt;
+            untracked.deletions = counted ? std::optional<qint64>(0) : std::nullopt;
+            untracked.lineCountsPending = !counted;
+            changes.append(untracked);
+        }
+    }
+    std::sort(changes.begin(), changes.end(),
+              [](const WorkingTreeChange &a, const WorkingTreeChange &b) { return a.path < b.path; });
+    return changes;
+}
+
+void reportCountsArriving()
+{
+    const QList<WorkingTreeChange> early = loadingChanges(false);
+    const QList<WorkingTreeChange> whole = loadingChanges(true);
+    std::vector<double> listedMs, countedMs;
+    for (int run = 0; run < 9; ++run) {
+        WorkingTreeChangeListModel model;
+        WorkingTreeChangeListView view(&model);
+        view.resize(360, 700);
+        view.show();
+        model.setExpanded(QStringLiteral("unstaged:directory:dir0003"), true);
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        model.setChanges(early);
+        view.viewport()->grab();
+        listedMs.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        model.setChanges(whole);
+        view.viewport()->grab();
+        countedMs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(listedMs.begin(), listedMs.end());
+    std::sort(countedMs.begin(), countedMs.end());
+    std::printf("change list, %lld changes in 2000 folders: listed without counts %.1f ms, counts arriving %.1f ms "
+                "(medians of %zu, each with a repaint; GUI-thread time)\n",
+                (long long)early.size(), listedMs[listedMs.size() / 2], countedMs[countedMs.size() / 2],
+                listedMs.size());
+}
 
 // The stalls a user feels: opening a 50,000-line diff, then every page of it.
 void reportDiffScrolling()
@@ -264,6 +327,7 @@ int main(int argc, char **argv)
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    reportCountsArriving();
     reportDiffScrolling();
     benchmark::Shutdown();
     return 0;

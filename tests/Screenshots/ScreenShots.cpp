@@ -262,7 +262,10 @@ QList<ScreenShot> screenShots()
              QTimer ticks;
              ticks.setInterval(5);
              qint64 longestEnded = 0;
+             QString stalls;
              QObject::connect(&ticks, &QTimer::timeout, [&] {
+                 if (clock.elapsed() - last >= 20)
+                     stalls += QStringLiteral(" %1@%2").arg(clock.elapsed() - last).arg(clock.elapsed());
                  if (clock.elapsed() - last > longest) {
                      longest = clock.elapsed() - last;
                      longestEnded = clock.elapsed();
@@ -293,8 +296,10 @@ QList<ScreenShot> screenShots()
              const bool loaded = ScreenshotSession::waitFor([&] { return opening.isFinished(); }) && session.settle();
              std::fprintf(
                  stderr,
-                 "workbench-loading: list at %lld ms, all at %lld ms, longest GUI gap %lld ms (ended at %lld ms)\n",
-                 (long long)listedAt, (long long)clock.elapsed(), (long long)longest, (long long)longestEnded);
+                 "workbench-loading: list at %lld ms, all at %lld ms, longest GUI gap %lld ms (ended at %lld ms);"
+                 " gaps of 20 ms or more (length@end):%s\n",
+                 (long long)listedAt, (long long)clock.elapsed(), (long long)longest, (long long)longestEnded,
+                 qPrintable(stalls));
              return saved && loaded;
          }},
         {QStringLiteral("stashes"),

@@ -53,45 +53,72 @@ QString WorkingTreeChangeListItem::id() const
 
 namespace WorkingTreeChangeList {
 
-QList<WorkingTreeChange> filteredChanges(const QList<WorkingTreeChange> &changes, const QString &searchText)
+namespace {
+
+QStringList searchedTexts(const WorkingTreeChange &change)
 {
-    return TextFilter::filtered(changes, searchText, [](const WorkingTreeChange &change) {
-        return QStringList{change.path, rawValue(change.status)};
-    });
+    return {change.path, rawValue(change.status)};
 }
 
-QList<WorkingTreeChangeListItem> changeListItems(const QList<WorkingTreeChange> &changes)
+} // namespace
+
+bool matchesSearch(const WorkingTreeChange &change, const QString &searchText)
 {
-    QList<WorkingTreeChangeListItem> items;
+    return TextFilter::matches(searchText, searchedTexts(change));
+}
+
+QList<WorkingTreeChange> filteredChanges(const QList<WorkingTreeChange> &changes, const QString &searchText)
+{
+    return TextFilter::filtered(changes, searchText, searchedTexts);
+}
+
+QList<QList<qsizetype>> changeListPositions(const QList<WorkingTreeChange> &changes)
+{
+    QList<QList<qsizetype>> items;
     QList<QString> folderOrder;
-    QHash<QString, QList<WorkingTreeChange>> buckets;
-    for (const WorkingTreeChange &change : changes) {
-        const qsizetype slash = change.path.indexOf(u'/');
+    QHash<QString, QList<qsizetype>> buckets;
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        const QString &path = changes[i].path;
+        const qsizetype slash = path.indexOf(u'/');
         if (slash < 0) {
-            items.append(WorkingTreeChangeListItem::file(change));
+            items.append(QList<qsizetype>{i});
             continue;
         }
-        const QString folder = change.path.left(slash);
+        const QString folder = path.left(slash);
         auto bucket = buckets.find(folder);
         if (bucket == buckets.end()) {
             folderOrder.append(folder);
             bucket = buckets.insert(folder, {});
         }
-        bucket->append(change);
+        bucket->append(i);
     }
     for (const QString &folder : folderOrder) {
-        QList<WorkingTreeChange> bucket = buckets.take(folder);
-        if (bucket.size() == 1) {
-            items.append(WorkingTreeChangeListItem::file(bucket.first()));
+        QList<qsizetype> bucket = buckets.take(folder);
+        NaturalOrder::sort(bucket, [&changes](qsizetype i) { return changes[i].path; });
+        items.append(std::move(bucket));
+    }
+    NaturalOrder::sort(items, [&changes](const QList<qsizetype> &item) {
+        const QString &path = changes[item.first()].path;
+        return item.size() == 1 ? path : path.left(path.indexOf(u'/'));
+    });
+    return items;
+}
+
+QList<WorkingTreeChangeListItem> changeListItems(const QList<WorkingTreeChange> &changes)
+{
+    QList<WorkingTreeChangeListItem> items;
+    for (const QList<qsizetype> &positions : changeListPositions(changes)) {
+        const WorkingTreeChange &first = changes[positions.first()];
+        if (positions.size() == 1) {
+            items.append(WorkingTreeChangeListItem::file(first));
             continue;
         }
-        NaturalOrder::sort(bucket, [](const WorkingTreeChange &c) { return c.path; });
-        const WorkingTreeArea area = bucket.first().area;
-        items.append(WorkingTreeChangeListItem::directory({area, folder, std::move(bucket)}));
+        WorkingTreeChangeDirectoryGroup group{first.area, first.path.left(first.path.indexOf(u'/')), {}};
+        group.changes.reserve(positions.size());
+        for (qsizetype i : positions)
+            group.changes.append(changes[i]);
+        items.append(WorkingTreeChangeListItem::directory(std::move(group)));
     }
-    NaturalOrder::sort(items, [](const WorkingTreeChangeListItem &item) {
-        return item.isDirectory() ? item.group().directoryPath : item.change().path;
-    });
     return items;
 }
 

@@ -4,12 +4,16 @@
 #include "Platform/LosslessText.h"
 #include "Views/Common/KeyedRowSync.h"
 
+#include <algorithm>
+
 struct WorkingTreeChangeListModel::Node
 {
     QString id;
     Row row; // the folder or the change
     std::vector<Row> children; // a folder's changes
     int position = 0;
+    // Where the row's change, or the folder's changes in their order, stand in m_changes.
+    QList<qsizetype> sources;
 
     WorkingTreeDirectoryRow *folder() { return std::get_if<WorkingTreeDirectoryRow>(&row); }
     const WorkingTreeDirectoryRow *folder() const { return std::get_if<WorkingTreeDirectoryRow>(&row); }
@@ -73,25 +77,35 @@ void WorkingTreeChangeListModel::fillChildren(Node &node) const
 std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChangeListModel::buildNodes() const
 {
     std::vector<std::unique_ptr<Node>> nodes;
-    auto addChange = [this, &nodes](const WorkingTreeChange &change) {
+    auto addChange = [this, &nodes](qsizetype source) {
         auto node = std::make_unique<Node>();
+        const WorkingTreeChange &change = m_changes[source];
         node->id = change.id();
         node->row = changeRow(change, QString());
+        node->sources = {source};
         nodes.push_back(std::move(node));
     };
     if (!m_searchText.isEmpty()) {
         // Searching shows the matches flat, with full paths, in their given order.
-        for (const WorkingTreeChange &change : WorkingTreeChangeList::filteredChanges(m_changes, m_searchText))
-            addChange(change);
+        for (qsizetype i = 0; i < m_changes.size(); ++i) {
+            if (WorkingTreeChangeList::matchesSearch(m_changes[i], m_searchText))
+                addChange(i);
+        }
     } else {
-        for (const WorkingTreeChangeListItem &item : WorkingTreeChangeList::changeListItems(m_changes)) {
-            if (!item.isDirectory()) {
-                addChange(item.change());
+        for (QList<qsizetype> &positions : WorkingTreeChangeList::changeListPositions(m_changes)) {
+            if (positions.size() == 1) {
+                addChange(positions.first());
                 continue;
             }
+            const WorkingTreeChange &first = m_changes[positions.first()];
+            WorkingTreeChangeDirectoryGroup group{first.area, first.path.left(first.path.indexOf(u'/')), {}};
+            group.changes.reserve(positions.size());
+            for (qsizetype i : std::as_const(positions))
+                group.changes.append(m_changes[i]);
             auto node = std::make_unique<Node>();
-            node->id = item.id();
-            node->row = WorkingTreeDirectoryRow{item.group(), m_expanded.contains(node->id), m_disabled};
+            node->id = group.id();
+            node->row = WorkingTreeDirectoryRow{std::move(group), m_expanded.contains(node->id), m_disabled};
+            node->sources = std::move(positions);
             nodes.push_back(std::move(node));
         }
     }
@@ -102,8 +116,64 @@ std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChange
 
 void WorkingTreeChangeListModel::setChanges(const QList<WorkingTreeChange> &changes)
 {
+    // The same entries in the same order, their line counts aside (the counts arriving after
+    // the list, a refresh that changed no file): every row keeps its place, and only the
+    // rows whose values changed are touched, without sorting again.
+    const bool sameEntries = changes.size() == m_changes.size()
+        && std::equal(changes.cbegin(), changes.cend(), m_changes.cbegin(),
+                      [](const WorkingTreeChange &a, const WorkingTreeChange &b) { return a.sameEntry(b); });
     m_changes = changes;
-    syncTopLevel(buildNodes());
+    if (sameEntries)
+        updateInPlace();
+    else
+        syncTopLevel(buildNodes());
+}
+
+void WorkingTreeChangeListModel::updateInPlace()
+{
+    // The folder, the path shown, the selection and the disabled state follow from the entry
+    // and stay; only the change values are replaced. Runs of changed siblings are told in one
+    // dataChanged each.
+    const auto tell = [this](const QModelIndex &parent, const std::vector<int> &changedRows) {
+        for (size_t first = 0; first < changedRows.size();) {
+            size_t last = first;
+            while (last + 1 < changedRows.size() && changedRows[last + 1] == changedRows[last] + 1)
+                ++last;
+            emit dataChanged(index(changedRows[first], 0, parent), index(changedRows[last], 0, parent));
+            first = last + 1;
+        }
+    };
+    std::vector<int> changedNodes;
+    for (size_t at = 0; at < m_nodes.size(); ++at) {
+        Node &node = *m_nodes[at];
+        if (WorkingTreeDirectoryRow *folder = node.folder()) {
+            bool changed = false;
+            std::vector<int> changedChildren;
+            for (qsizetype k = 0; k < node.sources.size(); ++k) {
+                const WorkingTreeChange &fresh = m_changes[node.sources[k]];
+                if (folder->group.changes[k] != fresh) {
+                    folder->group.changes[k] = fresh;
+                    changed = true;
+                }
+                auto &child = std::get<WorkingTreeChangeRow>(node.children[size_t(k)]);
+                if (child.change != fresh) {
+                    child.change = fresh;
+                    changedChildren.push_back(int(k));
+                }
+            }
+            if (changed)
+                changedNodes.push_back(int(at));
+            tell(createIndex(int(at), 0, nullptr), changedChildren);
+        } else {
+            auto &row = std::get<WorkingTreeChangeRow>(node.row);
+            const WorkingTreeChange &fresh = m_changes[node.sources.first()];
+            if (row.change != fresh) {
+                row.change = fresh;
+                changedNodes.push_back(int(at));
+            }
+        }
+    }
+    tell({}, changedNodes);
 }
 
 void WorkingTreeChangeListModel::resetChanges(const QList<WorkingTreeChange> &changes)
@@ -178,6 +248,7 @@ void WorkingTreeChangeListModel::syncTopLevel(std::vector<std::unique_ptr<Node>>
         {
             Node &node = *model.m_nodes[size_t(at)];
             Node &next = *fresh[size_t(freshAt)];
+            node.sources = std::move(next.sources);
             if (node.row == next.row)
                 return;
             if (const WorkingTreeDirectoryRow *folder = next.folder()) {

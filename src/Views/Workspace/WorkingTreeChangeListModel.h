@@ -91,6 +91,8 @@ private:
     std::vector<Row> childRows(const WorkingTreeChangeDirectoryGroup &group) const;
     void fillChildren(Node &node) const;
     void syncTopLevel(std::vector<std::unique_ptr<Node>> fresh);
+    // m_changes holds the same entries as the rows, with other values: update them in place.
+    void updateInPlace();
     void syncChildren(Node &node, std::vector<Row> &fresh);
     void renumber(size_t from);
     // The prepared row behind an index of this model, to change its state in place.

@@ -152,6 +152,80 @@ TEST(WorkingTreeChangeListModelTest, RefreshKeepsRowsAndPersistentIndexes)
     EXPECT_EQ(rows(model), QStringList{"unstaged:x"});
 }
 
+TEST(WorkingTreeChangeListModelTest, CountsArrivingAfterTheListUpdateOnlyTheRowsTheyChange)
+{
+    WorkingTreeChangeListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    WorkingTreeChangeListView view(&model);
+    view.resize(400, 600);
+    view.show();
+    QList<WorkingTreeChange> listed;
+    for (const char *path : {"a.txt", "b/1.c", "b/2.c", "b/10.c", "c/x", "c/y", "d.md", "e/one"})
+        listed.append(makeChange(QString::fromLatin1(path)));
+    // d.md's count is kept from an earlier read, as a refresh keeps it for an unchanged entry.
+    for (WorkingTreeChange &c : listed) {
+        c.lineCountsPending = c.path != "d.md";
+        if (c.path == "d.md")
+            c.additions = 5;
+    }
+    model.setChanges(listed);
+    model.setExpanded("unstaged:directory:b", true);
+    model.setSelectedChangeId(QStringLiteral("unstaged:b/2.c"));
+    const QModelIndex folderB = model.indexOfId("unstaged:directory:b");
+    const QPersistentModelIndex b10(model.indexOfId("unstaged:b/10.c"));
+    const QPersistentModelIndex folderC(model.indexOfId("unstaged:directory:c"));
+    const QStringList before = rows(model);
+
+    // Counts for everything but c/y (none there, as for a binary file) and d.md (as it was).
+    QList<WorkingTreeChange> counted = listed;
+    for (WorkingTreeChange &c : counted) {
+        c.lineCountsPending = false;
+        if (c.path != "c/y" && c.path != "d.md") {
+            c.additions = 2;
+            c.deletions = 1;
+        }
+    }
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    model.setChanges(counted);
+
+    EXPECT_EQ(inserted.count() + removed.count() + moved.count(), 0);
+    EXPECT_EQ(rows(model), before);
+    EXPECT_EQ(b10.row(), 2);
+    EXPECT_EQ(b10.data().toString(), "10.c");
+    EXPECT_EQ(model.changeAt(b10)->additions, 2);
+    EXPECT_EQ(model.groupAt(folderC)->changes.last(), counted[5]);
+    EXPECT_TRUE(view.isExpanded(folderB));
+    EXPECT_EQ(model.selectedChangeId(), "unstaged:b/2.c");
+    EXPECT_TRUE(std::get<WorkingTreeChangeRow>(*model.rowAt(model.indexOfId("unstaged:b/2.c"))).isSelected);
+
+    // Every row whose value changed is told, each exactly once, and no other.
+    QStringList told;
+    for (const QList<QVariant> &signal : changed) {
+        const QModelIndex first = signal.at(0).value<QModelIndex>();
+        const QModelIndex last = signal.at(1).value<QModelIndex>();
+        ASSERT_EQ(first.parent(), last.parent());
+        for (int row = first.row(); row <= last.row(); ++row)
+            told << model.index(row, 0, first.parent()).data(WorkingTreeChangeListModel::ItemIdRole).toString();
+    }
+    told.sort();
+    EXPECT_EQ(told,
+              (QStringList{"unstaged:a.txt", "unstaged:b/1.c", "unstaged:b/10.c", "unstaged:b/2.c", "unstaged:c/x",
+                           "unstaged:c/y", "unstaged:directory:b", "unstaged:directory:c", "unstaged:e/one"}));
+
+    WorkingTreeChangeListModel fresh;
+    fresh.setChanges(counted);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        if (model.groupAt(index))
+            EXPECT_EQ(*model.groupAt(index), *fresh.groupAt(fresh.index(row, 0)));
+        else
+            EXPECT_EQ(*model.changeAt(index), *fresh.changeAt(fresh.index(row, 0)));
+    }
+}
+
 TEST(WorkingTreeChangeListModelTest, ClicksSelectToggleAndRespectRunningOperation)
 {
     WorkingTreeChangeListModel model;
@@ -204,17 +278,24 @@ TEST(WorkingTreeChangeListModelTest, RandomRefreshesMatchAFreshBuild)
     model.setExpanded("unstaged:directory:b", true);
     model.setExpanded("unstaged:directory:src", true);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QList<WorkingTreeChange> list;
     for (int step = 0; step < 300; ++step) {
         SCOPED_TRACE(step);
-        QList<WorkingTreeChange> list;
-        for (const QString &path : pool) {
-            if (random() % 3 == 0)
-                continue;
-            WorkingTreeChange c = change(path);
-            c.additions = qint64(random() % 3);
-            list.append(c);
+        if (step % 2 == 1) {
+            // The same entries again with other counts, as when the counts follow the list.
+            for (WorkingTreeChange &c : list)
+                c.additions = random() % 4 == 0 ? std::nullopt : std::optional<qint64>(random() % 3);
+        } else {
+            list.clear();
+            for (const QString &path : pool) {
+                if (random() % 3 == 0)
+                    continue;
+                WorkingTreeChange c = change(path);
+                c.additions = qint64(random() % 3);
+                list.append(c);
+            }
+            std::shuffle(list.begin(), list.end(), random);
         }
-        std::shuffle(list.begin(), list.end(), random);
         const QString search = random() % 4 == 0 ? QStringLiteral("c") : QString();
         model.setSearchText(search);
         model.setChanges(list);
@@ -228,6 +309,9 @@ TEST(WorkingTreeChangeListModelTest, RandomRefreshesMatchAFreshBuild)
             if (const auto *group = model.groupAt(index)) {
                 ASSERT_EQ(*group, *fresh.groupAt(fresh.index(row, 0)));
                 ASSERT_EQ(view.isExpanded(index), model.isExpanded(group->id()));
+                for (int child = 0; child < model.rowCount(index); ++child)
+                    ASSERT_EQ(*model.changeAt(model.index(child, 0, index)),
+                              *fresh.changeAt(fresh.index(child, 0, fresh.index(row, 0))));
             } else {
                 ASSERT_EQ(*model.changeAt(index), *fresh.changeAt(fresh.index(row, 0)));
             }
