@@ -141,8 +141,12 @@ private:
             }
         }
         QWidget *focused = m_sheet->focusWidget();
-        if (first && (!focused || isButton(focused)))
+        if (first && (!focused || isButton(focused))) {
             first->setFocus(Qt::TabFocusReason);
+            // Shown as where Tab would have put it: with its focus frame, as a picker or button
+            // draws it only after a move by the keyboard.
+            m_sheet->setAttribute(Qt::WA_KeyboardFocusChange);
+        }
     }
 
     QPointer<QDialog> m_sheet;

@@ -88,6 +88,8 @@ TEST(FormSheetTest, OpensOnItsFirstFieldAndTabEndsOnCancel)
         ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
         const QList<QWidget *> stops = c.tabStops(sheet);
         EXPECT_EQ(QApplication::focusWidget(), stops.first());
+        // Drawn with its focus frame, as after a Tab: a picker or a button shows none otherwise.
+        EXPECT_TRUE(sheet->testAttribute(Qt::WA_KeyboardFocusChange));
 
         QList<QWidget *> reached{QApplication::focusWidget()};
         for (int i = 0; i < stops.size(); ++i) {
