@@ -122,8 +122,11 @@ private:
 
 void setRoleColor(QWidget *widget, QPalette::ColorRole role, ColorRule rule)
 {
-    for (auto *existing : widget->findChildren<TextColorRule *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (existing->role() == role) {
+    // By dynamic_cast: the rule has no meta-object of its own, so findChildren<TextColorRule *>
+    // would take any child (the text control of a selectable label) for one.
+    for (QObject *child : widget->children()) {
+        auto *existing = dynamic_cast<TextColorRule *>(child);
+        if (existing && existing->role() == role) {
             existing->setRule(std::move(rule));
             return;
         }

@@ -84,13 +84,21 @@ TEST(KitColorsFollowTest, TintedTextsFollowASwitchBetweenLightAndDark)
     ViewPalette::makeSecondary(caption);
     auto *warning = new QLabel("警告", &window);
     ViewPalette::setTextColor(warning, [](const QPalette &p) { return ViewPalette::accent(p); });
+    // A selectable label holds a text control of its own beside the rule: a second rule
+    // replaces the first, whatever other children the label has.
+    auto *hash = new QLabel("5a06d33", &window);
+    hash->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ViewPalette::makeSecondary(hash);
+    ViewPalette::setTextColor(hash, [](const QPalette &p) { return ViewPalette::accent(p); });
     window.show();
     EXPECT_EQ(caption->palette().color(QPalette::WindowText), ViewPalette::secondaryText(light));
+    EXPECT_EQ(hash->palette().color(QPalette::WindowText), light.color(QPalette::Highlight));
 
     QApplication::setPalette(dark);
     QCoreApplication::processEvents();
     EXPECT_EQ(caption->palette().color(QPalette::WindowText), ViewPalette::secondaryText(dark));
     EXPECT_EQ(warning->palette().color(QPalette::WindowText), dark.color(QPalette::Highlight));
+    EXPECT_EQ(hash->palette().color(QPalette::WindowText), dark.color(QPalette::Highlight));
     // The rest of the label's palette is the dark one.
     EXPECT_EQ(caption->palette().color(QPalette::Window), dark.color(QPalette::Window));
     QApplication::setPalette(saved);
