@@ -2,6 +2,7 @@
 #include "App/ProjectWindowCommands.h"
 #include "Views/Shell/HomeStageView.h"
 #include "Views/Shell/MainWindowTestSupport.h"
+#include "Support/SheetWindow.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -55,6 +56,7 @@ TEST(AppTranslationsTest, TheFolderChooserSpeaksChineseUnderAChineseLocale)
     ASSERT_GE(texts.size(), 3);
     for (const QString &text : texts)
         EXPECT_TRUE(hasHan(text)) << text.toStdString();
+    expectSheetWindow(chooser);
     chooser->reject();
 }
 

@@ -6,6 +6,7 @@
 #include "Views/Common/Fonts.h"
 #include "Views/Common/IconButton.h"
 #include "Views/Common/ScreenHeaderBar.h"
+#include "Views/Common/SheetPlacement.h"
 #include "Views/Common/SymbolLabel.h"
 #include "Views/Common/ViewPalette.h"
 
@@ -147,6 +148,7 @@ void WorktreeParentControls::chooseCustomFolder()
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
     dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
     dialog->setWindowModality(Qt::WindowModal);
+    SheetPlacement::makeSheet(dialog);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
         if (!path.isEmpty())
             m_viewModel->addCustomWorktreeParent(path);

@@ -5,6 +5,7 @@
 #include "Utilities/ColorPalette.h"
 #include "Utilities/RavidivAppVersion.h"
 #include "ViewModels/RepositoryViewModel.h"
+#include "Views/Common/SheetPlacement.h"
 #include "Views/Common/ViewPalette.h"
 
 #include <QDir>
@@ -116,6 +117,7 @@ void HomeStageView::openFolder()
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setWindowModality(Qt::WindowModal);
+    SheetPlacement::makeSheet(dialog);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
         if (!path.isEmpty())
             m_repositories.addRepository(path);

@@ -1,6 +1,7 @@
 #include "Views/References/WorktreeListView.h"
 
 #include "ReferenceScreenSupport.h"
+#include "Support/SheetWindow.h"
 #include "Services/Git/GitManager.h"
 #include "ViewModels/RepositoryViewModel.h"
 #include "Views/Common/ElidedLabel.h"
@@ -329,6 +330,7 @@ TEST_F(WorktreeListViewTest, ACustomFolderComesFromTheFolderDialogOnce)
     EXPECT_EQ(dialog->windowTitle(), "选择 Worktree 父级目录");
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), "选择");
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    expectSheetWindow(dialog);
     dialog->reject();
     EXPECT_EQ(model->worktreeParentEntries().size(), 1) << "cancelling adds nothing";
     EXPECT_EQ(model->activeWorktreeParentID(), "sibling");
