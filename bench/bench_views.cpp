@@ -2,6 +2,7 @@
 // its line counts and then with them, and the diff view scrolling a
 // 50,000-line diff page by page (the longest single paint is the stall that matters).
 // With --demo it opens a small window with a change list and a diff instead.
+#include "BenchGuiTiming.h"
 #include "Views/History/DiffContentView.h"
 #include "Views/Shell/ThemeManager.h"
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
@@ -164,8 +165,6 @@ QList<WorkingTreeChange> loadingChanges(bool counted)
             changes.append(untracked);
         }
     }
-    std::sort(changes.begin(), changes.end(),
-              [](const WorkingTreeChange &a, const WorkingTreeChange &b) { return a.path < b.path; });
     return changes;
 }
 
@@ -181,20 +180,19 @@ void reportCountsArriving()
         view.show();
         model.setExpanded(QStringLiteral("unstaged:directory:dir0003"), true);
         QApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
+        double t0 = BenchGuiTiming::threadCpuMs();
         model.setChanges(early);
         view.viewport()->grab();
-        listedMs.push_back(timer.nsecsElapsed() / 1e6);
-        timer.restart();
+        listedMs.push_back(BenchGuiTiming::threadCpuMs() - t0);
+        t0 = BenchGuiTiming::threadCpuMs();
         model.setChanges(whole);
         view.viewport()->grab();
-        countedMs.push_back(timer.nsecsElapsed() / 1e6);
+        countedMs.push_back(BenchGuiTiming::threadCpuMs() - t0);
     }
     std::sort(listedMs.begin(), listedMs.end());
     std::sort(countedMs.begin(), countedMs.end());
     std::printf("change list, %lld changes in 2000 folders: listed without counts %.1f ms, counts arriving %.1f ms "
-                "(medians of %zu, each with a repaint; GUI-thread time)\n",
+                "(medians of %zu, each with a repaint; GUI-thread CPU time)\n",
                 (long long)early.size(), listedMs[listedMs.size() / 2], countedMs[countedMs.size() / 2],
                 listedMs.size());
 }

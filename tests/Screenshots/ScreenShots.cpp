@@ -281,24 +281,39 @@ QList<ScreenShot> screenShots()
                  opening = session.workspace().refresh(WorkspaceRefreshScope::full);
              session.content()->setSelectedView(SidebarItem::Kind::fileStatus);
              const GitWorkspaceViewModel &model = session.workspace();
-             const auto halfLoaded = [&model] {
-                 const QList<WorkingTreeChange> changes = model.snapshot().allChanges();
+             const auto pending = [](const QList<WorkingTreeChange> &changes) {
                  return std::any_of(changes.cbegin(), changes.cend(),
                                     [](const WorkingTreeChange &c) { return c.lineCountsPending; });
              };
-             if (!ScreenshotSession::waitFor(halfLoaded))
+             const auto halfLoaded = [&] {
+                 return pending(model.snapshot().stagedChanges) || pending(model.snapshot().unstagedChanges);
+             };
+             // Waits as the program's own event loop does: QTest's waits sleep between their
+             // rounds, which would show up here as gaps of the program's.
+             const auto runUntil = [&clock](const std::function<bool()> &condition, qint64 limitMs) {
+                 const qint64 end = clock.elapsed() + limitMs;
+                 while (!condition() && clock.elapsed() < end)
+                     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                 return condition();
+             };
+             if (!runUntil(halfLoaded, 30000))
                  return false;
              const qint64 listedAt = clock.elapsed();
-             QTest::qWait(20);
+             runUntil([] { return false; }, 20);
              auto *view = qobject_cast<GitWorkspaceView *>(session.content()->currentScreen());
              const bool saved = view && session.save(view, QStringLiteral("workbench-loading"));
              last = clock.elapsed(); // the picture's own time is not a stall
-             const bool loaded = ScreenshotSession::waitFor([&] { return opening.isFinished(); }) && session.settle();
+             const bool finished = runUntil([&] { return opening.isFinished(); }, 30000);
+             const qint64 finishedAt = clock.elapsed();
+             // A little after the end, for what the whole snapshot left queued.
+             runUntil([] { return false; }, 100);
+             ticks.stop();
+             const bool loaded = finished && session.settle();
              std::fprintf(
                  stderr,
                  "workbench-loading: list at %lld ms, all at %lld ms, longest GUI gap %lld ms (ended at %lld ms);"
                  " gaps of 20 ms or more (length@end):%s\n",
-                 (long long)listedAt, (long long)clock.elapsed(), (long long)longest, (long long)longestEnded,
+                 (long long)listedAt, (long long)finishedAt, (long long)longest, (long long)longestEnded,
                  qPrintable(stalls));
              return saved && loaded;
          }},
