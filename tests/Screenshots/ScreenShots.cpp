@@ -14,7 +14,7 @@
 #include "Views/History/CommitDetailView.h"
 #include "Views/History/DiffView.h"
 #include "Views/History/CommitHistoryView.h"
-#include "Views/History/CommitInspector.h"
+#include "Views/History/CommitPanel.h"
 #include "Views/History/GitHistoryTable.h"
 #include "Support/FileTransport.h"
 #include "Views/Operations/ConflictResolutionView.h"
@@ -608,7 +608,7 @@ QList<ScreenShot> screenShots()
                      break;
                  }
              }
-             CommitChangesSplitView *split = view->inspector()->splitView();
+             CommitChangesSplitView *split = view->commitPanel()->splitView();
              if (split && ScreenshotSession::waitFor([split] { return !split->isLoadingFiles(); })
                  && split->changedFiles().size() > 1)
                  split->setSelectedPath(split->changedFiles().at(1).path);

@@ -8,7 +8,7 @@
 #include "Views/Common/ViewPalette.h"
 #include "Views/History/ChangedFileListModel.h"
 #include "Views/History/ChangedFileRowDelegate.h"
-#include "Views/History/CommitInspector.h"
+#include "Views/History/CommitPanel.h"
 #include "Views/History/DiffView.h"
 #include "Views/Operations/FormPanel.h"
 #include "Views/Operations/RevertWizardView.h"
@@ -92,7 +92,7 @@ CommitDetailView::CommitDetailView(const Commit &commit, const QString &reposito
     addInfoRow(detailGrid, QStringLiteral("提交哈希"), commit.hash, true);
     addInfoRow(detailGrid, QStringLiteral("作者"), commit.author + QStringLiteral(" <") + commit.authorEmail + u'>',
                false);
-    addInfoRow(detailGrid, QStringLiteral("日期"), CommitInspector::longDate(commit.date), false);
+    addInfoRow(detailGrid, QStringLiteral("日期"), CommitPanel::longDate(commit.date), false);
     if (!commit.parentHashes.isEmpty())
         addInfoRow(detailGrid, QStringLiteral("父提交"), QStringList(commit.parentHashes).join(QStringLiteral(", ")),
                    true);

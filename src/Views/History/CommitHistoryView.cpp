@@ -18,7 +18,7 @@
 #include "Views/Common/Spinner.h"
 #include "Views/Common/SymbolLabel.h"
 #include "Views/Common/ViewPalette.h"
-#include "Views/History/CommitInspector.h"
+#include "Views/History/CommitPanel.h"
 #include "Views/History/GitHistoryTable.h"
 #include "Views/History/HistoryScopePicker.h"
 
@@ -38,8 +38,8 @@
 namespace {
 
 constexpr int tableMinimumHeight = 330;
-constexpr int inspectorMinimumHeight = 260;
-constexpr int inspectorIdealHeight = 340;
+constexpr int panelMinimumHeight = 260;
+constexpr int panelIdealHeight = 340;
 
 QString shortHashOf(const Commit &commit)
 {
@@ -109,14 +109,14 @@ CommitHistoryView::CommitHistoryView(GitWorkspaceViewModel *workspace, Dependenc
     m_split->setChildrenCollapsible(false);
     m_split->setHandleWidth(1);
     m_table = new GitHistoryTable(defaults, m_split);
-    m_inspector = new CommitInspector(*m_dependencies.changes, m_split);
+    m_commitPanel = new CommitPanel(*m_dependencies.changes, m_split);
     // The window may be shorter than both minimums together; fitSplit() keeps them while it can.
     m_table->setMinimumHeight(120);
     // The window gives the screen the keys through it: Up and Down move through the commits.
     setFocusProxy(m_table);
-    m_inspector->setMinimumHeight(120);
+    m_commitPanel->setMinimumHeight(120);
     m_split->addWidget(m_table);
-    m_split->addWidget(m_inspector);
+    m_split->addWidget(m_commitPanel);
     m_split->setStretchFactor(0, 1);
     m_split->setStretchFactor(1, 0);
     historyColumn->addWidget(m_split);
@@ -276,9 +276,9 @@ void CommitHistoryView::publish(const GitHistoryTableContent &content)
     else if (content.rowCount() > 0)
         selection = content.store->hash(0);
     if (selection == m_selectedHash) {
-        // Same hash, new content: the inspector reads the row again.
+        // Same hash, new content: the commit panel reads the row again.
         m_table->setSelectedHash(selection);
-        updateInspector();
+        updateCommitPanel();
     } else {
         applySelectedHash(selection, true);
     }
@@ -303,18 +303,18 @@ void CommitHistoryView::applySelectedHash(const std::optional<QString> &hash, bo
     if (hash == m_selectedHash)
         return;
     m_selectedHash = hash;
-    updateInspector();
+    updateCommitPanel();
     emit selectedHashChanged(m_selectedHash);
 }
 
-void CommitHistoryView::updateInspector()
+void CommitHistoryView::updateCommitPanel()
 {
     std::optional<Commit> commit;
     if (m_selectedHash && m_content.store) {
         if (const auto row = m_content.store->indexOf(*m_selectedHash))
             commit = m_content.store->commit(*row);
     }
-    m_inspector->setCommit(commit, currentRepositoryPath());
+    m_commitPanel->setCommit(commit, currentRepositoryPath());
 }
 
 void CommitHistoryView::updateContentState()
@@ -350,17 +350,17 @@ void CommitHistoryView::fitSplit()
     const int total = m_split->height() - m_split->handleWidth();
     if (total <= 0)
         return;
-    // The table keeps 330 and the inspector 260 while the height allows both; below that
+    // The table keeps 330 and the commit panel 260 while the height allows both; below that
     // they share it in the same proportion.
     const int tableMinimum =
-        std::min(tableMinimumHeight, total * tableMinimumHeight / (tableMinimumHeight + inspectorMinimumHeight));
-    const int inspectorMinimum = std::min(inspectorMinimumHeight, total - tableMinimum);
+        std::min(tableMinimumHeight, total * tableMinimumHeight / (tableMinimumHeight + panelMinimumHeight));
+    const int panelMinimum = std::min(panelMinimumHeight, total - tableMinimum);
     const QList<int> sizes = m_split->sizes();
-    int inspector = sizes.size() == 2 && sizes[1] > 0 ? sizes[1] : inspectorIdealHeight;
-    inspector = std::clamp(inspector, inspectorMinimum, std::max(inspectorMinimum, total - tableMinimum));
-    if (sizes.size() == 2 && sizes[1] == inspector && sizes[0] == total - inspector)
+    int panel = sizes.size() == 2 && sizes[1] > 0 ? sizes[1] : panelIdealHeight;
+    panel = std::clamp(panel, panelMinimum, std::max(panelMinimum, total - tableMinimum));
+    if (sizes.size() == 2 && sizes[1] == panel && sizes[0] == total - panel)
         return;
-    m_split->setSizes({total - inspector, inspector});
+    m_split->setSizes({total - panel, panel});
 }
 
 void CommitHistoryView::showEvent(QShowEvent *event)
@@ -368,7 +368,7 @@ void CommitHistoryView::showEvent(QShowEvent *event)
     ScreenPage::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        m_split->setSizes({std::max(1, m_split->height() - inspectorIdealHeight), inspectorIdealHeight});
+        m_split->setSizes({std::max(1, m_split->height() - panelIdealHeight), panelIdealHeight});
         fitSplit();
         reload();
     }

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-class CommitInspector;
+class CommitPanel;
 class EmptyStateView;
 class GitHistoryTable;
 class GitWorkspaceViewModel;
@@ -31,7 +31,7 @@ class Spinner;
 class UserDefaults;
 
 // The commits destination: the window's whole history laid out as the graph table above
-// the commit inspector. It loads the history of the window's own repository, coalesces
+// the commit panel. It loads the history of the window's own repository, coalesces
 // reloads (one follow-up however many requests arrive during a load), keeps the selection
 // by hash, confirms merge, rebase and cherry-pick before handing them to the workspace view
 // model, and checks out the branch of a double-clicked node. A load that ends after the
@@ -105,7 +105,7 @@ public:
 
     // ---- Parts, for tests and screenshots ------------------------------------------------
     GitHistoryTable *table() const { return m_table; }
-    CommitInspector *inspector() const { return m_inspector; }
+    CommitPanel *commitPanel() const { return m_commitPanel; }
     QLabel *errorText() const { return m_errorText; }
     EmptyStateView *emptyState() const { return m_empty; }
     Spinner *reloadIndicator() const { return m_reloadIndicator; }
@@ -128,7 +128,7 @@ private:
     void publish(const GitHistoryTableContent &content);
     void applySelectedHash(const std::optional<QString> &hash, bool toTable);
     void updateContentState();
-    void updateInspector();
+    void updateCommitPanel();
     void updateRunningState();
     void placeReloadIndicator();
     void fitSplit();
@@ -164,7 +164,7 @@ private:
     QWidget *m_historyPage;
     QSplitter *m_split;
     GitHistoryTable *m_table;
-    CommitInspector *m_inspector;
+    CommitPanel *m_commitPanel;
     Spinner *m_reloadIndicator;
     HistoryScopePicker *m_scopePicker;
     QWidgetAction *m_scopeAction;

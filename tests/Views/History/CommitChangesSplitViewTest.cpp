@@ -1,4 +1,4 @@
-// The commit inspector and its changed-files split view on real repositories: the facts of
+// The commit panel and its changed-files split view on real repositories: the facts of
 // root and merge commits, empty, renamed and binary changes, the diff cache, and loads that
 // a newer pick or another commit supersedes.
 #include "HistoryScreenSupport.h"
@@ -13,7 +13,7 @@
 #include "Views/Common/SectionHeader.h"
 #include "Views/History/ChangedFileListModel.h"
 #include "Views/History/CommitChangesSplitView.h"
-#include "Views/History/CommitInspector.h"
+#include "Views/History/CommitPanel.h"
 #include "Views/History/DiffContentView.h"
 
 #include <QLabel>
@@ -56,50 +56,50 @@ struct GatedChanges
 
 } // namespace
 
-TEST(CommitInspectorTest, FactsOfRootAndMergeCommits)
+TEST(CommitPanelTest, FactsOfRootAndMergeCommits)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "1\n", "root commit").checkoutNew("side").commitFile("s.txt", "s\n", "side work");
     repo.checkout("main").commitFile("m.txt", "m\n", "main work").merge("side", "Merge side into main");
-    CommitInspector inspector(CommitChangesSplitView::gitManagerLoaders());
-    inspector.resize(2200, 500);
-    inspector.show();
-    EXPECT_EQ(inspector.emptyState()->title(), "选择一条提交");
-    EXPECT_EQ(inspector.emptyState()->detail(), "下方会显示提交信息、变更文件和具体代码差异");
-    EXPECT_EQ(inspector.emptyState()->systemImage(), "cursorarrow.click");
-    EXPECT_EQ(inspector.splitView(), nullptr);
+    CommitPanel panel(CommitChangesSplitView::gitManagerLoaders());
+    panel.resize(2200, 500);
+    panel.show();
+    EXPECT_EQ(panel.emptyState()->title(), "选择一条提交");
+    EXPECT_EQ(panel.emptyState()->detail(), "下方会显示提交信息、变更文件和具体代码差异");
+    EXPECT_EQ(panel.emptyState()->systemImage(), "cursorarrow.click");
+    EXPECT_EQ(panel.splitView(), nullptr);
 
-    inspector.setCommit(commitOf(repo, "main~1~1"), repo.path());
-    EXPECT_EQ(inspector.parentsValue()->text(), "无（根提交）");
-    EXPECT_FALSE(inspector.mergeBadge()->isVisible());
-    EXPECT_EQ(inspector.authorValue()->text(), "Test User <test@example.com>");
-    EXPECT_EQ(inspector.titleLabel()->text(), "root commit");
-    EXPECT_EQ(inspector.hashValue()->text(), repo.git({"rev-parse", "main~1~1"}).trimmed());
-    EXPECT_TRUE(inspector.hashValue()->textInteractionFlags() & Qt::TextSelectableByMouse);
-    ASSERT_NE(inspector.splitView(), nullptr);
+    panel.setCommit(commitOf(repo, "main~1~1"), repo.path());
+    EXPECT_EQ(panel.parentsValue()->text(), "无（根提交）");
+    EXPECT_FALSE(panel.mergeBadge()->isVisible());
+    EXPECT_EQ(panel.authorValue()->text(), "Test User <test@example.com>");
+    EXPECT_EQ(panel.titleLabel()->text(), "root commit");
+    EXPECT_EQ(panel.hashValue()->text(), repo.git({"rev-parse", "main~1~1"}).trimmed());
+    EXPECT_TRUE(panel.hashValue()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    ASSERT_NE(panel.splitView(), nullptr);
 
     const Commit merge = commitOf(repo, "main");
-    inspector.setCommit(merge, repo.path());
-    EXPECT_TRUE(inspector.mergeBadge()->isVisible());
-    EXPECT_EQ(inspector.parentsValue()->text(), merge.parentHashes.join(", "));
+    panel.setCommit(merge, repo.path());
+    EXPECT_TRUE(panel.mergeBadge()->isVisible());
+    EXPECT_EQ(panel.parentsValue()->text(), merge.parentHashes.join(", "));
     EXPECT_EQ(merge.parentHashes.size(), 2);
-    EXPECT_EQ(inspector.parentsValue()->toolTip(), merge.parentHashes.join(", "));
+    EXPECT_EQ(panel.parentsValue()->toolTip(), merge.parentHashes.join(", "));
 
     // The same commit again keeps the split view and what it loaded; another replaces it.
-    QPointer<CommitChangesSplitView> split = inspector.splitView();
+    QPointer<CommitChangesSplitView> split = panel.splitView();
     ASSERT_TRUE(settled(*split));
-    inspector.setCommit(merge, repo.path());
-    EXPECT_EQ(inspector.splitView(), split);
-    inspector.setCommit(commitOf(repo, "side"), repo.path());
+    panel.setCommit(merge, repo.path());
+    EXPECT_EQ(panel.splitView(), split);
+    panel.setCommit(commitOf(repo, "side"), repo.path());
     EXPECT_TRUE(split.isNull());
-    EXPECT_NE(inspector.splitView(), nullptr);
+    EXPECT_NE(panel.splitView(), nullptr);
     // A long parent list is cut in the middle on one line.
-    inspector.resize(700, 500);
+    panel.resize(700, 500);
     QApplication::processEvents();
-    inspector.setCommit(merge, repo.path());
+    panel.setCommit(merge, repo.path());
     QApplication::processEvents();
-    EXPECT_TRUE(inspector.parentsValue()->text().contains(QChar(0x2026)));
-    EXPECT_FALSE(inspector.parentsValue()->text().contains('\n'));
+    EXPECT_TRUE(panel.parentsValue()->text().contains(QChar(0x2026)));
+    EXPECT_FALSE(panel.parentsValue()->text().contains('\n'));
 }
 
 TEST(CommitChangesSplitViewTest, AnEmptyCommitShowsZeroFilesAndNoSelection)

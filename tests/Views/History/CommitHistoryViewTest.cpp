@@ -9,7 +9,7 @@
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/Spinner.h"
 #include "Views/History/CommitHistoryView.h"
-#include "Views/History/CommitInspector.h"
+#include "Views/History/CommitPanel.h"
 #include "Views/History/GitHistoryColumnLayout.h"
 #include "Views/History/GitHistoryTable.h"
 #include "Views/History/HistoryDestinations.h"
@@ -138,8 +138,8 @@ TEST_F(CommitHistoryViewTest, SwitchingScopeKeepsACommitInBothElseSelectsTheCurr
     ASSERT_TRUE(waitUntil([&] { return !view->isLoading() && view->commitCount() == 3; }));
     EXPECT_EQ(view->selectedHash(), base);
     EXPECT_EQ(view->table()->selectedHash(), base);
-    ASSERT_TRUE(view->inspector()->commit().has_value());
-    EXPECT_EQ(view->inspector()->commit()->message, "base");
+    ASSERT_TRUE(view->commitPanel()->commit().has_value());
+    EXPECT_EQ(view->commitPanel()->commit()->message, "base");
 }
 
 TEST_F(CommitHistoryViewTest, AConfirmedMergeRunsAndSelectsTheNewHead)
@@ -280,7 +280,7 @@ TEST_F(CommitHistoryViewTest, ALoadForARepositoryTheWindowLeftIsDroppedAndTheNew
     EXPECT_EQ(loadCalls.last().first, second.path());
     loads.release(loads.count() - 1);
     ASSERT_TRUE(waitUntil([&] { return view->commitCount() == 2; }));
-    EXPECT_EQ(view->inspector()->commit()->message, "second again");
+    EXPECT_EQ(view->commitPanel()->commit()->message, "second again");
 }
 
 TEST_F(CommitHistoryViewTest, PullToRefreshRefreshesTheWorkspaceThenReloadsOnce)

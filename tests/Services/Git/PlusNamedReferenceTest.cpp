@@ -42,7 +42,7 @@ struct PlusBranchSetup : RemoteSetup
 
 } // namespace
 
-TEST(BranchRefspecTest, PushingAPlusBranchLeavesTheRemotesMainAlone)
+TEST(PlusNamedReferenceTest, PushingAPlusBranchLeavesTheRemotesMainAlone)
 {
     struct Row
     {
@@ -70,7 +70,7 @@ TEST(BranchRefspecTest, PushingAPlusBranchLeavesTheRemotesMainAlone)
     }
 }
 
-TEST(BranchRefspecTest, PullingAPlusBranchTakesThatBranch)
+TEST(PlusNamedReferenceTest, PullingAPlusBranchTakesThatBranch)
 {
     PlusBranchSetup setup;
     GitWorkspaceService::push(QStringLiteral("origin"), plusMain, setup.local.path(), {});
@@ -94,7 +94,7 @@ TEST(BranchRefspecTest, PullingAPlusBranchTakesThatBranch)
         << "the remote's main was merged in";
 }
 
-TEST(BranchRefspecTest, PushingAPlusTagPushesThatTag)
+TEST(PlusNamedReferenceTest, PushingAPlusTagPushesThatTag)
 {
     RemoteSetup setup;
     setup.local.tag(QStringLiteral("+v1"));

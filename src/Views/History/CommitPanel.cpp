@@ -1,4 +1,4 @@
-#include "Views/History/CommitInspector.h"
+#include "Views/History/CommitPanel.h"
 
 #include "Platform/Gui/PlainToolTip.h"
 #include "Utilities/ColorPalette.h"
@@ -45,7 +45,7 @@ QLabel *factValue(QWidget *parent, bool monospaced, bool selectable)
 
 } // namespace
 
-CommitInspector::CommitInspector(CommitChangesSplitView::Loaders loaders, QWidget *parent)
+CommitPanel::CommitPanel(CommitChangesSplitView::Loaders loaders, QWidget *parent)
     : QWidget(parent)
     , m_loaders(std::move(loaders))
     , m_pages(new QStackedWidget(this))
@@ -54,7 +54,7 @@ CommitInspector::CommitInspector(CommitChangesSplitView::Loaders loaders, QWidge
                                  QStringLiteral("cursorarrow.click"), m_pages))
     , m_content(new QWidget(m_pages))
 {
-    setObjectName(QStringLiteral("commitInspector"));
+    setObjectName(QStringLiteral("commitPanel"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_pages);
@@ -115,7 +115,7 @@ CommitInspector::CommitInspector(CommitChangesSplitView::Loaders loaders, QWidge
     m_pages->setCurrentWidget(m_empty);
 }
 
-void CommitInspector::setCommit(const std::optional<Commit> &commit, const QString &repositoryPath)
+void CommitPanel::setCommit(const std::optional<Commit> &commit, const QString &repositoryPath)
 {
     const bool sameCommit = commit && m_commit && commit->hash == m_commit->hash && repositoryPath == m_repositoryPath;
     m_commit = commit;
@@ -139,7 +139,7 @@ void CommitInspector::setCommit(const std::optional<Commit> &commit, const QStri
     m_pages->setCurrentWidget(m_content);
 }
 
-QString CommitInspector::longDate(const QDateTime &date)
+QString CommitPanel::longDate(const QDateTime &date)
 {
     const QDateTime local = date.toLocalTime();
     const QLocale locale;
@@ -147,12 +147,12 @@ QString CommitInspector::longDate(const QDateTime &date)
         + local.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString CommitInspector::parentsText(const QList<QString> &parents)
+QString CommitPanel::parentsText(const QList<QString> &parents)
 {
     return parents.isEmpty() ? QStringLiteral("无（根提交）") : QStringList(parents).join(QStringLiteral(", "));
 }
 
-void CommitInspector::updateElidedTexts()
+void CommitPanel::updateElidedTexts()
 {
     if (!m_commit)
         return;
@@ -167,14 +167,14 @@ void CommitInspector::updateElidedTexts()
     m_parents->setToolTip(PlainToolTip::text(parents));
 }
 
-bool CommitInspector::eventFilter(QObject *watched, QEvent *event)
+bool CommitPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && (watched == m_title || watched == m_parents))
         updateElidedTexts();
     return QWidget::eventFilter(watched, event);
 }
 
-void CommitInspector::paintEvent(QPaintEvent *)
+void CommitPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ViewPalette::withAlpha(ViewPalette::secondaryText(palette()), 0.035));

@@ -15,12 +15,12 @@ class QStackedWidget;
 // date, hash and parents above its changed files and diffs; a hint when nothing is
 // selected. The split view below is keyed by the commit hash: another commit gets a fresh
 // one, the same commit keeps what it loaded.
-class CommitInspector : public QWidget
+class CommitPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    CommitInspector(CommitChangesSplitView::Loaders loaders, QWidget *parent = nullptr);
+    CommitPanel(CommitChangesSplitView::Loaders loaders, QWidget *parent = nullptr);
 
     // The selected commit, or none; files and diffs are read from `repositoryPath`.
     void setCommit(const std::optional<Commit> &commit, const QString &repositoryPath);
