@@ -117,7 +117,11 @@ GitWorkspaceView::GitWorkspaceView(GitWorkspaceViewModel *viewModel, QWidget *pa
     });
     for (auto signal : {&GitWorkspaceViewModel::selectedDiffChanged, &GitWorkspaceViewModel::isLoadingDiffChanged})
         connect(vm, signal, this, &GitWorkspaceView::updateDiffPane);
-    connect(vm, &GitWorkspaceViewModel::isLoadingChanged, this, &GitWorkspaceView::updateHeader);
+    connect(vm, &GitWorkspaceViewModel::isLoadingChanged, this, [this] {
+        updateHeader();
+        updateSections();
+        updateCommitForm();
+    });
     connect(vm, &GitWorkspaceViewModel::isRunningOperationChanged, this, [this] {
         m_staged.model->setDisabled(m_viewModel->isRunningOperation());
         m_unstaged.model->setDisabled(m_viewModel->isRunningOperation());
@@ -217,8 +221,7 @@ QWidget *GitWorkspaceView::buildSection(Section &section, const QString &title)
     auto *emptyPage = new QWidget(section.body);
     auto *emptyLayout = new QVBoxLayout(emptyPage);
     emptyLayout->setContentsMargins(12, 12, 12, 12);
-    section.emptyText =
-        new QLabel(staged ? QStringLiteral("没有已暂存文件") : QStringLiteral("工作区没有未暂存文件"), emptyPage);
+    section.emptyText = new QLabel(emptyPage);
     section.emptyText->setFont(Fonts::ui(11));
     ViewPalette::setTextColor(section.emptyText, ViewPalette::tertiaryText);
     emptyLayout->addWidget(section.emptyText);
@@ -444,6 +447,11 @@ void GitWorkspaceView::updateSection(Section &section, const QList<WorkingTreeCh
     section.action->setVisible(listed > 0);
     section.action->setEnabled(!m_viewModel->isRunningOperation());
     section.body->setCurrentIndex(listed > 0 ? 1 : 0);
+    // Until the first list is read, an empty section is unknown, not empty.
+    const bool staged = section.area == WorkingTreeArea::staged;
+    section.emptyText->setText(m_viewModel->isLoadingFirstSnapshot() ? QStringLiteral("正在读取文件变更…")
+                                   : staged                          ? QStringLiteral("没有已暂存文件")
+                                            : QStringLiteral("工作区没有未暂存文件"));
 }
 
 void GitWorkspaceView::updateCommitForm()
@@ -457,9 +465,11 @@ void GitWorkspaceView::updateCommitForm()
     m_aiButton->setContentHidden(generating);
 
     const std::optional<QString> remote = m_viewModel->defaultRemoteName();
+    // The remotes are not known before the first snapshot: no "no remote" claim then.
     m_pushCheckBox->setFullText(remote ? QStringLiteral("提交后推送到 ") + *remote + QLatin1Char('/')
                                         + snapshot.currentBranch
-                                       : QStringLiteral("没有可用远端"));
+                                    : m_viewModel->isLoadingFirstSnapshot() ? QStringLiteral("提交后推送")
+                                                                            : QStringLiteral("没有可用远端"));
     m_pushCheckBox->setEnabled(remote.has_value());
     // Without a remote nothing will be pushed, whatever was ticked for another repository:
     // the box shows so, and the choice comes back with a remote.

@@ -4,6 +4,7 @@
 #include "Views/Common/ElidedCheckBox.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/History/DiffContentView.h"
+#include "Views/Workspace/WorkingTreeChangeListView.h"
 #include "WorkspaceScreenFixture.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -110,6 +112,46 @@ TEST_F(GitWorkspaceViewTest, CommitButtonNeedsStagedChangesAndAMessageThatIsNotB
             EXPECT_EQ(view.messageEditor()->toPlainText(), c.message) << "Ctrl+Return adds no line";
         }
     }
+}
+
+TEST_F(GitWorkspaceViewTest, WhileTheFirstSnapshotLoadsNothingClaimsToBeEmptyOrMissing)
+{
+    auto remote = TestRepo::bare();
+    repo.addRemote("origin", remote->path()).pushUpstream("origin", "main");
+    repo.write("README.md", "changed\n");
+
+    auto gate = std::make_shared<QSemaphore>(0);
+    auto d = dependencies();
+    d.loadSnapshot = [gate](const QString &path, const GitWorkspaceService::ChangesListed &listed) {
+        gate->acquire();
+        return GitWorkspaceService::loadSnapshot(path, listed);
+    };
+    auto model = makeModel(d);
+    GitWorkspaceView view(model.get());
+    view.resize(1100, 720);
+    view.show();
+    const QFuture<void> opening = model->setRepository(repo.path());
+
+    // Neither "no files" nor "no remote" before git has said so.
+    EXPECT_EQ(view.stagedEmptyLabel()->text(), "正在读取文件变更…");
+    EXPECT_EQ(view.unstagedEmptyLabel()->text(), "正在读取文件变更…");
+    EXPECT_EQ(view.pushCheckBox()->text(), "提交后推送");
+    EXPECT_FALSE(view.pushCheckBox()->isEnabled());
+
+    gate->release();
+    ASSERT_TRUE(awaitFuture(opening));
+    EXPECT_EQ(view.stagedEmptyLabel()->text(), "没有已暂存文件");
+    EXPECT_EQ(view.unstagedList()->model()->rowCount(), 1);
+    EXPECT_EQ(view.pushCheckBox()->text(), "提交后推送到 origin/main");
+    EXPECT_TRUE(view.pushCheckBox()->isEnabled());
+
+    // A later refresh knows what it had: the texts stay.
+    gate->release();
+    const QFuture<void> refreshing = model->refresh(WorkspaceRefreshScope::full);
+    EXPECT_TRUE(model->isLoading());
+    EXPECT_EQ(view.stagedEmptyLabel()->text(), "没有已暂存文件");
+    EXPECT_EQ(view.pushCheckBox()->text(), "提交后推送到 origin/main");
+    ASSERT_TRUE(awaitFuture(refreshing));
 }
 
 TEST_F(GitWorkspaceViewTest, CommitAndPushReachesTheBareRemote)
