@@ -5,6 +5,7 @@
 #include "BenchGuiTiming.h"
 #include "Views/History/DiffContentView.h"
 #include "Views/Shell/ThemeManager.h"
+#include "Utilities/ChangeListGrouping.h"
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 #include "Views/Workspace/WorkingTreeChangeListView.h"
 #include "Views/Common/EmptyStateView.h"
@@ -172,29 +173,40 @@ void reportCountsArriving()
 {
     const QList<WorkingTreeChange> early = loadingChanges(false);
     const QList<WorkingTreeChange> whole = loadingChanges(true);
-    std::vector<double> listedMs, countedMs;
+    std::vector<double> listedMs, sortedHereMs, countedMs, groupingMs;
     for (int run = 0; run < 9; ++run) {
-        WorkingTreeChangeListModel model;
-        WorkingTreeChangeListView view(&model);
-        view.resize(360, 700);
-        view.show();
-        model.setExpanded(QStringLiteral("unstaged:directory:dir0003"), true);
-        QApplication::processEvents();
+        // The program works the grouping out on the pool, before the list reaches the GUI thread.
         double t0 = BenchGuiTiming::threadCpuMs();
-        model.setChanges(early);
-        view.viewport()->grab();
-        listedMs.push_back(BenchGuiTiming::threadCpuMs() - t0);
-        t0 = BenchGuiTiming::threadCpuMs();
-        model.setChanges(whole);
-        view.viewport()->grab();
-        countedMs.push_back(BenchGuiTiming::threadCpuMs() - t0);
+        const ChangeListGrouping prepared(early);
+        groupingMs.push_back(BenchGuiTiming::threadCpuMs() - t0);
+        for (const bool isPrepared : {true, false}) {
+            WorkingTreeChangeListModel model;
+            WorkingTreeChangeListView view(&model);
+            view.resize(360, 700);
+            view.show();
+            model.setExpanded(QStringLiteral("unstaged:directory:dir0003"), true);
+            QApplication::processEvents();
+            t0 = BenchGuiTiming::threadCpuMs();
+            model.setChanges(early, isPrepared ? prepared : ChangeListGrouping());
+            view.viewport()->grab();
+            (isPrepared ? listedMs : sortedHereMs).push_back(BenchGuiTiming::threadCpuMs() - t0);
+            if (!isPrepared)
+                continue;
+            t0 = BenchGuiTiming::threadCpuMs();
+            model.setChanges(whole);
+            view.viewport()->grab();
+            countedMs.push_back(BenchGuiTiming::threadCpuMs() - t0);
+        }
     }
-    std::sort(listedMs.begin(), listedMs.end());
-    std::sort(countedMs.begin(), countedMs.end());
-    std::printf("change list, %lld changes in 2000 folders: listed without counts %.1f ms, counts arriving %.1f ms "
-                "(medians of %zu, each with a repaint; GUI-thread CPU time)\n",
-                (long long)early.size(), listedMs[listedMs.size() / 2], countedMs[countedMs.size() / 2],
-                listedMs.size());
+    const auto median = [](std::vector<double> &values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("change list, %lld changes in 2000 folders: listed without counts %.1f ms (grouping prepared off "
+                "the GUI thread in %.1f ms; %.1f ms when grouped on the GUI thread, ratio %.2f), counts arriving "
+                "%.1f ms (medians of %zu, each with a repaint; GUI-thread CPU time)\n",
+                (long long)early.size(), median(listedMs), median(groupingMs), median(sortedHereMs),
+                median(listedMs) / median(sortedHereMs), median(countedMs), listedMs.size());
 }
 
 // The stalls a user feels: opening a 50,000-line diff, then every page of it.

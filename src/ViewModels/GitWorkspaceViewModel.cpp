@@ -317,11 +317,16 @@ GitWorkspaceService::ChangesListed GitWorkspaceViewModel::changesListedPoster(qu
     // own with the new list: counts of unchanged entries stay until the new ones arrive, and
     // the selection is left alone until the whole snapshot is applied.
     return [self, key, pass](const GitWorkspaceParsers::WorkingTreeChanges &changes) {
+        // Sorting a big list into its folders is most of the work of showing it: done here, on
+        // the pool, the GUI thread only builds the rows.
+        ChangeListGrouping staged(changes.staged);
+        ChangeListGrouping unstaged(changes.unstaged);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, key, pass, changes] {
+            [self, key, pass, changes, staged = std::move(staged), unstaged = std::move(unstaged)] {
                 if (!self || self->m_refreshPass != pass || !self->isOpen(key))
                     return;
+                self->m_listedGroupings = {staged, unstaged};
                 self->setSnapshot(self->m_snapshot.withListedChanges(changes.staged, changes.unstaged));
             },
             Qt::QueuedConnection);

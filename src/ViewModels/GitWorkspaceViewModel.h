@@ -9,6 +9,7 @@
 #include "Platform/Async.h"
 #include "Platform/LatestRequest.h"
 #include "Services/Git/GitWorkspaceService.h"
+#include "Utilities/ChangeListGrouping.h"
 #include "Utilities/WorktreeParentStore.h"
 
 #include <QFuture>
@@ -81,6 +82,12 @@ public:
 
     // ---- Published state (GitWorkspaceViewModel.cpp) ---------------------------------------
     const GitWorkspaceSnapshot &snapshot() const { return m_snapshot; }
+    // The grouping of the change list of the area shown early, worked out on the pool before
+    // it was posted; it fits the snapshot's list while that list keeps its paths.
+    const ChangeListGrouping &listedGrouping(WorkingTreeArea area) const
+    {
+        return area == WorkingTreeArea::staged ? m_listedGroupings.staged : m_listedGroupings.unstaged;
+    }
     const std::optional<QString> &repositoryPath() const { return m_repositoryPath; }
     const std::optional<QString> &selectedChangeID() const { return m_selectedChangeID; }
     const std::optional<FileDiff> &selectedDiff() const { return m_selectedDiff; }
@@ -372,6 +379,11 @@ private:
     UserDefaults &m_defaults;
 
     GitWorkspaceSnapshot m_snapshot;
+    struct
+    {
+        ChangeListGrouping staged;
+        ChangeListGrouping unstaged;
+    } m_listedGroupings;
     std::optional<QString> m_repositoryPath;
     QString m_repositoryKey; // the normalized form of m_repositoryPath
     std::optional<QString> m_selectedChangeID;

@@ -91,6 +91,12 @@ TEST_F(GitWorkspaceViewModelTwoPhaseTest, FirstLoadShowsTheListBeforeItsCountsAn
         EXPECT_FALSE(change.additions.has_value());
         EXPECT_FALSE(change.deletions.has_value());
     }
+    // Each list comes with its grouping, worked out before it reached the GUI thread.
+    for (const auto &[area, list] : {std::pair{WorkingTreeArea::staged, half.stagedChanges},
+                                     std::pair{WorkingTreeArea::unstaged, half.unstagedChanges}}) {
+        EXPECT_TRUE(model->listedGrouping(area).fits(list));
+        EXPECT_EQ(model->listedGrouping(area).positions(), ChangeListGrouping(list).positions());
+    }
     // A row picked from the half-loaded list stays picked.
     ASSERT_TRUE(awaitFuture(model->selectChange(*find(half, "unstaged:a.txt"))));
     EXPECT_TRUE(model->selectedDiff().has_value());

@@ -401,8 +401,8 @@ int GitWorkspaceView::diffBodyPage() const
 void GitWorkspaceView::onSnapshotChanged()
 {
     const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
-    m_staged.model->setChanges(snapshot.stagedChanges);
-    m_unstaged.model->setChanges(snapshot.unstagedChanges);
+    m_staged.model->setChanges(snapshot.stagedChanges, m_viewModel->listedGrouping(WorkingTreeArea::staged));
+    m_unstaged.model->setChanges(snapshot.unstagedChanges, m_viewModel->listedGrouping(WorkingTreeArea::unstaged));
     updateHeader();
     updateSections();
     updateCommitForm();

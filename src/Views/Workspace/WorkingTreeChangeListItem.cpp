@@ -1,9 +1,7 @@
 #include "Views/Workspace/WorkingTreeChangeListItem.h"
 
-#include "Utilities/NaturalOrder.h"
+#include "Utilities/ChangeListGrouping.h"
 #include "Utilities/TextFilter.h"
-
-#include <QHash>
 
 QString WorkingTreeChangeDirectoryGroup::id() const
 {
@@ -72,42 +70,11 @@ QList<WorkingTreeChange> filteredChanges(const QList<WorkingTreeChange> &changes
     return TextFilter::filtered(changes, searchText, searchedTexts);
 }
 
-QList<QList<qsizetype>> changeListPositions(const QList<WorkingTreeChange> &changes)
-{
-    QList<QList<qsizetype>> items;
-    QList<QString> folderOrder;
-    QHash<QString, QList<qsizetype>> buckets;
-    for (qsizetype i = 0; i < changes.size(); ++i) {
-        const QString &path = changes[i].path;
-        const qsizetype slash = path.indexOf(u'/');
-        if (slash < 0) {
-            items.append(QList<qsizetype>{i});
-            continue;
-        }
-        const QString folder = path.left(slash);
-        auto bucket = buckets.find(folder);
-        if (bucket == buckets.end()) {
-            folderOrder.append(folder);
-            bucket = buckets.insert(folder, {});
-        }
-        bucket->append(i);
-    }
-    for (const QString &folder : folderOrder) {
-        QList<qsizetype> bucket = buckets.take(folder);
-        NaturalOrder::sort(bucket, [&changes](qsizetype i) { return changes[i].path; });
-        items.append(std::move(bucket));
-    }
-    NaturalOrder::sort(items, [&changes](const QList<qsizetype> &item) {
-        const QString &path = changes[item.first()].path;
-        return item.size() == 1 ? path : path.left(path.indexOf(u'/'));
-    });
-    return items;
-}
-
 QList<WorkingTreeChangeListItem> changeListItems(const QList<WorkingTreeChange> &changes)
 {
     QList<WorkingTreeChangeListItem> items;
-    for (const QList<qsizetype> &positions : changeListPositions(changes)) {
+    const ChangeListGrouping grouping(changes);
+    for (const QList<qsizetype> &positions : grouping.positions()) {
         const WorkingTreeChange &first = changes[positions.first()];
         if (positions.size() == 1) {
             items.append(WorkingTreeChangeListItem::file(first));

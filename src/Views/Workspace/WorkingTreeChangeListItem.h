@@ -64,11 +64,9 @@ QList<WorkingTreeChange> filteredChanges(const QList<WorkingTreeChange> &changes
 bool matchesSearch(const WorkingTreeChange &change, const QString &searchText);
 
 // Root-level files and top-level folders with two or more changes, in file-name order
-// (digit runs by value, case-insensitive); a folder with one change stays a file item.
+// (digit runs by value, case-insensitive); a folder with one change stays a file item. The
+// same items as positions in the list are a ChangeListGrouping.
 QList<WorkingTreeChangeListItem> changeListItems(const QList<WorkingTreeChange> &changes);
-// The same items as positions in `changes`: one position is a file item, more are a
-// folder's changes in their order. The order depends on the paths alone.
-QList<QList<qsizetype>> changeListPositions(const QList<WorkingTreeChange> &changes);
 
 // The path shown for a change inside a folder: the path without "folder/".
 QString displayPath(const WorkingTreeChange &change, const QString &directoryPath);

@@ -74,7 +74,7 @@ void WorkingTreeChangeListModel::fillChildren(Node &node) const
         node.children = childRows(folder->group);
 }
 
-std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChangeListModel::buildNodes() const
+std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChangeListModel::buildNodes()
 {
     std::vector<std::unique_ptr<Node>> nodes;
     auto addChange = [this, &nodes](qsizetype source) {
@@ -92,7 +92,9 @@ std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChange
                 addChange(i);
         }
     } else {
-        for (QList<qsizetype> &positions : WorkingTreeChangeList::changeListPositions(m_changes)) {
+        if (!m_grouping.fits(m_changes))
+            m_grouping = ChangeListGrouping(m_changes);
+        for (const QList<qsizetype> &positions : m_grouping.positions()) {
             if (positions.size() == 1) {
                 addChange(positions.first());
                 continue;
@@ -105,7 +107,7 @@ std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChange
             auto node = std::make_unique<Node>();
             node->id = group.id();
             node->row = WorkingTreeDirectoryRow{std::move(group), m_expanded.contains(node->id), m_disabled};
-            node->sources = std::move(positions);
+            node->sources = positions;
             nodes.push_back(std::move(node));
         }
     }
@@ -114,7 +116,7 @@ std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChange
     return nodes;
 }
 
-void WorkingTreeChangeListModel::setChanges(const QList<WorkingTreeChange> &changes)
+void WorkingTreeChangeListModel::setChanges(const QList<WorkingTreeChange> &changes, const ChangeListGrouping &prepared)
 {
     // The same entries in the same order, their line counts aside (the counts arriving after
     // the list, a refresh that changed no file): every row keeps its place, and only the
@@ -123,6 +125,8 @@ void WorkingTreeChangeListModel::setChanges(const QList<WorkingTreeChange> &chan
         && std::equal(changes.cbegin(), changes.cend(), m_changes.cbegin(),
                       [](const WorkingTreeChange &a, const WorkingTreeChange &b) { return a.sameEntry(b); });
     m_changes = changes;
+    if (prepared.fits(changes))
+        m_grouping = prepared;
     if (sameEntries)
         updateInPlace();
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utilities/ChangeListGrouping.h"
 #include "Views/Workspace/WorkingTreeChangeListItem.h"
 #include "Views/Workspace/WorkingTreeChangeRow.h"
 #include "Views/Workspace/WorkingTreeDirectoryRow.h"
@@ -38,8 +39,10 @@ public:
     explicit WorkingTreeChangeListModel(QObject *parent = nullptr);
     ~WorkingTreeChangeListModel() override;
 
-    // A refresh of the same repository: rows change in place.
-    void setChanges(const QList<WorkingTreeChange> &changes);
+    // A refresh of the same repository: rows change in place. A grouping prepared for these
+    // paths (worked out off the GUI thread) spares sorting them here; one that does not fit
+    // them is ignored.
+    void setChanges(const QList<WorkingTreeChange> &changes, const ChangeListGrouping &prepared = {});
     // Another repository: the rows start anew. The expanded folders and the selection are
     // the screen's, which outlives a change of repository, so they stay.
     void resetChanges(const QList<WorkingTreeChange> &changes);
@@ -86,7 +89,7 @@ private:
 
     // The top-level rows; a folder's change rows are prepared only when it joins the list or
     // changes (fillChildren), so a refresh does not rebuild every row of every folder.
-    std::vector<std::unique_ptr<Node>> buildNodes() const;
+    std::vector<std::unique_ptr<Node>> buildNodes();
     WorkingTreeChangeRow changeRow(const WorkingTreeChange &change, const QString &folder) const;
     std::vector<Row> childRows(const WorkingTreeChangeDirectoryGroup &group) const;
     void fillChildren(Node &node) const;
@@ -99,6 +102,8 @@ private:
     Row *mutableRowAt(const QModelIndex &index);
 
     QList<WorkingTreeChange> m_changes;
+    // The grouping of m_changes' paths, once needed; kept while the paths stay.
+    ChangeListGrouping m_grouping;
     std::vector<std::unique_ptr<Node>> m_nodes;
     QString m_searchText;
     QSet<QString> m_expanded;

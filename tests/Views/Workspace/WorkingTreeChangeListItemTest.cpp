@@ -1,5 +1,6 @@
 #include "Views/Workspace/WorkingTreeChangeListItem.h"
 
+#include "Utilities/ChangeListGrouping.h"
 #include "Views/Common/FileStatusStyle.h"
 
 #include "Support/WorkingTreeChanges.h"
@@ -67,6 +68,40 @@ TEST(WorkingTreeChangeListItemTest, GroupsByTopLevelFolderAndOrdersByFileName)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(describe(WorkingTreeChangeList::changeListItems(changes(c.paths))), c.expected);
     }
+}
+
+TEST(WorkingTreeChangeListItemTest, APreparedGroupingFitsOnlyTheSamePathsInTheSameOrder)
+{
+    const QList<WorkingTreeChange> listed = changes({"src/b.c", "README.md", "src/a.c"});
+    const ChangeListGrouping grouping(listed);
+    EXPECT_EQ(grouping.positions(), (QList<QList<qsizetype>>{{1}, {2, 0}}));
+
+    QList<WorkingTreeChange> counted = listed;
+    for (WorkingTreeChange &change : counted) {
+        change.additions = 3;
+        change.status = FileStatus::added;
+    }
+    QList<WorkingTreeChange> renamed = listed;
+    renamed[2].path = "src/c.c";
+    const struct
+    {
+        const char *name;
+        QList<WorkingTreeChange> list;
+        bool fits;
+    } cases[] = {
+        {"the same list", listed, true},
+        {"other counts and status, same paths", counted, true},
+        {"one path differs", renamed, false},
+        {"the same paths in another order", changes({"README.md", "src/b.c", "src/a.c"}), false},
+        {"one change more", listed + changes({"x"}), false},
+        {"one change fewer", listed.first(2), false},
+        {"empty", {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(grouping.fits(c.list), c.fits);
+    }
+    EXPECT_TRUE(ChangeListGrouping().fits({}));
 }
 
 TEST(WorkingTreeChangeListItemTest, IdentitiesBadgeAndGrowingFolder)

@@ -268,7 +268,9 @@ TEST(WorkingTreeChangeListModelTest, ClicksSelectToggleAndRespectRunningOperatio
 TEST(WorkingTreeChangeListModelTest, RandomRefreshesMatchAFreshBuild)
 {
     // Folders appear, grow, shrink to one change and vanish; counts change; searches come
-    // and go. After each step the model must equal one built from scratch.
+    // and go; a grouping prepared elsewhere comes along for this list, an earlier one or the
+    // same paths in another order. After each step the model must equal one built from
+    // scratch.
     const QStringList pool = {"a.txt", "b/1.c", "b/2.c", "b/10.c", "c/x",        "c/y",        "C/z", "d.md",
                               "d/e/f", "d/g",   "file2", "file10", "src/main.c", "src/util.c", "src"};
     std::mt19937 random(7);
@@ -278,7 +280,7 @@ TEST(WorkingTreeChangeListModelTest, RandomRefreshesMatchAFreshBuild)
     model.setExpanded("unstaged:directory:b", true);
     model.setExpanded("unstaged:directory:src", true);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    QList<WorkingTreeChange> list;
+    QList<WorkingTreeChange> list, previous;
     for (int step = 0; step < 300; ++step) {
         SCOPED_TRACE(step);
         if (step % 2 == 1) {
@@ -286,6 +288,7 @@ TEST(WorkingTreeChangeListModelTest, RandomRefreshesMatchAFreshBuild)
             for (WorkingTreeChange &c : list)
                 c.additions = random() % 4 == 0 ? std::nullopt : std::optional<qint64>(random() % 3);
         } else {
+            previous = list;
             list.clear();
             for (const QString &path : pool) {
                 if (random() % 3 == 0)
@@ -298,7 +301,10 @@ TEST(WorkingTreeChangeListModelTest, RandomRefreshesMatchAFreshBuild)
         }
         const QString search = random() % 4 == 0 ? QStringLiteral("c") : QString();
         model.setSearchText(search);
-        model.setChanges(list);
+        QList<WorkingTreeChange> shuffled = list;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        const QList<WorkingTreeChange> prepared[] = {{}, list, previous, shuffled};
+        model.setChanges(list, ChangeListGrouping(prepared[random() % 4]));
 
         WorkingTreeChangeListModel fresh;
         fresh.setSearchText(search);
