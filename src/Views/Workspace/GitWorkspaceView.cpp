@@ -118,6 +118,7 @@ GitWorkspaceView::GitWorkspaceView(GitWorkspaceViewModel *viewModel, QWidget *pa
     for (auto signal : {&GitWorkspaceViewModel::selectedDiffChanged, &GitWorkspaceViewModel::isLoadingDiffChanged})
         connect(vm, signal, this, &GitWorkspaceView::updateDiffPane);
     connect(vm, &GitWorkspaceViewModel::isLoadingChanged, this, [this] {
+        emit headerChanged();
         updateHeader();
         updateSections();
         updateCommitForm();
@@ -340,10 +341,18 @@ QString GitWorkspaceView::title() const
     return QFileInfo(QDir::cleanPath(*path)).fileName();
 }
 
+QString GitWorkspaceView::loadingText()
+{
+    return QStringLiteral("正在读取文件变更…");
+}
+
 QString GitWorkspaceView::subtitle() const
 {
     const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
     const qsizetype count = snapshot.stagedChanges.size() + snapshot.unstagedChanges.size();
+    // The first list can come before the branch is known.
+    if (m_viewModel->isLoadingFirstSnapshot())
+        return count == 0 ? loadingText() : QString::number(count) + QStringLiteral(" 个变更");
     return snapshot.currentBranch + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" 个变更");
 }
 
@@ -443,14 +452,19 @@ void GitWorkspaceView::updateSections()
 void GitWorkspaceView::updateSection(Section &section, const QList<WorkingTreeChange> &changes)
 {
     const qsizetype listed = WorkingTreeChangeList::filteredChanges(changes, m_searchText).size();
+    // Until the first list is read (it brings both sections), an empty section is unknown,
+    // not empty.
+    const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
+    const bool unknown =
+        m_viewModel->isLoadingFirstSnapshot() && snapshot.stagedChanges.isEmpty() && snapshot.unstagedChanges.isEmpty();
     section.header->setCount(listed);
+    section.header->countBadge()->setVisible(!unknown);
     section.action->setVisible(listed > 0);
     section.action->setEnabled(!m_viewModel->isRunningOperation());
     section.body->setCurrentIndex(listed > 0 ? 1 : 0);
-    // Until the first list is read, an empty section is unknown, not empty.
     const bool staged = section.area == WorkingTreeArea::staged;
-    section.emptyText->setText(m_viewModel->isLoadingFirstSnapshot() ? QStringLiteral("正在读取文件变更…")
-                                   : staged                          ? QStringLiteral("没有已暂存文件")
+    section.emptyText->setText(unknown      ? loadingText()
+                                   : staged ? QStringLiteral("没有已暂存文件")
                                             : QStringLiteral("工作区没有未暂存文件"));
 }
 

@@ -40,9 +40,10 @@ public:
     ~GitWorkspaceView() override;
 
     // Window texts: the repository folder's name ("Ravidiv" without one) and
-    // "branch · N 个变更" over all changes.
+    // "branch · N 个变更" over all changes; loadingText() until the first list is read.
     QString title() const override;
     QString subtitle() const override;
+    static QString loadingText();
     bool wantsSearch() const override { return true; }
     QString searchPlaceholder() const override { return QStringLiteral("过滤变更文件"); }
     QString searchText() const override { return m_searchText; }

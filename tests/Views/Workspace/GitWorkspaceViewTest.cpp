@@ -2,7 +2,9 @@
 
 #include "Views/Common/DiffPane.h"
 #include "Views/Common/ElidedCheckBox.h"
+#include "Views/Common/CapsuleLabel.h"
 #include "Views/Common/EmptyStateView.h"
+#include "Views/Common/SectionHeader.h"
 #include "Views/History/DiffContentView.h"
 #include "Views/Workspace/WorkingTreeChangeListView.h"
 #include "WorkspaceScreenFixture.h"
@@ -120,33 +122,50 @@ TEST_F(GitWorkspaceViewTest, WhileTheFirstSnapshotLoadsNothingClaimsToBeEmptyOrM
     repo.addRemote("origin", remote->path()).pushUpstream("origin", "main");
     repo.write("README.md", "changed\n");
 
+    // The load waits before it starts, and again between the list and its line counts.
     auto gate = std::make_shared<QSemaphore>(0);
     auto d = dependencies();
     d.loadSnapshot = [gate](const QString &path, const GitWorkspaceService::ChangesListed &listed) {
         gate->acquire();
-        return GitWorkspaceService::loadSnapshot(path, listed);
+        return GitWorkspaceService::loadSnapshot(path, [&](const GitWorkspaceParsers::WorkingTreeChanges &changes) {
+            listed(changes);
+            gate->acquire();
+        });
     };
     auto model = makeModel(d);
     GitWorkspaceView view(model.get());
     view.resize(1100, 720);
     view.show();
     const QFuture<void> opening = model->setRepository(repo.path());
+    SectionHeader *stagedHeader = view.findChild<SectionHeader *>();
 
     // Neither "no files" nor "no remote" before git has said so.
     EXPECT_EQ(view.stagedEmptyLabel()->text(), "正在读取文件变更…");
     EXPECT_EQ(view.unstagedEmptyLabel()->text(), "正在读取文件变更…");
     EXPECT_EQ(view.pushCheckBox()->text(), "提交后推送");
     EXPECT_FALSE(view.pushCheckBox()->isEnabled());
+    EXPECT_EQ(view.subtitle(), "正在读取文件变更…");
+    EXPECT_FALSE(stagedHeader->countBadge()->isVisible());
+
+    // The list, before its counts and the branch: both sections are known now.
+    gate->release();
+    ASSERT_TRUE(waitUntil([&] { return view.unstagedList()->model()->rowCount() == 1; }));
+    EXPECT_EQ(view.stagedEmptyLabel()->text(), "没有已暂存文件");
+    EXPECT_TRUE(stagedHeader->countBadge()->isVisible());
+    EXPECT_EQ(view.subtitle(), "1 个变更");
+    EXPECT_EQ(view.pushCheckBox()->text(), "提交后推送");
 
     gate->release();
     ASSERT_TRUE(awaitFuture(opening));
     EXPECT_EQ(view.stagedEmptyLabel()->text(), "没有已暂存文件");
     EXPECT_EQ(view.unstagedList()->model()->rowCount(), 1);
+    EXPECT_EQ(view.subtitle(), "main · 1 个变更");
+    EXPECT_TRUE(stagedHeader->countBadge()->isVisible());
     EXPECT_EQ(view.pushCheckBox()->text(), "提交后推送到 origin/main");
     EXPECT_TRUE(view.pushCheckBox()->isEnabled());
 
     // A later refresh knows what it had: the texts stay.
-    gate->release();
+    gate->release(2);
     const QFuture<void> refreshing = model->refresh(WorkspaceRefreshScope::full);
     EXPECT_TRUE(model->isLoading());
     EXPECT_EQ(view.stagedEmptyLabel()->text(), "没有已暂存文件");
