@@ -400,6 +400,25 @@ QList<IndexGitlink> parseIndexGitlinks(QByteArrayView output)
     return links;
 }
 
+bool modulesFileUnmerged(QByteArrayView stageListing)
+{
+    for (QByteArrayView record : Process::splitRecords(stageListing, '\0')) {
+        const qsizetype tab = record.indexOf('\t');
+        if (tab > 0 && record.sliced(tab + 1) == ".gitmodules" && !record.first(tab).endsWith(" 0"))
+            return true;
+    }
+    return false;
+}
+
+QSet<QString> parseIndexPaths(QByteArrayView output)
+{
+    QSet<QString> paths;
+    for (QByteArrayView record : Process::splitRecords(output, '\0'))
+        if (!record.isEmpty())
+            paths.insert(decode(record));
+    return paths;
+}
+
 QList<GitSubmoduleInfo> parseSubmoduleStatus(QByteArrayView output, const SubmoduleNames &names)
 {
     QList<GitSubmoduleInfo> submodules;

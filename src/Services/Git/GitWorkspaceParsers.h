@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -106,6 +107,11 @@ struct IndexGitlink
 };
 // "ls-files --stage -z": the submodule entries (mode 160000) in index order, one per path.
 QList<IndexGitlink> parseIndexGitlinks(QByteArrayView output);
+// The same listing holds ".gitmodules" in a conflict stage: git then reads no submodule
+// names at all.
+bool modulesFileUnmerged(QByteArrayView stageListing);
+// "ls-files -z": the listed paths.
+QSet<QString> parseIndexPaths(QByteArrayView output);
 // "submodule status --recursive".
 QList<GitSubmoduleInfo> parseSubmoduleStatus(QByteArrayView output, const SubmoduleNames &names);
 std::optional<GitSubmoduleInfo> parseSubmoduleStatusLine(const QString &line, const SubmoduleNames &names);

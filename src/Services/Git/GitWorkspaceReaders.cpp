@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
@@ -172,6 +171,7 @@ struct SubmoduleLevel
 {
     QString directory; // absolute
     QString prefix; // shown before the paths of this level: "" or "libs/a/"
+    QStringList modulesSource{QStringLiteral("--file"), QStringLiteral(".gitmodules")};
 };
 
 struct SubmoduleLine
@@ -179,7 +179,7 @@ struct SubmoduleLine
     QChar state;
     QString hash;
     QString path; // as shown, with the level's prefix
-    QString directory; // checked-out submodules: where it lives
+    QString directory{}; // checked-out submodules: where it lives
     qsizetype child = -1; // its own level, when it has submodules
     bool endsListing = false; // git stops here (HEAD unreadable)
 };
@@ -188,6 +188,19 @@ struct SubmoduleLevelLines
 {
     QList<SubmoduleLine> lines;
     bool endsListing = false; // a submodule without a ".gitmodules" entry: git stops after the lines before it
+};
+
+// One level's configuration, as git would see it.
+struct SubmoduleLevelConfig
+{
+    QHash<QString, QString> nameOf; // path -> name, from ".gitmodules"
+    QHash<QString, QString> config; // the repository's own "submodule.*" keys
+    QStringList activePatterns;
+    bool activeSet = false;
+    // The patterns need git's own pathspec matching: the paths it matched, or none when git
+    // refused the patterns (it stops at the first submodule that asks).
+    bool matchedByGit = false;
+    std::optional<QSet<QString>> matched;
 };
 
 bool hasModulesFile(const QString &directory)
@@ -205,30 +218,32 @@ bool configTrue(const QString &value)
         || v == QLatin1String("1");
 }
 
-// A "submodule.active" pattern: the whole tree ("." or ""), the path itself, a folder above
-// it, or a wildcard pattern over the whole path.
-bool matchesActivePattern(const QString &pattern, const QString &path)
+// A "submodule.active" value that is "." or a plain path: matched here. Magic (":(exclude)…"),
+// wildcards, an empty value or a path git would tidy first go to git's own matching.
+bool isPlainActivePath(const QString &value)
+{
+    if (value == QLatin1String("."))
+        return true;
+    if (value.isEmpty() || value.startsWith(u':') || value.startsWith(u'/'))
+        return false;
+    for (const QChar c : value)
+        if (c == u'*' || c == u'?' || c == u'[' || c == u'\\')
+            return false;
+    QStringList parts = value.split(u'/');
+    while (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast();
+    return std::none_of(parts.cbegin(), parts.cend(), [](const QString &part) {
+        return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
+    });
+}
+
+// A plain "submodule.active" path: the whole tree, the path itself or a folder above it.
+bool matchesActivePath(const QString &pattern, const QString &path)
 {
     QString spec = pattern;
     while (spec.endsWith(u'/'))
         spec.chop(1);
-    if (spec.isEmpty() || spec == QLatin1String("."))
-        return true;
-    if (path == spec || path.startsWith(spec + u'/'))
-        return true;
-    // "*" and "?" cross "/" in a pattern, as git matches them.
-    QString expression;
-    for (const QChar c : spec) {
-        if (c == u'*')
-            expression += QLatin1String(".*");
-        else if (c == u'?')
-            expression += u'.';
-        else
-            expression += QRegularExpression::escape(QString(c));
-    }
-    const QRegularExpression wildcard(QRegularExpression::anchoredPattern(expression),
-                                      QRegularExpression::DotMatchesEverythingOption);
-    return wildcard.match(path).hasMatch();
+    return spec == QLatin1String(".") || path == spec || path.startsWith(spec + u'/');
 }
 
 // The submodule's repository is there: its ".git" is a repository folder or a file naming one.
@@ -245,15 +260,34 @@ bool hasGitDirectory(const QString &directory)
     return QFileInfo::exists(gitDir + QStringLiteral("/HEAD"));
 }
 
+const QString kModulesFile = QStringLiteral(".gitmodules");
+
 } // namespace
 
-GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath)
+ModulesCopy deletedModulesFile(const WorkingTreeChanges &changes)
+{
+    for (const WorkingTreeChange &change : changes.unstaged)
+        if (change.path == kModulesFile && change.status == FileStatus::deleted)
+            return ModulesCopy::index;
+    for (const WorkingTreeChange &change : changes.staged)
+        if ((change.path == kModulesFile && change.status == FileStatus::deleted)
+            || (change.status == FileStatus::renamed && change.oldPath == kModulesFile))
+            return ModulesCopy::head;
+    return ModulesCopy::none;
+}
+
+GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath, ModulesCopy whenNoFile)
 {
     const QString root = QDir(repositoryPath).absolutePath();
-    if (!hasModulesFile(root))
-        co_return QList<GitSubmoduleInfo>{};
-
     std::vector<SubmoduleLevel> levels{{root, QString()}};
+    if (!hasModulesFile(root)) {
+        if (whenNoFile == ModulesCopy::none)
+            co_return QList<GitSubmoduleInfo>{};
+        levels[0].modulesSource = {QStringLiteral("--blob"), whenNoFile == ModulesCopy::index
+                                                                 ? QStringLiteral(":.gitmodules")
+                                                                 : QStringLiteral("HEAD:.gitmodules")};
+    }
+
     std::vector<SubmoduleLevelLines> found(1);
     SubmoduleNames names; // of the top level: names and URLs are shown for its submodules only
     std::vector<size_t> depth{0};
@@ -261,10 +295,10 @@ GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath)
         std::vector<GitCall> reads;
         for (size_t level : depth) {
             const QString &dir = levels[level].directory;
-            reads.push_back(
-                {{QStringLiteral("-C"), dir, QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--file"),
-                  QStringLiteral(".gitmodules"), QStringLiteral("--get-regexp"), QStringLiteral("^submodule\\.")},
-                 {0, 1}});
+            reads.push_back({QStringList{QStringLiteral("-C"), dir, QStringLiteral("config"), QStringLiteral("-z")}
+                                 + levels[level].modulesSource
+                                 + QStringList{QStringLiteral("--get-regexp"), QStringLiteral("^submodule\\.")},
+                             {0, 1}});
             reads.push_back({{QStringLiteral("-C"), dir, QStringLiteral("ls-files"), QStringLiteral("--stage"),
                               QStringLiteral("-z")},
                              {0}});
@@ -274,40 +308,62 @@ GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath)
         }
         const std::vector<GitReply> replies = co_await gitAll(std::move(reads));
 
+        std::vector<SubmoduleLevelConfig> configs(depth.size());
+        std::vector<GitCall> matches; // git's matching of "submodule.active" patterns, where needed
+        std::vector<size_t> matchedLevels;
+        for (size_t n = 0; n < depth.size(); ++n) {
+            const size_t level = depth[n];
+            SubmoduleLevelConfig &c = configs[n];
+            // An unmerged ".gitmodules" is not read at all (nor is a failure to read it).
+            if (!modulesFileUnmerged(replies[3 * n + 1].get().output)) {
+                const QByteArrayView modulesOutput = replies[3 * n].get().output;
+                QHash<QString, QString> modules;
+                for (const auto &[key, value] : parseConfigEntries(modulesOutput))
+                    modules.insert(key, value);
+                for (const SubmodulePathEntry &entry : parseSubmodulePaths(modulesOutput)) {
+                    c.nameOf.insert(entry.path, entry.name);
+                    if (level == 0) {
+                        // Shown on screen, never given to git: a token in the address stays out.
+                        const QString url =
+                            modules.value(QStringLiteral("submodule.") + entry.name + QStringLiteral(".url"));
+                        names.insert(entry.path, {entry.name, remoteURLWithoutCredentials(url.trimmed())});
+                    }
+                }
+            }
+            for (const auto &[key, value] : parseConfigEntries(replies[3 * n + 2].get().output)) {
+                c.config.insert(key, value);
+                if (key == QLatin1String("submodule.active")) {
+                    c.activeSet = true;
+                    c.activePatterns << value;
+                }
+            }
+            if (!std::all_of(c.activePatterns.cbegin(), c.activePatterns.cend(), isPlainActivePath)) {
+                // After "--": the values are pathspecs, never options.
+                c.matchedByGit = true;
+                matches.push_back({QStringList{QStringLiteral("-C"), levels[level].directory,
+                                               QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--")}
+                                       + c.activePatterns,
+                                   {0, 128}});
+                matchedLevels.push_back(n);
+            }
+        }
+        const std::vector<GitReply> matchReplies = co_await gitAll(std::move(matches));
+        for (size_t m = 0; m < matchedLevels.size(); ++m) {
+            const GitWorkspaceService::GitRawOutput &reply = matchReplies[m].get();
+            if (reply.exitCode == 0)
+                configs[matchedLevels[m]].matched = parseIndexPaths(reply.output);
+        }
+
         // Checked-out submodules whose HEAD decides between " " and "+".
         std::vector<std::pair<size_t, qsizetype>> checkedOut;
         for (size_t n = 0; n < depth.size(); ++n) {
             const size_t level = depth[n];
-            const QByteArrayView modulesOutput = replies[3 * n].get().output;
-            QHash<QString, QString> modules;
-            for (const auto &[key, value] : parseConfigEntries(modulesOutput))
-                modules.insert(key, value);
-            QHash<QString, QString> nameOf;
-            for (const SubmodulePathEntry &entry : parseSubmodulePaths(modulesOutput)) {
-                nameOf.insert(entry.path, entry.name);
-                if (level == 0) {
-                    // Shown on screen, never given to git: a token in the address stays out.
-                    const QString url =
-                        modules.value(QStringLiteral("submodule.") + entry.name + QStringLiteral(".url"));
-                    names.insert(entry.path, {entry.name, remoteURLWithoutCredentials(url.trimmed())});
-                }
-            }
-            QHash<QString, QString> config;
-            QStringList activePatterns;
-            bool activeSet = false;
-            for (const auto &[key, value] : parseConfigEntries(replies[3 * n + 2].get().output)) {
-                config.insert(key, value);
-                if (key == QLatin1String("submodule.active")) {
-                    activeSet = true;
-                    activePatterns << value;
-                }
-            }
-
+            const SubmoduleLevelConfig &c = configs[n];
             SubmoduleLevelLines &lines = found[level];
             const QString &dir = levels[level].directory;
             for (const IndexGitlink &link : parseIndexGitlinks(replies[3 * n + 1].get().output)) {
-                const auto name = nameOf.constFind(link.path);
-                if (name == nameOf.cend()) {
+                const auto name = c.nameOf.constFind(link.path);
+                if (name == c.nameOf.cend()) {
                     lines.endsListing = true;
                     break;
                 }
@@ -320,15 +376,21 @@ GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath)
                 }
                 bool active = false;
                 if (const auto flag =
-                        config.constFind(QStringLiteral("submodule.") + *name + QStringLiteral(".active"));
-                    flag != config.cend())
+                        c.config.constFind(QStringLiteral("submodule.") + *name + QStringLiteral(".active"));
+                    flag != c.config.cend()) {
                     active = configTrue(*flag);
-                else if (activeSet)
-                    active = std::any_of(activePatterns.cbegin(), activePatterns.cend(), [&](const QString &pattern) {
-                        return matchesActivePattern(pattern, link.path);
-                    });
-                else
-                    active = config.contains(QStringLiteral("submodule.") + *name + QStringLiteral(".url"));
+                } else if (c.activeSet && c.matchedByGit) {
+                    if (!c.matched) {
+                        lines.endsListing = true;
+                        break;
+                    }
+                    active = c.matched->contains(link.path);
+                } else if (c.activeSet) {
+                    active = std::any_of(c.activePatterns.cbegin(), c.activePatterns.cend(),
+                                         [&](const QString &pattern) { return matchesActivePath(pattern, link.path); });
+                } else {
+                    active = c.config.contains(QStringLiteral("submodule.") + *name + QStringLiteral(".url"));
+                }
                 line.directory = dir + u'/' + link.path;
                 if (!active || !hasGitDirectory(line.directory)) {
                     line.state = u'-';
@@ -543,7 +605,19 @@ QList<GitWorktreeInfo> GitWorkspaceService::loadWorktrees(const QString &reposit
 
 QList<GitSubmoduleInfo> GitWorkspaceService::loadSubmodules(const QString &repositoryPath)
 {
-    return runAlone(GitWorkspaceReads::submodules(repositoryPath), repositoryPath);
+    // Alone, without the snapshot's status list: a status of ".gitmodules" tells where git
+    // would read it from when the work tree has none.
+    GitWorkspaceReads::ModulesCopy whenNoFile = GitWorkspaceReads::ModulesCopy::none;
+    if (!GitWorkspaceReads::hasModulesFile(repositoryPath)) {
+        const auto out = runGitRaw({QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"),
+                                    QStringLiteral("--untracked-files=no"), QStringLiteral("--"),
+                                    QStringLiteral(".gitmodules")},
+                                   repositoryPath);
+        whenNoFile = GitWorkspaceReads::deletedModulesFile(parseStatusList(out.output));
+        if (whenNoFile == GitWorkspaceReads::ModulesCopy::none)
+            return {};
+    }
+    return runAlone(GitWorkspaceReads::submodules(repositoryPath, whenNoFile), repositoryPath);
 }
 
 QString GitWorkspaceService::currentBranchName(const QString &repositoryPath)

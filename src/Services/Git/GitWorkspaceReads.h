@@ -20,7 +20,14 @@ GitReadTask<QList<GitRemoteInfo>> remotes();
 GitReadTask<QList<GitTagInfo>> tags();
 GitReadTask<QList<GitStashInfo>> stashes();
 GitReadTask<QList<GitWorktreeInfo>> worktrees();
-GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath);
+// Where git reads a repository's ".gitmodules" from when its work tree has none: the index's
+// copy, else HEAD's.
+enum class ModulesCopy { none, index, head };
+// Read as git reads it: the work tree's file, else `whenNoFile`. With none, no command runs.
+GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath, ModulesCopy whenNoFile = ModulesCopy::none);
+// What the status list tells of a ".gitmodules" deleted from the work tree: still in the index
+// (an unstaged deletion) or only at HEAD (a staged deletion or rename).
+ModulesCopy deletedModulesFile(const GitWorkspaceParsers::WorkingTreeChanges &changes);
 GitReadTask<QString> currentBranch();
 GitReadTask<QString> headCommit();
 GitReadTask<BranchTrackingStatus> tracking();

@@ -40,6 +40,7 @@ GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repository
 
     GitWorkspaceSnapshot snapshot;
     auto changeLists = changes.result();
+    const Reads::ModulesCopy deletedModules = Reads::deletedModulesFile(changeLists);
     GitWorkspaceParsers::fillLineCounts(changeLists, stagedCounts.result(), unstagedCounts.result());
     snapshot.stagedChanges = std::move(changeLists.staged);
     snapshot.unstagedChanges = std::move(changeLists.unstaged);
@@ -61,6 +62,11 @@ GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repository
         snapshot.gitFlow = GitFlowState::empty();
     }
     snapshot.submodules = submodules.result();
+    // A ".gitmodules" deleted from the work tree is still read by git, from the index or HEAD.
+    // Only the status tells, so that read comes after it, and only then.
+    if (deletedModules != Reads::ModulesCopy::none)
+        snapshot.submodules =
+            GitReadDriver::runAlone(Reads::submodules(repositoryPath, deletedModules), repositoryPath);
     snapshot.currentBranch = currentBranch;
     snapshot.headCommitHash = head.result();
     snapshot.tracking = tracking.result();

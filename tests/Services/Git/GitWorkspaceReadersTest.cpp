@@ -382,15 +382,50 @@ TEST(GitWorkspaceReadersTest, Submodules)
     EXPECT_FALSE(other.isInitialized);
 }
 
+namespace {
+
+// The submodule read, alone and within the snapshot (which learns of a deleted ".gitmodules"
+// from its status read), gives what git's own "submodule status --recursive" lists: `lines`
+// lines, with `states` (when set) as their first column.
+void expectGitsOwnListing(const TestRepo &repo, int lines, const QString &states)
+{
+    // Where git stops with an error, the lines it listed before are the listing.
+    QString listing;
+    repo.gitStatus({QStringLiteral("submodule"), QStringLiteral("status"), QStringLiteral("--recursive")}, &listing);
+    const QList<GitSubmoduleInfo> expected = GitWorkspaceParsers::parseSubmoduleStatus(listing.toUtf8(), {});
+    ASSERT_EQ(expected.size(), lines) << listing.toStdString();
+    if (!states.isNull()) {
+        QString listed;
+        for (const GitSubmoduleInfo &info : expected)
+            listed += !info.isInitialized ? u'-' : info.hasDifferentCommit ? u'+' : info.hasMergeConflict ? u'U' : u' ';
+        ASSERT_EQ(listed, states) << listing.toStdString();
+    }
+    for (const QList<GitSubmoduleInfo> &read :
+         {Service::loadSubmodules(repo.path()), Service::loadSnapshot(repo.path()).submodules}) {
+        ASSERT_EQ(read.size(), expected.size()) << listing.toStdString();
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            SCOPED_TRACE(expected[i].path.toStdString());
+            EXPECT_EQ(read[i].path, expected[i].path);
+            EXPECT_EQ(read[i].commitHash, expected[i].commitHash);
+            EXPECT_EQ(read[i].isInitialized, expected[i].isInitialized);
+            EXPECT_EQ(read[i].hasDifferentCommit, expected[i].hasDifferentCommit);
+            EXPECT_EQ(read[i].hasMergeConflict, expected[i].hasMergeConflict);
+        }
+    }
+}
+
+} // namespace
+
 // The submodule read gives what git's own "submodule status --recursive" lists, state by state.
 TEST(GitWorkspaceReadersTest, SubmoduleStatesMatchGitsOwnListing)
 {
     const QStringList allowFile{QStringLiteral("-c"), QStringLiteral("protocol.file.allow=always")};
     struct Case
     {
-        const char *name;
+        std::string name;
         std::function<void(TestRepo &repo, TestRepo &library, TestRepo &inner)> make;
         int expected; // lines git lists
+        QString states = QString(); // when set, git's first column, line by line
     };
     const std::vector<Case> cases = {
         {"none declared", [](TestRepo &, TestRepo &, TestRepo &) {}, 0},
@@ -430,17 +465,49 @@ TEST(GitWorkspaceReadersTest, SubmoduleStatesMatchGitsOwnListing)
          [](TestRepo &repo, TestRepo &library, TestRepo &inner) {
              repo.addSubmodule(library, QStringLiteral("libs/a")).addSubmodule(inner, QStringLiteral("other/b"));
              for (const QString &name : {QStringLiteral("libs/a"), QStringLiteral("other/b")})
-                 repo.git({QStringLiteral("config"), QStringLiteral("--unset"),
-                           QStringLiteral("submodule.") + name + QStringLiteral(".url")});
+                 for (const char *key : {".url", ".active"})
+                     repo.git({QStringLiteral("config"), QStringLiteral("--unset"),
+                               QStringLiteral("submodule.") + name + QLatin1String(key)});
              repo.git({QStringLiteral("config"), QStringLiteral("submodule.active"), QStringLiteral("li*")});
          },
-         2},
+         2, QStringLiteral(" -")},
         {"switched off by its own flag",
          [](TestRepo &repo, TestRepo &library, TestRepo &) {
              repo.addSubmodule(library, QStringLiteral("lib"));
              repo.git({QStringLiteral("config"), QStringLiteral("submodule.lib.active"), QStringLiteral("false")});
          },
          1},
+        // Without the file in the work tree git reads the index's copy, here one entry ahead
+        // of HEAD's (HEAD's would stop the listing at "second").
+        {".gitmodules deleted in the work tree only",
+         [&](TestRepo &repo, TestRepo &library, TestRepo &inner) {
+             repo.addSubmodule(library, QStringLiteral("lib"));
+             repo.git(allowFile
+                      + QStringList{QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("-q"),
+                                    inner.path(), QStringLiteral("second")});
+             QFile::remove(repo.path() + QStringLiteral("/.gitmodules"));
+         },
+         2},
+        {"deleted in the index and the work tree, still at HEAD",
+         [](TestRepo &repo, TestRepo &library, TestRepo &inner) {
+             repo.addSubmodule(library, QStringLiteral("lib")).addSubmodule(inner, QStringLiteral("second"));
+             repo.git({QStringLiteral("rm"), QStringLiteral("-q"), QStringLiteral(".gitmodules")});
+         },
+         2},
+        {"renamed away in the index",
+         [](TestRepo &repo, TestRepo &library, TestRepo &) {
+             repo.addSubmodule(library, QStringLiteral("lib")).deinitSubmodule(QStringLiteral("lib"));
+             repo.git({QStringLiteral("mv"), QStringLiteral(".gitmodules"), QStringLiteral("modules.txt")});
+         },
+         1},
+        // git reads no names from an unmerged ".gitmodules" and stops at the first submodule.
+        {".gitmodules in conflict",
+         [](TestRepo &repo, TestRepo &library, TestRepo &inner) {
+             repo.checkoutNew(QStringLiteral("topic")).addSubmodule(inner, QStringLiteral("other"));
+             repo.checkout(QStringLiteral("main")).addSubmodule(library, QStringLiteral("lib"));
+             repo.merge(QStringLiteral("topic"));
+         },
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,23 +517,52 @@ TEST(GitWorkspaceReadersTest, SubmoduleStatesMatchGitsOwnListing)
         repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
         c.make(repo, library, inner);
 
-        QString listing;
-        const int status = repo.gitStatus(
-            {QStringLiteral("submodule"), QStringLiteral("status"), QStringLiteral("--recursive")}, &listing);
-        ASSERT_EQ(status, 0);
-        const QList<GitSubmoduleInfo> expected = GitWorkspaceParsers::parseSubmoduleStatus(listing.toUtf8(), {});
-        ASSERT_EQ(expected.size(), c.expected) << listing.toStdString();
+        expectGitsOwnListing(repo, c.expected, c.states);
+    }
+}
 
-        const QList<GitSubmoduleInfo> read = Service::loadSubmodules(repo.path());
-        ASSERT_EQ(read.size(), expected.size()) << listing.toStdString();
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            SCOPED_TRACE(expected[i].path.toStdString());
-            EXPECT_EQ(read[i].path, expected[i].path);
-            EXPECT_EQ(read[i].commitHash, expected[i].commitHash);
-            EXPECT_EQ(read[i].isInitialized, expected[i].isInitialized);
-            EXPECT_EQ(read[i].hasDifferentCommit, expected[i].hasDifferentCommit);
-            EXPECT_EQ(read[i].hasMergeConflict, expected[i].hasMergeConflict);
-        }
+// "submodule.active" values as git matches them: pathspec magic, wildcards, folders, and
+// values git refuses (it stops at the first submodule that asks).
+TEST(GitWorkspaceReadersTest, SubmoduleActivePatternsMatchGitsOwn)
+{
+    TestRepo library, repo;
+    library.commitFile(QStringLiteral("lib.c"), "int x;\n", QStringLiteral("lib"));
+    repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
+    // Three checked-out submodules, none with a URL or a flag of its own.
+    for (const char *path : {"libs/a", "libs/b", "other/c"}) {
+        repo.addSubmodule(library, QString::fromLatin1(path));
+        for (const char *key : {"url", "active"})
+            repo.git({QStringLiteral("config"), QStringLiteral("--unset"),
+                      QStringLiteral("submodule.%1.%2").arg(QLatin1String(path), QLatin1String(key))});
+    }
+    struct Case
+    {
+        QStringList values;
+        const char *states; // git's first column for libs/a, libs/b, other/c; "" when git refuses
+    };
+    const std::vector<Case> cases = {
+        {{QStringLiteral(".")}, "   "},
+        {{QStringLiteral("li*")}, "  -"},
+        {{QStringLiteral("libs/")}, "  -"},
+        {{QStringLiteral("libs/a"), QStringLiteral("other")}, " - "},
+        {{QStringLiteral(":(exclude)libs/a")}, "-  "},
+        {{QStringLiteral(":!other"), QStringLiteral(":^libs/b")}, " --"},
+        {{QStringLiteral(":(glob)libs/*")}, "  -"},
+        {{QStringLiteral("libs/[a]")}, " --"},
+        {{QStringLiteral(":(icase)LIBS/B")}, "- -"},
+        {{QStringLiteral("l*"), QStringLiteral(":(exclude)libs/b")}, " --"},
+        {{QStringLiteral("./libs/../other")}, "-- "},
+        {{QStringLiteral("-l*")}, "---"},
+        {{QString()}, ""},
+        {{QStringLiteral(":(bogus)x")}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.values.join(QStringLiteral(", ")).toStdString());
+        repo.gitStatus({QStringLiteral("config"), QStringLiteral("--unset-all"), QStringLiteral("submodule.active")});
+        for (const QString &value : c.values)
+            repo.git({QStringLiteral("config"), QStringLiteral("--add"), QStringLiteral("submodule.active"), value});
+        const QString states = QString::fromLatin1(c.states);
+        expectGitsOwnListing(repo, int(states.size()), states);
     }
 }
 

@@ -183,6 +183,75 @@ TEST(GitWorkspaceSnapshotTest, TheEarlyListIsTheFinalOneWithoutItsCounts)
     }
 }
 
+// Submodule commands run only where git would find a ".gitmodules": in the work tree, or,
+// when the status read shows it deleted there, in the index or HEAD. Other deletions, and a
+// ".gitmodules" in a folder, start none.
+TEST(GitWorkspaceSnapshotTest, SubmoduleCommandsOnlyWhereGitFindsAModulesFile)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TestRepo &repo, TestRepo &library)> make;
+        const char *modulesRead; // the one read of ".gitmodules" expected, or none
+    };
+    const std::vector<Case> cases = {
+        {"deletions and a rename, no .gitmodules anywhere",
+         [](TestRepo &repo, TestRepo &) {
+             repo.commitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("b"));
+             repo.commitFile(QStringLiteral("c.txt"), "c\n", QStringLiteral("c"));
+             repo.commitFile(QStringLiteral("d.txt"), "d\n", QStringLiteral("d"));
+             QFile::remove(repo.path() + QStringLiteral("/a.txt"));
+             repo.git({QStringLiteral("rm"), QStringLiteral("-q"), QStringLiteral("b.txt")});
+             repo.git({QStringLiteral("mv"), QStringLiteral("c.txt"), QStringLiteral("e.txt")});
+         },
+         nullptr},
+        {"a .gitmodules in a folder, deleted",
+         [](TestRepo &repo, TestRepo &) {
+             repo.commitFile(QStringLiteral("docs/.gitmodules"), "[submodule \"x\"]\n", QStringLiteral("docs"));
+             QFile::remove(repo.path() + QStringLiteral("/docs/.gitmodules"));
+         },
+         nullptr},
+        {".gitmodules deleted in the work tree",
+         [](TestRepo &repo, TestRepo &library) {
+             repo.addSubmodule(library, QStringLiteral("lib"));
+             QFile::remove(repo.path() + QStringLiteral("/.gitmodules"));
+         },
+         "--blob :.gitmodules"},
+        {".gitmodules deleted in the index too",
+         [](TestRepo &repo, TestRepo &library) {
+             repo.addSubmodule(library, QStringLiteral("lib"));
+             repo.git({QStringLiteral("rm"), QStringLiteral("-q"), QStringLiteral(".gitmodules")});
+         },
+         "--blob HEAD:.gitmodules"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo library, repo;
+        library.commitFile(QStringLiteral("lib.c"), "int x;\n", QStringLiteral("lib"));
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        c.make(repo, library);
+
+        GitTrace trace;
+        const GitWorkspaceSnapshot s = Service::loadSnapshot(repo.path());
+        ASSERT_FALSE(trace.commands().isEmpty());
+        QStringList submoduleCommands;
+        for (const QString &command : trace.commands())
+            if (command.contains(QStringLiteral("submodule")) || command.contains(QStringLiteral("ls-files")))
+                submoduleCommands << command;
+        if (!c.modulesRead) {
+            EXPECT_TRUE(submoduleCommands.isEmpty()) << submoduleCommands.join(u'\n').toStdString();
+            EXPECT_TRUE(s.submodules.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(submoduleCommands.filter(QLatin1String(c.modulesRead)).size(), 1)
+            << submoduleCommands.join(u'\n').toStdString();
+        EXPECT_TRUE(submoduleCommands.filter(QStringLiteral("--file")).isEmpty());
+        ASSERT_EQ(s.submodules.size(), 1);
+        EXPECT_EQ(s.submodules[0].path, QStringLiteral("lib"));
+        EXPECT_EQ(s.submodules[0].url, library.path());
+    }
+}
+
 TEST(GitWorkspaceSnapshotTest, RefreshAfterAnOutsideSwitch)
 {
     Fixture f;
