@@ -296,7 +296,8 @@ QList<ScreenShot> screenShots()
                      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
                  return condition();
              };
-             if (!runUntil(halfLoaded, 30000))
+             // A small repository can be loaded whole before the half-loaded list is caught.
+             if (!runUntil([&] { return halfLoaded() || opening.isFinished(); }, 30000))
                  return false;
              const qint64 listedAt = clock.elapsed();
              runUntil([] { return false; }, 20);
