@@ -171,7 +171,7 @@ struct SubmoduleLevel
 {
     QString directory; // absolute
     QString prefix; // shown before the paths of this level: "" or "libs/a/"
-    QStringList modulesSource{QStringLiteral("--file"), QStringLiteral(".gitmodules")};
+    QStringList modulesSource; // how "config" reads the level's ".gitmodules"
 };
 
 struct SubmoduleLine
@@ -262,6 +262,60 @@ bool hasGitDirectory(const QString &directory)
 
 const QString kModulesFile = QStringLiteral(".gitmodules");
 
+QStringList modulesStatusArguments()
+{
+    return {QStringLiteral("--no-optional-locks"),
+            QStringLiteral("status"),
+            QStringLiteral("--porcelain=v2"),
+            QStringLiteral("--branch"),
+            QStringLiteral("--no-ahead-behind"),
+            QStringLiteral("--untracked-files=no"),
+            QStringLiteral("-z"),
+            QStringLiteral("--"),
+            QStringLiteral(".gitmodules")};
+}
+
+// "status --porcelain=v2 --branch -z -- .gitmodules" of a submodule whose work tree has no
+// ".gitmodules": its HEAD (empty when unborn), and the copy git reads instead (an unmerged
+// one is not read, which the level's own listing finds out).
+struct HeadAndModules
+{
+    QString head;
+    ModulesCopy modules = ModulesCopy::none;
+};
+
+HeadAndModules parseHeadAndModules(QByteArrayView output)
+{
+    HeadAndModules result;
+    for (const QByteArrayView record : Process::splitRecords(output, '\0')) {
+        if (record.startsWith("# branch.oid ")) {
+            const QByteArrayView oid = record.sliced(13);
+            if (oid != "(initial)")
+                result.head = Process::decodeLossy(oid);
+        } else if ((record.startsWith("1 ") || record.startsWith("u ")) && record.size() > 4
+                   && record.endsWith(" .gitmodules")) {
+            // "1 XY …" or "u XY …": in the index unless X says it was deleted there.
+            if (record[0] == 'u' || record[3] == 'D')
+                result.modules = ModulesCopy::index;
+            else if (record[2] == 'D')
+                result.modules = ModulesCopy::head;
+        }
+    }
+    return result;
+}
+
+QStringList modulesFile()
+{
+    return {QStringLiteral("--file"), QStringLiteral(".gitmodules")};
+}
+
+// Where git reads ".gitmodules" from without the file: the index's copy or HEAD's.
+QStringList modulesBlob(ModulesCopy copy)
+{
+    return {QStringLiteral("--blob"),
+            copy == ModulesCopy::index ? QStringLiteral(":.gitmodules") : QStringLiteral("HEAD:.gitmodules")};
+}
+
 } // namespace
 
 ModulesCopy deletedModulesFile(const WorkingTreeChanges &changes)
@@ -279,13 +333,11 @@ ModulesCopy deletedModulesFile(const WorkingTreeChanges &changes)
 GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath, ModulesCopy whenNoFile)
 {
     const QString root = QDir(repositoryPath).absolutePath();
-    std::vector<SubmoduleLevel> levels{{root, QString()}};
+    std::vector<SubmoduleLevel> levels{{root, QString(), modulesFile()}};
     if (!hasModulesFile(root)) {
         if (whenNoFile == ModulesCopy::none)
             co_return QList<GitSubmoduleInfo>{};
-        levels[0].modulesSource = {QStringLiteral("--blob"), whenNoFile == ModulesCopy::index
-                                                                 ? QStringLiteral(":.gitmodules")
-                                                                 : QStringLiteral("HEAD:.gitmodules")};
+        levels[0].modulesSource = modulesBlob(whenNoFile);
     }
 
     std::vector<SubmoduleLevelLines> found(1);
@@ -403,18 +455,37 @@ GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath, ModulesC
             }
         }
 
+        // A submodule without a ".gitmodules" in its work tree is asked for its HEAD with a
+        // status of that one path instead, which also tells whether git would read the file
+        // from its index or its HEAD.
         std::vector<GitCall> heads;
+        std::vector<bool> hasFile;
         for (const auto &[level, index] : checkedOut) {
-            heads.push_back({{QStringLiteral("-C"), found[level].lines[index].directory, QStringLiteral("rev-parse"),
-                              QStringLiteral("--verify"), QStringLiteral("-q"), QStringLiteral("HEAD")},
-                             {0, 1, 128}});
+            const QString &directory = found[level].lines[index].directory;
+            hasFile.push_back(hasModulesFile(directory));
+            if (hasFile.back())
+                heads.push_back({{QStringLiteral("-C"), directory, QStringLiteral("rev-parse"),
+                                  QStringLiteral("--verify"), QStringLiteral("-q"), QStringLiteral("HEAD")},
+                                 {0, 1, 128}});
+            else
+                heads.push_back({QStringList{QStringLiteral("-C"), directory} + modulesStatusArguments(), {0, 128}});
         }
         const std::vector<GitReply> headReplies = co_await gitAll(std::move(heads));
         std::vector<size_t> next;
         for (size_t n = 0; n < checkedOut.size(); ++n) {
             SubmoduleLine &line = found[checkedOut[n].first].lines[checkedOut[n].second];
             const GitWorkspaceService::GitRawOutput &reply = headReplies[n].get();
-            const QString head = trimmedText(reply.output);
+            QString head;
+            QStringList modulesSource;
+            if (hasFile[n]) {
+                head = trimmedText(reply.output);
+                modulesSource = modulesFile();
+            } else if (reply.exitCode == 0) {
+                const HeadAndModules read = parseHeadAndModules(reply.output);
+                head = read.head;
+                if (read.modules != ModulesCopy::none)
+                    modulesSource = modulesBlob(read.modules);
+            }
             if (reply.exitCode != 0 || head.isEmpty()) {
                 if (head != line.hash)
                     line.endsListing = true;
@@ -422,9 +493,9 @@ GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath, ModulesC
                 line.state = u'+';
                 line.hash = head;
             }
-            if (!line.endsListing && hasModulesFile(line.directory)) {
+            if (!line.endsListing && !modulesSource.isEmpty()) {
                 line.child = qsizetype(levels.size());
-                levels.push_back({line.directory, line.path + u'/'});
+                levels.push_back({line.directory, line.path + u'/', modulesSource});
                 found.emplace_back();
                 next.push_back(size_t(line.child));
             }
@@ -609,11 +680,8 @@ QList<GitSubmoduleInfo> GitWorkspaceService::loadSubmodules(const QString &repos
     // would read it from when the work tree has none.
     GitWorkspaceReads::ModulesCopy whenNoFile = GitWorkspaceReads::ModulesCopy::none;
     if (!GitWorkspaceReads::hasModulesFile(repositoryPath)) {
-        const auto out = runGitRaw({QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"),
-                                    QStringLiteral("--untracked-files=no"), QStringLiteral("--"),
-                                    QStringLiteral(".gitmodules")},
-                                   repositoryPath);
-        whenNoFile = GitWorkspaceReads::deletedModulesFile(parseStatusList(out.output));
+        const auto out = runGitRaw(GitWorkspaceReads::modulesStatusArguments(), repositoryPath);
+        whenNoFile = GitWorkspaceReads::parseHeadAndModules(out.output).modules;
         if (whenNoFile == GitWorkspaceReads::ModulesCopy::none)
             return {};
     }

@@ -500,6 +500,39 @@ TEST(GitWorkspaceReadersTest, SubmoduleStatesMatchGitsOwnListing)
              repo.git({QStringLiteral("mv"), QStringLiteral(".gitmodules"), QStringLiteral("modules.txt")});
          },
          1},
+        // The same inside a checked-out submodule.
+        {"the inner .gitmodules deleted in the submodule's work tree",
+         [&](TestRepo &repo, TestRepo &library, TestRepo &inner) {
+             library.addSubmodule(inner, QStringLiteral("inner"));
+             repo.addSubmodule(library, QStringLiteral("lib"));
+             repo.git(allowFile
+                      + QStringList{QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"),
+                                    QStringLiteral("--init"), QStringLiteral("--recursive")});
+             QFile::remove(repo.path() + QStringLiteral("/lib/.gitmodules"));
+         },
+         2, QStringLiteral("  ")},
+        {"the inner .gitmodules deleted in the submodule's index, still at its HEAD",
+         [&](TestRepo &repo, TestRepo &library, TestRepo &inner) {
+             library.addSubmodule(inner, QStringLiteral("inner"));
+             repo.addSubmodule(library, QStringLiteral("lib"));
+             repo.git(allowFile
+                      + QStringList{QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"),
+                                    QStringLiteral("--init"), QStringLiteral("--recursive")});
+             repo.git({QStringLiteral("-C"), QStringLiteral("lib"), QStringLiteral("rm"), QStringLiteral("-q"),
+                       QStringLiteral("--cached"), QStringLiteral(".gitmodules")});
+             QFile::remove(repo.path() + QStringLiteral("/lib/.gitmodules"));
+         },
+         2, QStringLiteral("  ")},
+        {"the inner .gitmodules only in the submodule's index, deleted from its work tree",
+         [&](TestRepo &repo, TestRepo &library, TestRepo &inner) {
+             repo.addSubmodule(library, QStringLiteral("lib"));
+             repo.git(allowFile
+                      + QStringList{QStringLiteral("-C"), QStringLiteral("lib"), QStringLiteral("submodule"),
+                                    QStringLiteral("add"), QStringLiteral("-q"), inner.path(),
+                                    QStringLiteral("inner")});
+             QFile::remove(repo.path() + QStringLiteral("/lib/.gitmodules"));
+         },
+         2, QStringLiteral("  ")},
         // git reads no names from an unmerged ".gitmodules" and stops at the first submodule.
         {".gitmodules in conflict",
          [](TestRepo &repo, TestRepo &library, TestRepo &inner) {
