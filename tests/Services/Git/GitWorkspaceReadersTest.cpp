@@ -427,15 +427,19 @@ TEST(GitWorkspaceReadersTest, SubmoduleStatesMatchGitsOwnListing)
         int expected; // lines git lists
         QString states = QString(); // when set, git's first column, line by line
     };
+    // `library` at `path`, itself holding `inner`, both checked out.
+    const auto checkOutNested = [&](TestRepo &repo, TestRepo &library, const TestRepo &inner, const QString &path) {
+        library.addSubmodule(inner, QStringLiteral("inner"));
+        repo.addSubmodule(library, path);
+        repo.git(allowFile
+                 + QStringList{QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"),
+                               QStringLiteral("--init"), QStringLiteral("--recursive")});
+    };
     const std::vector<Case> cases = {
         {"none declared", [](TestRepo &, TestRepo &, TestRepo &) {}, 0},
         {"at the recorded commit, with one inside it",
          [&](TestRepo &repo, TestRepo &library, TestRepo &inner) {
-             library.addSubmodule(inner, QStringLiteral("inner"));
-             repo.addSubmodule(library, QStringLiteral("libs/my lib"));
-             repo.git(allowFile
-                      + QStringList{QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"),
-                                    QStringLiteral("--init"), QStringLiteral("--recursive")});
+             checkOutNested(repo, library, inner, QStringLiteral("libs/my lib"));
          },
          2},
         {"inner one not initialised",
@@ -503,21 +507,13 @@ TEST(GitWorkspaceReadersTest, SubmoduleStatesMatchGitsOwnListing)
         // The same inside a checked-out submodule.
         {"the inner .gitmodules deleted in the submodule's work tree",
          [&](TestRepo &repo, TestRepo &library, TestRepo &inner) {
-             library.addSubmodule(inner, QStringLiteral("inner"));
-             repo.addSubmodule(library, QStringLiteral("lib"));
-             repo.git(allowFile
-                      + QStringList{QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"),
-                                    QStringLiteral("--init"), QStringLiteral("--recursive")});
+             checkOutNested(repo, library, inner, QStringLiteral("lib"));
              QFile::remove(repo.path() + QStringLiteral("/lib/.gitmodules"));
          },
          2, QStringLiteral("  ")},
         {"the inner .gitmodules deleted in the submodule's index, still at its HEAD",
          [&](TestRepo &repo, TestRepo &library, TestRepo &inner) {
-             library.addSubmodule(inner, QStringLiteral("inner"));
-             repo.addSubmodule(library, QStringLiteral("lib"));
-             repo.git(allowFile
-                      + QStringList{QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"),
-                                    QStringLiteral("--init"), QStringLiteral("--recursive")});
+             checkOutNested(repo, library, inner, QStringLiteral("lib"));
              repo.git({QStringLiteral("-C"), QStringLiteral("lib"), QStringLiteral("rm"), QStringLiteral("-q"),
                        QStringLiteral("--cached"), QStringLiteral(".gitmodules")});
              QFile::remove(repo.path() + QStringLiteral("/lib/.gitmodules"));
