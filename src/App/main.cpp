@@ -4,6 +4,7 @@
 #include "App/RavidivApp.h"
 #include "Platform/Async.h"
 #include "Platform/Gui/SymbolIcon.h"
+#include "Platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -26,6 +27,9 @@ int main(int argc, char **argv)
     const std::unique_ptr<AppEnvironment> environment = AppEnvironment::program();
     RavidivApp app(*environment, PelnorUpdateController::shared());
     QObject::connect(&app, &RavidivApp::lastProjectWindowClosed, &application, &QCoreApplication::quit);
+    // Settings are saved on a writer thread; what it still holds reaches the file before the end.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,
+                     [&environment] { environment->defaults().flush(); });
     app.openProjectWindow();
     const int code = QApplication::exec();
     // Git children still running use the environment's runners and must not be starting while

@@ -14,6 +14,7 @@ QString TempUserDefaults::path() const
 
 QByteArray TempUserDefaults::fileContents() const
 {
+    m_defaults->flush();
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly))
         return {};
