@@ -296,15 +296,17 @@ QList<ScreenShot> screenShots()
                      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
                  return condition();
              };
+             // Opening ends once the repository is open; its first load goes on after that.
+             const auto loadEnded = [&] { return opening.isFinished() && !model.isLoading(); };
              // A small repository can be loaded whole before the half-loaded list is caught.
-             if (!runUntil([&] { return halfLoaded() || opening.isFinished(); }, 30000))
+             if (!runUntil([&] { return halfLoaded() || loadEnded(); }, 30000))
                  return false;
              const qint64 listedAt = clock.elapsed();
              runUntil([] { return false; }, 20);
              auto *view = qobject_cast<GitWorkspaceView *>(session.content()->currentScreen());
              const bool saved = view && session.save(view, QStringLiteral("workbench-loading"));
              last = clock.elapsed(); // the picture's own time is not a stall
-             const bool finished = runUntil([&] { return opening.isFinished(); }, 30000);
+             const bool finished = runUntil(loadEnded, 30000);
              const qint64 finishedAt = clock.elapsed();
              // A little after the end, for what the whole snapshot left queued.
              runUntil([] { return false; }, 100);
