@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -207,7 +208,18 @@ void ContentView::showRepositoryLayout()
     m_notice = new NoticeAlert(workspace, dialogParent, this);
 
     m_sidebar->setSelectedItem(m_selectedView);
-    showScreen();
+    // The screen follows in a step of its own: a timer, so the window paints and answers
+    // input between the two.
+    m_screenPending = true;
+    auto *step = new QTimer(m_layout);
+    step->setSingleShot(true);
+    step->setInterval(0);
+    connect(step, &QTimer::timeout, this, [this, step] {
+        step->deleteLater();
+        if (m_screenPending)
+            showScreen();
+    });
+    step->start();
 }
 
 void ContentView::runRepositoryTask(const Repository &repository)
@@ -249,6 +261,7 @@ void ContentView::setSelectedView(const SidebarItem &item)
 
 void ContentView::showScreen()
 {
+    m_screenPending = false;
     if (!m_detail)
         return;
     if (m_screen) {

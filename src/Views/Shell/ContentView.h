@@ -94,6 +94,8 @@ private:
     GitRemoteProgressBanner *m_progressBanner = nullptr;
     GitOperationBanner *m_operationBanner = nullptr;
     QPointer<ScreenPage> m_screen;
+    // A new layout's screen is still to be built.
+    bool m_screenPending = false;
     BranchSwitchDialog *m_branchSwitch = nullptr;
     NoticeAlert *m_notice = nullptr;
 

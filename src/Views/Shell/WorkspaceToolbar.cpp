@@ -97,13 +97,18 @@ WorkspaceToolbar::WorkspaceToolbar(GitWorkspaceViewModel &workspace, const Desti
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("screenSearchField"));
-    m_search->setClearButtonEnabled(true);
     m_search->addAction(SymbolIcon::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     // Gives way first when the window is narrow, so the buttons after it stay in the bar.
     m_search->setMinimumWidth(120);
     m_search->setMaximumWidth(200);
     m_search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // The clear button shows only with text, and its icon's first look-up reads the icon
+        // theme from the disk: it is set up with the first text instead of with the window.
+        if (!text.isEmpty() && !m_search->isClearButtonEnabled()) {
+            QMetaObject::invokeMethod(
+                m_search, [search = m_search] { search->setClearButtonEnabled(true); }, Qt::QueuedConnection);
+        }
         if (m_screen)
             m_screen->setSearchText(text);
     });

@@ -480,6 +480,92 @@ TEST(ContentViewTest, DestinationsComeFromTheFactory)
     EXPECT_EQ(content->currentScreen()->title(), "本地分支");
 }
 
+// A repository's layout shows at once and its screen a step later, so the window answers
+// between the two; a destination chosen before that step is built once and kept.
+TEST(ContentViewTest, ANewLayoutBuildsItsScreenInAStepOfItsOwnAndOnlyOnce)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    MainWindowHarness window;
+    QList<SidebarItem> built;
+    for (const Kind kind : {Kind::commits, Kind::branches}) {
+        window.environment->destinations().registerScreen(
+            kind, [&built](const ScreenEnvironment &, const SidebarItem &item) -> ScreenPage * {
+                built << item;
+                return new RecordingScreen(item);
+            });
+    }
+    ContentView *content = window.content();
+    std::optional<SidebarItem> chooseBeforeTheScreen;
+    bool layoutWithoutScreen = false;
+    QObject::connect(&window.repositories(), &RepositoryViewModel::currentRepositoryChanged, content, [&] {
+        if (!window.repositories().currentRepository() || !content->toolbar())
+            return;
+        layoutWithoutScreen = !content->currentScreen();
+        if (chooseBeforeTheScreen)
+            content->setSelectedView(*chooseBeforeTheScreen);
+    });
+
+    ASSERT_TRUE(window.open(repo.path()));
+    EXPECT_TRUE(layoutWithoutScreen);
+    EXPECT_EQ(built, QList<SidebarItem>{Kind::commits});
+    EXPECT_EQ(content->currentScreen()->title(), "记录 历史");
+    EXPECT_EQ(content->toolbar()->titleLabel()->fullText(), "记录 历史");
+
+    // Home and back, choosing the branches before the screen's step.
+    window.repositories().closeRepository();
+    chooseBeforeTheScreen = SidebarItem(Kind::branches);
+    built.clear();
+    ASSERT_TRUE(window.open(repo.path()));
+    QTest::qWait(20);
+    EXPECT_EQ(built, QList<SidebarItem>{Kind::branches});
+    EXPECT_EQ(content->currentScreen()->title(), "记录 本地分支");
+    EXPECT_EQ(window.frame->windowTitle(), QStringLiteral("%1 — 记录 本地分支").arg(QDir(repo.path()).dirName()));
+}
+
+// The search field's clear button comes with its first text and clears the screen's search.
+TEST(ContentViewTest, TheSearchFieldsClearButtonComesWithItsText)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    MainWindowHarness window;
+    QStringList searches;
+    window.environment->destinations().registerScreen(
+        Kind::commits, [&searches](const ScreenEnvironment &, const SidebarItem &item) -> ScreenPage * {
+            struct SearchingScreen : RecordingScreen
+            {
+                SearchingScreen(const SidebarItem &item, QStringList &searches)
+                    : RecordingScreen(item)
+                    , searches(searches)
+                {
+                }
+                void setSearchText(const QString &text) override { searches << text; }
+                QStringList &searches;
+            };
+            return new SearchingScreen(item, searches);
+        });
+    ASSERT_TRUE(window.open(repo.path()));
+    QLineEdit *field = window.content()->toolbar()->searchField();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->isVisible(); }, 1000));
+
+    QTest::keyClicks(field, "ab");
+    QToolButton *clear = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            // Qt's own name for the line edit's clear action.
+            const auto *action = field->findChild<QAction *>("_q_qlineeditclearaction");
+            for (QToolButton *button : field->findChildren<QToolButton *>()) {
+                if (action && button->defaultAction() == action)
+                    clear = button;
+            }
+            return clear && clear->isVisible();
+        },
+        1000));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(searches, (QStringList{"a", "ab", ""}));
+}
+
 TEST(ContentViewTest, TheHistoryScreenKeepsItsColumnsInTheWindowsDefaults)
 {
     TestRepo repo;
