@@ -132,6 +132,18 @@ QModelIndex WorkingTreeChangeListView::edgeChange(bool last) const
     return step;
 }
 
+void WorkingTreeChangeListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                            const QList<int> &roles)
+{
+    // Rows inside a closed folder are not drawn, and the tree view would look each changed run
+    // up among all shown rows: line counts arriving for thousands of files in closed folders
+    // made as many scans of the whole list.
+    const QModelIndex parent = topLeft.parent();
+    if (parent.isValid() && !isExpanded(parent))
+        return;
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void WorkingTreeChangeListView::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QScrollBar>
@@ -224,6 +225,60 @@ TEST(WorkingTreeChangeListModelTest, CountsArrivingAfterTheListUpdateOnlyTheRows
         else
             EXPECT_EQ(*model.changeAt(index), *fresh.changeAt(fresh.index(row, 0)));
     }
+}
+
+// Records what the viewport repaints.
+class PaintedRegion : public QObject
+{
+public:
+    QRegion region;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+TEST(WorkingTreeChangeListModelTest, CountsArrivingRepaintTheOpenFolderAndAClosedOneShowsThemOnceOpened)
+{
+    WorkingTreeChangeListModel model;
+    WorkingTreeChangeListView view(&model);
+    view.resize(400, 600);
+    view.show();
+    QList<WorkingTreeChange> listed;
+    for (const char *path : {"b/1.c", "b/10.c", "c/x", "c/y"}) {
+        listed.append(makeChange(QString::fromLatin1(path)));
+        listed.last().lineCountsPending = true;
+    }
+    model.setChanges(listed);
+    model.setExpanded("unstaged:directory:b", true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(50);
+
+    // The counts of one file in the open folder, then of one in the closed folder, arrive.
+    const auto arrive = [&](const QString &path) {
+        for (WorkingTreeChange &c : listed) {
+            if (c.path == path) {
+                c.lineCountsPending = false;
+                c.additions = 7;
+            }
+        }
+        model.setChanges(listed);
+    };
+    PaintedRegion painted;
+    view.viewport()->installEventFilter(&painted);
+    arrive("b/10.c");
+    const QModelIndex b10 = model.indexOfId("unstaged:b/10.c");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.region.contains(view.visualRect(b10)); }))
+        << "a row in an open folder is repainted";
+
+    arrive("c/y");
+    const QModelIndex cy = model.indexOfId("unstaged:c/y");
+    view.expand(cy.parent());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.region.contains(view.visualRect(cy)); }));
+    EXPECT_EQ(model.changeAt(cy)->additions, 7);
+    EXPECT_FALSE(model.changeAt(cy)->lineCountsPending);
 }
 
 TEST(WorkingTreeChangeListModelTest, ClicksSelectToggleAndRespectRunningOperation)
