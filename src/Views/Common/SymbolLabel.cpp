@@ -24,13 +24,15 @@ void SymbolLabel::setSymbol(const QString &name, ViewPalette::ColorRule tint)
 
 void SymbolLabel::updatePixmap()
 {
-    if (!SymbolIcon::has(m_name)) {
+    const bool known = SymbolIcon::has(m_name);
+    if (known)
+        setPixmap(SymbolIcon::pixmap(m_name, QSize(m_size, m_size), m_tint(palette()), devicePixelRatioF()));
+    else
         clear();
-        hide();
-        return;
-    }
-    setPixmap(SymbolIcon::pixmap(m_name, QSize(m_size, m_size), m_tint(palette()), devicePixelRatioF()));
-    show();
+    // Hidden while it has no symbol. A label made before its parent is not shown here: it
+    // would open as a window of its own and take the activation from the program's window.
+    if (parentWidget() || !known)
+        setVisible(known);
 }
 
 void SymbolLabel::changeEvent(QEvent *event)

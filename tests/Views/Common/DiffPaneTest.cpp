@@ -2,8 +2,11 @@
 
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/Spinner.h"
+#include "Views/Common/SymbolLabel.h"
+#include "Views/Common/ViewPalette.h"
 #include "Views/History/DiffContentView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -138,4 +141,33 @@ TEST(DiffPaneTest, ALongPathGivesWayInTheMiddleAndComesBackWhole)
     pane.resize(1400, 200);
     EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == path; }, 1000));
     EXPECT_FALSE(label->isElided());
+}
+
+// A symbol made before the pane that takes it must not open as a window of its own for a
+// moment: that took the activation from the program's window.
+TEST(DiffPaneTest, ALeadingSymbolMadeBeforeItsPaneNeverOpensAWindowOfItsOwn)
+{
+    QWidget window;
+    auto *pane = new DiffPane(34, QStringLiteral("正在读取代码差异…"), &window);
+    window.resize(500, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    auto *known = new SymbolLabel(QStringLiteral("doc.text"), ViewPalette::secondaryText, 12);
+    auto *unknown = new SymbolLabel(QStringLiteral("no.such.symbol"), ViewPalette::secondaryText, 12);
+    for (SymbolLabel *label : {known, unknown}) {
+        EXPECT_FALSE(label->isVisible());
+        EXPECT_FALSE(label->testAttribute(Qt::WA_WState_Created)) << "no window was made for it";
+    }
+    pane->setLeading(known);
+    pane->setLeading(unknown);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isActiveWindow());
+    EXPECT_EQ(QApplication::topLevelWidgets().count(&window), 1);
+    EXPECT_TRUE(known->isVisible());
+    EXPECT_EQ(known->window(), &window);
+    EXPECT_FALSE(unknown->isVisible()) << "a name without a symbol shows nothing";
+    unknown->setSymbol(QStringLiteral("doc.text"), ViewPalette::secondaryText);
+    EXPECT_TRUE(unknown->isVisible());
 }
