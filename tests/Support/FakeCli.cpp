@@ -41,38 +41,6 @@ QString shellQuote(const QString &text)
 // The argv file is moved into place last, so a record with "argv" is complete.
 constexpr const char *kScript = R"SCRIPT(#!/bin/bash
 data=@DATA@
-# Start after the calls already recorded, so a long test does not retry every number.
-shopt -s nullglob
-recorded=("$data"/calls/*)
-shopt -u nullglob
-n=$(( ${#recorded[@]} + 1 ))
-printf -v id %06d "$n"
-while ! /usr/bin/mkdir "$data/calls/$id" 2>/dev/null; do
-    n=$((n + 1))
-    if [ "$n" -gt 999999 ]; then echo "fake: cannot record the call" >&2; exit 70; fi
-    printf -v id %06d "$n"
-done
-call="$data/calls/$id"
-pwd -P > "$call/cwd"
-/usr/bin/env -0 > "$call/env"
-: > "$call/argv.part"
-if [ "$#" -gt 0 ]; then printf '%s\0' "$@" > "$call/argv.part"; fi
-/usr/bin/mv "$call/argv.part" "$call/argv"
-
-answer() {
-    if [ -f "$1/steps" ]; then
-        taken=$(( $(<"$1/taken") + 1 ))
-        echo "$taken" > "$1/taken"
-        steps=$(<"$1/steps")
-        if [ "$taken" -gt "$steps" ]; then taken=$steps; fi
-        set -- "$1/step$taken"
-    fi
-    delay=$(<"$1/delay")
-    if [ -n "$delay" ]; then /usr/bin/sleep "$delay"; fi
-    /usr/bin/cat "$1/stdout"
-    /usr/bin/cat "$1/stderr" >&2
-    exit "$(<"$1/exit")"
-}
 
 # Whole arguments compared with builtins: a call may go through many rules.
 matches() {
@@ -91,12 +59,53 @@ matches() {
     done
 }
 
+# The folder of the reply this call gets; a rule with steps moves on to its next one.
+take() {
+    if [ -f "$1/steps" ]; then
+        taken=$(( $(<"$1/taken") + 1 ))
+        echo "$taken" > "$1/taken"
+        steps=$(<"$1/steps")
+        if [ "$taken" -gt "$steps" ]; then taken=$steps; fi
+        reply="$1/step$taken"
+    else
+        reply=$1
+    fi
+}
+
+# Start after the calls already recorded, so a long test does not retry every number.
+shopt -s nullglob
+recorded=("$data"/calls/*)
+shopt -u nullglob
+n=$(( ${#recorded[@]} + 1 ))
+printf -v id %06d "$n"
+while ! /usr/bin/mkdir "$data/calls/$id" 2>/dev/null; do
+    n=$((n + 1))
+    if [ "$n" -gt 999999 ]; then echo "fake: cannot record the call" >&2; exit 70; fi
+    printf -v id %06d "$n"
+done
+call="$data/calls/$id"
+pwd -P > "$call/cwd"
+/usr/bin/env -0 > "$call/env"
+: > "$call/argv.part"
+if [ "$#" -gt 0 ]; then printf '%s\0' "$@" > "$call/argv.part"; fi
+
+# The reply is taken before the record is complete: a test that sees the call and stops it
+# at once has still used up its step.
+reply=""
 for rule in "$data"/rules/*/; do
     [ -f "$rule/argv" ] || continue
     matches "$rule" "$@" || continue
-    answer "$rule"
+    take "$rule"
+    break
 done
-answer "$data/fallback"
+[ -n "$reply" ] || take "$data/fallback"
+/usr/bin/mv "$call/argv.part" "$call/argv"
+
+delay=$(<"$reply/delay")
+if [ -n "$delay" ]; then /usr/bin/sleep "$delay"; fi
+/usr/bin/cat "$reply/stdout"
+/usr/bin/cat "$reply/stderr" >&2
+exit "$(<"$reply/exit")"
 )SCRIPT";
 
 } // namespace
