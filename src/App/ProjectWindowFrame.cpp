@@ -2,7 +2,10 @@
 
 #include "App/ProjectWindowContext.h"
 #include "Platform/Gui/SymbolIcon.h"
+#include "Views/Common/Fonts.h"
 #include "Views/Shell/RootView.h"
+
+#include <QTimer>
 
 ProjectWindowFrame::ProjectWindowFrame(QWidget *parent)
     : QMainWindow(parent)
@@ -17,4 +20,13 @@ void ProjectWindowFrame::setContext(ProjectWindowContext *context)
     m_context = context;
     m_rootView = new RootView(*context, this);
     setCentralWidget(m_rootView);
+}
+
+void ProjectWindowFrame::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (std::exchange(m_shown, true))
+        return;
+    // Once the window has painted, before the user can open a repository with it.
+    QTimer::singleShot(0, this, &Fonts::prepareMonospace);
 }

@@ -17,7 +17,11 @@ public:
     ProjectWindowContext *context() const { return m_context; }
     RootView *rootView() const { return m_rootView; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     ProjectWindowContext *m_context = nullptr;
+    bool m_shown = false;
     RootView *m_rootView = nullptr;
 };

@@ -51,3 +51,11 @@ int Fonts::advance(const QString &text, const QFont &font)
 {
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
+
+void Fonts::prepareMonospace()
+{
+    const QString sample = QStringLiteral("M 中文");
+    for (const QFont &font :
+         {monospace(10), monospace(11), monospace(12), monospace(11, QFont::Medium), monospace(12, QFont::DemiBold)})
+        (void)QFontMetricsF(font).horizontalAdvance(sample);
+}

@@ -15,5 +15,9 @@ QFont monospace(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 QString fitted(const QString &text, const QFont &font, qreal width, Qt::TextElideMode mode = Qt::ElideRight);
 // The fractional advance of the text, rounded up: the room it needs to be drawn whole.
 int advance(const QString &text, const QFont &font);
+// Opens the monospaced faces the change lists and diffs draw with, Chinese fallback included.
+// The first use of a face reads its font files (tens of milliseconds for the CJK collection);
+// a window does it while idle after it shows, so the first opened repository does not.
+void prepareMonospace();
 
 } // namespace Fonts
