@@ -124,6 +124,8 @@ TEST_F(WorkbenchWindowTest, TheSmallestWindowKeepsEveryControlInReach)
     GitWorkspaceView *view = showWorkbench(window);
     ASSERT_TRUE(view);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->diffPage() == 1; }, 5000)) << "a change is selected";
+    // Its diff is read on the pool; the body shows once it is in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->diffView()->isVisible(); }, 5000)) << "the diff is shown";
     QTest::qWait(50);
     EXPECT_EQ(window.frame->size(), QSize(720, 480)) << "the layout must not ask for a larger window";
 
