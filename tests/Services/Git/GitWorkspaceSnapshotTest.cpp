@@ -82,6 +82,15 @@ struct Fixture
     }
 };
 
+// A repository with a first commit and a library with one to take in as a submodule, then
+// shaped by `make`.
+void prepareWithLibrary(TestRepo &repo, TestRepo &library, const std::function<void(TestRepo &, TestRepo &)> &make)
+{
+    library.commitFile(QStringLiteral("lib.c"), "int x;\n", QStringLiteral("lib"));
+    repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+    make(repo, library);
+}
+
 } // namespace
 
 TEST(GitWorkspaceSnapshotTest, FullLoadReadsEveryField)
@@ -155,9 +164,7 @@ TEST(GitWorkspaceSnapshotTest, TheEarlyListIsTheFinalOneWithoutItsCounts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TestRepo library, repo;
-        library.commitFile(QStringLiteral("lib.c"), "int x;\n", QStringLiteral("lib"));
-        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
-        c.make(repo, library);
+        prepareWithLibrary(repo, library, c.make);
         repo.write(QStringLiteral("note.txt"), "n\n");
 
         std::optional<GitWorkspaceParsers::WorkingTreeChanges> early;
@@ -227,9 +234,7 @@ TEST(GitWorkspaceSnapshotTest, SubmoduleCommandsOnlyWhereGitFindsAModulesFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TestRepo library, repo;
-        library.commitFile(QStringLiteral("lib.c"), "int x;\n", QStringLiteral("lib"));
-        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
-        c.make(repo, library);
+        prepareWithLibrary(repo, library, c.make);
 
         GitTrace trace;
         const GitWorkspaceSnapshot s = Service::loadSnapshot(repo.path());
