@@ -27,6 +27,6 @@ void ProjectWindowFrame::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (std::exchange(m_shown, true))
         return;
-    // Once the window has painted, before the user can open a repository with it.
+    // Right after the window shows, long before the user can open a repository with it.
     QTimer::singleShot(0, this, &Fonts::prepareMonospace);
 }
