@@ -20,6 +20,9 @@ inline const QString hasCompletedOnboarding = QStringLiteral("hasCompletedOnboar
 inline const QString customShortcuts = QStringLiteral("customShortcuts");
 // The platform chosen per remote host: a map of lower-cased host to "github" or "gitlab".
 inline const QString hostingPlatformOverrides = QStringLiteral("hostingPlatformOverrides");
+// The last board of the cross-project workbench (RepositoryDashboardSnapshot as JSON bytes),
+// shared by every window.
+inline const QString repositoryDashboardSnapshot = QStringLiteral("repositoryDashboardSnapshot");
 
 // The chosen pull strategy's raw value; an unknown text reads as fast-forward only.
 inline const QString pullStrategy = QStringLiteral("ravidiv.pullStrategy");
