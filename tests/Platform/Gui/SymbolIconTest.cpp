@@ -90,7 +90,7 @@ QMap<QString, QString> symbolNamesInSources()
     static const QRegularExpression shape(QStringLiteral("^[a-z][a-z0-9]*(\\.[a-z0-9]+)*$"));
     // Literals of the widget code shaped like a symbol name that are something else: stored
     // raw values, query items, a property, a font family, a style name, a translation key or
-    // catalogue, a branch name, a placeholder.
+    // catalogue, a branch name, a placeholder, a URL scheme.
     static const QSet<QString> plainWords{QStringLiteral("apply"),
                                           QStringLiteral("pop"),
                                           QStringLiteral("channel"),
@@ -102,6 +102,11 @@ QMap<QString, QString> symbolNamesInSources()
                                           QStringLiteral("v"),
                                           QStringLiteral("fusion"),
                                           QStringLiteral("monospace"),
+                                          QStringLiteral("serif"),
+                                          QStringLiteral("cursive"),
+                                          QStringLiteral("fantasy"),
+                                          QStringLiteral("https"),
+                                          QStringLiteral("mailto"),
                                           QStringLiteral("notifications"),
                                           QStringLiteral("pelnor.update.check"),
                                           QStringLiteral("prominent"),
