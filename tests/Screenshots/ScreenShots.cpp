@@ -30,6 +30,7 @@
 #include "Views/Operations/RevertWizardView.h"
 #include "Views/Operations/SpinnerButton.h"
 #include "Views/References/BranchGraphView.h"
+#include "Views/Reviews/ChangeRequestBodyView.h"
 #include "Views/References/BranchListView.h"
 #include "Views/References/BranchOverviewView.h"
 #include "Views/References/RemoteOverviewView.h"
@@ -49,6 +50,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -201,6 +205,34 @@ struct BranchListWindow
     }
 };
 
+// A request's description page in a plain window of the project window's size, in a group
+// as the review detail holds it.
+bool saveRequestPage(ScreenshotSession &session, const std::optional<QString> &rendered, const QString &body,
+                     const QString &name)
+{
+    QWidget window;
+    window.resize(session.window()->size());
+    auto *scroll = new QScrollArea(&window);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *column = new QWidget(scroll);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(18, 18, 18, 18);
+    auto *group = new QGroupBox(QStringLiteral("评审概况"), column);
+    auto *groupLayout = new QVBoxLayout(group);
+    auto *page = new ChangeRequestBodyView(group);
+    page->setContent(rendered, body, QUrl(QStringLiteral("https://github.com/ravidiv/app/pull/42")));
+    groupLayout->addWidget(page);
+    columnLayout->addWidget(group);
+    columnLayout->addStretch(1);
+    scroll->setWidget(column);
+    (new QVBoxLayout(&window))->addWidget(scroll);
+    window.layout()->setContentsMargins(0, 0, 0, 0);
+    window.show();
+    ScreenshotSession::waitFor([page] { return page->contentHeight() != 96; }, 5000);
+    session.settle();
+    return session.save(&window, name);
+}
 } // namespace
 
 QList<ScreenShot> screenShots()
@@ -833,6 +865,37 @@ QList<ScreenShot> screenShots()
                  }
                  return session.save(session.window(), QStringLiteral("submodules"));
              });
+         }},
+        {QStringLiteral("request-page"),
+         [](ScreenshotSession &session, const QString &) {
+             return saveRequestPage(
+                 session,
+                 QStringLiteral(
+                     "<h2>登录页面：支持一次性验证码与记住设备，一个相当长的标题用来检查窄窗口里的换行</h2>\n"
+                     "<p>这个变更把登录流程拆成两步，并加入 <code>OneTimeCodeVerifier</code>。详见 "
+                     "<a href=\"https://github.com/ravidiv/app/issues/128\">#128</a> 与 "
+                     "<a href=\"docs/login.md\">设计说明</a>。</p>\n"
+                     "<ul>\n<li>新增验证码输入框</li>\n<li>记住设备 30 天</li>\n"
+                     "<li>分支 feature/login-with-one-time-code-and-remembered-devices-for-thirty-days-2024 "
+                     "合并前需要重新基于 main</li>\n</ul>\n"
+                     "<pre><code>func verify(code: String) -&gt; Bool {\n    return "
+                     "verifier.check(code)\n}</code></pre>\n"
+                     "<table>\n<thead><tr><th>场景</th><th>结果</th></tr></thead>\n<tbody>\n"
+                     "<tr><td>正确验证码</td><td>通过</td></tr>\n<tr><td>过期验证码</td><td>提示重新发送</td></tr>\n"
+                     "</tbody>\n</table>\n"
+                     "<blockquote>\n<p>注意：旧版客户端仍使用密码登录。</p>\n</blockquote>\n"
+                     "<h3>测试</h3>\n<p>在 <a href=\"https://ci.example.com/runs/123456\">CI</a> 上全部通过。</p>"),
+                 QString(), QStringLiteral("request-page"));
+         }},
+        {QStringLiteral("request-page-plain"),
+         [](ScreenshotSession &session, const QString &) {
+             // No rendering: the description as typed, escaped, its line breaks kept.
+             return saveRequestPage(
+                 session, std::nullopt,
+                 QStringLiteral("修复：打开仓库时崩溃\n\n复现步骤：\n1. 打开一个名为 \"a < b && c > d\" 的仓库\n"
+                                "2. 切换到 fix/crash-on-open-when-the-repository-name-holds-angle-brackets-and-quotes\n"
+                                "3. 观察日志里的 <1 秒 的卡顿 & 'quoted' 文本"),
+                 QStringLiteral("request-page-plain"));
          }},
     };
 }
