@@ -1,6 +1,7 @@
 // History loading and commit-graph layout against git's own time, on a generated
 // repository of 200,000 commits (about 200 branches, a quarter of the commits merges).
-// The repository is built once with git fast-import and kept under /tmp between runs.
+// The repository is built once with git fast-import and kept under /tmp between runs. A
+// made-up log of commits whose hashes share a long prefix is read too, against spread hashes.
 //
 //   build/bench/bench_history            (RAVIDIV_BENCH_COMMITS=N for another size)
 
@@ -91,6 +92,79 @@ void BM_Layout1MSynthetic(benchmark::State &state)
     }
 }
 
+// A log as git prints it for `rows` commits in one chain. Shared: every hash is the same 34
+// digits followed by the row number, as in made-up or imported histories; otherwise the
+// digits are spread as real hashes are.
+QByteArray chainLog(int rows, bool sharedPrefix)
+{
+    const auto hashOf = [sharedPrefix](uint64_t n) {
+        if (sharedPrefix)
+            return QByteArray(34, 'e') + QByteArray::number(qulonglong(n), 16).rightJustified(6, '0');
+        uint64_t x = n + 1;
+        QByteArray out;
+        while (out.size() < 40) {
+            x ^= x >> 12, x ^= x << 25, x ^= x >> 27;
+            out += QByteArray::number(qulonglong(x * 0x2545f4914f6cdd1dULL), 16).rightJustified(16, '0');
+        }
+        return out.left(40);
+    };
+    QByteArray text;
+    text.reserve(qsizetype(rows) * 130);
+    for (int n = 0; n < rows; ++n)
+        text += hashOf(n) + '\x1f' + hashOf(n).left(12)
+            + "\x1f"
+              "subject\x1f"
+              "Ann\x1f"
+              "ann@example.com\x1f"
+              "1700000000\x1f"
+            + hashOf(n + 1) + '\x1e' + '\n';
+    return text;
+}
+
+double parseTime(const QByteArray &text, int rows)
+{
+    const auto t0 = Clock::now();
+    HistoryStore::Parser parser;
+    parser.feed(text);
+    const HistoryStore store = parser.finish();
+    if (store.size() != rows)
+        qFatal("read %d of %d commits", store.size(), rows);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The same parse of hashes sharing a long prefix and of spread hashes, at two lengths: the
+// ratio stays near 1 and the time per row stays flat when the lookup does not scan.
+struct SharedPrefixFigures
+{
+    int rows = 0;
+    std::vector<double> shared, spread, pairRatios;
+};
+std::vector<SharedPrefixFigures> sharedPrefixFigures;
+
+void BM_SharedHashPrefixes(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QByteArray shared = chainLog(rows, true);
+    const QByteArray spread = chainLog(rows, false);
+    SharedPrefixFigures f;
+    f.rows = rows;
+    for (auto _ : state) {
+        f.spread.push_back(parseTime(spread, rows));
+        f.shared.push_back(parseTime(shared, rows));
+        f.pairRatios.push_back(f.shared.back() / f.spread.back());
+        state.SetIterationTime(f.shared.back());
+    }
+    sharedPrefixFigures.push_back(f);
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 void measureMemory()
 {
     malloc_trim(0);
@@ -126,6 +200,12 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("parse_shared_hash_prefixes", BM_SharedHashPrefixes)
+        ->Arg(20000)
+        ->Arg(80000)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -146,5 +226,11 @@ int main(int argc, char **argv)
                 best(figures.layout1M) * 1000);
     std::printf("  memory per loaded commit (heap delta)  %7.0f B    (goal <= 400 B; store %.0f B + layout %.0f B)\n",
                 figures.bytesPerCommit, figures.storeBytesPerCommit, figures.layoutBytesPerCommit);
+    for (const SharedPrefixFigures &f : sharedPrefixFigures) {
+        std::printf("  %6d commits sharing a 34-digit hash prefix %7.1f ms (%.2f us a row), spread hashes %.1f ms;"
+                    " ratio per pair %.2f median (goal <= 1.5)\n",
+                    f.rows, median(f.shared) * 1000, median(f.shared) * 1e6 / f.rows, median(f.spread) * 1000,
+                    median(f.pairRatios));
+    }
     return 0;
 }

@@ -70,10 +70,19 @@ qint64 parseSeconds(QByteArrayView field)
     return 0;
 }
 
-uint64_t slotKey(const uint8_t *hash)
+// Where a hash starts looking in the table: every byte of it counts, so that hashes sharing
+// a long prefix (made-up histories, imports) spread over the table instead of piling up in
+// one run of slots that each new hash walks to its end.
+uint64_t slotKey(const uint8_t *hash, int width)
 {
-    uint64_t key;
-    std::memcpy(&key, hash, sizeof key);
+    uint64_t words[3];
+    std::memcpy(&words[0], hash, 8);
+    std::memcpy(&words[1], hash + 8, 8);
+    std::memcpy(&words[2], hash + width - 8, 8);
+    uint64_t key = words[0] ^ (words[1] * 0x9e3779b97f4a7c15ULL) ^ (words[2] * 0xc2b2ae3d27d4eb4fULL);
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
     return key;
 }
 
@@ -141,7 +150,7 @@ bool HistoryStore::findSlot(const uint8_t *hash, size_t &slot) const
     if (m_table.empty())
         return false;
     const size_t mask = m_table.size() - 1;
-    for (slot = size_t(slotKey(hash)) & mask;; slot = (slot + 1) & mask) {
+    for (slot = size_t(slotKey(hash, m_hashWidth)) & mask;; slot = (slot + 1) & mask) {
         const uint32_t v = m_table[slot];
         if (v == 0)
             return false;
@@ -253,7 +262,7 @@ void HistoryStore::Parser::growTable()
     for (uint32_t v : s.m_table) {
         if (v == 0)
             continue;
-        size_t slot = size_t(slotKey(s.m_nodeHashes.data() + size_t(v - 1) * s.m_hashWidth)) & mask;
+        size_t slot = size_t(slotKey(s.m_nodeHashes.data() + size_t(v - 1) * s.m_hashWidth, s.m_hashWidth)) & mask;
         while (table[slot] != 0)
             slot = (slot + 1) & mask;
         table[slot] = v;

@@ -148,6 +148,34 @@ TEST(CommitServiceTest, LogRecordsAreReadLeniently)
     }
 }
 
+TEST(CommitServiceTest, HashesSharingLongPrefixesAreAllFoundWithTheirParents)
+{
+    // A chain whose hashes differ only in their last digits, in both widths git prints, and
+    // a parent outside the list; each one found by its whole hash, a missing one not.
+    for (const int digits : {40, 64}) {
+        SCOPED_TRACE(digits);
+        const int rows = 3000;
+        const auto hashOf = [digits](int n) {
+            return QByteArray(digits - 6, 'e') + QByteArray::number(n, 16).rightJustified(6, '0');
+        };
+        QByteArray text;
+        for (int n = 0; n < rows; ++n)
+            text += hashOf(n) + "\x1f" + hashOf(n).left(9) + "\x1fsubject\x1f" + "Ann\x1f" + "ann@x\x1f" + "1\x1f"
+                + hashOf(n + 1) + "\x1e\n";
+        HistoryStore::Parser parser;
+        parser.feed(text);
+        const HistoryStore store = parser.finish();
+        ASSERT_EQ(store.size(), rows);
+        EXPECT_EQ(store.nodeCount(), rows + 1);
+        for (int n = 0; n < rows; ++n) {
+            ASSERT_EQ(store.indexOf(QString::fromLatin1(hashOf(n))), n);
+            ASSERT_EQ(store.parentHashes(n), QList<QString>{QString::fromLatin1(hashOf(n + 1))});
+        }
+        EXPECT_EQ(store.indexOf(QString::fromLatin1(hashOf(rows))), std::nullopt); // the parent outside
+        EXPECT_EQ(store.indexOf(QString::fromLatin1(hashOf(rows + 1))), std::nullopt);
+    }
+}
+
 TEST(CommitServiceTest, SubjectThatIsNotUtf8KeepsTheHistory)
 {
     TestRepo repo;
