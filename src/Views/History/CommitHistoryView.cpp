@@ -7,6 +7,7 @@
 #include "Services/Git/GitError.h"
 #include "Services/Git/GitGraphLayoutEngine.h"
 #include "Services/Git/GitManager.h"
+#include "Services/Git/GitWorkspaceParsers.h"
 #include "Services/Git/HistoryStore.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "Views/Common/AccentButton.h"
@@ -34,6 +35,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -149,12 +151,15 @@ CommitHistoryView::CommitHistoryView(GitWorkspaceViewModel *workspace, Dependenc
     connect(m_table, &GitHistoryTable::pullToRefreshRequested, this, &CommitHistoryView::pullToRefresh);
 
     if (m_workspace) {
-        m_seenHead = m_workspace->snapshot().headCommitHash;
-        m_seenBranch = m_workspace->snapshot().currentBranch;
+        noteSnapshot();
         connect(m_workspace, &GitWorkspaceViewModel::snapshotChanged, this,
                 &CommitHistoryView::workspaceSnapshotChanged);
         connect(m_workspace, &GitWorkspaceViewModel::referenceRevisionChanged, this, [this] { reload(); });
         connect(m_workspace, &GitWorkspaceViewModel::repositoryPathChanged, this, [this] {
+            // The next snapshot is the other repository's first.
+            m_seenHead.reset();
+            m_seenBranch.clear();
+            m_compareAfterLoad = false;
             updateRunningState();
             reload();
         });
@@ -290,6 +295,8 @@ void CommitHistoryView::finishLoad(const QString &)
     m_isLoading = false;
     updateContentState();
     emit loadFinished();
+    if (std::exchange(m_compareAfterLoad, false) && !m_errorMessage && !showsSeenHead())
+        m_reloadRequestedWhileLoading = true;
     if (m_reloadRequestedWhileLoading) {
         m_reloadRequestedWhileLoading = false;
         QTimer::singleShot(0, this, [this] { reload(); });
@@ -385,14 +392,52 @@ bool CommitHistoryView::eventFilter(QObject *watched, QEvent *event)
     return ScreenPage::eventFilter(watched, event);
 }
 
+bool CommitHistoryView::noteSnapshot()
+{
+    const GitWorkspaceSnapshot &snapshot = m_workspace->snapshot();
+    // Nothing read yet shows as an empty current branch; it says nothing about HEAD.
+    if (snapshot.currentBranch.isEmpty())
+        return false;
+    const QString branch =
+        snapshot.currentBranch == GitWorkspaceParsers::detachedHeadText() ? QString() : snapshot.currentBranch;
+    if (m_seenHead && *m_seenHead == snapshot.headCommitHash && m_seenBranch == branch)
+        return false;
+    m_seenHead = snapshot.headCommitHash;
+    m_seenBranch = branch;
+    return true;
+}
+
+bool CommitHistoryView::showsSeenHead() const
+{
+    if (!m_seenHead)
+        return true;
+    const QString head = m_content.currentCommitHash.value_or(QString());
+    if (head != *m_seenHead)
+        return false;
+    // No commit yet: the history has no branch to mark.
+    if (head.isEmpty())
+        return true;
+    QString branch;
+    for (const GitReference &reference : m_content.store->referencesByHash().value(head)) {
+        if (reference.isCurrent && reference.kind == GitReference::Kind::localBranch)
+            branch = reference.displayName;
+    }
+    return branch == m_seenBranch;
+}
+
 void CommitHistoryView::workspaceSnapshotChanged()
 {
-    const QString head = m_workspace->snapshot().headCommitHash;
-    const QString branch = m_workspace->snapshot().currentBranch;
-    if (head == m_seenHead && branch == m_seenBranch)
+    const bool first = !m_seenHead;
+    if (!noteSnapshot())
         return;
-    m_seenHead = head;
-    m_seenBranch = branch;
+    // The first snapshot of an opening arrives while the history reads the same repository:
+    // that history needs another read only when it shows another HEAD.
+    if (first && m_isLoading) {
+        m_compareAfterLoad = true;
+        return;
+    }
+    if (first && m_content.store && showsSeenHead())
+        return;
     reload();
 }
 

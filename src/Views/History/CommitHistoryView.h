@@ -135,6 +135,11 @@ private:
     void presentConfirmation();
     void performOperation(const PendingHistoryOperation &pending);
     void workspaceSnapshotChanged();
+    // Takes the workspace's HEAD and branch when a snapshot was read and they differ from
+    // the last ones taken; says whether they did.
+    bool noteSnapshot();
+    // Whether the history shown marks the HEAD and branch last taken from a snapshot.
+    bool showsSeenHead() const;
     QString currentRepositoryPath() const;
 
     GitWorkspaceViewModel *m_workspace;
@@ -152,9 +157,11 @@ private:
     bool m_shownOnce = false;
     std::vector<std::function<void()>> m_loadWaiters;
     Async::Generation m_loads;
-    // What the change handlers compare against.
-    QString m_seenHead;
+    // What the change handlers compare against: the last snapshot's HEAD ("" without a
+    // commit; nothing before the first snapshot) and branch ("" when detached).
+    std::optional<QString> m_seenHead;
     QString m_seenBranch;
+    bool m_compareAfterLoad = false;
 
     QStackedWidget *m_pages;
     LoadingView *m_loadingPage;

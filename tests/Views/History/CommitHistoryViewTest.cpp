@@ -17,10 +17,12 @@
 #include "Views/Shell/DestinationFactory.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
 #include <QToolButton>
 
@@ -114,6 +116,110 @@ TEST_F(CommitHistoryViewTest, RequestsDuringALoadCostExactlyOneMoreLoadWithTheLa
     QTest::qWait(50);
     EXPECT_EQ(loads.count(), 2);
     EXPECT_EQ(view->subtitle(), "当前分支 · 1 个提交");
+}
+
+// The history's own reads: `git log … --topo-order`, not the stash list's log.
+static int historyLogRuns(const GitTrace &trace)
+{
+    int runs = 0;
+    for (const QString &command : trace.commands())
+        runs += command.startsWith("log ") && command.contains("--topo-order") ? 1 : 0;
+    return runs;
+}
+
+TEST_F(CommitHistoryViewTest, AnOpeningReadsTheHistoryOnceWhicheverOfItAndTheSnapshotComesFirst)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TestRepo &)> make;
+        bool snapshotFirst;
+    };
+    const auto onBranch = [](TestRepo &repo) {
+        repo.commitFile("a.txt", "1\n", "first").commitFile("b.txt", "2\n", "second").branch("feature").tag("v1");
+    };
+    const auto detached = [](TestRepo &repo) {
+        repo.commitFile("a.txt", "1\n", "first").commitFile("b.txt", "2\n", "second").checkout("HEAD~1");
+    };
+    const auto unborn = [](TestRepo &) {};
+    const QList<Case> cases{
+        {"on a branch, the snapshot first", onBranch, true}, {"on a branch, the history first", onBranch, false},
+        {"detached, the snapshot first", detached, true},    {"detached, the history first", detached, false},
+        {"no commit yet, the snapshot first", unborn, true}, {"no commit yet, the history first", unborn, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        c.make(repo);
+        loads = {};
+        GitTrace trace;
+        // As the window opens a repository: the snapshot load starts, then the screen is built.
+        auto model = makeModel();
+        QFuture<void> opening = model->setRepository(repo.path());
+        auto view = show(model.get(), gated());
+        ASSERT_EQ(loads.count(), 1);
+        if (c.snapshotFirst) {
+            ASSERT_TRUE(awaitFuture(opening));
+            loads.release(0);
+        } else {
+            loads.release(0);
+            ASSERT_TRUE(awaitFuture(opening));
+        }
+        ASSERT_TRUE(loaded(*view));
+        ASSERT_TRUE(settle(*model));
+        // A follow-up load would have been asked for by now and start on the next turn.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(loads.count(), 1);
+        loads.releaseAll();
+        ASSERT_TRUE(loaded(*view));
+        EXPECT_EQ(historyLogRuns(trace), 1);
+        EXPECT_EQ(view->content().currentCommitHash.value_or(""), model->snapshot().headCommitHash);
+    }
+}
+
+TEST_F(CommitHistoryViewTest, AnOpeningWhoseHistoryShowsAnotherHeadThanTheSnapshotReadsItAgain)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    // The snapshot's read waits until the test lets it start.
+    auto gate = std::make_shared<QSemaphore>(0);
+    auto d = dependencies();
+    d.loadSnapshot = [gate](const QString &path, const GitWorkspaceService::ChangesListed &listed) {
+        gate->acquire();
+        return GitWorkspaceService::loadSnapshot(path, listed);
+    };
+    auto model = makeModel(d);
+    QFuture<void> opening = model->setRepository(repo.path());
+    auto view = show(model.get(), gated());
+    ASSERT_EQ(loads.count(), 1);
+    loads.release(0);
+    ASSERT_TRUE(loaded(*view));
+    // HEAD moves between the history's read and the snapshot's.
+    repo.commitFile("b.txt", "2\n", "second");
+    gate->release();
+    ASSERT_TRUE(awaitFuture(opening));
+    ASSERT_TRUE(waitUntil([&] { return loads.count() == 2; }));
+    loads.release(1);
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(view->commitCount(), 2);
+    EXPECT_EQ(view->content().currentCommitHash, hashOf(repo, "HEAD"));
+}
+
+TEST_F(CommitHistoryViewTest, AnotherRepositoryOpenedInTheWindowIsReadOnce)
+{
+    TestRepo first;
+    first.commitFile("a.txt", "1\n", "first repository");
+    TestRepo second;
+    second.commitFile("a.txt", "1\n", "second repository").commitFile("b.txt", "2\n", "second again");
+    auto model = open(first);
+    auto view = show(model.get(), real());
+    ASSERT_TRUE(loaded(*view));
+    GitTrace trace;
+    ASSERT_TRUE(awaitFuture(model->setRepository(second.path())));
+    ASSERT_TRUE(waitUntil([&] { return !view->isLoading() && view->commitCount() == 2; }));
+    ASSERT_TRUE(settle(*model));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(historyLogRuns(trace), 1);
 }
 
 TEST_F(CommitHistoryViewTest, SwitchingScopeKeepsACommitInBothElseSelectsTheCurrentOne)
