@@ -1,10 +1,12 @@
 #include "Services/AI/AIServiceFactory.h"
 
 #include "Platform/Async.h"
+#include "Services/AI/AIError.h"
 #include "Services/AI/CustomAIService.h"
 #include "Services/AI/OpenAIService.h"
 #include "Utilities/Constants.h"
 #include "Utilities/KeychainManager.h"
+#include "Utilities/UserDefaultsManager.h"
 
 std::shared_ptr<AIServiceProtocol> AIServiceFactory::createService(const UserConfig &config, KeychainManager &keychain)
 {
@@ -36,4 +38,18 @@ QFuture<std::shared_ptr<AIServiceProtocol>> AIServiceFactory::createServiceAsync
 {
     KeychainManager *manager = &keychain;
     return Async::run([config, manager] { return createService(config, *manager); });
+}
+
+QFuture<AIServiceFactory::ConfiguredService> AIServiceFactory::configuredServiceAsync(UserDefaultsManager &store,
+                                                                                      KeychainManager &keychain)
+{
+    UserDefaultsManager *settings = &store;
+    KeychainManager *manager = &keychain;
+    return Async::run([settings, manager] {
+        const UserConfig config = settings->loadUserConfig();
+        std::shared_ptr<AIServiceProtocol> service = createService(config, *manager);
+        if (!service)
+            throw AIError::invalidCredentials();
+        return ConfiguredService{std::move(service), config.defaultModel};
+    });
 }

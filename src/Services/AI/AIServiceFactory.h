@@ -8,6 +8,7 @@
 #include <memory>
 
 class KeychainManager;
+class UserDefaultsManager;
 
 // Builds the chat service a configuration names, with its key from the keyring (or the
 // record's own key when the keyring has none). No service for claude, qwen, openAI
@@ -21,6 +22,16 @@ public:
     // The same on the pool, for GUI code.
     static QFuture<std::shared_ptr<AIServiceProtocol>> createServiceAsync(const UserConfig &config,
                                                                           KeychainManager &keychain);
+
+    // The service of the saved configuration with the model to ask, both read anew on the
+    // pool (so a change in the settings applies to the next request). Fails with
+    // AIError::invalidCredentials when the configuration allows no service.
+    struct ConfiguredService
+    {
+        std::shared_ptr<AIServiceProtocol> service;
+        QString model;
+    };
+    static QFuture<ConfiguredService> configuredServiceAsync(UserDefaultsManager &store, KeychainManager &keychain);
 
     AIServiceFactory() = delete;
 };
