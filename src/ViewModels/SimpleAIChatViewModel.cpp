@@ -111,12 +111,8 @@ void SimpleAIChatViewModel::sendMessage(const QString &text, AIContext context,
                       ChatMessage{QStringLiteral("system"), systemPreamble() + factBlock(repository, read.value)},
                       ChatMessage{QStringLiteral("user"), question}};
                   // The configuration and the service are made anew for each question.
-                  return AIServiceFactory::configuredServiceAsync(*m_dependencies.store, *m_dependencies.keychain)
-                      .then(this,
-                            [this, messages](const AIServiceFactory::ConfiguredService &chat) {
-                                return chat.service->sendMessage(messages, chat.model, m_cancellation);
-                            })
-                      .unwrap();
+                  return AIServiceFactory::sendToConfiguredService(*m_dependencies.store, *m_dependencies.keychain,
+                                                                   messages, this, m_cancellation);
               })
         .unwrap()
         .then(this, [this](QFuture<AIResponse> finished) { exchangeEnded(outcomeOf(finished)); });

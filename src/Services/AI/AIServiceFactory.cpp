@@ -53,3 +53,15 @@ QFuture<AIServiceFactory::ConfiguredService> AIServiceFactory::configuredService
         return ConfiguredService{std::move(service), config.defaultModel};
     });
 }
+
+QFuture<AIResponse> AIServiceFactory::sendToConfiguredService(UserDefaultsManager &store, KeychainManager &keychain,
+                                                              const QList<ChatMessage> &messages, QObject *context,
+                                                              const Async::CancellationToken &cancellation)
+{
+    return configuredServiceAsync(store, keychain)
+        .then(context,
+              [messages, cancellation](const ConfiguredService &chat) {
+                  return chat.service->sendMessage(messages, chat.model, cancellation);
+              })
+        .unwrap();
+}

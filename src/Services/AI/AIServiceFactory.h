@@ -32,6 +32,11 @@ public:
         QString model;
     };
     static QFuture<ConfiguredService> configuredServiceAsync(UserDefaultsManager &store, KeychainManager &keychain);
+    // Sends `messages` to that service, the request going out on `context`'s thread (the
+    // GUI thread) and cancelled with `cancellation`.
+    static QFuture<AIResponse> sendToConfiguredService(UserDefaultsManager &store, KeychainManager &keychain,
+                                                       const QList<ChatMessage> &messages, QObject *context,
+                                                       const Async::CancellationToken &cancellation);
 
     AIServiceFactory() = delete;
 };

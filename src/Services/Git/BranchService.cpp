@@ -152,7 +152,23 @@ QList<Branch> BranchService::listBranches(const QString &repositoryPath)
 void BranchService::createBranch(const QString &name, const QString &repositoryPath)
 {
     GitNameValidation::requireBranchName(name, repositoryPath, kBranchNoun);
-    runChange({QStringLiteral("switch"), QStringLiteral("-c"), name}, repositoryPath, QStringLiteral("创建分支失败"));
+    runChange(createArguments(name), repositoryPath, QStringLiteral("创建分支失败"));
+}
+
+QStringList BranchService::createArguments(const QString &name)
+{
+    return {QStringLiteral("switch"), QStringLiteral("-c"), name};
+}
+
+QStringList BranchService::checkoutArguments(const QString &name)
+{
+    return {QStringLiteral("switch"), QStringLiteral("--end-of-options"), name};
+}
+
+QStringList BranchService::deleteArguments(const QString &name, bool force)
+{
+    return {QStringLiteral("branch"), force ? QStringLiteral("-D") : QStringLiteral("-d"),
+            QStringLiteral("--end-of-options"), name};
 }
 
 void BranchService::createBranchFrom(const QString &name, const QString &startPoint, const QString &repositoryPath)
@@ -181,16 +197,13 @@ void BranchService::checkoutRemoteBranch(const QString &remoteBranch, const QStr
 void BranchService::checkoutBranch(const QString &name, const QString &repositoryPath)
 {
     GitNameValidation::refuseOptionLike(name, kBranchNoun);
-    runChange({QStringLiteral("switch"), QStringLiteral("--end-of-options"), name}, repositoryPath,
-              QStringLiteral("切换分支失败"));
+    runChange(checkoutArguments(name), repositoryPath, QStringLiteral("切换分支失败"));
 }
 
 void BranchService::deleteBranch(const QString &name, bool force, const QString &repositoryPath)
 {
     GitNameValidation::refuseOptionLike(name, kBranchNoun);
-    runChange({QStringLiteral("branch"), force ? QStringLiteral("-D") : QStringLiteral("-d"),
-               QStringLiteral("--end-of-options"), name},
-              repositoryPath, QStringLiteral("删除分支失败"));
+    runChange(deleteArguments(name, force), repositoryPath, QStringLiteral("删除分支失败"));
 }
 
 QStringList BranchService::listLocalBranches(const QString &repositoryPath)

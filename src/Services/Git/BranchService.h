@@ -45,6 +45,11 @@ public:
     // switches to it; a local branch of that name already there is refused, never moved.
     virtual void checkoutRemoteBranch(const QString &remoteBranch, const QString &repositoryPath);
     virtual void deleteBranch(const QString &name, bool force, const QString &repositoryPath);
+    // The arguments createBranch, checkoutBranch and deleteBranch give git, with no check of
+    // their own; the AI planner shows them before it runs those members.
+    static QStringList createArguments(const QString &name);
+    static QStringList checkoutArguments(const QString &name);
+    static QStringList deleteArguments(const QString &name, bool force);
     virtual QStringList listLocalBranches(const QString &repositoryPath);
     virtual std::optional<QString> currentBranchName(const QString &repositoryPath);
     virtual QStringList listRemoteBranches(const QString &repositoryPath);

@@ -43,15 +43,20 @@ void RemoteService::push(const QString &repositoryPath, const std::optional<QStr
                          bool force)
 {
     GitNameValidation::refuseOptionLike(remote, kRemoteNoun);
+    if (branch)
+        GitNameValidation::refuseOptionLike(*branch, kBranchNoun);
+    runRemote(pushArguments(branch, remote, force), repositoryPath, QStringLiteral("推送失败"));
+}
+
+QStringList RemoteService::pushArguments(const std::optional<QString> &branch, const QString &remote, bool force)
+{
     QStringList args{QStringLiteral("push")};
     if (force)
         args << QStringLiteral("--force-with-lease");
     args << QStringLiteral("--end-of-options") << remote;
-    if (branch) {
-        GitNameValidation::refuseOptionLike(*branch, kBranchNoun);
+    if (branch)
         args << GitNameValidation::branchRefspec(*branch);
-    }
-    runRemote(args, repositoryPath, QStringLiteral("推送失败"));
+    return args;
 }
 
 void RemoteService::forcePushLocalBranch(const QString &repositoryPath, const QString &branch, const QString &remote)
@@ -69,11 +74,9 @@ void RemoteService::forcePushLocalBranch(const QString &repositoryPath, const QS
 void RemoteService::pull(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch)
 {
     GitNameValidation::refuseOptionLike(remote, kRemoteNoun);
-    QStringList args{QStringLiteral("pull"), QStringLiteral("--end-of-options"), remote};
-    if (branch) {
+    if (branch)
         GitNameValidation::refuseOptionLike(*branch, kBranchNoun);
-        args << GitNameValidation::branchRef(*branch);
-    }
+    const QStringList args = pullArguments(remote, branch);
     // A repository already stopped on a conflict makes git refuse the pull: that is
     // git's error, not a conflict of this pull.
     const bool stoppedBefore = stoppedOnConflict(repositoryPath);
@@ -89,12 +92,25 @@ void RemoteService::pull(const QString &repositoryPath, const QString &remote, c
 
 void RemoteService::fetch(const QString &repositoryPath, const std::optional<QString> &remote)
 {
-    QStringList args{QStringLiteral("fetch")};
-    if (remote) {
+    if (remote)
         GitNameValidation::refuseOptionLike(*remote, kRemoteNoun);
+    runRemote(fetchArguments(remote), repositoryPath, QStringLiteral("获取失败"));
+}
+
+QStringList RemoteService::pullArguments(const QString &remote, const std::optional<QString> &branch)
+{
+    QStringList args{QStringLiteral("pull"), QStringLiteral("--end-of-options"), remote};
+    if (branch)
+        args << GitNameValidation::branchRef(*branch);
+    return args;
+}
+
+QStringList RemoteService::fetchArguments(const std::optional<QString> &remote)
+{
+    QStringList args{QStringLiteral("fetch")};
+    if (remote)
         args << QStringLiteral("--end-of-options") << *remote;
-    }
-    runRemote(args, repositoryPath, QStringLiteral("获取失败"));
+    return args;
 }
 
 QFuture<void> RemoteService::pushAsync(const QString &repositoryPath, const std::optional<QString> &branch,

@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -24,6 +25,12 @@ public:
     // any other failure gitCommandFailed with git's output.
     virtual void pull(const QString &repositoryPath, const QString &remote, const std::optional<QString> &branch);
     virtual void fetch(const QString &repositoryPath, const std::optional<QString> &remote);
+
+    // The arguments push, pull and fetch give git, with no check of their own: the names
+    // must have passed the members' checks (or the planner's) before they run or are shown.
+    static QStringList pushArguments(const std::optional<QString> &branch, const QString &remote, bool force);
+    static QStringList pullArguments(const QString &remote, const std::optional<QString> &branch);
+    static QStringList fetchArguments(const std::optional<QString> &remote);
 
     QFuture<void> pushAsync(const QString &repositoryPath, const std::optional<QString> &branch, const QString &remote,
                             bool force);
