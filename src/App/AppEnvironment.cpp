@@ -13,6 +13,7 @@
 #include "Views/Shell/DestinationFactory.h"
 #include "Views/Shell/ThemeManager.h"
 #include "Views/Shell/TipsManager.h"
+#include "Views/AI/AIDestinations.h"
 #include "Views/History/HistoryDestinations.h"
 #include "Views/References/ReferenceDestinations.h"
 #include "Views/Operations/OperationsDestinations.h"
@@ -60,4 +61,5 @@ void AppEnvironment::registerScreens()
     registerHistoryDestinations(*m_destinations);
     registerReferenceDestinations(*m_destinations);
     registerOperationsDestinations(*m_destinations);
+    registerAIDestinations(*m_destinations);
 }

@@ -30,6 +30,21 @@ UserDefaults &ProjectWindowContext::defaults() const
     return m_environment.defaults();
 }
 
+GitManager &ProjectWindowContext::gitManager() const
+{
+    return m_environment.gitManager();
+}
+
+UserDefaultsManager &ProjectWindowContext::store() const
+{
+    return m_environment.store();
+}
+
+KeychainManager &ProjectWindowContext::keychain() const
+{
+    return m_environment.keychain();
+}
+
 DestinationFactory &ProjectWindowContext::destinations() const
 {
     return m_environment.destinations();

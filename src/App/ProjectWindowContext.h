@@ -36,6 +36,9 @@ public:
     RepositoryViewModel &repositoryViewModel() const override { return *m_repositoryViewModel; }
     GitWorkspaceViewModel &workspaceViewModel() const override { return *m_workspaceViewModel; }
     HostingWorkspaceViewModel &hostingViewModel() const override { return *m_hostingViewModel; }
+    GitManager &gitManager() const override;
+    UserDefaultsManager &store() const override;
+    KeychainManager &keychain() const override;
 
     // True while the window has a repository open (later: its repository view model has a
     // current repository). The close policy and the picker registry follow it.

@@ -1,10 +1,13 @@
 #pragma once
 
 class DestinationFactory;
+class GitManager;
 class GitWorkspaceViewModel;
 class HostingWorkspaceViewModel;
+class KeychainManager;
 class RepositoryViewModel;
 class UserDefaults;
+class UserDefaultsManager;
 
 // What a project window's content asks of the window that owns it: its defaults, the
 // program's destination factory, its view models, and two window actions. The application's ProjectWindowContext answers; screens
@@ -18,6 +21,10 @@ public:
     virtual RepositoryViewModel &repositoryViewModel() const = 0;
     virtual GitWorkspaceViewModel &workspaceViewModel() const = 0;
     virtual HostingWorkspaceViewModel &hostingViewModel() const = 0;
+    // What the program shares, for the view models a screen makes for itself.
+    virtual GitManager &gitManager() const = 0;
+    virtual UserDefaultsManager &store() const = 0;
+    virtual KeychainManager &keychain() const = 0;
 
     // True while the window shows a repository; the close policy follows it.
     virtual bool isProjectOpen() const = 0;
