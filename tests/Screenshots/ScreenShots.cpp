@@ -3,6 +3,10 @@
 #include "ScreenshotSession.h"
 
 #include "App/RavidivAboutWindowOpener.h"
+#include "Support/LoopbackAIService.h"
+#include "ViewModels/RepositoryViewModel.h"
+#include "Views/AI/AIAssistantView.h"
+#include "Views/Shell/WindowHost.h"
 #include "Services/Git/GitManager.h"
 #include "Support/ScreenHost.h"
 #include "Support/TestRepo.h"
@@ -49,16 +53,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -233,6 +240,18 @@ bool saveRequestPage(ScreenshotSession &session, const std::optional<QString> &r
     session.settle();
     return session.save(&window, name);
 }
+
+// A long answer, as a chat service writes one: paragraphs, a list, and markup that stays text.
+QString aiAnswer()
+{
+    return QStringLiteral(
+        "可以合并，但建议先处理两件事：\n\n"
+        "1. 这个分支比 main 多 3 个提交，其中“搜索：基础实现”改动了 Sources/App/search.c，main 上同一文件也有修改，"
+        "合并时可能出现冲突。\n"
+        "2. 工作区还有未提交的改动（README.md、Sources/App/main.c），合并前请先提交或贮藏。\n\n"
+        "<b>注意</b>：上下文里没有 CI 结果，无法确认测试是否通过，请在合并前本地运行一次。");
+}
+
 } // namespace
 
 QList<ScreenShot> screenShots()
@@ -896,6 +915,67 @@ QList<ScreenShot> screenShots()
                                 "2. 切换到 fix/crash-on-open-when-the-repository-name-holds-angle-brackets-and-quotes\n"
                                 "3. 观察日志里的 <1 秒 的卡顿 & 'quoted' 文本"),
                  QStringLiteral("request-page-plain"));
+         }},
+        {QStringLiteral("ai-assistant"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<AIAssistantView>(session, repository, SidebarItem::Kind::aiAssistant);
+             if (!view || !ScreenshotSession::waitFor([&] { return !view->viewModel()->isRefreshingContext(); }))
+                 return false;
+             session.settle();
+             return session.save(view, QStringLiteral("ai-assistant"));
+         }},
+        {QStringLiteral("ai-assistant-answer"),
+         [](ScreenshotSession &session, const QString &repository) {
+             // A long answer from a loopback service, after a question about a long branch name.
+             LoopbackHttpServer server;
+             server.setDefaultResponse(LoopbackAIService::answer(aiAnswer()));
+             WindowHost &host = session.content()->host();
+             LoopbackAIService::configure(host.store(), host.keychain(), AIServiceType::custom,
+                                          server.baseUrl() + QStringLiteral("/v1"));
+             auto *view = showDestination<AIAssistantView>(session, repository, SidebarItem::Kind::aiAssistant);
+             if (!view)
+                 return false;
+             view->inputEditor()->setPlainText(QStringLiteral(
+                 "feature/一个相当长的分支名称用来检查列表和详情在窄窗口里如何截断-2024 这个分支可以合并吗？"));
+             view->submit();
+             if (!ScreenshotSession::waitFor([&] { return !view->viewModel()->isLoading(); }))
+                 return false;
+             view->inputEditor()->setPlainText(QStringLiteral("还有哪些提交需要先看？"));
+             session.settle();
+             return session.save(view, QStringLiteral("ai-assistant-answer"));
+         }},
+        {QStringLiteral("ai-assistant-no-repository"),
+         [](ScreenshotSession &session, const QString &) {
+             WindowHost &host = session.content()->host();
+             auto *view = new AIAssistantView({&host.gitManager(), &host.store(), &host.keychain()}, nullptr);
+             ScreenHost window(view);
+             window.resize(session.window()->size());
+             window.show();
+             session.settle();
+             return session.save(&window, QStringLiteral("ai-assistant-no-repository"));
+         }},
+        {QStringLiteral("ai-assistant-read-error"),
+         [](ScreenshotSession &session, const QString &) {
+             // A folder that only looks like a repository (an empty ".git"): git cannot read it.
+             QTemporaryDir folder;
+             const QString path =
+                 folder.filePath(QStringLiteral("一个名字相当长的仓库目录用来检查路径在卡片里如何从中间截断/project"));
+             if (!QDir().mkpath(path + QStringLiteral("/.git")))
+                 return false;
+             WindowHost &host = session.content()->host();
+             RepositoryViewModel repositories(RepositoryViewModel::over(host.gitManager(), host.store()));
+             Repository record;
+             record.path = path;
+             record.name = QStringLiteral("一个名字相当长的仓库用来检查卡片里如何截断-2024");
+             repositories.selectRepository(record);
+             auto *view = new AIAssistantView({&host.gitManager(), &host.store(), &host.keychain()}, &repositories);
+             ScreenHost window(view);
+             window.resize(session.window()->size());
+             window.show();
+             if (!ScreenshotSession::waitFor([&] { return view->viewModel()->contextError().has_value(); }))
+                 return false;
+             session.settle();
+             return session.save(&window, QStringLiteral("ai-assistant-read-error"));
          }},
     };
 }

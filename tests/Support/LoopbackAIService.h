@@ -27,12 +27,17 @@ struct LoopbackAIService
     // Saves a configuration of that type and base URL; the custom key stays in the keyring.
     void configure(AIServiceType type, const std::optional<QString> &baseURL = std::nullopt)
     {
+        configure(store, keychain, type, baseURL);
+    }
+    static void configure(UserDefaultsManager &settings, KeychainManager &keys, AIServiceType type,
+                          const std::optional<QString> &baseURL = std::nullopt)
+    {
         UserConfig config;
         config.aiServiceType = type;
         config.customAPIBaseURL = baseURL;
         config.defaultModel = QStringLiteral("test-model");
-        store.saveUserConfig(config);
-        keychain.save(QStringLiteral("sk-test"), Constants::Keychain::customAPIKey);
+        settings.saveUserConfig(config);
+        keys.save(QStringLiteral("sk-test"), Constants::Keychain::customAPIKey);
     }
 
     // A chat-completions reply whose first choice says `content`.

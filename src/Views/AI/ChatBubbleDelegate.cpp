@@ -70,9 +70,11 @@ QString layoutText(const QString &content)
     return text;
 }
 
-QColor bubbleFill(const QPalette &palette, bool isUser)
+// The answers' control colour comes from the window's palette: the list itself stands on
+// the detail area's base colour.
+QColor bubbleFill(const QPalette &palette, const QWidget *view, bool isUser)
 {
-    return isUser ? ViewPalette::accent(palette) : ViewPalette::controlBackground(palette);
+    return isUser ? ViewPalette::accent(palette) : ViewPalette::controlBackground(view);
 }
 
 QColor bubbleText(const QPalette &palette, bool isUser)
@@ -145,7 +147,7 @@ void ChatBubbleDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem 
 
     QPainterPath shape;
     shape.addRoundedRect(parts.bubble, cornerRadius, cornerRadius);
-    painter->fillPath(shape, bubbleFill(palette, row.isUser));
+    painter->fillPath(shape, bubbleFill(palette, m_view, row.isUser));
 
     QTextLayout layout(layoutText(row.content), contentFont());
     layOut(layout, parts.text.width() + 0.5);
@@ -175,7 +177,7 @@ QWidget *ChatBubbleDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     editor->setContentsMargins(0, 0, 0, 0);
     QPalette palette = editor->palette();
     const QPalette &surrounding = m_view ? m_view->palette() : palette;
-    palette.setColor(QPalette::Base, bubbleFill(surrounding, row->isUser));
+    palette.setColor(QPalette::Base, bubbleFill(surrounding, m_view, row->isUser));
     palette.setColor(QPalette::Text, bubbleText(surrounding, row->isUser));
     editor->setPalette(palette);
     editor->setAccessibleName(QStringLiteral("消息内容"));
