@@ -595,6 +595,8 @@ void AIAssistantView::updateContext()
     if (m_picker->currentIndex() != index)
         m_picker->setCurrentIndex(index);
     inputEditor()->setPlaceholderText(placeholder(m_selectedContext));
+    // The editor repaints a shown placeholder only when it appears or goes, not when it changes.
+    inputEditor()->viewport()->update();
     m_contextSymbol->setSymbol(icon(m_selectedContext), ViewPalette::accent);
     m_contextTitle->setText(::title(m_selectedContext));
     m_contextSubtitle->setText(::subtitle(m_selectedContext));

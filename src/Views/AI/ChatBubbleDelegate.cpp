@@ -198,6 +198,11 @@ void ChatBubbleDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptio
     const ChatBubbleRow *row = rowOf(index);
     if (!row)
         return;
+    // The progress row's widget takes its whole row.
+    if (row->kind == ChatBubbleRow::Kind::progress) {
+        editor->setGeometry(option.rect);
+        return;
+    }
     // A little wider than the painted lines, so the editor breaks them at the same places.
     editor->setGeometry(geometry(option.rect, *row).text.toAlignedRect().adjusted(0, 0, 3, 0));
 }

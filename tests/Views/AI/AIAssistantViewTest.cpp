@@ -205,7 +205,13 @@ TEST_F(AIAssistantViewTest, WhileAnsweringTheProgressRowShowsAndOnlyReturnStillS
 
     EXPECT_FALSE(view->introduction()->isVisible());
     ASSERT_TRUE(view->progressRow());
-    EXPECT_TRUE(waitUntil([&] { return view->progressRow()->isVisible(); }));
+    // It stands in its own row under the question, the width of the list.
+    QListView *list = view->conversation();
+    EXPECT_TRUE(waitUntil([&] {
+        const QWidget *row = view->progressRow();
+        return row->isVisible() && row->height() >= 30 && row->width() == list->viewport()->width()
+            && row->geometry().top() >= list->visualRect(view->conversationModel()->lastMessageIndex()).bottom();
+    }));
     view->inputEditor()->setPlainText("Q2");
     EXPECT_FALSE(view->sendButton()->isEnabled());
     EXPECT_FALSE(anyPanelActionEnabled(*view));
