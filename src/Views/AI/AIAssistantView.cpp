@@ -173,7 +173,6 @@ QWidget *AIAssistantView::buildConversationColumn()
 
     m_model = new ChatBubbleListModel(this);
     m_list = new QListView(m_conversationPages);
-    m_list->setObjectName(QStringLiteral("conversation"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setModel(m_model);
     m_delegate = new ChatBubbleDelegate(m_model, m_list);

@@ -38,7 +38,7 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    static QString progressKey() { return QStringLiteral("progress"); }
+    static QString progressKey() { return QStringLiteral("progress-row"); }
 
 protected:
     QVariant rowData(const ChatBubbleRow &row, int role) const override;
