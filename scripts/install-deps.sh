@@ -13,6 +13,7 @@ PACKAGES=(
   desktop-file-utils
   dbus dbus-x11 gnome-keyring
   xvfb xauth openbox
+  xdotool python3 python3-xlib gdb
   openssh-client openssh-server
 )
 missing=()
