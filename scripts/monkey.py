@@ -7,9 +7,11 @@ log can be replayed by hand); the watching (windows, titles, the "not responding
 through python3-xlib. The sequence of inputs depends on the seed alone: where an input lands is
 a fraction of the window it is aimed at, and pauses are drawn from the same generator.
 
-Exit codes: 0 the time ran out with the program alive and answering; 2 the program ended;
-3 the program stopped answering pings; 4 the program never showed its window or never opened
-the repository.
+The driver starts the program itself, and starts it again when the input quits it from its
+menu (exit code 0). Exit codes: 0 the time ran out with the program answering, and it quit
+cleanly on Ctrl+Q; 2 the program ended otherwise (a crash, a sanitizer report); 3 a window
+stopped answering pings, or the program did not quit; 4 the program never opened the
+repositories.
 """
 
 import argparse
@@ -49,7 +51,9 @@ class Driver:
     def __init__(self, args):
         self.args = args
         self.rng = random.Random(args.seed)
-        self.pid = args.pid
+        self.process = None
+        self.pid = None
+        self.starts = 0
         self.d = xdisplay.Display()
         self.root = self.d.screen().root
         self.screen_w = self.d.screen().width_in_pixels
@@ -66,12 +70,19 @@ class Driver:
 
     # ---- watching -------------------------------------------------------------------------
 
+    def start_program(self):
+        self.starts += 1
+        with open(self.args.program_log, "ab") as log:
+            log.write(f"==== start {self.starts} after {self.count} inputs\n".encode())
+            log.flush()
+            self.process = subprocess.Popen(self.args.program, stdout=log, stderr=subprocess.STDOUT,
+                                            stdin=subprocess.DEVNULL)
+        self.pid = self.process.pid
+        with open(self.args.pid_file, "w") as out:
+            out.write(f"{self.pid}\n")
+
     def alive(self):
-        try:
-            with open(f"/proc/{self.pid}/stat") as stat:
-                return stat.read().split(") ", 1)[1][0] != "Z"
-        except OSError:
-            return False
+        return self.process.poll() is None
 
     def check_alive(self):
         if not self.alive():
@@ -270,8 +281,7 @@ class Driver:
             self.record(f"type the repository's path | xdotool type {path}")
             self.xdo("type", "--delay", 2, path)
             self.key(picker, "Return")
-            name = os.path.basename(path.rstrip("/"))
-            if self.wait_for(lambda: self.title(window).startswith(name + " "), 120, 0.2):
+            if self.wait_for(lambda: HOME_TITLE_PART not in self.title(window), 120, 0.2):
                 return True
             self.close_others(window)
         return False
@@ -376,41 +386,75 @@ class Driver:
         return pause
 
     def quit(self):
-        """Quits as a user does: what covers the window is closed, then Ctrl+Q."""
+        """Quits as a user does: what covers the window is closed, then Ctrl+Q. True once the
+        program has gone."""
         projects = self.project_windows()
         if projects:
             self.close_others(projects[0])
             self.xdo("windowactivate", "--sync", projects[0].id)
             self.key(projects[0], "ctrl+q")
+        try:
+            self.process.wait(timeout=60)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
 
     def run(self):
         self.started = time.monotonic()
-        print(f"seed {self.args.seed}", flush=True)
         try:
-            if not self.open_repositories():
-                print("the program did not open the repository", flush=True)
-                return 4
-            end = time.monotonic() + self.args.duration
-            while time.monotonic() < end:
-                pause = self.step()
-                time.sleep(pause)
-                self.check_alive()
-                if time.monotonic() - self.last_ping >= PING_EVERY:
+            end = None
+            while True:
+                self.start_program()
+                try:
+                    if not self.open_repositories():
+                        print("the program did not open the repositories", flush=True)
+                        self.capture()
+                        self.take_stacks()
+                        return 4
+                    if end is None:
+                        # The time is that of the random input: a slow start does not eat it.
+                        print(f"repositories open after {time.monotonic() - self.started:.0f} s", flush=True)
+                        end = time.monotonic() + self.args.duration
+                    while time.monotonic() < end:
+                        pause = self.step()
+                        time.sleep(pause)
+                        self.check_alive()
+                        if time.monotonic() - self.last_ping >= PING_EVERY:
+                            self.ping()
+                        if time.monotonic() - self.shot_at >= SHOT_EVERY:
+                            self.capture()
                     self.ping()
-                if time.monotonic() - self.shot_at >= SHOT_EVERY:
                     self.capture()
-            self.ping()
-            self.capture()
-            print(f"done: {self.count} inputs in {time.monotonic() - self.started:.0f} s", flush=True)
-            self.quit()
+                    break
+                except ProgramEnded:
+                    code = self.process.wait()
+                    if code != 0:
+                        raise
+                    # Quit from its menu: a user starts it again.
+                    print(f"the program was quit after {self.count} inputs; starting it again", flush=True)
+                    if end is not None and time.monotonic() >= end:
+                        break
+            print(f"done: {self.count} inputs in {time.monotonic() - self.started:.0f} s, "
+                  f"{self.starts} start(s)", flush=True)
+            if self.alive() and not self.quit():
+                print("the program did not quit within 60 s of Ctrl+Q", flush=True)
+                self.take_stacks()
+                return 3
+            code = self.process.wait()
+            if code != 0:
+                print(f"the program ended with {describe(code)} on quitting", flush=True)
+                return 2
             return 0
         except ProgramEnded:
-            print(f"the program ended after {self.count} inputs", flush=True)
+            print(f"the program ended with {describe(self.process.wait())} after {self.count} inputs", flush=True)
             return 2
         except Hang as hang:
             print(f"hang after {self.count} inputs: {hang}", flush=True)
             return 3
         finally:
+            if self.process is not None and self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
             if self.shot is None:
                 self.capture()
             self.write_screenshot()
@@ -419,16 +463,22 @@ class Driver:
             self.log.close()
 
 
+def describe(code):
+    return f"signal {-code}" if code < 0 else f"exit code {code}"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--seed", type=int, required=True)
-    parser.add_argument("--pid", type=int, required=True)
+    parser.add_argument("--program-log", required=True)
+    parser.add_argument("--pid-file", required=True)
     parser.add_argument("--duration", type=float, required=True)
     parser.add_argument("--repository", action="append", required=True)
     parser.add_argument("--inputs", required=True)
     parser.add_argument("--last-inputs", required=True)
     parser.add_argument("--stacks", required=True)
     parser.add_argument("--screenshot", required=True)
+    parser.add_argument("program", nargs="+")
     sys.exit(Driver(parser.parse_args()).run())
 
 

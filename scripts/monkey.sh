@@ -38,11 +38,13 @@ program=$(realpath "$program")
 out=$(realpath -m "${out:-build-asan/monkey/$seed}")
 mkdir -p "$out"
 rm -f "$out"/program.log "$out"/inputs.log "$out"/last-inputs.log "$out"/screenshot.png "$out"/stacks.txt
+echo "seed $seed" >"$out/monkey.log"
 
 work=$(mktemp -d)
-xvfb="" wm="" bus="" app=""
+xvfb="" wm="" bus=""
 cleanup() {
-  [ -n "$app" ] && kill -KILL "$app" 2>/dev/null
+  # The driver ends the program; this is for a run stopped from outside.
+  [ -s "$work/pid" ] && kill -KILL "$(cat "$work/pid")" 2>/dev/null
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   [ -n "$bus" ] && kill "$bus" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
@@ -185,43 +187,18 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/sani
 # The update check reaches the network only on command; this switch keeps it off altogether.
 export XCTestConfigurationFilePath=
 
-PATH="$stubs:$PATH" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
-app=$!
-
 set +e
-/usr/bin/python3 "$root/scripts/monkey.py" --seed "$seed" --pid "$app" --duration "$duration" \
+/usr/bin/python3 "$root/scripts/monkey.py" --seed "$seed" --duration "$duration" \
   --repository "$repo" --repository "$big" --inputs "$out/inputs.log" --last-inputs "$out/last-inputs.log" \
-  --stacks "$out/stacks.txt" --screenshot "$out/screenshot.png" \
-  | tee "$out/monkey.log"
+  --stacks "$out/stacks.txt" --screenshot "$out/screenshot.png" --program-log "$out/program.log" \
+  --pid-file "$work/pid" -- \
+  env PATH="$stubs:$PATH" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 QT_QPA_PLATFORM=xcb "$program" | tee -a "$out/monkey.log"
 verdict=${PIPESTATUS[0]}
 set -e
 
-report() { grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: " "$out/program.log"; }
-if [ "$verdict" -eq 4 ]; then
-  gdb -p "$app" -batch -ex "thread apply all bt" >"$out/stacks.txt" 2>&1 || true
-fi
 status=0
-if [ "$verdict" -eq 0 ]; then
-  # The driver quit the program as a user does; it must leave without a report.
-  for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$app" 2>/dev/null; then
-    echo "the program did not quit within 60 s"
-    gdb -p "$app" -batch -ex "thread apply all bt" >"$out/stacks.txt" 2>&1 || true
-    status=1
-  else
-    code=0; wait "$app" || code=$?
-    app=""
-    if [ "$code" -ne 0 ]; then echo "the program ended with exit code $code on quitting"; status=1; fi
-  fi
-else
-  status=1
-  if [ "$verdict" -eq 2 ]; then
-    code=0; wait "$app" || code=$?
-    app=""
-    echo "the program ended with exit code $code"
-  fi
-fi
-if report; then
+[ "$verdict" -eq 0 ] || status=1
+if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$out/program.log"; then
   echo "sanitizer report:"
   grep -m1 -A40 -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$out/program.log" || true
   status=1
