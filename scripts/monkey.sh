@@ -43,6 +43,7 @@ echo "seed $seed" >"$out/monkey.log"
 work=$(mktemp -d)
 xvfb="" wm="" bus=""
 cleanup() {
+  set +e
   # The driver ends the program; this is for a run stopped from outside.
   [ -s "$work/pid" ] && kill -KILL "$(cat "$work/pid")" 2>/dev/null
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
@@ -167,7 +168,7 @@ FILES
 } >"$work/setup.log" 2>&1 || { cat "$work/setup.log" >&2; exit 1; }
 
 # A display with a window manager and a session bus of their own.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
@@ -188,7 +189,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/sani
 export XCTestConfigurationFilePath=
 
 set +e
-/usr/bin/python3 "$root/scripts/monkey.py" --seed "$seed" --duration "$duration" \
+/usr/bin/python3 -B "$root/scripts/monkey.py" --seed "$seed" --duration "$duration" \
   --repository "$repo" --repository "$big" --inputs "$out/inputs.log" --last-inputs "$out/last-inputs.log" \
   --stacks "$out/stacks.txt" --screenshot "$out/screenshot.png" --program-log "$out/program.log" \
   --pid-file "$work/pid" -- \
