@@ -227,8 +227,13 @@ class Driver:
     # ---- input ----------------------------------------------------------------------------
 
     def xdo(self, *argv):
-        subprocess.run(["xdotool", *map(str, argv)], check=False,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # "windowactivate --sync" waits for ever on a window the window manager will not
+        # activate (one under a modal sheet).
+        try:
+            subprocess.run(["xdotool", *map(str, argv)], check=False, timeout=10,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            pass
 
     def record(self, text):
         self.count += 1
@@ -306,9 +311,9 @@ class Driver:
         if not self.open_repository(first, self.args.repository[0]):
             return False
         for path in self.args.repository[1:]:
+            known = {w.id for w in self.project_windows()}
             self.xdo("windowactivate", "--sync", first.id)
             self.key(first, "ctrl+n")
-            known = {w.id for w in self.project_windows()}
             window = self.wait_for(lambda: next((w for w in self.project_windows() if w.id not in known), None), 120)
             if not window or not self.open_repository(window, path):
                 return False
