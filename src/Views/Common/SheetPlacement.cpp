@@ -8,6 +8,15 @@
 
 namespace {
 
+// The filters below also see the events a sheet gets while it is being destroyed (a child
+// removed once its QDialog part is gone): they hold it as a QObject and compare it as one, and
+// reach its widget side only through qobject_cast, which is null by then. A QPointer<QDialog>
+// compared there casts down to a part already destroyed.
+template<typename T> T *typed(const QPointer<QObject> &object)
+{
+    return qobject_cast<T *>(object.data());
+}
+
 class SheetOverWindow final : public QObject
 {
 public:
@@ -40,27 +49,29 @@ public:
 private:
     void centre()
     {
-        if (!m_sheet || !m_window || !m_sheet->isVisible())
+        QDialog *sheet = typed<QDialog>(m_sheet);
+        const QWidget *window = typed<QWidget>(m_window);
+        if (!sheet || !window || !sheet->isVisible())
             return;
         // Frame to frame, so title bars of either size don't pull the sheet off centre.
-        const QRect window = m_window->frameGeometry();
+        const QRect frame = window->frameGeometry();
         // Until the window manager has framed the sheet, X11 may give its frame as 1 × 1.
-        QSize sheet = m_sheet->frameGeometry().size();
-        if (sheet.width() < m_sheet->width() || sheet.height() < m_sheet->height())
-            sheet = m_sheet->size();
-        QPoint topLeft = window.center() - QPoint(sheet.width() / 2, sheet.height() / 2);
+        QSize size = sheet->frameGeometry().size();
+        if (size.width() < sheet->width() || size.height() < sheet->height())
+            size = sheet->size();
+        QPoint topLeft = frame.center() - QPoint(size.width() / 2, size.height() / 2);
         // A sheet taller or wider than a small window near the screen's edge keeps its title bar
         // on the screen, in reach.
-        if (const QScreen *screen = m_window->screen()) {
+        if (const QScreen *screen = window->screen()) {
             const QRect room = screen->availableGeometry();
             topLeft.setX(qMax(room.left(), topLeft.x()));
             topLeft.setY(qMax(room.top(), topLeft.y()));
         }
-        m_sheet->move(topLeft);
+        sheet->move(topLeft);
     }
 
-    QPointer<QDialog> m_sheet;
-    QPointer<QWidget> m_window;
+    QPointer<QObject> m_sheet;
+    QPointer<QObject> m_window;
 };
 
 class Unminimised final : public QObject
@@ -75,18 +86,22 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_sheet && event->type() == QEvent::WindowStateChange && m_sheet->isMinimized()) {
+        if (watched == m_sheet && event->type() == QEvent::WindowStateChange) {
+            const QDialog *sheet = typed<QDialog>(m_sheet);
+            if (!sheet || !sheet->isMinimized())
+                return false;
             // After the window manager's own handling of the request.
             QTimer::singleShot(0, this, [this] {
-                if (m_sheet && m_sheet->isMinimized())
-                    m_sheet->setWindowState(m_sheet->windowState() & ~Qt::WindowMinimized);
+                QDialog *sheet = typed<QDialog>(m_sheet);
+                if (sheet && sheet->isMinimized())
+                    sheet->setWindowState(sheet->windowState() & ~Qt::WindowMinimized);
             });
         }
         return false;
     }
 
 private:
-    QPointer<QDialog> m_sheet;
+    QPointer<QObject> m_sheet;
 };
 
 class FirstRowFocus final : public QObject
@@ -104,8 +119,9 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_sheet && event->type() == QEvent::Show) {
-            m_sheet->removeEventFilter(this);
-            arrange();
+            watched->removeEventFilter(this);
+            if (QDialog *sheet = typed<QDialog>(m_sheet))
+                arrange(sheet);
             deleteLater();
         }
         return false;
@@ -121,12 +137,12 @@ private:
         return false;
     }
 
-    void arrange()
+    void arrange(QDialog *sheet)
     {
         QWidget *first = nullptr;
         QWidget *last = nullptr;
-        for (QWidget *w = m_sheet->nextInFocusChain(); w != m_sheet; w = w->nextInFocusChain()) {
-            if (isButton(w) || !(w->focusPolicy() & Qt::TabFocus) || !m_sheet->isAncestorOf(w))
+        for (QWidget *w = sheet->nextInFocusChain(); w != sheet; w = w->nextInFocusChain()) {
+            if (isButton(w) || !(w->focusPolicy() & Qt::TabFocus) || !sheet->isAncestorOf(w))
                 continue;
             if (!first && !w->isHidden() && w->isEnabled())
                 first = w;
@@ -140,16 +156,16 @@ private:
                 last = button;
             }
         }
-        QWidget *focused = m_sheet->focusWidget();
+        QWidget *focused = sheet->focusWidget();
         if (first && (!focused || isButton(focused))) {
             first->setFocus(Qt::TabFocusReason);
             // Shown as where Tab would have put it: with its focus frame, as a picker or button
             // draws it only after a move by the keyboard.
-            m_sheet->setAttribute(Qt::WA_KeyboardFocusChange);
+            sheet->setAttribute(Qt::WA_KeyboardFocusChange);
         }
     }
 
-    QPointer<QDialog> m_sheet;
+    QPointer<QObject> m_sheet;
     QList<QPointer<QWidget>> m_buttons;
 };
 
