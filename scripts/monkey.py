@@ -149,7 +149,8 @@ class Driver:
             w.send_event(event, event_mask=0)
             self.d.flush()
             asked = time.monotonic()
-            queued = self.queued_seconds()
+            last, queued = asked, self.queued_seconds()
+            own = 0.0
             stacks_taken = False
             answered = False
             while True:
@@ -164,10 +165,14 @@ class Driver:
                     raise ProgramEnded()
                 if not any(x.id == w.id for x in self.project_windows()):
                     break  # a window that went away while asked does not count
-                waited = time.monotonic() - asked
-                # The machine is shared: time the GUI thread spent ready but waiting for a core
-                # is not the program's, so the five seconds are counted without it.
-                own = waited - (self.queued_seconds() - queued)
+                now, now_queued = time.monotonic(), self.queued_seconds()
+                waited = now - asked
+                # The machine is shared: the five seconds count only the GUI thread's own time,
+                # not time it spent ready but waiting for a core, nor time it sat idle in its
+                # event loop waiting for the X server or Qt's reader thread to get a core.
+                if not self.idle_in_event_loop():
+                    own += max(0.0, (now - last) - (now_queued - queued))
+                last, queued = now, now_queued
                 if own >= HANG_SECONDS and not stacks_taken:
                     self.capture()
                     self.take_stacks()
@@ -188,6 +193,14 @@ class Driver:
                 return int(stat.read().split()[1]) / 1e9
         except (OSError, ValueError, IndexError):
             return 0.0
+
+    def idle_in_event_loop(self):
+        """Whether the GUI thread sleeps in poll, as its event loop does when it has nothing to do."""
+        try:
+            with open(f"/proc/{self.pid}/task/{self.pid}/syscall") as call:
+                return call.read().split()[0] in ("7", "271")  # poll, ppoll
+        except (OSError, IndexError):
+            return False
 
     def take_stacks(self):
         """Where every thread stands while the window does not answer."""
