@@ -2,7 +2,20 @@
 
 #include "Platform/Redaction.h"
 
+#include <QRegularExpression>
 #include <QUrl>
+
+namespace {
+
+// The host becomes a settings key, a --hostname value and part of texts: a name of letters,
+// digits, "." and "-" (not starting with "-" or "."), with an optional port, or nothing.
+bool isHostName(const QString &host)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9.-]*(:[0-9]{1,5})?$"));
+    return name.match(host).hasMatch();
+}
+
+} // namespace
 
 QString RemoteRepositoryResolutionError::localizedDescription() const
 {
@@ -26,7 +39,8 @@ ParsedRemoteURL RemoteRepositoryResolver::parse(const QString &remoteURL) const
     QString path;
     const QUrl url(remoteURL, QUrl::StrictMode);
     if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty()) {
-        host = url.host(QUrl::FullyDecoded).toLower();
+        // An international name in its ASCII form, the one the tools and the network use.
+        host = url.host(QUrl::EncodeUnicode).toLower();
         path = url.path(QUrl::FullyDecoded);
     } else {
         const qsizetype colon = remoteURL.indexOf(u':');
@@ -39,6 +53,8 @@ ParsedRemoteURL RemoteRepositoryResolver::parse(const QString &remoteURL) const
         host = before.sliced(at + 1).toString().toLower();
         path = remoteURL.sliced(colon + 1);
     }
+    if (!isHostName(host))
+        throw RemoteRepositoryResolutionError::invalidRemoteURL(remoteURL);
 
     QStringView rest(path);
     while (rest.startsWith(u'/'))
