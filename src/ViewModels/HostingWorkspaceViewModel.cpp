@@ -69,29 +69,37 @@ QFuture<void> HostingWorkspaceViewModel::load(const Repository &repository)
 {
     // Whatever the previous repository's query answers now belongs to nobody.
     stopStatusQuery();
-    setRepository(repository);
-    setIdentity(std::nullopt);
-    setProviderStatus(std::nullopt);
-    setErrorMessage(std::nullopt);
 
+    // Resolved before anything is published, so each field changes once, to its final value:
+    // a screen that loads per identity starts once per repository switch.
     std::optional<RemoteRepositoryIdentity> identity;
+    std::optional<QString> error;
+    bool hostKnown = false;
+    std::optional<HostingPlatform> platformOverride;
     if (const std::optional<GitRemote> remote = repository.preferredRemote()) {
         try {
-            const QString host = m_resolver.host(*remote);
-            setPlatformOverrideValue(m_preferences.platformOverride(host));
-            identity = m_resolver.resolve(repository, m_platformOverride);
-        } catch (const RemoteRepositoryResolutionError &error) {
-            setErrorMessage(error.localizedDescription());
+            platformOverride = m_preferences.platformOverride(m_resolver.host(*remote));
+            hostKnown = true;
+            identity = m_resolver.resolve(repository, platformOverride);
+        } catch (const RemoteRepositoryResolutionError &resolutionError) {
+            error = resolutionError.localizedDescription();
         }
     } else {
-        setErrorMessage(RemoteRepositoryResolutionError::noRemote().localizedDescription());
+        error = RemoteRepositoryResolutionError::noRemote().localizedDescription();
     }
+
+    setRepository(repository);
+    if (hostKnown)
+        setPlatformOverrideValue(platformOverride);
+    setProviderStatus(std::nullopt);
+    // Before the identity, so a screen reacting to "no identity" reads this load's reason.
+    setErrorMessage(error);
+    setIdentity(identity);
     if (!identity) {
         // The stopped query will not clear it.
         setIsRefreshing(false);
         return finished();
     }
-    setIdentity(identity);
     return refreshProviderStatus();
 }
 

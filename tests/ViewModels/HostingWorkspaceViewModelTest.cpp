@@ -252,3 +252,48 @@ TEST_F(HostingWorkspaceViewModelTest, AMissingToolOrASlowHostIsAStatusNotAFailur
     EXPECT_EQ(hosting->providerStatus()->state, State::unauthenticated("命令 gh --version 在 1 秒后超时"));
     EXPECT_FALSE(hosting->isRefreshing());
 }
+
+TEST_F(HostingWorkspaceViewModelTest, ARepositorySwitchPublishesItsIdentityOnceWithItsRepositoryAndReason)
+{
+    githubReady(QStringLiteral("github.com"), QStringLiteral("octo"));
+    gitlabReady(QStringLiteral("gitlab.com"), QStringLiteral("alice"));
+    // What a screen that loads per identity sees each time the identity is announced.
+    struct Seen
+    {
+        std::optional<QString> name;
+        std::optional<QString> remoteURL;
+        QString unavailable;
+        bool operator==(const Seen &) const = default;
+    };
+    QList<Seen> seen;
+    QObject::connect(model.get(), &HostingWorkspaceViewModel::identityChanged, model.get(), [&] {
+        Seen now;
+        if (model->identity())
+            now.name = model->identity()->name;
+        if (model->repository() && !model->repository()->remotes.isEmpty())
+            now.remoteURL = model->repository()->remotes.constFirst().fetchURL;
+        now.unavailable = unavailableText(*model);
+        seen.append(now);
+    });
+
+    const QString a = QStringLiteral("https://github.com/octo/a.git");
+    const QString b = QStringLiteral("https://gitlab.com/team/b.git");
+    const QString odd = QStringLiteral("git@code.example.com:team/c.git");
+    ASSERT_TRUE(awaitFuture(model->load(repository(a))));
+    ASSERT_TRUE(awaitFuture(model->load(repository(b))));
+    ASSERT_TRUE(awaitFuture(model->load(repository(odd))));
+    ASSERT_TRUE(awaitFuture(model->load(repository(a))));
+    // The same repository again keeps its identity: nothing to announce.
+    ASSERT_TRUE(awaitFuture(model->load(repository(a))));
+
+    const QString unknownHost = QStringLiteral("无法自动判断 code.example.com 使用 GitHub 还是 GitLab");
+    const QList<Seen> expected{
+        {QStringLiteral("a"), a, {}},
+        {QStringLiteral("b"), b, {}},
+        {std::nullopt, odd, unknownHost},
+        {QStringLiteral("a"), a, {}},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(statusQueries(gh), 3);
+    EXPECT_EQ(statusQueries(glab), 1);
+}
