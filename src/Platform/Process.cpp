@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -157,10 +158,31 @@ void requestStop(Child &child, StopReason reason, Clock::time_point now)
     child.killAt = now + kKillDelay;
 }
 
+// argv, the environment and a path end at the first NUL: a text holding one would reach
+// the child cut short and the call could still succeed ("subject\0rest" committed as "subject").
+bool holdsNul(const Request &req)
+{
+    const auto hasNul = [](const QString &text) { return text.contains(QChar(u'\0')); };
+    if (hasNul(req.program) || hasNul(req.workingDirectory)
+        || std::any_of(req.arguments.cbegin(), req.arguments.cend(), hasNul)
+        || std::any_of(req.unsetEnvironment.cbegin(), req.unsetEnvironment.cend(), hasNul))
+        return true;
+    for (auto it = req.environment.cbegin(); it != req.environment.cend(); ++it) {
+        if (hasNul(it.key()) || hasNul(it.value()))
+            return true;
+    }
+    return false;
+}
+
 bool launch(Child &child)
 {
     const Request &req = *child.request;
     Result &res = *child.result;
+
+    if (holdsNul(req)) {
+        res.launchError = QStringLiteral("参数含有空字符（U+0000），命令没有运行");
+        return false;
+    }
 
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,42 @@ TEST(ProcessTest, LaunchFailuresAreReported)
         Process::ProcessLaunchError(badDir.program, r.launchError, r.workingDirectoryMissing).localizedDescription();
     EXPECT_TRUE(text.contains(QStringLiteral("/nonexistent/folder"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("无法启动"))) << text.toStdString();
+}
+
+TEST(ProcessTest, ATextHoldingNulStartsNoChildWhereverItIs)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    const QString nul = QStringLiteral("subject") + QChar(u'\0') + QStringLiteral("rest");
+    struct Case
+    {
+        const char *name;
+        std::function<void(Process::Request &)> spoil;
+    };
+    const Case cases[] = {
+        {"argument", [&](Process::Request &r) { r.arguments << nul; }},
+        {"environment value", [&](Process::Request &r) { r.environment.insert(QStringLiteral("RAVIDIV_X"), nul); }},
+        {"environment name", [&](Process::Request &r) { r.environment.insert(nul, QStringLiteral("x")); }},
+        {"working folder", [&](Process::Request &r) { r.workingDirectory = dir.path() + u'/' + nul; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // $0 of the script: the NUL argument would arrive as "subject" and the script succeed.
+        Process::Request request = shell(QStringLiteral("touch '%1'").arg(marker));
+        c.spoil(request);
+        const std::vector<Process::Result> results = {Process::run(request), Process::runAll({request, request})[1]};
+        Process::Group group;
+        group.start(request);
+        const auto ended = group.wait();
+        for (const Process::Result &r : results) {
+            EXPECT_EQ(r.outcome, Process::Outcome::launchFailed);
+            EXPECT_EQ(r.launchError, QStringLiteral("参数含有空字符（U+0000），命令没有运行"));
+            EXPECT_FALSE(r.succeeded());
+        }
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(ended[0].second.outcome, Process::Outcome::launchFailed);
+        EXPECT_FALSE(QFile::exists(marker));
+    }
 }
 
 TEST(ProcessTest, TimeoutZeroStopsAtOnce)

@@ -19,8 +19,15 @@ void requireValid(bool valid, const QString &name, const QString &label)
 
 } // namespace
 
+void GitNameValidation::requireText(const QString &value, const QString &label)
+{
+    if (value.contains(QChar(u'\0')))
+        throw GitError::gitCommandFailed(label + QStringLiteral("含有空字符（U+0000），没有交给 git"));
+}
+
 void GitNameValidation::refuseOptionLike(const QString &value, const QString &label)
 {
+    requireText(value, label);
     if (isOptionLike(value))
         throw GitError::gitCommandFailed(label + QStringLiteral("不能以“-”开头：") + value);
 }
@@ -35,7 +42,7 @@ QString GitNameValidation::requireArgument(const QString &value, const QString &
 
 void GitNameValidation::requireRevision(const QString &revision)
 {
-    if (isOptionLike(revision) || revision.trimmed().isEmpty())
+    if (isOptionLike(revision) || revision.contains(QChar(u'\0')) || revision.trimmed().isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("无效的提交: ") + revision);
 }
 

@@ -12,8 +12,12 @@ class GitNameValidation
 {
 public:
     static bool isOptionLike(const QString &value) { return value.startsWith(QLatin1Char('-')); }
-    // Refused with label + "不能以“-”开头：" + value.
+    // Refused with label + "不能以“-”开头：" + value; a value holding U+0000 (which the
+    // child would get cut short) as requireText refuses it.
     static void refuseOptionLike(const QString &value, const QString &label);
+    // A free text (a commit, tag or stash message): refused with label + "含有空字符（U+0000）"
+    // when it holds a NUL, since git would record only what comes before it.
+    static void requireText(const QString &value, const QString &label);
     // Not empty (label + "不能为空") and not option-like; gives the value back.
     static QString requireArgument(const QString &value, const QString &label);
     // A commit named by hash or revision: not blank and not option-like, refused with

@@ -49,6 +49,7 @@ void GitWorkspaceService::createTag(const QString &name, const QString &message,
     if (trimmed.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("标签名称不能为空"));
     GitNameValidation::requireTagName(trimmed, repositoryPath);
+    GitNameValidation::requireText(message, QStringLiteral("标签说明"));
     runGit(createTagArguments(trimmed, message), repositoryPath);
 }
 
@@ -115,6 +116,7 @@ QStringList GitWorkspaceService::stashPushArguments(const QString &message, GitS
 void GitWorkspaceService::stashPush(const QString &message, GitStashContentScope scope, bool keepIndex,
                                     const QString &repositoryPath)
 {
+    GitNameValidation::requireText(message, QStringLiteral("贮藏说明"));
     // git exits 0 and prints a translated notice when there is nothing to save; whether a
     // stash was made shows in refs/stash.
     const QString before = stashTip(repositoryPath);

@@ -180,6 +180,7 @@ void GitWorkspaceService::commit(const QString &message, const QString &reposito
     const QString trimmed = message.trimmed();
     if (trimmed.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("提交消息不能为空"));
+    GitNameValidation::requireText(trimmed, QStringLiteral("提交消息"));
     runGit({QStringLiteral("commit"), QStringLiteral("-m"), trimmed}, repositoryPath);
 }
 

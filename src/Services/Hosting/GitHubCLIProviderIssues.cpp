@@ -50,6 +50,7 @@ QList<WorkItem> GitHubCLIProvider::listWorkItems(const RemoteRepositoryIdentity 
                                                  const QString &repositoryFolder, const WorkItemQuery &query,
                                                  const Async::CancellationToken &cancellation)
 {
+    m_tool.requireFields(query);
     QString state = QStringLiteral("all");
     if (query.lifecycleState)
         state =
@@ -100,6 +101,7 @@ WorkItem GitHubCLIProvider::createWorkItem(const RemoteRepositoryIdentity &ident
                                            const CreateWorkItemInput &input,
                                            const Async::CancellationToken &cancellation)
 {
+    m_tool.requireFields(input);
     ensureLabel(input.labels, identity, repositoryFolder, cancellation);
     QStringList arguments{QStringLiteral("issue"),          QStringLiteral("create"),      kRepo,
                           identity.cliRepositoryArgument(), QStringLiteral("--title"),     input.title,
@@ -138,6 +140,7 @@ void GitHubCLIProvider::addWorkItemComment(qint64 number, const QString &body, c
                                            const QString &repositoryFolder,
                                            const Async::CancellationToken &cancellation)
 {
+    m_tool.requireText(QStringLiteral("评论"), body);
     runGH({QStringLiteral("issue"), QStringLiteral("comment"), numberArgument(number, QStringLiteral("issue comment")),
            kRepo, identity.cliRepositoryArgument(), QStringLiteral("--body"), body},
           repositoryFolder, cancellation);
@@ -148,6 +151,7 @@ WorkItem GitHubCLIProvider::updateWorkItemLabels(qint64 number, const QList<QStr
                                                  const QString &repositoryFolder,
                                                  const Async::CancellationToken &cancellation)
 {
+    m_tool.requireTexts(QStringLiteral("标签"), labels);
     const QString numberText = numberArgument(number, QStringLiteral("issue edit"));
     ensureLabel(labels, identity, repositoryFolder, cancellation);
     const WorkItem current = workItem(number, identity, repositoryFolder, cancellation);

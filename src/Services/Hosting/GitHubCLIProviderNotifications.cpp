@@ -7,6 +7,7 @@
 QString GitHubCLIProvider::renderMarkdown(const QString &markdown, const RemoteRepositoryIdentity &identity,
                                           const QString &repositoryFolder, const Async::CancellationToken &cancellation)
 {
+    m_tool.requireText(QStringLiteral("Markdown 内容"), markdown);
     // Raw fields: gh neither reads "@file" nor expands "{owner}" in them.
     return runGH({QStringLiteral("api"), QStringLiteral("markdown"), QStringLiteral("--hostname"), identity.host,
                   QStringLiteral("--method"), QStringLiteral("POST"), QStringLiteral("--raw-field"),

@@ -48,6 +48,7 @@ QList<ChangeRequest> GitHubCLIProvider::listChangeRequests(const RemoteRepositor
                                                            const ChangeRequestQuery &query,
                                                            const Async::CancellationToken &cancellation)
 {
+    m_tool.requireFields(query);
     QString state = QStringLiteral("all");
     if (query.lifecycleState) {
         switch (*query.lifecycleState) {
@@ -96,6 +97,7 @@ ChangeRequest GitHubCLIProvider::createChangeRequest(const RemoteRepositoryIdent
                                                      const CreateChangeRequestInput &input,
                                                      const Async::CancellationToken &cancellation)
 {
+    m_tool.requireFields(input, repositoryFolder);
     QStringList arguments{QStringLiteral("pr"),      QStringLiteral("create"),
                           QStringLiteral("--repo"),  identity.cliRepositoryArgument(),
                           QStringLiteral("--title"), input.title,
@@ -124,6 +126,7 @@ void GitHubCLIProvider::approveChangeRequest(qint64 number, const RemoteReposito
 void GitHubCLIProvider::requestChanges(qint64 number, const QString &body, const RemoteRepositoryIdentity &identity,
                                        const QString &repositoryFolder, const Async::CancellationToken &cancellation)
 {
+    m_tool.requireText(QStringLiteral("评审意见"), body);
     runGH(requestCommand("review", numberArgument(number, QStringLiteral("pr review")), identity)
               << QStringLiteral("--request-changes") << QStringLiteral("--body") << body,
           repositoryFolder, cancellation);
@@ -151,6 +154,7 @@ void GitHubCLIProvider::addChangeRequestComment(qint64 number, const QString &bo
                                                 const QString &repositoryFolder,
                                                 const Async::CancellationToken &cancellation)
 {
+    m_tool.requireText(QStringLiteral("评论"), body);
     runGH(requestCommand("comment", numberArgument(number, QStringLiteral("pr comment")), identity)
               << QStringLiteral("--body") << body,
           repositoryFolder, cancellation);

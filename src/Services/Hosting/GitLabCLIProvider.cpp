@@ -176,6 +176,7 @@ QList<WorkItem> GitLabCLIProvider::listWorkItems(const RemoteRepositoryIdentity 
                                                  const QString &repositoryFolder, const WorkItemQuery &query,
                                                  const Async::CancellationToken &cancellation)
 {
+    m_tool.requireFields(query);
     QList<QueryItem> items{{QStringLiteral("scope"), QStringLiteral("all")},
                            {QStringLiteral("per_page"), perPage(query.limit)}};
     if (query.lifecycleState)
@@ -212,6 +213,7 @@ WorkItem GitLabCLIProvider::createWorkItem(const RemoteRepositoryIdentity &ident
                                            const CreateWorkItemInput &input,
                                            const Async::CancellationToken &cancellation)
 {
+    m_tool.requireFields(input);
     ensureLabels(input.labels, identity, repositoryFolder, cancellation);
 
     Fields fields{{QStringLiteral("title"), input.title},
@@ -257,6 +259,7 @@ void GitLabCLIProvider::addWorkItemComment(qint64 number, const QString &body, c
                                            const QString &repositoryFolder,
                                            const Async::CancellationToken &cancellation)
 {
+    m_tool.requireText(QStringLiteral("评论"), body);
     api(issuePath(identity, number) + QStringLiteral("/notes"), identity.host, repositoryFolder, kPost,
         {{QStringLiteral("body"), body}}, {}, GitLabNoteDTO::read, cancellation);
 }
@@ -266,6 +269,7 @@ WorkItem GitLabCLIProvider::updateWorkItemLabels(qint64 number, const QList<QStr
                                                  const QString &repositoryFolder,
                                                  const Async::CancellationToken &cancellation)
 {
+    m_tool.requireTexts(QStringLiteral("标签"), labels);
     ensureLabels(labels, identity, repositoryFolder, cancellation);
     // The complete list, also when empty: "labels=" clears them.
     return api(issuePath(identity, number), identity.host, repositoryFolder, kPut,
@@ -356,6 +360,7 @@ QList<ChangeRequest> GitLabCLIProvider::listChangeRequests(const RemoteRepositor
                                                            const ChangeRequestQuery &query,
                                                            const Async::CancellationToken &cancellation)
 {
+    m_tool.requireFields(query);
     QList<QueryItem> items{{QStringLiteral("scope"), QStringLiteral("all")},
                            {QStringLiteral("per_page"), perPage(query.limit)}};
     if (query.lifecycleState)
@@ -403,6 +408,7 @@ ChangeRequest GitLabCLIProvider::createChangeRequest(const RemoteRepositoryIdent
                                                      const CreateChangeRequestInput &input,
                                                      const Async::CancellationToken &cancellation)
 {
+    m_tool.requireFields(input, repositoryFolder);
     const Fields fields{
         {QStringLiteral("title"), input.isDraft ? QStringLiteral("Draft: ") + input.title : input.title},
         {QStringLiteral("description"), input.body.value_or(QString())},
@@ -462,6 +468,7 @@ void GitLabCLIProvider::addChangeRequestComment(qint64 number, const QString &bo
                                                 const QString &repositoryFolder,
                                                 const Async::CancellationToken &cancellation)
 {
+    m_tool.requireText(QStringLiteral("评论"), body);
     api(mergeRequestPath(identity, number) + QStringLiteral("/notes"), identity.host, repositoryFolder, kPost,
         {{QStringLiteral("body"), body}}, {}, GitLabNoteDTO::read, cancellation);
 }
@@ -469,6 +476,7 @@ void GitLabCLIProvider::addChangeRequestComment(qint64 number, const QString &bo
 QString GitLabCLIProvider::renderMarkdown(const QString &markdown, const RemoteRepositoryIdentity &identity,
                                           const QString &repositoryFolder, const Async::CancellationToken &cancellation)
 {
+    m_tool.requireText(QStringLiteral("Markdown 内容"), markdown);
     // The project by its plain path: this is a field, not a path segment.
     const Fields fields{{QStringLiteral("text"), markdown},
                         {QStringLiteral("gfm"), QStringLiteral("true")},

@@ -34,6 +34,56 @@ QString HostingCLITool::runExecutable(const QString &executable, const QStringLi
         .standardOutput;
 }
 
+void HostingCLITool::requireText(const QString &field, const QString &text) const
+{
+    if (text.contains(QChar(u'\0')))
+        throw HostingProviderError::invalidText(m_platform, field);
+}
+
+void HostingCLITool::requireText(const QString &field, const std::optional<QString> &text) const
+{
+    if (text)
+        requireText(field, *text);
+}
+
+void HostingCLITool::requireTexts(const QString &field, const QList<QString> &texts) const
+{
+    for (const QString &text : texts)
+        requireText(field, text);
+}
+
+void HostingCLITool::requireFields(const WorkItemQuery &query) const
+{
+    requireText(QStringLiteral("指派人"), query.assignee);
+    requireText(QStringLiteral("搜索内容"), query.searchText);
+    requireTexts(QStringLiteral("标签"), query.labels);
+}
+
+void HostingCLITool::requireFields(const ChangeRequestQuery &query) const
+{
+    requireText(QStringLiteral("作者"), query.author);
+    requireText(QStringLiteral("评审人"), query.reviewer);
+    requireText(QStringLiteral("搜索内容"), query.searchText);
+}
+
+void HostingCLITool::requireFields(const CreateWorkItemInput &input) const
+{
+    requireText(QStringLiteral("标题"), input.title);
+    requireText(QStringLiteral("描述"), input.body);
+    requireTexts(QStringLiteral("指派人"), input.assignees);
+    requireTexts(QStringLiteral("标签"), input.labels);
+    requireText(QStringLiteral("里程碑"), input.milestone);
+}
+
+void HostingCLITool::requireFields(const CreateChangeRequestInput &input, const QString &repositoryFolder) const
+{
+    requireText(QStringLiteral("标题"), input.title);
+    requireText(QStringLiteral("描述"), input.body);
+    requireTexts(QStringLiteral("评审人"), input.reviewers);
+    requireText(QStringLiteral("源分支"), input.sourceBranch);
+    requireText(QStringLiteral("目标分支"), input.targetBranch);
+}
+
 ProviderStatus HostingCLITool::status(const QString &host, const QSet<ProviderCapability> &capabilities,
                                       const std::function<PlatformUser(const QString &executable)> &account,
                                       const Async::CancellationToken &cancellation) const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Models/ChangeRequest.h"
 #include "Models/Hosting.h"
+#include "Models/WorkItem.h"
 #include "Platform/Async.h"
 #include "Services/Hosting/CLICommandRunner.h"
 #include "Services/Hosting/CLIExecutableLocator.h"
@@ -42,6 +44,17 @@ public:
     // The same with an executable already located.
     QString runExecutable(const QString &executable, const QStringList &arguments, const QString &workingDirectory,
                           const Async::CancellationToken &cancellation = {}) const;
+
+    // The texts of a request, checked before anything runs. The tool gets them as arguments,
+    // which end at U+0000, so a text holding one would reach the host cut short: refused as
+    // HostingProviderError::invalidText naming the field.
+    void requireText(const QString &field, const QString &text) const;
+    void requireText(const QString &field, const std::optional<QString> &text) const;
+    void requireTexts(const QString &field, const QList<QString> &texts) const;
+    void requireFields(const WorkItemQuery &query) const;
+    void requireFields(const ChangeRequestQuery &query) const;
+    void requireFields(const CreateWorkItemInput &input) const;
+    void requireFields(const CreateChangeRequestInput &input, const QString &repositoryFolder) const;
 
     // Reads what the tool printed with `read`; a failure is the platform's decodingFailed.
     template<typename F> auto decode(const QString &output, F &&read) const

@@ -296,3 +296,44 @@ TEST(GitWorkspaceReferencesTest, OptionLikeNamesAreRefusedWithoutGit)
         EXPECT_EQ(refusal(row.call), row.message);
     }
 }
+
+// Argv ends at U+0000: git would record what comes before it and succeed. Every text is
+// refused naming its field, and the repository keeps what it had.
+TEST(GitWorkspaceReferencesTest, TextsHoldingNulAreRefusedAndNothingIsRecorded)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a.txt"), "1\n", QStringLiteral("base"));
+    repo.write(QStringLiteral("a.txt"), "2\n").add();
+    const QString head = repo.head();
+    const QString nul = QStringLiteral("subject") + QChar(u'\0') + QStringLiteral("rest");
+    const QString path = repo.path();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> call;
+        QString text;
+    };
+    const Case cases[] = {
+        {"commit message", [&] { GitWorkspaceService::commit(nul, path); },
+         QStringLiteral("提交消息含有空字符（U+0000），没有交给 git")},
+        {"tag message", [&] { GitWorkspaceService::createTag(QStringLiteral("v1"), nul, path); },
+         QStringLiteral("标签说明含有空字符（U+0000），没有交给 git")},
+        {"stash message", [&] { GitWorkspaceService::stashPush(nul, GitStashContentScope::trackedOnly, false, path); },
+         QStringLiteral("贮藏说明含有空字符（U+0000），没有交给 git")},
+        {"tag name", [&] { GitWorkspaceService::createTag(QStringLiteral("v1") + nul, QString(), path); },
+         QStringLiteral("标签名称含有空字符（U+0000），没有交给 git")},
+        {"branch name",
+         [&] { GitWorkspaceService::createAndSwitchBranch(QStringLiteral("b") + nul, QStringLiteral("HEAD"), path); },
+         QStringLiteral("分支名称含有空字符（U+0000），没有交给 git")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusal(c.call), c.text);
+    }
+    EXPECT_EQ(repo.head(), head);
+    EXPECT_EQ(repo.git({QStringLiteral("tag"), QStringLiteral("--list")}), QString());
+    EXPECT_EQ(repo.git({QStringLiteral("branch"), QStringLiteral("--list"), QStringLiteral("b*")}), QString());
+    EXPECT_EQ(stashSubjects(repo), QString());
+    EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}).trimmed(),
+              QStringLiteral("a.txt"));
+}
