@@ -196,13 +196,13 @@ void BranchService::checkoutRemoteBranch(const QString &remoteBranch, const QStr
 
 void BranchService::checkoutBranch(const QString &name, const QString &repositoryPath)
 {
-    GitNameValidation::refuseOptionLike(name, kBranchNoun);
+    GitNameValidation::requireBranchName(name, repositoryPath, kBranchNoun);
     runChange(checkoutArguments(name), repositoryPath, QStringLiteral("切换分支失败"));
 }
 
 void BranchService::deleteBranch(const QString &name, bool force, const QString &repositoryPath)
 {
-    GitNameValidation::refuseOptionLike(name, kBranchNoun);
+    GitNameValidation::requireBranchName(name, repositoryPath, kBranchNoun);
     runChange(deleteArguments(name, force), repositoryPath, QStringLiteral("删除分支失败"));
 }
 

@@ -46,13 +46,20 @@ void GitNameValidation::requireRevision(const QString &revision)
         throw GitError::gitCommandFailed(QStringLiteral("无效的提交: ") + revision);
 }
 
+// The name as such, never git's "--branch" reading of it, which turns "@{-1}" into the
+// branch checked out before (a rename or delete would then act on that one). "@" alone is
+// HEAD to git wherever a revision is read, and "HEAD" is no branch name.
 bool GitNameValidation::isValidBranchName(const QString &name, const QString &repositoryPath)
 {
-    return refFormatAccepts({QStringLiteral("--branch"), name}, repositoryPath);
+    if (name == QLatin1String("@") || name == QLatin1String("HEAD"))
+        return false;
+    return refFormatAccepts({QStringLiteral("refs/heads/") + name}, repositoryPath);
 }
 
 bool GitNameValidation::isValidTagName(const QString &name, const QString &repositoryPath)
 {
+    if (name == QLatin1String("@"))
+        return false;
     return refFormatAccepts({QStringLiteral("refs/tags/") + name}, repositoryPath);
 }
 

@@ -24,8 +24,9 @@ public:
     // "无效的提交: " + revision.
     static void requireRevision(const QString &revision);
 
-    // Whether `git check-ref-format --branch` / `git check-ref-format refs/tags/<name>`
-    // accepts the name. Runs git; a launch failure throws Process::ProcessLaunchError.
+    // Whether `git check-ref-format refs/heads/<name>` / `refs/tags/<name>` accepts the name
+    // as it stands ("@{-1}", "a@{u}" and a lone "@" never are; nor is the branch "HEAD").
+    // Runs git; a launch failure throws Process::ProcessLaunchError.
     static bool isValidBranchName(const QString &name, const QString &repositoryPath);
     static bool isValidTagName(const QString &name, const QString &repositoryPath);
 

@@ -89,7 +89,7 @@ void GitWorkspaceService::switchBranch(const QString &branch, BranchSwitchMode m
 {
     if (branch.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
-    GitNameValidation::refuseOptionLike(branch, QStringLiteral("分支名称"));
+    GitNameValidation::requireBranchName(branch, repositoryPath);
     autoStashIfNeeded(mode, QStringLiteral("Ravidiv：切换到 ") + branch + QStringLiteral(" 前自动贮藏"),
                       repositoryPath);
     runGit({QStringLiteral("switch"), endOfOptions, branch}, repositoryPath);
@@ -121,6 +121,8 @@ void GitWorkspaceService::renameBranch(const QString &oldName, const QString &ne
     if (trimmed.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("新分支名称不能为空"));
     GitNameValidation::refuseOptionLike(oldName, QStringLiteral("分支名称"));
+    GitNameValidation::refuseOptionLike(trimmed, QStringLiteral("新分支名称"));
+    GitNameValidation::requireBranchName(oldName, repositoryPath);
     GitNameValidation::requireBranchName(trimmed, repositoryPath, QStringLiteral("新分支名称"));
     runGit({QStringLiteral("branch"), QStringLiteral("--move"), endOfOptions, oldName, trimmed}, repositoryPath);
 }
@@ -129,7 +131,7 @@ void GitWorkspaceService::deleteBranch(const QString &name, bool force, const QS
 {
     if (name.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
-    GitNameValidation::refuseOptionLike(name, QStringLiteral("分支名称"));
+    GitNameValidation::requireBranchName(name, repositoryPath);
     runGit({QStringLiteral("branch"), force ? QStringLiteral("-D") : QStringLiteral("-d"), endOfOptions, name},
            repositoryPath);
 }
@@ -138,6 +140,7 @@ void GitWorkspaceService::setUpstream(const QString &branch, const QString &upst
 {
     GitNameValidation::refuseOptionLike(branch, QStringLiteral("分支名称"));
     GitNameValidation::refuseOptionLike(upstream, QStringLiteral("上游分支"));
+    GitNameValidation::requireBranchName(branch, repositoryPath);
     runGit({QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), upstream, endOfOptions, branch},
            repositoryPath);
 }

@@ -82,15 +82,19 @@ void GitWorkspaceService::gitFlowFinish(GitFlowBranchKind kind, const QString &b
                                         const GitFlowConfiguration &configuration, const QString &repositoryPath)
 {
     GitNameValidation::requireArgument(branch, QStringLiteral("分支名称"));
-    QStringList targets;
-    if (kind != GitFlowBranchKind::feature) {
-        GitNameValidation::requireArgument(configuration.productionBranch, QStringLiteral("生产分支名称"));
-        targets << configuration.productionBranch;
-    }
-    GitNameValidation::requireArgument(configuration.developmentBranch, QStringLiteral("开发分支名称"));
-    targets << configuration.developmentBranch;
+    QList<std::pair<QString, QString>> targets;
+    if (kind != GitFlowBranchKind::feature)
+        targets.append({configuration.productionBranch, QStringLiteral("生产分支名称")});
+    targets.append({configuration.developmentBranch, QStringLiteral("开发分支名称")});
+    for (const auto &[target, label] : std::as_const(targets))
+        GitNameValidation::requireArgument(target, label);
+    // As names, not as git reads them ("@{-1}" would be another branch); after the checks
+    // that need no git.
+    GitNameValidation::requireBranchName(branch, repositoryPath);
+    for (const auto &[target, label] : std::as_const(targets))
+        GitNameValidation::requireBranchName(target, repositoryPath, label);
 
-    for (const QString &target : std::as_const(targets)) {
+    for (const auto &[target, label] : std::as_const(targets)) {
         runGit({QStringLiteral("switch"), endOfOptions, target}, repositoryPath);
         runGit({QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-edit"), endOfOptions, branch},
                repositoryPath);

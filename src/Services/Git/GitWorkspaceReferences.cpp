@@ -57,7 +57,7 @@ void GitWorkspaceService::deleteTag(const QString &name, const QString &reposito
 {
     if (name.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("标签名称不能为空"));
-    GitNameValidation::refuseOptionLike(name, QStringLiteral("标签名称"));
+    GitNameValidation::requireTagName(name, repositoryPath);
     runGit({QStringLiteral("tag"), QStringLiteral("-d"), endOfOptions, name}, repositoryPath);
 }
 

@@ -104,6 +104,8 @@ MergeResult MergeService::merge(const QString &source, const QString &target, Me
 {
     GitNameValidation::refuseOptionLike(source, kBranchNoun);
     GitNameValidation::refuseOptionLike(target, kBranchNoun);
+    GitNameValidation::requireBranchName(source, repositoryPath, kBranchNoun);
+    GitNameValidation::requireBranchName(target, repositoryPath, kBranchNoun);
     // Checked before switching: a switch would carry the changes to the other branch.
     requireCleanWorkingTree(repositoryPath);
     switchTo(target, repositoryPath);
@@ -154,6 +156,8 @@ MergeResult MergeService::rebase(const QString &branch, const QString &onto, con
 {
     GitNameValidation::refuseOptionLike(branch, kBranchNoun);
     GitNameValidation::refuseOptionLike(onto, kBranchNoun);
+    GitNameValidation::requireBranchName(branch, repositoryPath, kBranchNoun);
+    GitNameValidation::requireBranchName(onto, repositoryPath, kBranchNoun);
     requireCleanWorkingTree(repositoryPath);
     // A failed switch is git's error, not a conflict.
     switchTo(branch, repositoryPath);

@@ -1,5 +1,8 @@
 #include "Services/Git/GitWorkspaceService.h"
 
+#include "Services/Git/BranchService.h"
+#include "Services/Git/MergeService.h"
+
 #include "WorkspaceOperationsTestSupport.h"
 
 #include <QDir>
@@ -324,4 +327,56 @@ TEST(GitWorkspaceBranchesTest, PreflightFindsBranchUsedByAnotherWorktree)
         EXPECT_FALSE(GitWorkspaceService::branchSwitchPreflight(QStringLiteral("main"), std::nullopt, path)
                          .occupiedWorktreePath);
     }
+}
+
+// git reads "@{-1}" as the branch checked out before and "@" as HEAD: taken as a branch
+// name they made rename, delete and Git Flow finish act on another branch. Every service
+// that takes a branch refuses them as names before git runs, and the repository keeps
+// every branch where it was.
+TEST(GitWorkspaceBranchesTest, NamesGitResolvesToAnotherBranchAreRefused)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
+    repo.branch(QStringLiteral("develop")).checkoutNew(QStringLiteral("feature"));
+    repo.commitFile(QStringLiteral("f"), "f\n", QStringLiteral("feature work"));
+    repo.checkout(QStringLiteral("main"));
+    // "@{-1}" is now "feature" to git.
+    const QString branches =
+        repo.git({QStringLiteral("for-each-ref"), QStringLiteral("--format=%(refname) %(objectname)")});
+    const QString path = repo.path();
+    BranchService branchService;
+    MergeService mergeService;
+    GitFlowConfiguration flow;
+
+    for (const QString &name : {QStringLiteral("@{-1}"), QStringLiteral("@{-2}"), QStringLiteral("@"),
+                                QStringLiteral("feature@{u}"), QStringLiteral("HEAD")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString invalid = QStringLiteral("无效的分支名称：") + name;
+        const QString invalidShort = QStringLiteral("无效的分支名：") + name;
+        EXPECT_EQ(refusal([&] { GitWorkspaceService::renameBranch(name, QStringLiteral("renamed"), path); }), invalid);
+        EXPECT_EQ(refusal([&] { GitWorkspaceService::deleteBranch(name, true, path); }), invalid);
+        EXPECT_EQ(refusal([&] { GitWorkspaceService::switchBranch(name, BranchSwitchMode::direct, path); }), invalid);
+        EXPECT_EQ(refusal([&] { GitWorkspaceService::setUpstream(name, QStringLiteral("main"), path); }), invalid);
+        EXPECT_EQ(refusal([&] { GitWorkspaceService::gitFlowFinish(GitFlowBranchKind::release, name, flow, path); }),
+                  invalid);
+        GitFlowConfiguration odd = flow;
+        odd.productionBranch = name;
+        EXPECT_EQ(refusal([&] {
+                      GitWorkspaceService::gitFlowFinish(GitFlowBranchKind::release, QStringLiteral("develop"), odd,
+                                                         path);
+                  }),
+                  QStringLiteral("无效的生产分支名称：") + name);
+        EXPECT_EQ(refusal([&] { branchService.deleteBranch(name, true, path); }), invalidShort);
+        EXPECT_EQ(refusal([&] { branchService.checkoutBranch(name, path); }), invalidShort);
+        EXPECT_EQ(
+            refusal([&] { mergeService.merge(name, QStringLiteral("develop"), MergeStrategy::mergeCommit, path); }),
+            invalidShort);
+        if (name != QLatin1String("HEAD")) {
+            EXPECT_EQ(refusal([&] { GitWorkspaceService::deleteTag(name, path); }),
+                      QStringLiteral("无效的标签名称：") + name);
+        }
+    }
+    EXPECT_EQ(repo.git({QStringLiteral("for-each-ref"), QStringLiteral("--format=%(refname) %(objectname)")}),
+              branches);
+    EXPECT_EQ(repo.currentBranch(), QStringLiteral("main"));
 }
