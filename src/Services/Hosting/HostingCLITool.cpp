@@ -2,6 +2,7 @@
 
 #include "Platform/AppError.h"
 #include "Platform/CLICommandError.h"
+#include "Services/Git/GitNameValidation.h"
 #include "Services/Hosting/HostingProviderError.h"
 
 HostingCLITool::HostingCLITool(HostingPlatform platform, CLICommandRunning &runner, CLIExecutableLocator locator,
@@ -82,6 +83,8 @@ void HostingCLITool::requireFields(const CreateChangeRequestInput &input, const 
     requireTexts(QStringLiteral("评审人"), input.reviewers);
     requireText(QStringLiteral("源分支"), input.sourceBranch);
     requireText(QStringLiteral("目标分支"), input.targetBranch);
+    GitNameValidation::requireBranchName(input.sourceBranch, repositoryFolder, QStringLiteral("源分支"));
+    GitNameValidation::requireBranchName(input.targetBranch, repositoryFolder, QStringLiteral("目标分支"));
 }
 
 ProviderStatus HostingCLITool::status(const QString &host, const QSet<ProviderCapability> &capabilities,

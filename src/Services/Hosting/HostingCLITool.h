@@ -47,7 +47,8 @@ public:
 
     // The texts of a request, checked before anything runs. The tool gets them as arguments,
     // which end at U+0000, so a text holding one would reach the host cut short: refused as
-    // HostingProviderError::invalidText naming the field.
+    // HostingProviderError::invalidText naming the field. The branches of a new request are
+    // also held to git's branch-name rules (GitNameValidation, so "-x" never reaches gh).
     void requireText(const QString &field, const QString &text) const;
     void requireText(const QString &field, const std::optional<QString> &text) const;
     void requireTexts(const QString &field, const QList<QString> &texts) const;

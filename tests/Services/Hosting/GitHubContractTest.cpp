@@ -1,6 +1,7 @@
 #include "Services/Hosting/GitHubProviderFixture.h"
 
 #include "Support/GhContract.h"
+#include "Support/RequiredService.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -10,7 +11,7 @@
 TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
 {
     if (!GhContract::available())
-        GTEST_SKIP() << "gh is not installed";
+        SKIP_OR_FAIL_IN_CI("gh is not installed");
 
     const QString web = QStringLiteral("https://github.com/octo/app");
     gh.on({"--version"}, FakeCli::output("gh version 2.23.0 (2023-02-27 Debian 2.23.0+dfsg1-1)\n"))
@@ -147,4 +148,111 @@ TEST_F(GitHubProviderTest, EveryCommandLineIsOneGhAccepts)
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.standardOutput.startsWith(QLatin1String("gh version ")))
         << version.standardOutput.toStdString();
+}
+
+// A user, label, milestone or text beginning with "-" goes right after its flag, and gh reads
+// it as that flag's value: one read as an option would stop at "unknown shorthand flag 'Z'"
+// or "unknown flag: --zz-…" before the network. The list commands show the values in the
+// query gh would send. A branch beginning with "-" never reaches gh at all.
+TEST_F(GitHubProviderTest, OptionLikeValuesReachGhAsTheValuesOfTheirFlags)
+{
+    if (!GhContract::available())
+        SKIP_OR_FAIL_IN_CI("gh is not installed");
+
+    const QString web = QStringLiteral("https://github.com/octo/app");
+    gh.onPrefix({"issue", "view"}, FakeCli::output(issueJSON(3, web, {"-Zold"})))
+        .onPrefix({"issue", "create"}, FakeCli::output(web.toUtf8() + "/issues/3\n"))
+        .onPrefix({"pr", "view"}, FakeCli::output(pullRequestJSON(4, web)))
+        .onPrefix({"pr", "create"}, FakeCli::output(web.toUtf8() + "/pull/4\n"));
+    gh.setFallback(FakeCli::output("[]"));
+
+    GitHubCLIProvider github = provider();
+    const RemoteRepositoryIdentity &identity = dotComIdentity();
+    github.listWorkItems(identity, folder(),
+                         WorkItemQuery{std::nullopt,
+                                       QStringLiteral("-Zassignee"),
+                                       QStringLiteral("-Zsearch"),
+                                       {QStringLiteral("--zz-label")},
+                                       30});
+    github.listChangeRequests(identity, folder(),
+                              {std::nullopt, "-Zauthor", "--zz-reviewer", QStringLiteral("--zz-search"), 30});
+    CreateWorkItemInput item{QStringLiteral("-Ztitle"),
+                             QStringLiteral("--zz-body"),
+                             {QStringLiteral("-Zassignee")},
+                             {QStringLiteral("--zz-label")},
+                             QStringLiteral("-Zmilestone")};
+    github.createWorkItem(identity, folder(), item);
+    github.addWorkItemComment(3, QStringLiteral("-Zcomment"), identity, folder());
+    github.updateWorkItemLabels(3, {QStringLiteral("--zz-added")}, identity, folder());
+    github.createChangeRequest(identity, folder(),
+                               {"--zz-title", "-Zbody", "feature/x", "main", {"-Zreviewer"}, false});
+    github.requestChanges(4, QStringLiteral("--zz-changes"), identity, folder());
+    github.addChangeRequestComment(4, QStringLiteral("-Zcomment"), identity, folder());
+
+    const std::pair<QString, QString> flagValues[] = {
+        {"--assignee", "-Zassignee"},
+        {"--label", "--zz-label"},
+        {"--search", "-Zsearch"},
+        {"--author", "-Zauthor"},
+        {"--search", "review-requested:--zz-reviewer --zz-search"},
+        {"--title", "-Ztitle"},
+        {"--body", "--zz-body"},
+        {"--milestone", "-Zmilestone"},
+        {"--body", "-Zcomment"},
+        {"--remove-label", "-Zold"},
+        {"--add-label", "--zz-added"},
+        {"--title", "--zz-title"},
+        {"--body", "-Zbody"},
+        {"--reviewer", "-Zreviewer"},
+        {"--body", "--zz-changes"},
+    };
+    QList<QStringList> lines;
+    for (const QStringList &argv : argvs()) {
+        if (argv.value(1) != QLatin1String("view") && !lines.contains(argv))
+            lines.append(argv);
+    }
+    for (const auto &pair : flagValues) {
+        EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(),
+                                [&](const QStringList &argv) {
+                                    for (qsizetype at = 0; at + 1 < argv.size(); ++at) {
+                                        if (argv[at] == pair.first && argv[at + 1] == pair.second)
+                                            return true;
+                                    }
+                                    return false;
+                                }))
+            << pair.first.toStdString() << " " << pair.second.toStdString();
+    }
+
+    const QString directory = folder();
+    const QHash<QString, QString> debug{{QStringLiteral("GH_DEBUG"), QStringLiteral("api")}};
+    const QList<GhContract::Outcome> outcomes = QtConcurrent::blockingMapped(
+        lines, [&](const QStringList &argv) { return GhContract::check(argv, directory, debug); });
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(outcomes[i].verdict, GhContract::Verdict::ConnectionError)
+            << lines[i].join(QLatin1Char(' ')).toStdString() << "\n"
+            << outcomes[i].standardError.toStdString();
+    }
+    const auto sent = [&](const char *command) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].mid(0, 2).join(u' ') == QLatin1String(command))
+                return outcomes[i].standardError;
+        }
+        return QString();
+    };
+    for (const char *term : {"-Zsearch", "assignee:-Zassignee", "label:--zz-label"})
+        EXPECT_TRUE(sent("issue list").contains(QLatin1String(term))) << term;
+    for (const char *term : {"review-requested:--zz-reviewer --zz-search", "author:-Zauthor"})
+        EXPECT_TRUE(sent("pr list").contains(QLatin1String(term))) << term;
+
+    // A branch is a branch name first: one beginning with "-" is refused before gh.
+    gh.clearInvocations();
+    const std::pair<CreateChangeRequestInput, QString> branches[] = {
+        {{"t", std::nullopt, "-x", "main", {}, false}, QStringLiteral("Git 命令执行失败: 源分支不能以“-”开头：-x")},
+        {{"t", std::nullopt, "feature/x", "--draft", {}, false},
+         QStringLiteral("Git 命令执行失败: 目标分支不能以“-”开头：--draft")},
+        {{"t", std::nullopt, "a..b", "main", {}, false}, QStringLiteral("Git 命令执行失败: 无效的源分支：a..b")},
+    };
+    for (const auto &branch : branches)
+        EXPECT_EQ(failureText([&] { github.createChangeRequest(identity, folder(), branch.first); }), branch.second);
+    EXPECT_TRUE(argvs().isEmpty());
 }
