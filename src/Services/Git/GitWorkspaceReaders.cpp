@@ -121,18 +121,27 @@ GitReadTask<QList<GitRemoteInfo>> remotes()
     const QStringList names = parseRemoteNames(out.output);
     if (names.isEmpty())
         co_return QList<GitRemoteInfo>{};
+    // A repository's config may name a remote "-o" or "--all" (one made elsewhere can hold
+    // one): the name goes where git reads no option.
+    const QString endOfOptions = QStringLiteral("--end-of-options");
     std::vector<GitCall> calls;
     for (const QString &name : names) {
-        calls.push_back({{QStringLiteral("remote"), QStringLiteral("get-url"), name}});
-        calls.push_back({{QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("--push"), name}});
+        calls.push_back({{QStringLiteral("remote"), QStringLiteral("get-url"), endOfOptions, name}});
+        calls.push_back(
+            {{QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("--push"), endOfOptions, name}});
     }
     const std::vector<GitReply> urls = co_await gitAll(std::move(calls));
     // The record is what screens show: a token in a URL's user-info stays out of it. Git is
-    // always given the remote's name, never this URL.
+    // always given the remote's name, never this URL. A remote git cannot answer for is left
+    // out alone; the others still load.
     QList<GitRemoteInfo> result;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        result.append({names[i], remoteURLWithoutCredentials(trimmedText(urls[2 * i].get().output)),
-                       remoteURLWithoutCredentials(trimmedText(urls[2 * i + 1].get().output))});
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        try {
+            result.append({names[i], remoteURLWithoutCredentials(trimmedText(urls[2 * i].get().output)),
+                           remoteURLWithoutCredentials(trimmedText(urls[2 * i + 1].get().output))});
+        } catch (const GitError &) {
+        }
+    }
     co_return result;
 }
 

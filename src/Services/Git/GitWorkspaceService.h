@@ -154,7 +154,8 @@ public:
                      const ProgressHandler &progress);
     static QFuture<void> pushAsync(const QString &remote, const QString &branch, const QString &repositoryPath,
                                    const ProgressHandler &progress);
-    static QStringList fetchArguments(const std::optional<QString> &remote);
+    // One remote, named after "--end-of-options".
+    static QStringList fetchArguments(const QString &remote);
     static QStringList pullArguments(GitPullStrategy strategy, const QString &remote, const QString &branch);
     static QStringList pushArguments(const QString &remote, const QString &branch);
     // The change text handed to the AI commit-message writer (at most 24000 characters of diff).

@@ -189,14 +189,10 @@ QFuture<void> GitWorkspaceService::commitAsync(const QString &message, const QSt
     return Async::run([message, repositoryPath] { commit(message, repositoryPath); });
 }
 
-QStringList GitWorkspaceService::fetchArguments(const std::optional<QString> &remote)
+QStringList GitWorkspaceService::fetchArguments(const QString &remote)
 {
-    QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune"), QStringLiteral("--progress")};
-    if (remote && !remote->isEmpty())
-        args << QStringLiteral("--end-of-options") << *remote;
-    else
-        args << QStringLiteral("--all");
-    return args;
+    return {QStringLiteral("fetch"), QStringLiteral("--prune"), QStringLiteral("--progress"),
+            QStringLiteral("--end-of-options"), remote};
 }
 
 QStringList GitWorkspaceService::pullArguments(GitPullStrategy strategy, const QString &remote, const QString &branch)
@@ -228,9 +224,25 @@ QStringList GitWorkspaceService::pushArguments(const QString &remote, const QStr
 void GitWorkspaceService::fetch(const std::optional<QString> &remote, const QString &repositoryPath,
                                 const ProgressHandler &progress)
 {
-    if (remote)
+    if (remote && !remote->isEmpty()) {
         GitNameValidation::refuseOptionLike(*remote, QStringLiteral("远端名称"));
-    runGitStreaming(fetchArguments(remote), repositoryPath, progress);
+        runGitStreaming(fetchArguments(*remote), repositoryPath, progress);
+        return;
+    }
+    // Every remote by name, not "fetch --all": git hands each name to a fetch of its own
+    // without "--end-of-options", so a remote named "--all" or "-o" became an option there.
+    // A remote that fails costs only itself; the failures are told together at the end.
+    QStringList failures;
+    const QByteArray names = runGitRaw({QStringLiteral("remote")}, repositoryPath).output;
+    for (const QString &name : GitWorkspaceParsers::parseRemoteNames(names)) {
+        try {
+            fetch(name, repositoryPath, progress);
+        } catch (const GitError &error) {
+            failures << error.message();
+        }
+    }
+    if (!failures.isEmpty())
+        throw GitError::gitCommandFailed(failures.join(QLatin1Char('\n')));
 }
 
 QFuture<void> GitWorkspaceService::fetchAsync(const std::optional<QString> &remote, const QString &repositoryPath,

@@ -140,11 +140,7 @@ TEST(GitWorkspaceStagingTest, RemoteArgumentArrays)
                                QStringLiteral("refs/heads/main")}));
     }
 
-    const QStringList fetchAll{QStringLiteral("fetch"), QStringLiteral("--prune"), QStringLiteral("--progress"),
-                               QStringLiteral("--all")};
-    EXPECT_EQ(GitWorkspaceService::fetchArguments(std::nullopt), fetchAll);
-    EXPECT_EQ(GitWorkspaceService::fetchArguments(QString()), fetchAll);
-    // Not trimmed: only an empty name means every remote.
+    // Not trimmed: only an empty name means every remote (fetched one by one).
     EXPECT_EQ(GitWorkspaceService::fetchArguments(QStringLiteral("  ")),
               (QStringList{QStringLiteral("fetch"), QStringLiteral("--prune"), QStringLiteral("--progress"),
                            QStringLiteral("--end-of-options"), QStringLiteral("  ")}));
@@ -486,4 +482,46 @@ TEST(GitWorkspaceStagingTest, ABatchThatCannotRunAtAllReportsItsFailureAndStages
     EXPECT_LE(trace.count(QStringLiteral("add")), 2 + 10);
     repo.remove(QStringLiteral(".git/index.lock"));
     EXPECT_EQ(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}), QString());
+}
+
+// A repository's config can name a remote "-o", "--all" or "--push" ("git remote add --
+// -o …", or a repository made elsewhere). Each name reaches git where it reads no option:
+// the remotes and the snapshot load with every remote, fetching everything fetches the
+// good remote and names the odd ones, and pull, whose fetch git runs without that
+// position, refuses them with a clear text.
+TEST(GitWorkspaceStagingTest, RemotesNamedLikeOptionsCostOnlyThemselves)
+{
+    RemoteSetup setup;
+    setup.other.commitFile(QStringLiteral("other.txt"), "other\n", QStringLiteral("from other"));
+    setup.other.git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"), QStringLiteral("main")});
+    const QString path = setup.local.path();
+    const QStringList odd{QStringLiteral("--all"), QStringLiteral("--push"), QStringLiteral("-o")};
+    for (const QString &name : odd)
+        setup.local.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("--"), name,
+                         setup.origin->path() + QStringLiteral("-") + name.mid(name.lastIndexOf(u'-') + 1)});
+
+    QStringList listed;
+    for (const GitRemoteInfo &remote : GitWorkspaceService::loadRemotes(path))
+        listed << remote.name + u' ' + remote.fetchURL;
+    QStringList expected;
+    for (const QString &name : odd)
+        expected << name + u' ' + setup.origin->path() + u'-' + name.mid(name.lastIndexOf(u'-') + 1);
+    expected << QStringLiteral("origin ") + setup.origin->path();
+    EXPECT_EQ(listed, expected);
+    const GitWorkspaceSnapshot snapshot = GitWorkspaceService::loadSnapshot(path);
+    EXPECT_EQ(snapshot.remotes.size(), 4);
+
+    const QString before = setup.local.git({QStringLiteral("rev-parse"), QStringLiteral("refs/remotes/origin/main")});
+    const QString failure = refusal([&] { GitWorkspaceService::fetch(std::nullopt, path, {}); });
+    EXPECT_NE(setup.local.git({QStringLiteral("rev-parse"), QStringLiteral("refs/remotes/origin/main")}), before)
+        << "origin was fetched";
+    EXPECT_EQ(failure.split(u'\n').size(), 3) << str(failure);
+    for (const QString &name : odd)
+        EXPECT_TRUE(failure.contains(QStringLiteral("远端名称不能以“-”开头：") + name)) << str(failure);
+
+    EXPECT_EQ(refusal([&] {
+                  GitWorkspaceService::pull(QStringLiteral("-o"), QStringLiteral("main"),
+                                            GitPullStrategy::fastForwardOnly, path, {});
+              }),
+              QStringLiteral("远端名称不能以“-”开头：-o"));
 }
