@@ -153,6 +153,9 @@ void HttpClient::issue(const std::shared_ptr<Transfer> &transfer, const QUrl &ur
     const HttpRequest &request = transfer->request;
     QNetworkRequest networkRequest(url);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Qt inflates gzip and deflate bodies as they come; the cap below counts what it hands
+    // over, so Qt's own ratio check (which cut a body short mid-way) is not needed.
+    networkRequest.setDecompressedSafetyCheckThreshold(-1);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
     QNetworkReply *reply =
@@ -220,6 +223,13 @@ void HttpClient::issue(const std::shared_ptr<Transfer> &transfer, const QUrl &ur
             return;
         }
         const int status = statusAttribute.toInt();
+        // Below 400 Qt reports no status of its own: an error there means the body did not
+        // arrive whole (a compressed body that would not inflate), and a part is no answer.
+        if (status < 400 && error != QNetworkReply::NoError) {
+            transfer->fail(reply->hasRawHeader("Content-Encoding") ? HttpError::undecodable()
+                                                                   : HttpError::network(error, reply->errorString()));
+            return;
+        }
         // Read raw: Qt's parsed header drops relative locations.
         const QUrl location = QUrl::fromEncoded(reply->rawHeader("Location").trimmed(), QUrl::StrictMode);
         if (!isRedirectStatus(status) || location.isEmpty() || !location.isValid()) {

@@ -40,6 +40,7 @@ QString HttpError::localizedDescription() const
     case Kind::redirectRefused:
         return QStringLiteral("服务器要求转到 %1，已拒绝：只跟随同一主机内的安全地址").arg(m_target.toDisplayString());
     case Kind::tooLarge: return QStringLiteral("服务器的回复超过 %1 字节限制，已停止读取").arg(m_limit);
+    case Kind::undecodable: return QStringLiteral("服务器的回复无法解压，已丢弃");
     case Kind::timedOut: return QStringLiteral("服务器在 %1 秒内没有回应").arg(qMax<qint64>(1, m_limit / 1000));
     case Kind::network:
         return m_detail.isEmpty() ? QStringLiteral("无法连接服务器") : QStringLiteral("无法连接服务器：") + m_detail;

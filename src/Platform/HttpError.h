@@ -13,7 +13,8 @@ public:
     enum class Kind {
         invalidURL, // not https, nor http to a loopback host: nothing was sent
         redirectRefused, // the server sent the request to another host or an insecure URL
-        tooLarge, // the body went past the request's cap
+        tooLarge, // the body went past the request's cap (counted after decompression)
+        undecodable, // a compressed body that did not inflate: nothing of it is handed over
         timedOut, // nothing arrived for the request's time-out
         network, // connection, TLS or transfer failure; detail holds Qt's text
     };
@@ -21,6 +22,7 @@ public:
     static HttpError invalidURL() { return HttpError(Kind::invalidURL); }
     static HttpError redirectRefused(int statusCode, const QUrl &target);
     static HttpError tooLarge(qint64 maxBytes);
+    static HttpError undecodable() { return HttpError(Kind::undecodable); }
     static HttpError timedOut(int milliseconds);
     static HttpError network(QNetworkReply::NetworkError code, QString detail);
 

@@ -46,6 +46,8 @@ QFuture<QByteArray> UpdateFeedFetcher::fetch(const QUrl &url)
                 throw UpdateFeedError(UpdateFeedError::Kind::network, error.localizedDescription());
             case HttpError::Kind::tooLarge: throw UpdateFeedError(UpdateFeedError::Kind::tooLarge);
             case HttpError::Kind::timedOut: throw UpdateFeedError(UpdateFeedError::Kind::timedOut);
+            case HttpError::Kind::undecodable:
+                throw UpdateFeedError(UpdateFeedError::Kind::network, error.localizedDescription());
             case HttpError::Kind::network: throw UpdateFeedError(UpdateFeedError::Kind::network, error.detail());
             }
             throw;

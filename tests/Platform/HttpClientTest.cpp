@@ -2,6 +2,7 @@
 #include "Platform/Async.h"
 #include "Platform/HttpClient.h"
 #include "Platform/HttpError.h"
+#include "Platform/Process.h"
 
 #include "Support/AwaitFuture.h"
 #include "Support/LoopbackHttpServer.h"
@@ -292,4 +293,53 @@ TEST_F(HttpClientTest, AClientThatGoesAwayEndsItsRequestsAsCancelled)
     ASSERT_TRUE(server.waitForRequests(1));
     shortLived.reset();
     EXPECT_THROW(awaitResult(reply, 1000), CancellationError);
+}
+
+namespace {
+
+QByteArray gzipped(const QByteArray &shellSource)
+{
+    Process::Request request;
+    request.program = QStringLiteral("/bin/sh");
+    request.arguments = {QStringLiteral("-c"), QString::fromUtf8(shellSource) + QStringLiteral(" | gzip -c")};
+    const Process::Result result = Process::run(request);
+    EXPECT_TRUE(result.succeeded());
+    return result.standardOutput;
+}
+
+Response encoded(const QByteArray &body)
+{
+    Response response = Response::text(200, body);
+    response.headers.append(LoopbackHttpServer::Header("Content-Encoding", "gzip"));
+    return response;
+}
+
+} // namespace
+
+// Qt inflates a gzip reply on the way in: the cap counts what it gives, and a reply that
+// does not inflate, or that Qt stops inflating, is a failure, never a short success.
+TEST_F(HttpClientTest, CompressedRepliesAreCappedInflatedAndNeverCutShort)
+{
+    const QByteArray text = QByteArray("compressed reply ").repeated(500);
+    const QByteArray small = gzipped("printf '" + text + "'");
+    // 32 MiB of zeros in about 32 KiB.
+    const QByteArray bomb = gzipped("head -c 33554432 /dev/zero");
+    ASSERT_LT(bomb.size(), 100 * 1024);
+    QByteArray broken = bomb.left(10);
+    for (int i = 0; i < 60000; ++i)
+        broken.append(char((i * 7919) >> 3));
+
+    server.enqueueResponse(encoded(small));
+    HttpRequest request = get("/small");
+    request.maxResponseBytes = text.size();
+    EXPECT_EQ(awaitResult(client.send(request)).body, text);
+
+    server.enqueueResponse(encoded(bomb));
+    request = get("/bomb");
+    EXPECT_EQ(errorOf(request).localizedDescription(), QStringLiteral("服务器的回复超过 1048576 字节限制，已停止读取"));
+
+    server.enqueueResponse(encoded(broken));
+    const HttpError error = errorOf(get("/broken"));
+    EXPECT_EQ(error.kind(), HttpError::Kind::undecodable);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("服务器的回复无法解压，已丢弃"));
 }

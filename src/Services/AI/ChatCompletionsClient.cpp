@@ -120,7 +120,8 @@ QFuture<AIResponse> send(HttpClient &http, const QString &endpointText, const st
             case HttpError::Kind::redirectRefused:
                 // Reported as the answer it was, with why it went no further.
                 throw AIError::apiError(error.statusCode(), error.localizedDescription());
-            case HttpError::Kind::tooLarge: throw AIError::invalidResponse();
+            case HttpError::Kind::tooLarge:
+            case HttpError::Kind::undecodable: throw AIError::invalidResponse();
             case HttpError::Kind::timedOut:
             case HttpError::Kind::network:
                 throw AITransportError(error.networkError(),
