@@ -146,11 +146,14 @@ QFuture<void> RepositoryViewModel::addRepository(const QString &path)
     return openWith(m_dependencies.openRepository(path));
 }
 
-QFuture<void> RepositoryViewModel::cloneRepository(const QString &url, const QString &destination)
+QFuture<void> RepositoryViewModel::cloneRepository(const QString &url, const QString &destination,
+                                                   const QString &folder)
 {
     setLoading(true);
     setErrorMessage(std::nullopt);
-    return openWith(m_dependencies.cloneRepository(url, destination));
+    const bool inFolder = !destination.isEmpty() && !folder.isEmpty() && QDir::isRelativePath(destination);
+    return openWith(m_dependencies.cloneRepository(
+        url, inFolder ? QDir::cleanPath(folder + QLatin1Char('/') + destination) : destination));
 }
 
 QFuture<void> RepositoryViewModel::initRepository(const QString &path)

@@ -55,7 +55,9 @@ public:
     // Never fail to the caller: failures end in errorMessage. The futures finish on the GUI
     // thread once the outcome is published.
     QFuture<void> addRepository(const QString &path);
-    QFuture<void> cloneRepository(const QString &url, const QString &destination);
+    // A relative destination is taken inside `folder`, the folder the user chose (never the
+    // program's working folder); with no folder it is refused like an empty one.
+    QFuture<void> cloneRepository(const QString &url, const QString &destination, const QString &folder = {});
     QFuture<void> initRepository(const QString &path);
     // Stamps the record, puts it first (keeping a remembered id) and opens it; does not store.
     Repository touchRepository(const Repository &repository);

@@ -7,6 +7,8 @@
 #include "Utilities/UserDefaultsManager.h"
 #include "ViewModelTestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -187,6 +189,17 @@ TEST_F(RepositoryViewModelTest, CloneAndInitOpenTheNewRepositoryAndAFailedCloneC
     EXPECT_EQ(model.currentRepository()->path, target.path() + "/fresh");
     EXPECT_EQ(model.repositories().size(), 2);
 
+    // A relative destination is taken inside the folder the user chose; without one it is refused.
+    ASSERT_TRUE(awaitFuture(model.cloneRepository(remote->path(), "sub/inner", target.path())));
+    EXPECT_FALSE(model.errorMessage().has_value());
+    EXPECT_EQ(model.currentRepository()->path, target.path() + "/sub/inner");
+    ASSERT_TRUE(awaitFuture(model.cloneRepository(remote->path(), "elsewhere")));
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("Git 命令执行失败: 保存路径必须是完整路径：elsewhere"));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("elsewhere")));
+    EXPECT_EQ(model.currentRepository()->path, target.path() + "/sub/inner");
+    ASSERT_TRUE(awaitFuture(model.initRepository(target.path() + "/fresh2")));
+    model.setErrorMessage(std::nullopt);
+
     const QStringList before = describe(model.repositories());
     ASSERT_TRUE(awaitFuture(model.cloneRepository(target.path() + "/no-such-remote", target.path() + "/bad")));
     EXPECT_FALSE(model.isLoading());
@@ -194,5 +207,5 @@ TEST_F(RepositoryViewModelTest, CloneAndInitOpenTheNewRepositoryAndAFailedCloneC
     EXPECT_FALSE(model.errorMessage()->isEmpty());
     EXPECT_EQ(manager.errorMessage(), model.errorMessage());
     EXPECT_EQ(describe(model.repositories()), before);
-    EXPECT_EQ(model.currentRepository()->path, target.path() + "/fresh");
+    EXPECT_EQ(model.currentRepository()->path, target.path() + "/fresh2");
 }

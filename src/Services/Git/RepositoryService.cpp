@@ -142,6 +142,11 @@ Repository RepositoryService::cloneRepository(const QString &url, const QString 
                                               const Async::CancellationToken &cancellation)
 {
     GitNameValidation::refuseOptionLike(url, QStringLiteral("克隆地址"));
+    // git runs in the program's own folder: a relative destination would land there.
+    if (path.isEmpty())
+        throw GitError::gitCommandFailed(QStringLiteral("保存路径不能为空"));
+    if (QDir::isRelativePath(path))
+        throw GitError::gitCommandFailed(QStringLiteral("保存路径必须是完整路径：") + path);
     const QFileInfo destination(path);
     const bool existed = destination.exists();
     const bool wasEmptyFolder =

@@ -30,7 +30,8 @@ public:
     // Fails with invalidPath, before any git runs, when the folder has no ".git" entry.
     virtual Repository openRepository(const QString &path);
     // No time limit (a big clone may take long) but cancellable; a failed or cancelled
-    // clone removes what it made.
+    // clone removes what it made. `path` must be absolute: an empty or relative one is
+    // refused before git runs.
     virtual Repository cloneRepository(const QString &url, const QString &path,
                                        const Async::CancellationToken &cancellation = {});
     virtual Repository initRepository(const QString &path);

@@ -243,3 +243,31 @@ TEST(RepositoryServiceTest, FailedOrCancelledCloneLeavesNothingBehind)
     EXPECT_THROW(service.cloneRepository(QStringLiteral("--upload-pack=touch /tmp/pwned"), target), GitError);
     EXPECT_TRUE(runner.calls.isEmpty());
 }
+
+// git clones in the program's own working folder: a relative destination would land there.
+TEST(RepositoryServiceTest, AnEmptyOrRelativeDestinationIsRefusedBeforeGit)
+{
+    QTemporaryDir workingFolder;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workingFolder.path()));
+    RecordingRunner runner;
+    RepositoryService service({&runner});
+    const std::pair<QString, QString> cases[] = {
+        {QString(), QStringLiteral("保存路径不能为空")},
+        {QStringLiteral("clone"), QStringLiteral("保存路径必须是完整路径：clone")},
+        {QStringLiteral("sub/clone"), QStringLiteral("保存路径必须是完整路径：sub/clone")},
+        {QStringLiteral("  "), QStringLiteral("保存路径必须是完整路径：  ")},
+    };
+    for (const auto &[destination, text] : cases) {
+        SCOPED_TRACE(destination.toStdString());
+        try {
+            service.cloneRepository(QStringLiteral("https://example.com/app.git"), destination);
+            ADD_FAILURE() << "cloned";
+        } catch (const GitError &error) {
+            EXPECT_EQ(error.message(), text);
+        }
+    }
+    EXPECT_TRUE(runner.calls.isEmpty());
+    EXPECT_TRUE(QDir(workingFolder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QDir::setCurrent(before);
+}
