@@ -15,16 +15,6 @@ QString rawValue(AIServiceType type)
     return QStringLiteral("openai");
 }
 
-QString rawValue(AppTheme theme)
-{
-    switch (theme) {
-    case AppTheme::light: return QStringLiteral("light");
-    case AppTheme::dark: return QStringLiteral("dark");
-    case AppTheme::system: return QStringLiteral("system");
-    }
-    return QStringLiteral("system");
-}
-
 QString keychainAccount(AIServiceType type)
 {
     return type == AIServiceType::custom ? Constants::Keychain::customAPIKey : Constants::Keychain::openAIAPIKey;
@@ -47,7 +37,6 @@ QJsonObject UserConfig::toJsonObject() const
     JsonCoding::insertOptional(object, "customAPIKey", customAPIKey);
     JsonCoding::insertOptional(object, "customAPIBaseURL", customAPIBaseURL);
     object.insert(QStringLiteral("defaultModel"), defaultModel);
-    object.insert(QStringLiteral("theme"), rawValue(theme));
     return object;
 }
 
@@ -68,7 +57,6 @@ UserConfig UserConfig::read(const JsonValueReader &value)
     config.customAPIKey = in.optional("customAPIKey", &JsonValueReader::string);
     config.customAPIBaseURL = in.optional("customAPIBaseURL", &JsonValueReader::string);
     config.defaultModel = in["defaultModel"].string();
-    config.theme = in["theme"].enumeration<AppTheme>();
     return config;
 }
 

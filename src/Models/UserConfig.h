@@ -27,18 +27,6 @@ inline std::optional<AIServiceType> aiServiceTypeFromRawValue(const QString &raw
     return fromRawValue<AIServiceType>(raw);
 }
 
-enum class AppTheme { light, dark, system };
-
-QString rawValue(AppTheme theme);
-template<> inline QList<AppTheme> allCases<AppTheme>()
-{
-    return {AppTheme::light, AppTheme::dark, AppTheme::system};
-}
-inline std::optional<AppTheme> appThemeFromRawValue(const QString &raw)
-{
-    return fromRawValue<AppTheme>(raw);
-}
-
 // The keyring account that holds the key of a configuration of this type.
 QString keychainAccount(AIServiceType type);
 
@@ -63,12 +51,13 @@ struct UserConfig
     std::optional<QString> customAPIKey;
     std::optional<QString> customAPIBaseURL;
     QString defaultModel = Constants::defaultModel;
-    AppTheme theme = AppTheme::system;
+    // The appearance is kept once, under "appTheme" (ThemeManager); a "theme" member that
+    // older builds wrote is read by ThemeManager alone and dropped when this is saved again.
 
     // Compact JSON; the optional texts are left out when absent (never written as null).
     QByteArray toJson() const;
     QJsonObject toJsonObject() const;
-    // Strict: the three required members must be present and valid. Throws UserConfigDecodingError.
+    // Strict: the two required members must be present and valid. Throws UserConfigDecodingError.
     static UserConfig fromJson(const QByteArray &json);
     // The same over a parsed value, throwing JsonDecodingError.
     static UserConfig read(const JsonValueReader &value);

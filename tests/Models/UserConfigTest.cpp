@@ -1,5 +1,7 @@
 #include "Models/UserConfig.h"
 
+#include "Models/AppTheme.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -21,21 +23,22 @@ TEST(UserConfigTest, OfficialReadsAsOpenAIAndIsWrittenBackAsOpenai)
     EXPECT_FALSE(config.customAPIKey);
     EXPECT_FALSE(config.customAPIBaseURL);
     EXPECT_EQ(config.defaultModel, "m1");
-    EXPECT_EQ(config.theme, AppTheme::dark);
+    // The appearance an older build kept here is ThemeManager's now: read past, not written.
     EXPECT_EQ(parse(config.toJson()).value("aiServiceType").toString(), "openai");
+    EXPECT_FALSE(parse(config.toJson()).contains("theme"));
 }
 
 TEST(UserConfigTest, DefaultRecordIsWrittenCompactWithoutOptionalMembers)
 {
     const QJsonObject written = parse(UserConfig().toJson());
-    EXPECT_EQ(written, parse(R"({"aiServiceType":"openai","defaultModel":"gpt-4o-mini","theme":"system"})"));
+    EXPECT_EQ(written, parse(R"({"aiServiceType":"openai","defaultModel":"gpt-4o-mini"})"));
     EXPECT_FALSE(UserConfig().toJson().contains(' '));
 }
 
 TEST(UserConfigTest, RoundTripKeepsEveryField)
 {
     const UserConfig config{AIServiceType::custom, QStringLiteral("sk-1"), QStringLiteral("https://h/v1"),
-                            QStringLiteral("qwen-max"), AppTheme::light};
+                            QStringLiteral("qwen-max")};
     EXPECT_EQ(UserConfig::fromJson(config.toJson()), config);
 }
 
@@ -63,8 +66,6 @@ TEST(UserConfigTest, InvalidRecordsFailAsAWhole)
     const char *cases[] = {
         R"({"aiServiceType":"OpenAI","defaultModel":"x","theme":"light"})", // case differs
         R"({"aiServiceType":"openai","theme":"light"})", // no model
-        R"({"aiServiceType":"openai","defaultModel":"x"})", // no theme
-        R"({"aiServiceType":"openai","defaultModel":"x","theme":"blue"})",
         R"({"aiServiceType":"openai","defaultModel":7,"theme":"light"})",
         R"({"aiServiceType":"openai","defaultModel":"x","theme":"light","customAPIKey":5})",
         R"({"aiServiceType":["openai"],"defaultModel":"x","theme":"light"})",
@@ -84,6 +85,7 @@ TEST(UserConfigTest, RawValueInitializerAcceptsOnlyTheFourRawValues)
     EXPECT_EQ(aiServiceTypeFromRawValue("claude"), AIServiceType::claude);
     EXPECT_EQ(aiServiceTypeFromRawValue("custom"), AIServiceType::custom);
     EXPECT_EQ(appThemeFromRawValue("System"), std::nullopt);
+    EXPECT_EQ(appThemeFromRawValue("深色"), AppTheme::dark);
 }
 
 TEST(UserConfigTest, KeychainAccountFollowsTheServiceType)

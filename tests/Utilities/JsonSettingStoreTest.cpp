@@ -17,7 +17,8 @@ TEST(JsonSettingStoreTest, WholeValueReadsOrGivesNothingAndKeepsTheStoredBytes)
     };
     const Case cases[] = {
         {"good record", R"({"aiServiceType":"custom","defaultModel":"m","theme":"dark"})", true},
-        {"unknown theme from a newer build", R"({"aiServiceType":"custom","defaultModel":"m","theme":"sepia"})", false},
+        {"unknown service from a newer build", R"({"aiServiceType":"gemini","defaultModel":"m","theme":"dark"})",
+         false},
         {"missing member", R"({"aiServiceType":"custom","theme":"dark"})", false},
         {"not JSON", "{", false},
         {"an array", "[]", false},
@@ -30,7 +31,7 @@ TEST(JsonSettingStoreTest, WholeValueReadsOrGivesNothingAndKeepsTheStoredBytes)
         const std::optional<UserConfig> config = store.value(SettingsKeys::userConfig, UserConfig::read);
         EXPECT_EQ(config.has_value(), c.reads);
         if (config) {
-            EXPECT_EQ(config->theme, AppTheme::dark);
+            EXPECT_EQ(config->aiServiceType, AIServiceType::custom);
         }
         EXPECT_EQ(defaults.defaults().data(SettingsKeys::userConfig), c.stored);
     }

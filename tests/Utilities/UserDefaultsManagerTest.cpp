@@ -40,7 +40,7 @@ TEST_F(UserDefaultsManagerTest, UndecodableRecordGivesTheDefaultAndLeavesTheData
 {
     const QByteArray cases[] = {
         R"({"aiServiceType":"gemini","defaultModel":"x","theme":"dark","customAPIKey":"sk-keep"})",
-        R"({"aiServiceType":"openai","defaultModel":"x","theme":"purple","customAPIKey":"sk-keep"})",
+        R"({"aiServiceType":"openai","defaultModel":7,"theme":"dark","customAPIKey":"sk-keep"})",
         "{broken",
     };
     for (const QByteArray &json : cases) {
@@ -55,7 +55,7 @@ TEST_F(UserDefaultsManagerTest, UndecodableRecordGivesTheDefaultAndLeavesTheData
 TEST_F(UserDefaultsManagerTest, SaveAndLoadRoundTripWithoutTheKey)
 {
     UserConfig config{AIServiceType::custom, QStringLiteral("sk-secret"), QStringLiteral("http://127.0.0.1:9/v1"),
-                      QStringLiteral("deepseek"), AppTheme::dark};
+                      QStringLiteral("deepseek")};
     store.saveUserConfig(config);
     EXPECT_FALSE(rawObject().contains("customAPIKey"));
     EXPECT_FALSE(defaults.fileContents().contains("sk-secret"));

@@ -3,6 +3,7 @@
 #include "Utilities/ColorPalette.h"
 #include "Utilities/SettingsKeys.h"
 
+#include "Platform/Published.h"
 #include "Platform/UserDefaults.h"
 
 #include <QApplication>
@@ -66,26 +67,17 @@ QPalette darkPalette()
 
 QString ThemeManager::rawValue(AppTheme theme)
 {
-    switch (theme) {
-    case AppTheme::light: return QStringLiteral("浅色");
-    case AppTheme::dark: return QStringLiteral("深色");
-    case AppTheme::system: return QStringLiteral("跟随系统");
-    }
-    return {};
+    return ::rawValue(theme);
 }
 
 std::optional<ThemeManager::AppTheme> ThemeManager::fromRawValue(const QString &rawValue)
 {
-    for (AppTheme theme : allCases()) {
-        if (ThemeManager::rawValue(theme) == rawValue)
-            return theme;
-    }
-    return std::nullopt;
+    return appThemeFromRawValue(rawValue);
 }
 
 QList<ThemeManager::AppTheme> ThemeManager::allCases()
 {
-    return {AppTheme::light, AppTheme::dark, AppTheme::system};
+    return ::allCases<AppTheme>();
 }
 
 std::optional<QPalette> ThemeManager::appearance(AppTheme theme)
@@ -122,30 +114,33 @@ void ThemeManager::applyAppearance(AppTheme theme)
 
 void ThemeManager::loadTheme()
 {
-    const std::optional<QString> stored = m_defaults.string(SettingsKeys::appTheme);
-    if (!stored)
-        return;
-    const std::optional<AppTheme> theme = fromRawValue(*stored);
+    std::optional<AppTheme> theme;
+    if (const std::optional<QString> stored = m_defaults.string(SettingsKeys::appTheme)) {
+        theme = fromRawValue(*stored);
+    } else {
+        // Only the old place holds one: it moves to "appTheme" once.
+        theme = appThemeFromStoredConfig(m_defaults.data(SettingsKeys::userConfig).value_or(QByteArray()));
+        if (theme)
+            m_defaults.setString(SettingsKeys::appTheme, rawValue(*theme));
+    }
     if (!theme)
         return;
-    m_currentTheme = *theme;
-    emit currentThemeChanged(m_currentTheme);
+    publish(this, m_currentTheme, *theme, &ThemeManager::currentThemeChanged);
     applyAppearance(*theme);
 }
 
 void ThemeManager::setTheme(AppTheme theme)
 {
-    m_currentTheme = theme;
-    emit currentThemeChanged(theme);
+    if (!publish(this, m_currentTheme, theme, &ThemeManager::currentThemeChanged))
+        return;
     applyAppearance(theme);
     saveTheme();
 }
 
 void ThemeManager::setAccentColor(const QColor &color)
 {
-    m_accentColor = color;
-    emit accentColorChanged(color);
-    saveTheme();
+    if (publish(this, m_accentColor, color, &ThemeManager::accentColorChanged))
+        saveTheme();
 }
 
 void ThemeManager::saveTheme()

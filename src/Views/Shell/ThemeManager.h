@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/AppTheme.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -11,13 +13,15 @@
 class UserDefaults;
 
 // The chosen appearance (light, dark, following the system), applied to the whole
-// application through the Fusion style and its palette, and kept under "appTheme".
-// The accent colour lives in memory only.
+// application through the Fusion style and its palette, and kept under "appTheme" by the
+// picker's text. A build that kept it only as the user configuration's "theme" is read once
+// into "appTheme". The accent colour lives in memory only. Setting a value the manager
+// already holds announces, applies and stores nothing.
 class ThemeManager : public QObject
 {
     Q_OBJECT
 public:
-    enum class AppTheme { light, dark, system };
+    using AppTheme = ::AppTheme;
 
     static QString rawValue(AppTheme theme);
     static std::optional<AppTheme> fromRawValue(const QString &rawValue);

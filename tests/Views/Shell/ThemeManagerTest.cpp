@@ -95,3 +95,51 @@ TEST_F(ThemeManagerTest, AccentSwatchMovesTheRingAndStoresTheThemeButNotTheColou
     ThemeManager next(defaults.defaults());
     EXPECT_EQ(next.accentColor(), ThemeSettingsView::swatchColors().at(0));
 }
+
+TEST_F(ThemeManagerTest, TheOldConfigurationsThemeMovesToTheOneStoredValueOnce)
+{
+    TempUserDefaults defaults;
+    defaults.defaults().setData(SettingsKeys::userConfig,
+                                R"({"aiServiceType":"openai","defaultModel":"m","theme":"dark"})");
+    {
+        ThemeManager theme(defaults.defaults());
+        EXPECT_EQ(theme.currentTheme(), AppTheme::dark);
+        EXPECT_LT(window().lightness(), 100);
+        EXPECT_EQ(*defaults.defaults().string(SettingsKeys::appTheme), QStringLiteral("深色"));
+    }
+    // From then on "appTheme" alone decides.
+    defaults.defaults().setString(SettingsKeys::appTheme, QStringLiteral("浅色"));
+    ThemeManager again(defaults.defaults());
+    EXPECT_EQ(again.currentTheme(), AppTheme::light);
+
+    // An old value that names no theme leaves the platform's and stores nothing.
+    TempUserDefaults odd;
+    odd.defaults().setData(SettingsKeys::userConfig, R"({"aiServiceType":"openai","defaultModel":"m","theme":"blue"})");
+    ThemeManager none(odd.defaults());
+    EXPECT_EQ(none.currentTheme(), AppTheme::system);
+    EXPECT_FALSE(odd.defaults().contains(SettingsKeys::appTheme));
+}
+
+TEST_F(ThemeManagerTest, SettingTheValueItHoldsAnnouncesAndStoresNothing)
+{
+    TempUserDefaults defaults;
+    ThemeManager theme(defaults.defaults());
+    int themes = 0;
+    int accents = 0;
+    QObject::connect(&theme, &ThemeManager::currentThemeChanged, [&] { ++themes; });
+    QObject::connect(&theme, &ThemeManager::accentColorChanged, [&] { ++accents; });
+
+    theme.setTheme(AppTheme::system);
+    theme.setAccentColor(theme.accentColor());
+    EXPECT_EQ(themes, 0);
+    EXPECT_EQ(accents, 0);
+    EXPECT_FALSE(defaults.defaults().contains(SettingsKeys::appTheme));
+
+    theme.setTheme(AppTheme::dark);
+    theme.setTheme(AppTheme::dark);
+    theme.setAccentColor(ThemeSettingsView::swatchColors().at(2));
+    theme.setAccentColor(ThemeSettingsView::swatchColors().at(2));
+    EXPECT_EQ(themes, 1);
+    EXPECT_EQ(accents, 1);
+    EXPECT_EQ(*defaults.defaults().string(SettingsKeys::appTheme), QStringLiteral("深色"));
+}
