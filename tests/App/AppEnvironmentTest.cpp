@@ -46,3 +46,17 @@ TEST(AppEnvironmentTest, EnvironmentsAreIndependent)
     EXPECT_TRUE(elsewhere.repositoryViewModel().repositories().isEmpty());
     EXPECT_FALSE(other->gitManager().currentRepository().has_value());
 }
+
+// The screenshot tool and every window test build their environment here: its gh and glab
+// are fakes, so an installed tool is never run.
+TEST(AppEnvironmentTest, ATestsEnvironmentRunsOnlyFakeHostingTools)
+{
+    TestEnvironment environment;
+    for (const HostingPlatform platform : {HostingPlatform::github, HostingPlatform::gitlab}) {
+        const FakeCli &fake = platform == HostingPlatform::github ? environment.gh : environment.glab;
+        const ProviderStatus status =
+            environment->hostingProviders().provider(platform)->status(QStringLiteral("example.com"));
+        EXPECT_EQ(status.executablePath, fake.path());
+        EXPECT_FALSE(fake.invocations().isEmpty());
+    }
+}

@@ -1,7 +1,9 @@
-// The keyring against a real gnome-keyring-daemon on the session bus that
-// scripts/test.sh provides (dbus-run-session). The daemon gets a fresh HOME.
+// The keyring against a real gnome-keyring-daemon on a private session bus of the test's
+// own. The daemon gets a fresh HOME.
 #include "Platform/KeychainError.h"
 #include "Platform/SecretServiceKeychain.h"
+#include "Support/PrivateSessionBus.h"
+#include "Support/RequiredService.h"
 #include "Utilities/KeychainManager.h"
 
 #include <QCoreApplication>
@@ -104,12 +106,14 @@ private:
 
 TEST(SecretServiceKeychainTest, RoundTripAgainstGnomeKeyring)
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "No D-Bus session bus: run the suite under dbus-run-session (scripts/test.sh).";
+    // Its own bus, so a secrets service of the machine or of another test is never in the way.
+    const PrivateSessionBus bus;
+    if (!bus.problem().isEmpty())
+        SKIP_OR_FAIL_IN_CI(bus.problem().toStdString());
     if (QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
-        GTEST_SKIP() << "gnome-keyring-daemon is not installed.";
-    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(secretsName).value())
-        GTEST_SKIP() << "A Secret Service already runs on this bus; not touching the user's keyring.";
+        SKIP_OR_FAIL_IN_CI("gnome-keyring-daemon is not installed.");
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(secretsName).value());
 
     KeyringDaemon daemon;
     const QString failure = daemon.start();

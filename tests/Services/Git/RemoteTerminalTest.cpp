@@ -7,6 +7,7 @@
 #include "Services/Git/RemoteService.h"
 #include "Services/Git/RepositoryService.h"
 
+#include "Support/RequiredService.h"
 #include "Support/TestRepo.h"
 
 #include <QCoreApplication>
@@ -218,7 +219,7 @@ TEST(RemoteTerminalTest, UnknownSshHostKeyFailsAtOnceEvenUnderATerminal)
 {
     LoopbackSshServer server;
     if (!server.problem().isEmpty())
-        GTEST_SKIP() << server.problem().toStdString();
+        SKIP_OR_FAIL_IN_CI(server.problem().toStdString());
 
     TestRepo repo;
     repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("one"));
@@ -326,7 +327,7 @@ TEST(RemoteTerminalTest, PasswordHelperStillAnswersAndItsWaitCanBeCancelled)
 {
     LoopbackSshServer server;
     if (!server.problem().isEmpty())
-        GTEST_SKIP() << server.problem().toStdString();
+        SKIP_OR_FAIL_IN_CI(server.problem().toStdString());
     QTemporaryDir dir;
     const QString asked = dir.filePath(QStringLiteral("asked"));
 

@@ -1,4 +1,5 @@
 #include "Support/GhContract.h"
+#include "Support/RequiredService.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST(GhContractTest, ClassifiesUsageAndConnectionErrors)
 TEST(GhContractTest, RealGhTellsValidFromInvalidCommandLines)
 {
     if (!GhContract::available())
-        GTEST_SKIP() << "gh is not installed";
+        SKIP_OR_FAIL_IN_CI("gh is not installed");
     struct Case
     {
         const char *name;

@@ -1,6 +1,8 @@
 #include "Views/References/WorktreeListView.h"
 
 #include "ReferenceScreenSupport.h"
+#include "Support/PrivateSessionBus.h"
+#include "Support/RequiredService.h"
 #include "Support/SheetWindow.h"
 #include "Services/Git/GitManager.h"
 #include "ViewModels/RepositoryViewModel.h"
@@ -198,9 +200,11 @@ TEST_F(WorktreeListViewTest, LockTogglesAndTheDetailFollows)
 
 TEST_F(WorktreeListViewTest, RevealAsksTheFileManagerAndElseOpensTheFolder)
 {
+    const PrivateSessionBus privateBus;
+    if (!privateBus.problem().isEmpty())
+        SKIP_OR_FAIL_IN_CI(privateBus.problem().toStdString());
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        GTEST_SKIP() << "no session bus";
+    ASSERT_TRUE(bus.isConnected());
     FakeFileManager fileManager;
     ASSERT_TRUE(bus.registerVirtualObject("/org/freedesktop/FileManager1", &fileManager));
     ASSERT_TRUE(bus.registerService("org.freedesktop.FileManager1"));
