@@ -152,10 +152,16 @@ TEST_F(GitHubProviderTest, SlowGhTimesOutAndCancellingStopsIt)
     EXPECT_EQ(slow->localizedDescription(), QStringLiteral("命令 gh issue list --repo octo/app 在 1 秒后超时"));
     EXPECT_LT(clock.elapsed(), 20000);
 
+    // A loaded machine can time the first child out before it has recorded its call, so count
+    // from what is recorded now rather than assuming the first call is among them.
+    const qsizetype recordedBefore = gh.invocations().size();
     Async::CancellationToken token;
-    QThread *canceller = QThread::create([this, token] {
-        // Once the child has recorded its call it is running: stop it then.
-        while (gh.invocations().size() < 2)
+    QThread *canceller = QThread::create([this, token, recordedBefore] {
+        // Once the child has recorded its call it is running: stop it then (or give up, so a
+        // child that never records fails the test instead of hanging it).
+        QElapsedTimer waited;
+        waited.start();
+        while (gh.invocations().size() <= recordedBefore && waited.elapsed() < 20000)
             QThread::msleep(10);
         token.cancel();
     });
@@ -168,7 +174,7 @@ TEST_F(GitHubProviderTest, SlowGhTimesOutAndCancellingStopsIt)
 
     // Cancelled before the call: no process at all.
     EXPECT_THROW(provider().runGH(list, folder(), token), CancellationError);
-    EXPECT_EQ(gh.invocations().size(), 2);
+    EXPECT_EQ(gh.invocations().size(), recordedBefore + 1);
 }
 
 TEST(HostingCLIOutputTest, CreatedItemNumberIsAPositiveDecimalAtTheEndOfTheAddress)
