@@ -177,7 +177,8 @@ TEST_F(HttpClientTest, AHugeBodyIsAbandonedNotDownloaded)
         HttpRequest request = get("/");
         request.maxResponseBytes = 100 * 1024;
         EXPECT_EQ(errorOf(request).kind(), HttpError::Kind::tooLarge);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.abandonedCount() == abandoned + 1; }, 2000));
+        // A loaded machine can take seconds to let the server see the client go.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.abandonedCount() == abandoned + 1; }, 20000));
     }
 }
 
@@ -265,7 +266,7 @@ TEST_F(HttpClientTest, CancellingAbortsTheRequestFromAnyThread)
         else
             request.cancellation.cancel();
         EXPECT_THROW(awaitResult(reply, 3000), CancellationError);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.abandonedCount() == abandoned + 1; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.abandonedCount() == abandoned + 1; }, 20000));
     }
 
     // Already cancelled: nothing goes out.

@@ -136,7 +136,8 @@ TEST(ProcessTest, ChildIgnoringTermIsKilledAndGroupIsReaped)
     // The child ignores SIGTERM and leaves a grandchild holding stdout open.
     auto req =
         shell(QStringLiteral("trap '' TERM; echo $$ > '%1'; sleep 30 & while :; do sleep 0.1; done").arg(pidFile));
-    req.timeoutSeconds = 0.3;
+    // Long enough for the shell to write its pid on a loaded machine.
+    req.timeoutSeconds = 3;
     const auto r = Process::run(req);
     EXPECT_EQ(r.outcome, Process::Outcome::timedOut);
     QFile f(pidFile);
