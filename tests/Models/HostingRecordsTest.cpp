@@ -4,20 +4,13 @@
 #include "Models/WebAddress.h"
 #include "Models/WorkItem.h"
 #include "Services/Hosting/HostingProviderError.h"
+#include "Support/RawValues.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-template<typename E> QStringList rawValues()
-{
-    QStringList values;
-    for (E value : allCases<E>())
-        values << rawValue(value);
-    return values;
-}
 
 template<typename E, typename F> QStringList texts(F text)
 {

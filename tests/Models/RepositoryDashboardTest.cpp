@@ -1,5 +1,6 @@
 #include "Models/JsonCoding.h"
 #include "Models/RepositoryDashboard.h"
+#include "Support/RawValues.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,14 +21,6 @@ using Destination = RepositoryDashboardDestination;
 QDateTime utc(int year, int month, int day, int hour = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC);
-}
-
-template<typename E> QStringList rawValues()
-{
-    QStringList values;
-    for (E value : allCases<E>())
-        values << rawValue(value);
-    return values;
 }
 
 const QUuid repositoryID = QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
