@@ -22,6 +22,16 @@ bool isDecimalDigits(QStringView text)
     return true;
 }
 
+std::optional<qint64> signedDecimal(QStringView text)
+{
+    const bool signed_ = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'));
+    if (!isDecimalDigits(signed_ ? text.mid(1) : text))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
 qint64 createdItemNumber(const QString &output)
 {
     const auto refuse = [] {
