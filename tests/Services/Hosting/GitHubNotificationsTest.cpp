@@ -5,30 +5,20 @@ namespace {
 const QStringList kListCommand{"api", "notifications?all=false&participating=false&per_page=100", "--hostname",
                                "github.com"};
 
-QByteArray thread(const char *id, const char *reason, const char *type, const char *apiURL,
-                  const char *repository = "octo/app")
-{
-    const QByteArray url = apiURL ? "\"" + QByteArray(apiURL) + "\"" : QByteArray("null");
-    return R"({"id":")" + QByteArray(id) + R"(","unread":true,"reason":")" + reason
-        + R"(","updated_at":"2024-05-01T08:30:00Z","last_read_at":null,"subject":{"title":"Subject )" + id
-        + R"(","url":)" + url + R"(,"latest_comment_url":null,"type":")" + type
-        + R"("},"repository":{"id":1,"full_name":")" + repository + R"(","html_url":"https://github.com/)" + repository
-        + R"(","private":false},"url":"https://api.github.com/notifications/threads/)" + id
-        + R"(","subscription_url":"https://api.github.com/notifications/threads/)" + id + R"(/subscription"})";
-}
-
 } // namespace
 
 TEST_F(GitHubProviderTest, NotificationKindsAndAddresses)
 {
     const QByteArray threads = "["
-        + thread("1", "mention", "PullRequest", "https://api.github.com/repos/octo/app/pulls/7") + ","
-        + thread("2", "Assign", "Issue", "https://api.github.com/repos/octo/app/issues/3") + ","
-        + thread("3", "review_requested", "PullRequest", "https://api.github.com/repos/octo/app/pulls/8") + ","
-        + thread("4", "subscribed", "Issue", "https://api.github.com/repos/octo/app/issues/9") + ","
-        + thread("5", "ci_activity", "CheckSuite", nullptr) + ","
-        + thread("6", "subscribed", "Release", "https://api.github.com/repos/octo/app/releases/1", "Octo/Other") + ","
-        + thread("7", "state_change", "WorkflowRun", nullptr) + "]";
+        + notificationThreadJSON("1", "mention", "PullRequest", "https://api.github.com/repos/octo/app/pulls/7") + ","
+        + notificationThreadJSON("2", "Assign", "Issue", "https://api.github.com/repos/octo/app/issues/3") + ","
+        + notificationThreadJSON("3", "review_requested", "PullRequest",
+                                 "https://api.github.com/repos/octo/app/pulls/8")
+        + "," + notificationThreadJSON("4", "subscribed", "Issue", "https://api.github.com/repos/octo/app/issues/9")
+        + "," + notificationThreadJSON("5", "ci_activity", "CheckSuite", nullptr) + ","
+        + notificationThreadJSON("6", "subscribed", "Release", "https://api.github.com/repos/octo/app/releases/1",
+                                 "Octo/Other")
+        + "," + notificationThreadJSON("7", "state_change", "WorkflowRun", nullptr) + "]";
     gh.on(kListCommand, FakeCli::output(threads));
 
     const QList<ProviderNotification> notifications = provider().hostNotifications("github.com", folder());
@@ -78,7 +68,7 @@ TEST_F(GitHubProviderTest, NotificationListFailures)
 {
     gh.onEach(kListCommand,
               {FakeCli::output("[]"), FakeCli::output("<html>rate limited</html>"),
-               FakeCli::output("[" + thread("1", "mention", "Issue", nullptr) + R"(,{"id":"2"}])"),
+               FakeCli::output("[" + notificationThreadJSON("1", "mention", "Issue", nullptr) + R"(,{"id":"2"}])"),
                FakeCli::failure("HTTP 401: Bad credentials "
                                 "(https://api.github.com/notifications?all=false&participating=false&per_page=100)\n",
                                 1)});

@@ -138,3 +138,17 @@ inline QByteArray pullRequestJSON(qint64 number, const QString &repositoryWebAdd
         + checks + R"(,"title":"Add x","updatedAt":"2024-05-01T09:00:00Z","url":")" + repositoryWebAddress.toUtf8()
         + "/pull/" + n + R"("})";
 }
+
+// A notification thread as gh api prints it; `apiURL` is the subject's API address (none for
+// a subject without one, such as a check suite).
+inline QByteArray notificationThreadJSON(const char *id, const char *reason, const char *type, const char *apiURL,
+                                         const char *repository = "octo/app", bool unread = true)
+{
+    const QByteArray url = apiURL ? "\"" + QByteArray(apiURL) + "\"" : QByteArray("null");
+    return R"({"id":")" + QByteArray(id) + R"(","unread":)" + (unread ? "true" : "false") + R"(,"reason":")" + reason
+        + R"(","updated_at":"2024-05-01T08:30:00Z","last_read_at":null,"subject":{"title":"Subject )" + id
+        + R"(","url":)" + url + R"(,"latest_comment_url":null,"type":")" + type
+        + R"("},"repository":{"id":1,"full_name":")" + repository + R"(","html_url":"https://github.com/)" + repository
+        + R"(","private":false},"url":"https://api.github.com/notifications/threads/)" + id
+        + R"(","subscription_url":"https://api.github.com/notifications/threads/)" + id + R"(/subscription"})";
+}
