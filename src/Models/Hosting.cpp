@@ -91,6 +91,12 @@ size_t qHash(const RemoteEntityID &entity, size_t seed)
     return qHashMulti(seed, entity.platform, entity.host, entity.repositoryPath, entity.number);
 }
 
+bool belongsToRepository(const RemoteEntityID &entity, const RemoteRepositoryIdentity &identity)
+{
+    return entity.platform == identity.platform && entity.host.compare(identity.host, Qt::CaseInsensitive) == 0
+        && entity.repositoryPath.compare(identity.repositoryPath(), Qt::CaseInsensitive) == 0;
+}
+
 QJsonObject PlatformUser::toJson() const
 {
     QJsonObject object{{QStringLiteral("username"), username}};

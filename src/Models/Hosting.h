@@ -78,6 +78,11 @@ struct RemoteEntityID
 };
 size_t qHash(const RemoteEntityID &entity, size_t seed = 0);
 
+// Whether the issue or request is of the project: same platform, host and repository path,
+// letter case ignored in the host and the path as the hosts ignore it. An action on an item
+// of another project (a window that switched repository since) is never run.
+bool belongsToRepository(const RemoteEntityID &entity, const RemoteRepositoryIdentity &identity);
+
 // A person on a host. Identity is the user name; equality takes every field.
 struct PlatformUser
 {

@@ -234,6 +234,27 @@ TEST(HostingRecordsTest, IdentitiesOfItemsAndPeople)
     EXPECT_EQ(read.id, notification().id);
 }
 
+TEST(HostingRecordsTest, AnItemBelongsToTheProjectOfItsPlatformHostAndPath)
+{
+    const RemoteRepositoryIdentity project{HostingPlatform::gitlab, "gitlab.example.com", "Group/Sub", "App", "origin"};
+    struct Case
+    {
+        const char *name;
+        RemoteEntityID entity;
+        bool belongs;
+    };
+    const Case cases[] = {
+        {"same", {HostingPlatform::gitlab, "gitlab.example.com", "Group/Sub/App", 7}, true},
+        {"case of host and path", {HostingPlatform::gitlab, "GitLab.Example.com", "group/sub/app", 7}, true},
+        {"other platform", {HostingPlatform::github, "gitlab.example.com", "Group/Sub/App", 7}, false},
+        {"other host", {HostingPlatform::gitlab, "gitlab.com", "Group/Sub/App", 7}, false},
+        {"other project", {HostingPlatform::gitlab, "gitlab.example.com", "Group/Sub/Tool", 7}, false},
+        {"a parent group", {HostingPlatform::gitlab, "gitlab.example.com", "Group/Sub", 7}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(belongsToRepository(c.entity, project), c.belongs) << c.name;
+}
+
 TEST(HostingRecordsTest, ProviderStatusEquality)
 {
     const QSet<ProviderCapability> some{ProviderCapability::workItems, ProviderCapability::checks};
