@@ -35,6 +35,9 @@
 #include "Views/Operations/SpinnerButton.h"
 #include "Views/References/BranchGraphView.h"
 #include "Views/Reviews/ChangeRequestBodyView.h"
+#include "Views/Reviews/CreateReviewView.h"
+#include "ViewModels/ChangeRequestViewModel.h"
+#include "ViewModels/HostingWorkspaceFixture.h"
 #include "Views/References/BranchListView.h"
 #include "Views/References/BranchOverviewView.h"
 #include "Views/References/RemoteOverviewView.h"
@@ -51,6 +54,7 @@
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -61,6 +65,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QMenu>
 #include <QMessageBox>
@@ -252,6 +257,46 @@ QString aiAnswer()
         "<b>注意</b>：上下文里没有 CI 结果，无法确认测试是否通过，请在合并前本地运行一次。");
 }
 
+// The new request sheet over the demo repository, filled in, for a project on github.com
+// whose gh is a fake; `failing`: sent once, and refused by the host.
+bool saveCreateReviewSheet(ScreenshotSession &session, const QString &repository, bool failing, const QString &name)
+{
+    if (!session.workspace().repositoryPath() && !session.open(repository))
+        return false;
+    HostingWorkspaceFixture hosting;
+    Repository record =
+        hosting.repository(QStringLiteral("git@github.com:ravidiv/ravidiv-desktop-client-with-a-rather-long-name.git"));
+    record.path = repository;
+    record.currentBranch = QStringLiteral("feature/一个相当长的分支名称用来检查列表和详情在窄窗口里如何截断-2024");
+    hosting.gh.onPrefix({QStringLiteral("pr"), QStringLiteral("create")},
+                        FakeCli::failure("pull request create failed: GraphQL: Could not resolve to a User with the "
+                                         "login of 'ghost-reviewer'. (requestReviewsByLogin)\n"));
+    const QFuture<void> loaded = hosting.model->load(record);
+    ScreenshotSession::waitFor([&] { return loaded.isFinished(); });
+    ChangeRequestViewModel viewModel;
+    QPointer<CreateReviewView> sheet =
+        new CreateReviewView(viewModel, *hosting.model, session.workspace(), session.window());
+    sheet->open();
+    session.settle();
+    sheet->titleField()->setText(
+        QStringLiteral("登录页面：支持一次性验证码与记住设备，一个相当长的标题用来检查输入框"));
+    sheet->bodyEditor()->setPlainText(QStringLiteral(
+        "把登录流程拆成两步，并加入一次性验证码。\n\n- 新增验证码输入框\n- 记住设备 30 天\n\nCloses #128"));
+    sheet->reviewersField()->setText(QStringLiteral("monalisa, hubot, ghost-reviewer"));
+    sheet->draftToggle()->setChecked(true);
+    if (failing) {
+        sheet->createButton()->click();
+        ScreenshotSession::waitFor([&] { return !sheet || !sheet->isCreating(); }, 20000);
+    }
+    session.settle();
+    const bool saved = sheet && session.save(sheet, name);
+    if (sheet) {
+        sheet->reject();
+        delete sheet;
+    }
+    session.settle();
+    return saved;
+}
 } // namespace
 
 QList<ScreenShot> screenShots()
@@ -976,6 +1021,14 @@ QList<ScreenShot> screenShots()
                  return false;
              session.settle();
              return session.save(&window, QStringLiteral("ai-assistant-read-error"));
+         }},
+        {QStringLiteral("review-create-sheet"),
+         [](ScreenshotSession &session, const QString &repository) {
+             return saveCreateReviewSheet(session, repository, false, QStringLiteral("review-create-sheet"));
+         }},
+        {QStringLiteral("review-create-sheet-error"),
+         [](ScreenshotSession &session, const QString &repository) {
+             return saveCreateReviewSheet(session, repository, true, QStringLiteral("review-create-sheet-error"));
          }},
     };
 }

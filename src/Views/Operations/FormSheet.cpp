@@ -15,6 +15,7 @@
 FormSheet::FormSheet(const QString &title, int width, QWidget *parent)
     : QDialog(parent)
     , m_title(new QLabel(title, this))
+    , m_subtitle(new QLabel(this))
     , m_cancel(new QPushButton(QStringLiteral("取消"), this))
     , m_sections(new QVBoxLayout)
 {
@@ -36,24 +37,57 @@ FormSheet::FormSheet(const QString &title, int width, QWidget *parent)
     // that spans it: at least `width`, wider for wider content.
     bar->setMinimumWidth(width);
     auto *barRow = new QHBoxLayout(bar);
+    m_barRow = barRow;
     barRow->setContentsMargins(12, 8, 12, 8);
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(Fonts::ui(13, QFont::DemiBold));
     m_title->setAlignment(Qt::AlignCenter);
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setAlignment(Qt::AlignCenter);
+    ViewPalette::makeSecondary(m_subtitle);
+    m_subtitle->hide();
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
     barRow->addWidget(m_cancel);
-    barRow->addWidget(m_title, 1);
+    barRow->addLayout(titles, 1);
     // Balances the cancel button so the title sits in the middle.
-    auto *balance = new QWidget(bar);
-    balance->setFixedWidth(m_cancel->sizeHint().width());
-    barRow->addWidget(balance);
+    m_balance = new QWidget(bar);
+    m_balance->setFixedWidth(m_cancel->sizeHint().width());
+    barRow->addWidget(m_balance);
     column->addWidget(bar);
     column->addWidget(new Divider(this));
 
     m_sections->setContentsMargins(20, 16, 20, 20);
     m_sections->setSpacing(14);
     column->addLayout(m_sections);
+}
+
+void FormSheet::setSubtitle(const QString &text, const QFont &font)
+{
+    m_subtitle->setText(text);
+    m_subtitle->setFont(font);
+    m_subtitle->setVisible(!text.isEmpty());
+}
+
+void FormSheet::setBarAction(QWidget *action)
+{
+    action->setParent(m_balance->parentWidget());
+    m_barRow->replaceWidget(m_balance, action);
+    // Both ends as wide as the wider one, so the title stays in the middle.
+    const int side = qMax(m_cancel->sizeHint().width(), action->sizeHint().width());
+    m_cancel->setMinimumWidth(side);
+    action->setMinimumWidth(side);
+    m_balance->hide();
+}
+
+void FormSheet::fixHeight(int height)
+{
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setFixedSize(layout()->sizeHint().width(), height);
 }
 
 FormSheet::Section FormSheet::addSection(const QString &caption)

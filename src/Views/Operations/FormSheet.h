@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <QPalette>
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -30,8 +32,16 @@ public:
 
     QPushButton *cancelButton() const { return m_cancel; }
     QLabel *titleLabel() const { return m_title; }
+    QLabel *subtitleLabel() const { return m_subtitle; }
 
 protected:
+    // A secondary line under the title (the project a sheet acts on); none while empty.
+    void setSubtitle(const QString &text, const QFont &font);
+    // Puts the sheet's action at the trailing end of the bar, across from "取消" (the title
+    // stays in the middle). Make it after the rows, so Tab reaches it after them.
+    void setBarAction(QWidget *action);
+    // A sheet of this fixed height; the sections take what their content leaves.
+    void fixHeight(int height);
     // A section with `caption` above its panel (none when empty).
     Section addSection(const QString &caption = {});
     using ColorRule = std::function<QColor(const QPalette &)>;
@@ -45,6 +55,9 @@ protected:
 
 private:
     QLabel *m_title;
+    QLabel *m_subtitle;
     QPushButton *m_cancel;
+    QWidget *m_balance;
+    QHBoxLayout *m_barRow;
     QVBoxLayout *m_sections;
 };
