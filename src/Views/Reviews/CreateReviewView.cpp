@@ -251,19 +251,25 @@ void CreateReviewView::create()
 {
     if (!canCreate() || m_isCreating)
         return;
+    // The button is disabled while the host works, which hands the focus on to "取消"; a
+    // keyboard user gets it back on the button after a failure, not on "取消".
+    const bool pressedByKeyboard = m_create->hasFocus();
     m_isCreating = true;
     m_errorText->clear();
     update();
-    m_viewModel.createChangeRequest(input(), m_hosting).then(this, [this](QFuture<ChangeRequest> done) {
-        const Outcome<ChangeRequest> outcome = outcomeOf(done);
-        if (outcome.succeeded()) {
-            accept();
-        } else if (!isCancellation(outcome.error)) {
-            m_errorText->setText(describeError(outcome.error));
-        }
-        m_isCreating = false;
-        update();
-    });
+    m_viewModel.createChangeRequest(input(), m_hosting)
+        .then(this, [this, pressedByKeyboard](QFuture<ChangeRequest> done) {
+            const Outcome<ChangeRequest> outcome = outcomeOf(done);
+            if (outcome.succeeded()) {
+                accept();
+            } else if (!isCancellation(outcome.error)) {
+                m_errorText->setText(describeError(outcome.error));
+            }
+            m_isCreating = false;
+            update();
+            if (!outcome.succeeded() && pressedByKeyboard)
+                m_create->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 void CreateReviewView::update()

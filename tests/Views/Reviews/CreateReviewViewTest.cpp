@@ -9,6 +9,7 @@
 #include "ViewModels/WorkspaceViewModelFixture.h"
 #include "Views/Operations/SpinnerButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -144,7 +145,9 @@ TEST_F(CreateReviewViewTest, AFailureStaysInTheSheetAndASuccessClosesIt)
     CreateReviewView &view = open({QStringLiteral("feature/x"), QStringLiteral("main")}, QStringLiteral("feature/x"));
     view.titleField()->setText(QStringLiteral("Add x"));
     view.bodyEditor()->setPlainText(QStringLiteral("  why\n"));
-    view.createButton()->click();
+    QApplication::setActiveWindow(&view);
+    view.createButton()->setFocus();
+    QTest::keyClick(view.createButton(), Qt::Key_Space);
     EXPECT_TRUE(view.isCreating());
     EXPECT_FALSE(view.createButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return fake->callCount() == 1; }));
@@ -155,6 +158,7 @@ TEST_F(CreateReviewViewTest, AFailureStaysInTheSheetAndASuccessClosesIt)
     EXPECT_TRUE(view.errorSection()->isVisible());
     EXPECT_EQ(view.errorText()->text(), "GitHub 当前不支持操作：找不到评审人");
     EXPECT_TRUE(view.createButton()->isEnabled());
+    EXPECT_TRUE(view.createButton()->hasFocus()); // pressed again with the keyboard, not "取消"
     EXPECT_EQ(view.titleField()->text(), "Add x");
 
     // Another attempt hides the old error at once, and closes the sheet once the list shows it.
