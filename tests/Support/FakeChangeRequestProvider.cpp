@@ -53,7 +53,7 @@ QList<FakeChangeRequestProvider::Call> FakeChangeRequestProvider::callsTo(const 
     return matching;
 }
 
-void FakeChangeRequestProvider::answer(int index, std::any value)
+void FakeChangeRequestProvider::settle(int index, std::any value, std::exception_ptr error)
 {
     QMutexLocker lock(&m_mutex);
     if (index < 0 || index >= m_pending.size()) {
@@ -62,21 +62,19 @@ void FakeChangeRequestProvider::answer(int index, std::any value)
     }
     Pending &pending = *m_pending.at(index);
     pending.value = std::move(value);
+    pending.error = std::move(error);
     pending.answered = true;
     m_answered.wakeAll();
 }
 
+void FakeChangeRequestProvider::answer(int index, std::any value)
+{
+    settle(index, std::move(value), nullptr);
+}
+
 void FakeChangeRequestProvider::fail(int index, std::exception_ptr error)
 {
-    QMutexLocker lock(&m_mutex);
-    if (index < 0 || index >= m_pending.size()) {
-        ADD_FAILURE() << "no call " << index << " to fail";
-        return;
-    }
-    Pending &pending = *m_pending.at(index);
-    pending.error = std::move(error);
-    pending.answered = true;
-    m_answered.wakeAll();
+    settle(index, {}, std::move(error));
 }
 
 void FakeChangeRequestProvider::answerAtOnce(const QString &requirement, std::function<std::any(const Call &)> reply)

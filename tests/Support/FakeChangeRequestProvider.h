@@ -83,6 +83,7 @@ private:
 
     // Records the call and waits for its answer; throws the error it was given.
     std::any wait(Call call);
+    void settle(int index, std::any value, std::exception_ptr error);
 
     mutable QMutex m_mutex;
     QWaitCondition m_answered;
