@@ -35,6 +35,18 @@ QString absolute(const QString &path)
 
 } // namespace
 
+QString abbreviatingTilde(const QString &path, const QString &home)
+{
+    const QString base = home.endsWith(u'/') && home.size() > 1 ? home.chopped(1) : home;
+    if (base.isEmpty() || base == QLatin1String("/"))
+        return path;
+    if (path == base)
+        return QStringLiteral("~");
+    if (path.startsWith(base) && path.at(base.size()) == u'/')
+        return u'~' + path.mid(base.size());
+    return path;
+}
+
 QString expandingTilde(const QString &path)
 {
     if (!path.startsWith(u'~'))

@@ -10,6 +10,10 @@ namespace FilePaths {
 // "~" and "~/x" become the home folder; "~user/x" that user's home; anything else is unchanged.
 QString expandingTilde(const QString &path);
 
+// The path as shown to the user: "~" for the home folder itself, "~/x" for a path inside it,
+// anything else unchanged (a sibling such as /home/alice beside /home/al is not inside).
+QString abbreviatingTilde(const QString &path, const QString &home);
+
 // Absolute against the current folder, "." and ".." removed, no trailing slash.
 // Purely lexical: the file system is not read.
 QString standardized(const QString &path);
