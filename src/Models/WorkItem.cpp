@@ -34,6 +34,19 @@ QString displayName(WorkItemStatusCategory category)
     return {};
 }
 
+QString labelName(WorkItemStatusCategory category)
+{
+    switch (category) {
+    case WorkItemStatusCategory::triage: return QStringLiteral("status:triage");
+    case WorkItemStatusCategory::todo: return QStringLiteral("status:todo");
+    case WorkItemStatusCategory::inProgress: return QStringLiteral("status:in-progress");
+    case WorkItemStatusCategory::done: return QStringLiteral("status:done");
+    case WorkItemStatusCategory::cancelled: return QStringLiteral("status:cancelled");
+    case WorkItemStatusCategory::unknown: return QStringLiteral("status:unknown");
+    }
+    return {};
+}
+
 QString rawValue(WorkItemPriorityCategory category)
 {
     switch (category) {
@@ -45,6 +58,32 @@ QString rawValue(WorkItemPriorityCategory category)
     case WorkItemPriorityCategory::unknown: return QStringLiteral("unknown");
     }
     return {};
+}
+
+QString displayName(WorkItemPriorityCategory category)
+{
+    switch (category) {
+    case WorkItemPriorityCategory::p0: return QStringLiteral("P0 紧急");
+    case WorkItemPriorityCategory::p1: return QStringLiteral("P1 高");
+    case WorkItemPriorityCategory::p2: return QStringLiteral("P2 中");
+    case WorkItemPriorityCategory::p3: return QStringLiteral("P3 低");
+    case WorkItemPriorityCategory::none: return QStringLiteral("无优先级");
+    case WorkItemPriorityCategory::unknown: return QStringLiteral("未知");
+    }
+    return {};
+}
+
+std::optional<QString> labelName(WorkItemPriorityCategory category)
+{
+    switch (category) {
+    case WorkItemPriorityCategory::p0: return QStringLiteral("priority:p0");
+    case WorkItemPriorityCategory::p1: return QStringLiteral("priority:p1");
+    case WorkItemPriorityCategory::p2: return QStringLiteral("priority:p2");
+    case WorkItemPriorityCategory::p3: return QStringLiteral("priority:p3");
+    case WorkItemPriorityCategory::none:
+    case WorkItemPriorityCategory::unknown: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 namespace {

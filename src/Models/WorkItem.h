@@ -25,6 +25,9 @@ enum class WorkItemStatusCategory { triage, todo, inProgress, done, cancelled, u
 QString rawValue(WorkItemStatusCategory category);
 // The column and badge title ("待分类", "进行中", …).
 QString displayName(WorkItemStatusCategory category);
+// The label that carries the status on the host ("status:in-progress"); the status lives
+// there only as a label.
+QString labelName(WorkItemStatusCategory category);
 template<> inline QList<WorkItemStatusCategory> allCases<WorkItemStatusCategory>()
 {
     using C = WorkItemStatusCategory;
@@ -33,6 +36,10 @@ template<> inline QList<WorkItemStatusCategory> allCases<WorkItemStatusCategory>
 
 enum class WorkItemPriorityCategory { p0, p1, p2, p3, none, unknown };
 QString rawValue(WorkItemPriorityCategory category);
+// "P0 紧急" … "无优先级", "未知".
+QString displayName(WorkItemPriorityCategory category);
+// "priority:p0" to "priority:p3"; none and unknown have no label.
+std::optional<QString> labelName(WorkItemPriorityCategory category);
 template<> inline QList<WorkItemPriorityCategory> allCases<WorkItemPriorityCategory>()
 {
     using C = WorkItemPriorityCategory;
