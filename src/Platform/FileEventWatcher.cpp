@@ -145,6 +145,7 @@ void FileEventWatcher::readEvents()
 {
     alignas(struct inotify_event) char buffer[64 * 1024];
     bool any = false;
+    bool notable = false;
     for (;;) {
         const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
         if (length <= 0)
@@ -153,16 +154,27 @@ void FileEventWatcher::readEvents()
         for (ssize_t offset = 0; offset < length;) {
             const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + offset);
             offset += ssize_t(sizeof(struct inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                notable = true;
+                continue;
+            }
             if (event->mask & IN_IGNORED) {
                 m_paths.remove(event->wd);
                 continue;
             }
-            if (!(event->mask & IN_ISDIR) || event->len == 0)
+            const bool folder = (event->mask & IN_ISDIR) && event->len > 0;
+            const bool judge = !notable && m_options.isNotable;
+            if (!folder && !judge)
                 continue;
             const auto parent = m_paths.constFind(event->wd);
             if (parent == m_paths.cend())
                 continue;
-            const QString path = joined(parent.value(), QFile::decodeName(event->name));
+            const QString path =
+                event->len > 0 ? joined(parent.value(), QFile::decodeName(event->name)) : parent.value();
+            if (judge && m_options.isNotable(path))
+                notable = true;
+            if (!folder)
+                continue;
             // Paths are kept per folder, so a folder moved away takes its watches with it
             // and one moved in (or made) gets fresh ones.
             if (event->mask & IN_MOVED_FROM)
@@ -172,5 +184,5 @@ void FileEventWatcher::readEvents()
         }
     }
     if (any)
-        emit changed();
+        emit changed(notable);
 }

@@ -11,7 +11,8 @@ class QSocketNotifier;
 
 // Recursive change watcher over folder trees, on Linux inotify. Folders created (or moved
 // in) later are watched as well; symbolic links are not followed. It reports that
-// something changed, not what. Lives in one thread: its own events arrive there.
+// something changed, and whether a path the caller marks as notable was among it. Lives in
+// one thread: its own events arrive there.
 //
 // inotify watches are a per-user kernel resource (fs.inotify.max_user_watches). When they
 // run out, or the cap of `Options::maxWatches` is hit, the watcher keeps what it has, sets
@@ -25,6 +26,8 @@ public:
     {
         int maxWatches = -1; // < 0: only the kernel's limit
         std::function<bool(const QString &folder)> skipFolder; // true: neither it nor anything below
+        // True for a changed file or folder (its full path) that makes a batch notable.
+        std::function<bool(const QString &path)> isNotable;
     };
 
     explicit FileEventWatcher(QObject *parent = nullptr);
@@ -40,8 +43,9 @@ public:
     bool isLimitReached() const { return m_limitReached; }
 
 signals:
-    // One per batch of events read (an overflow of the kernel queue counts as a change).
-    void changed();
+    // One per batch of events read. An overflow of the kernel queue counts as a notable
+    // change: what it lost is unknown.
+    void changed(bool notable);
 
 private:
     void readEvents();

@@ -228,15 +228,17 @@ RepositoryFileEventMonitor &GitWorkspaceViewModel::fileEventMonitor()
 {
     if (!m_fileEventMonitor) {
         // The monitor is owned here and delivers on the GUI thread, so `this` outlives its calls.
-        m_fileEventMonitor = std::make_unique<RepositoryFileEventMonitor>(m_dependencies.fileEventDebounce,
-                                                                          [this] { handleFileEvent(); });
+        m_fileEventMonitor = std::make_unique<RepositoryFileEventMonitor>(
+            m_dependencies.fileEventDebounce, [this](bool gitStateChanged) { handleFileEvent(gitStateChanged); });
     }
     return *m_fileEventMonitor;
 }
 
-void GitWorkspaceViewModel::handleFileEvent()
+void GitWorkspaceViewModel::handleFileEvent(bool gitStateChanged)
 {
-    refreshThen(WorkspaceRefreshScope::workingTree, [] {});
+    // A branch, tag, stash, remote or submodule changed outside the program lives in the
+    // parts a working-tree pass carries over: only a full pass shows it.
+    refreshThen(gitStateChanged ? WorkspaceRefreshScope::full : WorkspaceRefreshScope::workingTree, [] {});
 }
 
 // ---- Refresh --------------------------------------------------------------------------------

@@ -353,7 +353,7 @@ private:
     void changeWorktreeParents(const std::function<bool(WorktreeParents &parents)> &change);
     void applyActiveWorktreeParent();
     RepositoryFileEventMonitor &fileEventMonitor();
-    void handleFileEvent();
+    void handleFileEvent(bool gitStateChanged);
 
     // Operations with more than the frame
     QFuture<void> remoteOperation(bool needsBranch, const QString &detachedNotice, const QString &titlePrefix,

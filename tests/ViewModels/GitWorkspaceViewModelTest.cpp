@@ -132,6 +132,28 @@ TEST_F(GitWorkspaceViewModelTest, AFileCreatedInTheWorkingTreeAppearsWithoutAnEx
     EXPECT_FALSE(model->selectedDiff().has_value());
 }
 
+TEST_F(GitWorkspaceViewModelTest, ReferencesMadeOutsideTheProgramAppearWithoutAnExplicitRefresh)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    auto d = dependencies();
+    d.fileEventDebounce = 0.05;
+    auto model = open(repo, d);
+    // A file seen by the monitor says its watches are in place.
+    repo.write("probe.txt", "p\n");
+    ASSERT_TRUE(waitUntil([&] { return hasChange(model->snapshot().unstagedChanges, "probe.txt"); }));
+
+    // As in a terminal: a branch and a tag, neither of which touches the working tree.
+    repo.git({"checkout", "-q", "-b", "outside"});
+    repo.git({"tag", "-a", "-m", "note", "v1"});
+    const auto hasBranch = [&] {
+        const QList<Branch> &branches = model->snapshot().localBranches;
+        return std::any_of(branches.begin(), branches.end(), [](const Branch &b) { return b.name == "outside"; });
+    };
+    EXPECT_TRUE(waitUntil([&] { return hasBranch() && model->snapshot().tags.size() == 1; }));
+    EXPECT_EQ(model->snapshot().currentBranch, "outside");
+}
+
 TEST_F(GitWorkspaceViewModelTest, CommitFlagsNoticesAndMessage)
 {
     TestRepo repo;

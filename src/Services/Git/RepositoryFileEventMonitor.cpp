@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 // Object files only ever change together with a ref, the index or a log, which are
@@ -20,7 +22,30 @@ bool isObjectStore(const QString &folder)
     return QFileInfo::exists(parent + QStringLiteral("/HEAD")) && QFileInfo(parent + QStringLiteral("/refs")).isDir();
 }
 
+// The git directories below or beside the watched paths: a ".git" folder, or the one a
+// ".git" file names.
+QStringList gitDirectories(const QString &repositoryPath, const QStringList &watched)
+{
+    QStringList directories = watched.mid(1);
+    const QString dotGit = FilePaths::appending(FilePaths::standardized(repositoryPath), QStringLiteral(".git"));
+    if (QFileInfo(dotGit).isDir())
+        directories << dotGit;
+    return directories;
+}
+
 } // namespace
+
+bool RepositoryFileEventMonitor::isGitStatePath(QStringView relativePath)
+{
+    for (const char *name : {"HEAD", "packed-refs", "config", "refs", "modules", "worktrees", "logs/refs/stash"}) {
+        const QLatin1String prefix(name);
+        // The entry itself, or anything below it (a lock file beside it is followed by its rename).
+        if (relativePath.startsWith(prefix)
+            && (relativePath.size() == prefix.size() || relativePath.at(prefix.size()) == u'/'))
+            return true;
+    }
+    return false;
+}
 
 RepositoryFileEventMonitor::RepositoryFileEventMonitor(double debounceInterval, ChangeHandler changeHandler,
                                                        QObject *parent, std::unique_ptr<DebounceTimer> debounceTimer)
@@ -38,10 +63,10 @@ RepositoryFileEventMonitor::RepositoryFileEventMonitor(double debounceInterval, 
     // Runs on the watcher's thread: tag each batch with the start it belongs to.
     connect(
         m_watcher, &FileEventWatcher::changed, m_watcher,
-        [this] {
+        [this](bool notable) {
             const quint64 generation = m_watchedGeneration.load();
             QMetaObject::invokeMethod(
-                this, [this, generation] { activity(generation); }, Qt::QueuedConnection);
+                this, [this, generation, notable] { activity(generation, notable); }, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
     m_thread.start();
@@ -78,6 +103,17 @@ void RepositoryFileEventMonitor::start(const QString &repositoryPath)
     FileEventWatcher::Options options;
     options.maxWatches = m_watchLimit;
     options.skipFolder = isObjectStore;
+    // Judged on the watcher's thread, per changed path, from values of this start only.
+    const QString gitModules = FilePaths::appending(paths.first(), QStringLiteral(".gitmodules"));
+    options.isNotable = [gitModules, gitDirs = gitDirectories(repositoryPath, paths)](const QString &path) {
+        if (path == gitModules)
+            return true;
+        for (const QString &gitDir : gitDirs) {
+            if (path.size() > gitDir.size() && path.startsWith(gitDir) && path.at(gitDir.size()) == u'/')
+                return isGitStatePath(QStringView(path).sliced(gitDir.size() + 1));
+        }
+        return false;
+    };
     FileEventWatcher *watcher = m_watcher;
     QMetaObject::invokeMethod(
         watcher,
@@ -105,6 +141,7 @@ void RepositoryFileEventMonitor::stop()
     // A new generation drops every batch and start report still on its way.
     ++m_generation;
     m_debounce->stop();
+    m_gitStateChanged = false;
     m_watchCount = 0;
     m_limitReached = false;
     FileEventWatcher *watcher = m_watcher;
@@ -112,16 +149,18 @@ void RepositoryFileEventMonitor::stop()
         watcher, [watcher] { watcher->stop(); }, Qt::QueuedConnection);
 }
 
-void RepositoryFileEventMonitor::activity(quint64 generation)
+void RepositoryFileEventMonitor::activity(quint64 generation, bool gitState)
 {
     if (generation != m_generation)
         return;
+    m_gitStateChanged = m_gitStateChanged || gitState;
     m_debounce->restart(); // the call comes once the burst is over
 }
 
 void RepositoryFileEventMonitor::deliver()
 {
-    emit changed();
+    const bool gitState = std::exchange(m_gitStateChanged, false);
+    emit changed(gitState);
     if (m_changeHandler)
-        m_changeHandler();
+        m_changeHandler(gitState);
 }

@@ -17,12 +17,16 @@ class FileEventWatcher;
 // points to) and calls the handler once things have been quiet for the debounce interval.
 // Created and used on the GUI thread; the handler and `changed` arrive there. The watches
 // are set up and read on a thread of the monitor's own, so a big tree never stalls the GUI.
+//
+// A call says whether the burst touched the repository's own state beyond the working tree
+// (references, HEAD, configuration, submodules, worktrees, ".gitmodules"): a branch made in
+// a terminal is not seen by reading the working tree again.
 class RepositoryFileEventMonitor : public QObject
 {
     Q_OBJECT
 
 public:
-    using ChangeHandler = std::function<void()>;
+    using ChangeHandler = std::function<void(bool gitStateChanged)>;
 
     // `debounceTimer`: the quiet-period timer (a QTimer when none is given; tests fire their own).
     explicit RepositoryFileEventMonitor(double debounceInterval = 0.25, ChangeHandler changeHandler = {},
@@ -38,6 +42,9 @@ public:
     // The standardized repository folder, and the git directory a ".git" file names when
     // that differs from it.
     static QStringList watchedPaths(const QString &repositoryPath);
+    // Whether a path inside a git directory, relative to it, holds state that only a full
+    // read shows: "refs/heads/x", "packed-refs", "HEAD", "config", "modules/…", "worktrees/…".
+    static bool isGitStatePath(QStringView relativePath);
 
     // State of the latest start, known once `watchingStarted` was sent.
     int watchCount() const { return m_watchCount; }
@@ -47,12 +54,12 @@ public:
     void setWatchLimit(int maxWatches) { m_watchLimit = maxWatches; }
 
 signals:
-    void changed();
+    void changed(bool gitStateChanged);
     // The watches of the latest start are in place.
     void watchingStarted();
 
 private:
-    void activity(quint64 generation);
+    void activity(quint64 generation, bool gitState);
     void deliver();
 
     double m_debounceInterval;
@@ -65,4 +72,5 @@ private:
     int m_watchCount = 0;
     bool m_limitReached = false;
     int m_watchLimit = -1;
+    bool m_gitStateChanged = false; // by the burst still waiting for its quiet period
 };

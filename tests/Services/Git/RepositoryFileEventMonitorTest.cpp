@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &content = "x")
@@ -29,7 +31,12 @@ struct Watching
     explicit Watching(const QString &path, int limit = -1)
         : timer(new ManualDebounceTimer)
         , monitor(
-              0.25, [this] { ++handlerCalls; }, nullptr, std::unique_ptr<DebounceTimer>(timer))
+              0.25,
+              [this](bool gitState) {
+                  ++handlerCalls;
+                  handlerGitState = gitState;
+              },
+              nullptr, std::unique_ptr<DebounceTimer>(timer))
         , calls(&monitor, &RepositoryFileEventMonitor::changed)
     {
         QSignalSpy started(&monitor, &RepositoryFileEventMonitor::watchingStarted);
@@ -55,8 +62,12 @@ struct Watching
         handlerCalls = 0;
     }
 
+    // Whether the one call of deliver() said the repository's own state changed.
+    bool deliveredGitState() const { return calls.count() == 1 && calls.at(0).at(0).toBool(); }
+
     ManualDebounceTimer *timer; // owned by the monitor
     int handlerCalls = 0;
+    bool handlerGitState = false;
     RepositoryFileEventMonitor monitor;
     QSignalSpy calls;
 };
@@ -125,7 +136,7 @@ TEST(RepositoryFileEventMonitorTest, RealQuietPeriodDeliversOnce)
     TestRepo repo;
     repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     int calls = 0;
-    RepositoryFileEventMonitor monitor(0.05, [&] { ++calls; });
+    RepositoryFileEventMonitor monitor(0.05, [&](bool) { ++calls; });
     QSignalSpy started(&monitor, &RepositoryFileEventMonitor::watchingStarted);
     monitor.start(repo.path());
     ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
@@ -233,4 +244,88 @@ TEST(RepositoryFileEventMonitorTest, MissingFolderGivesNoCalls)
     QCoreApplication::processEvents();
     EXPECT_EQ(w.timer->restarts, 0);
     EXPECT_EQ(w.calls.count(), 0);
+}
+
+TEST(RepositoryFileEventMonitorTest, GitStatePaths)
+{
+    const struct
+    {
+        const char *path;
+        bool expected;
+    } cases[] = {
+        {"HEAD", true},
+        {"packed-refs", true},
+        {"config", true},
+        {"refs", true},
+        {"refs/heads/feature/x", true},
+        {"refs/tags/v1", true},
+        {"refs/stash", true},
+        {"logs/refs/stash", true},
+        {"modules/sub/HEAD", true},
+        {"worktrees/wt/HEAD", true},
+        {"index", false},
+        {"index.lock", false},
+        {"HEAD.lock", false},
+        {"ORIG_HEAD", false},
+        {"FETCH_HEAD", false},
+        {"config.lock", false},
+        {"logs/HEAD", false},
+        {"refsx", false},
+        {"objects/ab/cdef", false},
+        {"MERGE_HEAD", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RepositoryFileEventMonitor::isGitStatePath(QString::fromLatin1(c.path)), c.expected) << c.path;
+}
+
+// What git does outside the program, and whether the call says the repository's own state
+// changed (a full read needed) or only its working tree.
+TEST(RepositoryFileEventMonitorTest, CallsSayWhetherTheRepositoryStateChanged)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
+    Watching w(repo.path());
+    const struct
+    {
+        const char *name;
+        std::function<void()> act;
+        bool gitState;
+    } cases[] = {
+        {"file edited", [&] { repo.write(QStringLiteral("a"), "2\n"); }, false},
+        {"file staged", [&] { repo.add(QStringLiteral("a")); }, false},
+        {"branch made",
+         [&] {
+             repo.git({QStringLiteral("branch"), QStringLiteral("outside")});
+         },
+         true},
+        {"tag made",
+         [&] {
+             repo.git({QStringLiteral("tag"), QStringLiteral("v9")});
+         },
+         true},
+        {"branch switched",
+         [&] {
+             repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("outside")});
+         },
+         true},
+        {"config changed",
+         [&] {
+             repo.git({QStringLiteral("config"), QStringLiteral("user.note"), QStringLiteral("x")});
+         },
+         true},
+        {".gitmodules written", [&] { repo.write(QStringLiteral(".gitmodules"), "\n"); }, true},
+        {"refs packed",
+         [&] {
+             repo.git({QStringLiteral("pack-refs"), QStringLiteral("--all")});
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.forget();
+        c.act();
+        ASSERT_TRUE(w.deliver());
+        EXPECT_EQ(w.deliveredGitState(), c.gitState);
+        EXPECT_EQ(w.handlerGitState, c.gitState);
+    }
 }
