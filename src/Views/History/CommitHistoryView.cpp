@@ -142,7 +142,12 @@ CommitHistoryView::CommitHistoryView(GitWorkspaceViewModel *workspace, Dependenc
     connect(m_scopePicker, &HistoryScopePicker::scopeChanged, this, &CommitHistoryView::setScope);
     m_refreshAction = new QAction(SymbolIcon::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("刷新"), this);
     m_refreshAction->setToolTip(QStringLiteral("重新读取仓库历史"));
-    connect(m_refreshAction, &QAction::triggered, this, [this] { reload(); });
+    connect(m_refreshAction, &QAction::triggered, this, [this] {
+        // The references the sidebar and the other screens show are read again with the history.
+        if (m_workspace)
+            m_workspace->refresh(WorkspaceRefreshScope::full);
+        reload();
+    });
 
     connect(m_table, &GitHistoryTable::selectedHashChanged, this,
             [this](const std::optional<QString> &hash) { applySelectedHash(hash, false); });
@@ -178,6 +183,9 @@ CommitHistoryView::~CommitHistoryView()
 
 QString CommitHistoryView::subtitle() const
 {
+    // Until a history has been read there is no count to claim (a first load, or its failure).
+    if (!m_content.store)
+        return ::title(m_scope);
     QString text =
         ::title(m_scope) + QStringLiteral(" · ") + QString::number(commitCount()) + QStringLiteral(" 个提交");
     if (m_content.store && m_content.store->isTruncated())

@@ -83,6 +83,7 @@ TEST_F(CommitHistoryViewTest, AnEmptyRepositoryShowsNoCommitsAndTheScopeInTheSub
     auto view = show(model.get(), gated());
     ASSERT_EQ(loads.count(), 1);
     EXPECT_EQ(view->contentState(), CommitHistoryView::ContentState::loading);
+    EXPECT_EQ(view->subtitle(), "所有分支") << "no count before the history is read";
     loads.release(0);
     ASSERT_TRUE(loaded(*view));
     EXPECT_EQ(view->contentState(), CommitHistoryView::ContentState::empty);
@@ -447,4 +448,27 @@ TEST_F(CommitHistoryViewTest, TheCommitsDestinationIsTheHistoryScreenWithItsTool
     EXPECT_TRUE(history->table()->historyModel()->matchesSearch(0));
     history->scopePicker()->segment(GitHistoryScope::currentBranch)->click();
     EXPECT_EQ(history->scope(), GitHistoryScope::currentBranch);
+}
+
+TEST_F(CommitHistoryViewTest, TheFirstLoadClaimsNoCountAndRefreshReadsTheReferencesAgain)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    auto model = open(repo);
+    auto view = show(model.get(), gated());
+    ASSERT_EQ(loads.count(), 1);
+    EXPECT_EQ(view->subtitle(), "所有分支");
+    loads.fail(0, GitError::gitCommandFailed("boom"));
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(view->contentState(), CommitHistoryView::ContentState::error);
+    EXPECT_EQ(view->subtitle(), "所有分支") << "a failed first load has no count either";
+
+    // A branch made in a terminal: 刷新 reads it into the snapshot the sidebar shows.
+    repo.git({"branch", "outside"});
+    view->toolbarActions().at(1)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return loads.count() == 2; }));
+    loads.release(1);
+    ASSERT_TRUE(loaded(*view));
+    EXPECT_EQ(view->subtitle(), "所有分支 · 1 个提交");
+    EXPECT_TRUE(waitUntil([&] { return model->snapshot().localBranches.size() == 2 && !model->isLoading(); }));
 }
