@@ -163,13 +163,7 @@ QFuture<void> GitWorkspaceViewModel::setRepository(const QString &path)
     const QString key = Repository::normalizePath(path);
     if (!m_repositoryPath || key != m_repositoryKey) {
         m_repositoryKey = key;
-        setSnapshot(GitWorkspaceSnapshot::empty());
-        setSelectedChangeID(std::nullopt);
-        setSelectedDiff(std::nullopt);
-        clearStashSelection();
-        // A pending switch or an open conflict of the old repository must not act on this one.
-        setPendingBranchSwitch(std::nullopt);
-        setSelectedConflict(std::nullopt);
+        forgetRepositoryState();
     }
     setRepositoryPath(path);
     // The running flag and the banner are those of this repository.
@@ -179,9 +173,34 @@ QFuture<void> GitWorkspaceViewModel::setRepository(const QString &path)
     return refresh(WorkspaceRefreshScope::full);
 }
 
+void GitWorkspaceViewModel::closeRepository()
+{
+    if (m_fileEventMonitor)
+        m_fileEventMonitor->stop();
+    m_refreshRequestedWhileLoading = false;
+    m_pendingRefreshScope = WorkspaceRefreshScope::workingTree;
+    setRepositoryPath(std::nullopt);
+    m_repositoryKey.clear();
+    forgetRepositoryState();
+    setNoticeMessage(std::nullopt);
+    publishOperationState();
+}
+
+void GitWorkspaceViewModel::forgetRepositoryState()
+{
+    ++m_openSession;
+    setSnapshot(GitWorkspaceSnapshot::empty());
+    setSelectedChangeID(std::nullopt);
+    setSelectedDiff(std::nullopt);
+    clearStashSelection();
+    // A pending switch or an open conflict of the repository left must not act on the next one.
+    setPendingBranchSwitch(std::nullopt);
+    setSelectedConflict(std::nullopt);
+}
+
 RequestTicket GitWorkspaceViewModel::openRepositoryTicket() const
 {
-    return RequestTicket([this, key = m_repositoryKey] { return isOpen(key); });
+    return RequestTicket([this, key = m_repositoryKey, session = m_openSession] { return isOpen(key, session); });
 }
 
 void GitWorkspaceViewModel::showFailure(const std::exception_ptr &error)
@@ -285,13 +304,14 @@ void GitWorkspaceViewModel::runRefreshPass(const QString &path)
     }
 
     const QString key = m_repositoryKey;
+    const quint64 session = m_openSession;
     runCaught(std::move(load))
-        .then(this, [this, path, key, before = m_snapshot](const Outcome<GitWorkspaceSnapshot> &outcome) {
+        .then(this, [this, path, key, session, before = m_snapshot](const Outcome<GitWorkspaceSnapshot> &outcome) {
             // The pass has ended: a change list of it still queued shows nothing.
             ++m_refreshPass;
-            // A load of a repository no longer open publishes nothing, not even its failure;
-            // finishRefresh starts a request recorded meanwhile on the repository open now.
-            if (!isOpen(key))
+            // A load of a repository no longer open (or closed since) publishes nothing, not even
+            // its failure; finishRefresh starts a request recorded meanwhile on the one open now.
+            if (!isOpen(key, session))
                 return finishRefresh();
             const auto next = [this, path] {
                 if (m_refreshRequestedWhileLoading && m_repositoryPath == path)
@@ -315,18 +335,19 @@ GitWorkspaceService::ChangesListed GitWorkspaceViewModel::changesListedPoster(qu
 {
     QPointer<GitWorkspaceViewModel> self(this);
     const QString key = m_repositoryKey;
+    const quint64 session = m_openSession;
     // Only posts to the GUI thread, where `self` is checked. The rows shown are the snapshot's
     // own with the new list: counts of unchanged entries stay until the new ones arrive, and
     // the selection is left alone until the whole snapshot is applied.
-    return [self, key, pass](const GitWorkspaceParsers::WorkingTreeChanges &changes) {
+    return [self, key, session, pass](const GitWorkspaceParsers::WorkingTreeChanges &changes) {
         // Sorting a big list into its folders is most of the work of showing it: done here, on
         // the pool, the GUI thread only builds the rows.
         ChangeListGrouping staged(changes.staged);
         ChangeListGrouping unstaged(changes.unstaged);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, key, pass, changes, staged = std::move(staged), unstaged = std::move(unstaged)] {
-                if (!self || self->m_refreshPass != pass || !self->isOpen(key))
+            [self, key, session, pass, changes, staged = std::move(staged), unstaged = std::move(unstaged)] {
+                if (!self || self->m_refreshPass != pass || !self->isOpen(key, session))
                     return;
                 self->m_listedGroupings = {staged, unstaged};
                 self->setSnapshot(self->m_snapshot.withListedChanges(changes.staged, changes.unstaged));

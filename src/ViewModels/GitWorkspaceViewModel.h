@@ -138,6 +138,11 @@ public:
 
     // ---- Repository and refresh (GitWorkspaceViewModel.cpp) ---------------------------------
     QFuture<void> setRepository(const QString &path);
+    // The window left the repository: nothing of it is watched, loaded or shown any more (a
+    // load or notice still on its way is dropped, also when the same repository is opened
+    // again), and the snapshot, selections and notice are empty. An operation still running
+    // keeps its own flag, shown again if the repository is.
+    void closeRepository();
     // While a load runs the request is only recorded (one more pass, full beats working
     // tree) and the future is finished at once.
     QFuture<void> refresh(WorkspaceRefreshScope scope);
@@ -315,7 +320,15 @@ private:
     // ---- Repository, results and notices -----------------------------------------------------
     // Current while the repository open now is still open (by its normalized path).
     RequestTicket openRepositoryTicket() const;
+    // Empties the snapshot and the selections of the repository left, and drops what is still
+    // on its way for it (a new session).
+    void forgetRepositoryState();
     bool isOpen(const QString &repositoryKey) const { return m_repositoryPath && m_repositoryKey == repositoryKey; }
+    // Open, and not closed since `session` was read: what came of an earlier opening is dropped.
+    bool isOpen(const QString &repositoryKey, quint64 session) const
+    {
+        return isOpen(repositoryKey) && session == m_openSession;
+    }
     // A failure's text as the notice; a cancellation is never shown.
     void showFailure(const std::exception_ptr &error);
 
@@ -386,6 +399,7 @@ private:
     } m_listedGroupings;
     std::optional<QString> m_repositoryPath;
     QString m_repositoryKey; // the normalized form of m_repositoryPath
+    quint64 m_openSession = 0; // raised by every close and every switch to another repository
     std::optional<QString> m_selectedChangeID;
     std::optional<FileDiff> m_selectedDiff;
     std::optional<QString> m_selectedStashReference;

@@ -42,15 +42,16 @@ void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBod
         return;
     }
     const QString key = m_repositoryKey;
+    const quint64 session = m_openSession;
     const QString path = *m_repositoryPath;
     beginOperation(key, spec.progressTitle);
     const ProgressHandler progress = spec.progressTitle ? progressReporter(*spec.progressTitle) : ProgressHandler();
     runCaught([body = std::move(body), path, progress] {
         body(
             path, progress ? progress : [](const QString &) {});
-    }).then(this, [this, key, conclude = std::move(conclude), done = std::move(done)](const Outcome<void> &outcome) {
-        const auto end = [this, key, done](const OperationEnding &ending) {
-            if (!isOpen(key)) {
+    }).then(this, [this, key, session, conclude, done](const Outcome<void> &outcome) {
+        const auto end = [this, key, session, done](const OperationEnding &ending) {
+            if (!isOpen(key, session)) {
                 finishOperation(key);
                 return done(false);
             }
@@ -59,8 +60,8 @@ void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBod
             finishOperation(key);
             done(ending.succeeded);
         };
-        // The window shows another repository: its screens get nothing of this one.
-        if (!isOpen(key)) {
+        // The window shows another repository, or closed this one since: its screens get nothing.
+        if (!isOpen(key, session)) {
             finishOperation(key);
             return done(false);
         }

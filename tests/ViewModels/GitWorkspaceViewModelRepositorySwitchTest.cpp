@@ -3,6 +3,7 @@
 // end until the test lets it go.
 #include "ViewModels/GitWorkspaceViewModel.h"
 
+#include "Services/Git/GitError.h"
 #include "Services/Git/GitWorkspaceService.h"
 #include "WorkspaceViewModelFixture.h"
 
@@ -11,6 +12,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -166,4 +168,64 @@ TEST_F(GitWorkspaceViewModelRepositorySwitchTest, AnOperationOfTheOldRepositoryN
         EXPECT_EQ(model->referenceRevision(), revision);
         c.check(a);
     }
+}
+
+// Closing leaves nothing behind: a load still running when the window closed the repository
+// publishes nothing, not even once the same repository is opened again.
+TEST_F(GitWorkspaceViewModelRepositorySwitchTest, ALoadOnItsWayAtTheCloseShowsNothingAfterReopening)
+{
+    TestRepo a;
+    a.commitFile("a.txt", "a\n", "first");
+    auto gate = std::make_shared<QSemaphore>(0);
+    auto hold = std::make_shared<std::atomic_bool>(false);
+    auto d = dependencies();
+    d.loadSnapshot = [gate, hold](const QString &path, const GitWorkspaceService::ChangesListed &listed) {
+        if (hold->exchange(false)) {
+            gate->acquire();
+            throw GitError::gitCommandFailed(QStringLiteral("fatal: bad config line 6 in file .gitmodules"));
+        }
+        return GitWorkspaceService::loadSnapshot(path, listed);
+    };
+    auto model = open(a, d);
+    model->setNoticeMessage(QStringLiteral("an older notice"));
+    hold->store(true);
+    const QFuture<void> held = model->refresh(WorkspaceRefreshScope::full);
+
+    model->closeRepository();
+    EXPECT_FALSE(model->repositoryPath().has_value());
+    EXPECT_TRUE(model->snapshot().currentBranch.isEmpty());
+    EXPECT_TRUE(model->snapshot().localBranches.isEmpty());
+    EXPECT_FALSE(model->selectedChangeID().has_value());
+    EXPECT_EQ(notice(*model), "<none>");
+
+    // Reopened while the old load still runs: its failure is of the closed repository.
+    QStringList notices;
+    QObject::connect(model.get(), &GitWorkspaceViewModel::noticeMessageChanged, model.get(),
+                     [&] { notices << notice(*model); });
+    const QFuture<void> reopening = model->setRepository(a.path());
+    gate->release();
+    ASSERT_TRUE(awaitFuture(held));
+    ASSERT_TRUE(awaitFuture(reopening));
+    ASSERT_TRUE(waitUntil([&] { return model->snapshot().headCommitHash == a.head() && !model->isLoading(); }));
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(" | ").toStdString();
+}
+
+// As a user saw it: a bad line in ".gitmodules" read while the repository was open, the
+// repository closed, the line removed outside the program, the repository opened again.
+TEST_F(GitWorkspaceViewModelRepositorySwitchTest, ReopeningAfterAnOutsideFixShowsNoOlderError)
+{
+    TestRepo a;
+    a.commitFile("a.txt", "a\n", "first");
+    auto d = dependencies();
+    d.fileEventDebounce = 0.05;
+    auto model = open(a, d);
+    a.write(".gitmodules", "[submodule \"x\"]\n\tpath = x\n\turl = ../x\nthis line is bad\n");
+    ASSERT_TRUE(waitUntil([&] { return notice(*model).contains(".gitmodules"); })) << notice(*model).toStdString();
+
+    model->closeRepository();
+    a.write(".gitmodules", "[submodule \"x\"]\n\tpath = x\n\turl = ../x\n");
+    ASSERT_TRUE(awaitFuture(model->setRepository(a.path())));
+    ASSERT_TRUE(settle(*model));
+    EXPECT_EQ(notice(*model), "<none>");
+    EXPECT_EQ(model->snapshot().currentBranch, "main");
 }

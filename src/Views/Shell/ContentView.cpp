@@ -101,6 +101,8 @@ void ContentView::currentRepositoryChanged()
 void ContentView::showHomeStage()
 {
     m_taskPath.reset();
+    // Nothing of the repository left is watched, loaded or kept for when it is opened again.
+    workspaceViewModel().closeRepository();
     if (m_layout) {
         // The layout's dialog, alert and sheets go with it.
         delete m_branchSwitch;

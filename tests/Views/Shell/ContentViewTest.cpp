@@ -7,6 +7,9 @@
 #include "Views/History/GitHistoryColumnLayout.h"
 #include "Views/History/GitHistoryTable.h"
 #include "Views/History/HistoryDestinations.h"
+#include "Views/References/BranchOverviewView.h"
+#include "Views/References/ReferenceDestinations.h"
+#include "Views/References/ReferenceListModel.h"
 #include "Views/Shell/BranchSwitchDialog.h"
 #include "Views/Shell/DestinationFactory.h"
 #include "Views/Shell/HomeStageView.h"
@@ -632,6 +635,55 @@ TEST(ContentViewTest, TheSearchFieldGivesWayInANarrowToolbar)
     EXPECT_LT(toolbar->searchField()->width(), 200);
     EXPECT_TRUE(toolbar->commitButton()->isVisibleTo(toolbar));
     EXPECT_LE(toolbar->commitButton()->geometry().right(), toolbar->width());
+}
+
+// A branch made in a terminal reaches the sidebar and the branch list through the file-event
+// monitor, with no refresh asked for.
+TEST(ContentViewTest, ABranchMadeOutsideTheProgramReachesTheSidebarAndTheBranchList)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    MainWindowHarness window;
+    registerReferenceDestinations(window.environment->destinations());
+    ASSERT_TRUE(window.open(repo.path()));
+    window.content()->setSelectedView(Kind::branches);
+    auto *branches = qobject_cast<BranchOverviewView *>(window.content()->currentScreen());
+    ASSERT_TRUE(branches);
+    // A file seen by the monitor says its watches are in place.
+    repo.write("probe.txt", "p\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.workspace().snapshot().unstagedChanges.size() == 1; }, 20000));
+
+    repo.git({"checkout", "-q", "-b", "outside"});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return sectionTitles(window.content()->sidebar(), "本地分支") == QStringList({"main", "outside"});
+        },
+        20000))
+        << sectionTitles(window.content()->sidebar(), "本地分支").join(", ").toStdString();
+    EXPECT_TRUE(branches->branchModel()->indexOfKey("outside").isValid());
+    EXPECT_EQ(branches->subtitle(), "2 个分支");
+}
+
+// Leaving a repository for the home stage ends what was shown of it: an error it showed
+// is not shown again when the repository is opened again.
+TEST(ContentViewTest, ARepositoryOpenedAgainShowsNothingFromBefore)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    MainWindowHarness window;
+    ASSERT_TRUE(window.open(repo.path()));
+    window.workspace().setNoticeMessage(
+        QStringLiteral("Git 命令执行失败: fatal: bad config line 6 in file .gitmodules"));
+    window.repositories().closeRepository();
+    ASSERT_TRUE(window.content()->homeStage());
+    EXPECT_FALSE(window.workspace().repositoryPath().has_value());
+    EXPECT_FALSE(window.workspace().noticeMessage().has_value());
+
+    ASSERT_TRUE(window.open(repo.path()));
+    auto *notice = window.content()->findChild<NoticeAlert *>();
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->box());
+    EXPECT_FALSE(window.workspace().noticeMessage().has_value());
 }
 
 // Not a check: keeps a populated window on screen for a look (run under Xvfb with
