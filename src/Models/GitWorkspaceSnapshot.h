@@ -24,12 +24,20 @@ struct GitRemoteInfo
 
 size_t qHash(const GitRemoteInfo &remote, size_t seed = 0);
 
+// A tag and the commit it marks. An annotated tag is an object of its own: its hash is
+// never shown as the commit, and its note is not the commit's message.
 struct GitTagInfo
 {
     QString name{};
+    // Of the tagged commit (the tag object peeled), not of an annotated tag's own object.
     QString shortHash{};
+    // An annotated tag's own note; the commit's subject for a lightweight tag.
     QString subject{};
+    // When the tag was made: an annotated tag's date, a lightweight one's commit date.
     std::optional<QDateTime> date{};
+    QString commitSubject{};
+    std::optional<QDateTime> commitDate{};
+    bool isAnnotated = false;
 
     QString id() const { return name; }
     bool operator==(const GitTagInfo &) const = default;

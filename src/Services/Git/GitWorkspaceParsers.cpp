@@ -214,13 +214,26 @@ QList<GitTagInfo> parseTagList(QByteArrayView output)
     for (QByteArrayView line : lines(output)) {
         const std::vector<QByteArrayView> fields = Process::splitRecords(line, '\0');
         const qsizetype count = qsizetype(fields.size()) + (line.endsWith('\0') ? 1 : 0);
-        if (count < 4)
+        if (count < 9)
             continue;
+        auto field = [&fields](size_t i) { return i < fields.size() ? decode(fields[i]) : QString(); };
         GitTagInfo tag;
-        tag.name = decode(fields[0]);
-        tag.shortHash = decode(fields[1]);
-        tag.date = parseUnixDate(decode(fields[2]));
-        tag.subject = fields.size() > 3 ? decode(fields[3]) : QString();
+        tag.name = field(0);
+        tag.isAnnotated = field(1) == QLatin1String("tag");
+        tag.date = parseUnixDate(field(4));
+        if (tag.isAnnotated) {
+            // The commit is what the tag object points at; the tag's subject is its own note.
+            tag.shortHash = field(3).isEmpty() ? field(2) : field(3);
+            tag.commitDate = parseUnixDate(field(6));
+            tag.commitSubject = field(7);
+            tag.subject = field(8);
+        } else {
+            // A lightweight tag is the commit itself: its subject is the commit's.
+            tag.shortHash = field(2);
+            tag.commitDate = parseUnixDate(field(5));
+            tag.commitSubject = field(8);
+            tag.subject = field(8);
+        }
         tags.append(std::move(tag));
     }
     return tags;

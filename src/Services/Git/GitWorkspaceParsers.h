@@ -64,7 +64,9 @@ std::optional<Branch> parseBranchRecord(QByteArrayView line, bool isLocal, const
 // The whole for-each-ref output; records end at line feeds only, so a subject holding a
 // form feed or U+2028 keeps its branch.
 QList<Branch> parseBranchList(QByteArrayView output, bool isLocal, const QString &currentBranch);
-// for-each-ref of tags: name, short hash, creator date, subject.
+// for-each-ref of tags: name, object type, object, peeled object, creator date, committer date,
+// peeled committer date, peeled subject, subject (NUL-separated). An annotated tag is peeled to
+// its commit; a lightweight one is the commit, its subject the commit's.
 QList<GitTagInfo> parseTagList(QByteArrayView output);
 // Output of "remote": one name a line.
 QStringList parseRemoteNames(QByteArrayView output);

@@ -149,7 +149,11 @@ GitReadTask<QList<GitTagInfo>> tags()
 {
     const QStringList arguments{
         QStringLiteral("for-each-ref"), QStringLiteral("--sort=-creatordate"),
-        QStringLiteral("--format=%(refname:short)%00%(objectname:short)%00%(creatordate:unix)%00%(subject)"),
+        // Both the tag's own fields and those of the object an annotated tag points at ("*");
+        // the free text comes last.
+        QStringLiteral("--format=%(refname:short)%00%(objecttype)%00%(objectname:short)%00%(*objectname:short)"
+                       "%00%(creatordate:unix)%00%(committerdate:unix)%00%(*committerdate:unix)%00%(*subject)"
+                       "%00%(subject)"),
         QStringLiteral("refs/tags")};
     const auto out = co_await git(arguments);
     co_return parseTagList(out.output);

@@ -123,6 +123,8 @@ QWidget *TagListView::buildDetail()
 
     auto *facts = new ReferenceFactsGrid(0, 18, 8, page);
     m_hash = facts->addTextRow(QStringLiteral("提交"), true, true);
+    m_commitSubject = facts->addTextRow(QStringLiteral("提交描述"));
+    m_commitDate = facts->addTextRow(QStringLiteral("提交时间"));
     m_date = facts->addTextRow(QStringLiteral("创建时间"));
     column->addWidget(facts);
 
@@ -218,6 +220,9 @@ void TagListView::updateDetail()
     m_name->setFullText(tag->name);
     m_subject->setText(tag->subject.isEmpty() ? QStringLiteral("这个标签没有附加说明。") : tag->subject);
     m_hash->setText(tag->shortHash);
+    m_commitSubject->setText(tag->commitSubject.isEmpty() ? QStringLiteral("暂无提交描述") : tag->commitSubject);
+    m_commitDate->setText(tag->commitDate ? ReferenceDateText::longDateShortTime(*tag->commitDate)
+                                          : QStringLiteral("未知"));
     m_date->setText(tag->date ? ReferenceDateText::longDateShortTime(*tag->date) : QStringLiteral("未知"));
 }
 

@@ -59,6 +59,8 @@ public:
     ElidedLabel *nameLabel() const { return m_name; }
     QLabel *subjectLabel() const { return m_subject; }
     QLabel *hashLabel() const { return m_hash; }
+    QLabel *commitSubjectLabel() const { return m_commitSubject; }
+    QLabel *commitDateLabel() const { return m_commitDate; }
     QLabel *dateLabel() const { return m_date; }
     QPushButton *createButton() const { return m_createButton; }
     QPushButton *pushButton() const;
@@ -87,6 +89,8 @@ private:
     ElidedLabel *m_name = nullptr;
     QLabel *m_subject = nullptr;
     QLabel *m_hash = nullptr;
+    QLabel *m_commitSubject = nullptr;
+    QLabel *m_commitDate = nullptr;
     QLabel *m_date = nullptr;
     QPushButton *m_createButton = nullptr;
     AccentButton *m_pushButton = nullptr;

@@ -196,19 +196,39 @@ TEST(GitWorkspaceParsersTest, BranchListSplitsOnlyAtLineFeeds)
 
 TEST(GitWorkspaceParsersTest, TagList)
 {
-    const QList<GitTagInfo> tags = parseTagList(RAW("v2\0abc\0001700000060\0Release\xe2\x80\xa8two\n"
-                                                    "v1\0def\0\0\n"
-                                                    "short\0x\0001\n"
-                                                    "v0\0fff\0001700000000\0form\x0c"
-                                                    "feed\n"));
-    ASSERT_EQ(tags.size(), 3);
-    EXPECT_EQ(tags[0].name, QStringLiteral("v2"));
+    // name, type, object, peeled object, creator date, committer date, peeled committer date,
+    // peeled subject, subject (as the tag reader asks for them).
+    const QList<GitTagInfo> tags = parseTagList(
+        RAW("v1.1\0tag\000408523a\0001956c3c\0001700000090\0\0001700000010\0Fix it\0Release\xe2\x80\xa8two\n"
+            "light\0commit\0001956c3c\0\0001700000010\0001700000010\0\0\0Fix it\n"
+            "quiet\0tag\0aaaaaaa\0001956c3c\0\0\0\0\0\n"
+            "short\0commit\0x\0\0001\n"
+            "v0\0commit\0fff\0\0001700000000\0001700000000\0\0\0form\x0c"
+            "feed\n"));
+    ASSERT_EQ(tags.size(), 4);
+    // Annotated: the commit it marks, not the tag object; the tag's note stays its own.
+    EXPECT_EQ(tags[0].name, QStringLiteral("v1.1"));
+    EXPECT_TRUE(tags[0].isAnnotated);
+    EXPECT_EQ(tags[0].shortHash, QStringLiteral("1956c3c"));
     EXPECT_EQ(tags[0].subject, QStringLiteral("Release\u2028two"));
-    EXPECT_EQ(tags[0].date, QDateTime::fromSecsSinceEpoch(1700000060, Qt::UTC));
-    EXPECT_EQ(tags[1].name, QStringLiteral("v1"));
-    EXPECT_EQ(tags[1].date, std::nullopt);
-    EXPECT_EQ(tags[1].subject, QString());
-    EXPECT_EQ(tags[2].subject,
+    EXPECT_EQ(tags[0].commitSubject, QStringLiteral("Fix it"));
+    EXPECT_EQ(tags[0].date, QDateTime::fromSecsSinceEpoch(1700000090, Qt::UTC));
+    EXPECT_EQ(tags[0].commitDate, QDateTime::fromSecsSinceEpoch(1700000010, Qt::UTC));
+    // Lightweight: the ref is the commit, and its subject is the commit's.
+    EXPECT_FALSE(tags[1].isAnnotated);
+    EXPECT_EQ(tags[1].shortHash, QStringLiteral("1956c3c"));
+    EXPECT_EQ(tags[1].subject, QStringLiteral("Fix it"));
+    EXPECT_EQ(tags[1].commitSubject, QStringLiteral("Fix it"));
+    EXPECT_EQ(tags[1].date, QDateTime::fromSecsSinceEpoch(1700000010, Qt::UTC));
+    EXPECT_EQ(tags[1].commitDate, QDateTime::fromSecsSinceEpoch(1700000010, Qt::UTC));
+    // An annotated tag with an empty message and no dates.
+    EXPECT_EQ(tags[2].shortHash, QStringLiteral("1956c3c"));
+    EXPECT_EQ(tags[2].subject, QString());
+    EXPECT_EQ(tags[2].date, std::nullopt);
+    EXPECT_EQ(tags[2].commitDate, std::nullopt);
+    // A line with too few fields is skipped; a form feed stays inside its subject.
+    EXPECT_EQ(tags[3].name, QStringLiteral("v0"));
+    EXPECT_EQ(tags[3].subject,
               QStringLiteral("form\x0c"
                              "feed"));
 }

@@ -248,10 +248,18 @@ TEST(GitWorkspaceReadersTest, BranchesTagsAndAheadBehind)
     QStringList tagNames{tags[0].name, tags[1].name};
     tagNames.sort();
     EXPECT_EQ(tagNames, (QStringList{QStringLiteral("light"), QStringLiteral("v1")}));
+    // Both mark the head commit; the annotated one has a note of its own, the lightweight one
+    // is the commit and has its subject.
+    const QString head = repo.git({QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")});
     for (const auto &tag : tags) {
+        SCOPED_TRACE(tag.name.toStdString());
         EXPECT_TRUE(tag.date.has_value());
+        EXPECT_EQ(tag.isAnnotated, tag.name == QStringLiteral("v1"));
         EXPECT_EQ(tag.subject,
                   tag.name == QStringLiteral("v1") ? QStringLiteral("first release") : QStringLiteral("local 2"));
+        EXPECT_EQ(tag.shortHash, head.trimmed());
+        EXPECT_EQ(tag.commitSubject, QStringLiteral("local 2"));
+        EXPECT_EQ(tag.commitDate, QDateTime::fromSecsSinceEpoch(1700000000 + 6 * 60, Qt::UTC));
     }
 }
 

@@ -72,12 +72,51 @@ TEST_F(TagListViewTest, NewestTagIsSelectedAndAnEmptySubjectShowsTheHash)
     EXPECT_EQ(view.hashLabel()->text(), shortHash(repo, "v2"));
     EXPECT_NE(view.dateLabel()->text(), "未知");
 
-    // The annotated tag: its own note and its tag object's hash.
+    // The annotated tag: its own note, and the commit it marks (never the tag object's hash).
     view.listPane()->listView()->setCurrentIndex(view.tagModel()->indexOfKey("v1"));
     EXPECT_EQ(view.selectedTagName(), std::optional<QString>("v1"));
     EXPECT_EQ(view.subjectLabel()->text(), "first release");
     EXPECT_EQ(rowOf(view.tagModel(), "v1")->detail, "first release");
-    EXPECT_EQ(view.hashLabel()->text(), shortHash(repo, "refs/tags/v1"));
+    EXPECT_EQ(view.hashLabel()->text(), shortHash(repo, "v1^{commit}"));
+    EXPECT_NE(view.hashLabel()->text(), shortHash(repo, "refs/tags/v1"));
+}
+
+TEST_F(TagListViewTest, AnAnnotatedAndALightweightTagOnOneCommitShowThatCommit)
+{
+    TestRepo side;
+    side.commitFile("a.txt", "one\n", "first").commitFile("b.txt", "two\n", "Fix the parser");
+    side.tag("v1.1", "release notes");
+    side.tag("light");
+    auto model = open(side);
+    TagListView view(model.get(), QStringLiteral("v1.1"));
+    view.resize(1000, 600);
+    view.show();
+    const QString commit = shortHash(side, "HEAD");
+    ASSERT_NE(commit, shortHash(side, "refs/tags/v1.1"));
+
+    const struct
+    {
+        const char *name;
+        QString rowDetail;
+        QString note;
+    } cases[] = {
+        {"v1.1", "release notes", "release notes"},
+        {"light", "Fix the parser", "Fix the parser"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.showItem(SidebarItem::tag(c.name));
+        ASSERT_EQ(view.detailPage(), 1);
+        const ReferenceRow *row = rowOf(view.tagModel(), c.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->trailing, commit);
+        EXPECT_EQ(row->detail, c.rowDetail);
+        EXPECT_EQ(view.subjectLabel()->text(), c.note);
+        EXPECT_EQ(view.hashLabel()->text(), commit);
+        EXPECT_EQ(view.commitSubjectLabel()->text(), "Fix the parser");
+        EXPECT_NE(view.commitDateLabel()->text(), "未知");
+        EXPECT_NE(view.dateLabel()->text(), "未知");
+    }
 }
 
 TEST_F(TagListViewTest, SelectionFollowsTheDestinationAndTheSidebar)
