@@ -69,6 +69,9 @@ struct DiffLine
     std::optional<qint64> newLineNumber{};
     QString content{};
     DiffLineType type = DiffLineType::context;
+    // A line of a combined diff (a conflicted file against both sides): git's column per
+    // side, each '+', '-' or ' '. Empty in a two-way diff.
+    QString combinedMarkers{};
 
     bool operator==(const DiffLine &) const = default;
 };

@@ -853,6 +853,22 @@ QList<ScreenShot> screenShots()
                  return saveSheet(session, sheet, QStringLiteral("conflict-resolver-deleted"));
              });
          }},
+        {QStringLiteral("conflicted-diff"),
+         [](ScreenshotSession &session, const QString &repository) {
+             TestRepo repo;
+             conflictedMerge(repo);
+             return onRepository(session, repo, repository, [&] {
+                 session.content()->setSelectedView(SidebarItem::Kind::fileStatus);
+                 session.settle();
+                 GitWorkspaceViewModel &model = session.workspace();
+                 for (const WorkingTreeChange &change : model.snapshot().allChanges()) {
+                     if (change.path == QStringLiteral("README.md"))
+                         model.selectChange(change);
+                 }
+                 session.settle();
+                 return session.save(session.window(), QStringLiteral("conflicted-diff"));
+             });
+         }},
         {QStringLiteral("rebase-banner"),
          [](ScreenshotSession &session, const QString &repository) {
              // A rebase of three commits that stopped on the second.

@@ -138,7 +138,7 @@ QString DiffContentView::prefix(DiffLineType type)
 
 QString DiffContentView::prefixText(int row) const
 {
-    return prefix(m_rows[size_t(row)].type);
+    return m_rows[size_t(row)].sign;
 }
 
 void DiffContentView::prepareRows()
@@ -153,6 +153,10 @@ void DiffContentView::prepareRows()
         row.text = line.content.isEmpty() ? QStringLiteral(" ") : line.content;
         row.plain = isPlain(row.text);
         row.type = line.type;
+        if (line.combinedMarkers.isEmpty())
+            row.sign = prefix(line.type);
+        else
+            row.sign = QString(line.combinedMarkers).replace(u'-', QChar(0x2212));
         widest = qMax(widest, row.plain ? row.text.size() : estimateColumns(row.text));
         m_rows.push_back(std::move(row));
     }
@@ -265,8 +269,7 @@ void DiffContentView::paintEvent(QPaintEvent *event)
         if (row.type == DiffLineType::added || row.type == DiffLineType::removed) {
             painter.setFont(m_prefixFont);
             painter.setPen(row.type == DiffLineType::added ? blue : copper);
-            painter.drawText(QRect(left + 2 * gutterWidth, y, prefixWidth, rowHeight), Qt::AlignCenter,
-                             prefix(row.type));
+            painter.drawText(QRect(left + 2 * gutterWidth, y, prefixWidth, rowHeight), Qt::AlignCenter, row.sign);
         }
 
         painter.setFont(m_textFont);

@@ -10,8 +10,8 @@
 
 class EmptyStateView;
 
-// One file diff as rows of old and new line numbers, a sign and the text, tinted by line
-// type, scrolling both ways without wrapping. Only the rows in view are painted, from row
+// One file diff as rows of old and new line numbers, a sign (a combined diff's marker
+// columns for a conflicted file) and the text, tinted by line type, scrolling both ways without wrapping. Only the rows in view are painted, from row
 // data prepared once per diff, so a diff of tens of thousands of lines scrolls smoothly.
 // A diff without lines shows its empty-state message instead. Read-only: no selection.
 // It takes the focus on a click; arrows, pages, Home and End (also with Ctrl) move it.
@@ -66,6 +66,7 @@ private:
         QString text; // the stored content; one blank when empty
         bool plain = true; // no tab, no wide or combining character: columns are char counts
         DiffLineType type = DiffLineType::context;
+        QString sign; // drawn before an added or removed line: "+", "−", or a combined diff's columns
     };
 
     // Numbers are formatted when painted: only the rows in view ever need the text.

@@ -13,6 +13,8 @@ std::string render(const FileDiff &diff)
             : l.type == DiffLineType::unchanged          ? " "
                                                          : "c";
         out += type;
+        if (!l.combinedMarkers.isEmpty())
+            out += "[" + l.combinedMarkers.toStdString() + "]";
         out += l.oldLineNumber ? std::to_string(*l.oldLineNumber) : "_";
         out += "/";
         out += l.newLineNumber ? std::to_string(*l.newLineNumber) : "_";
@@ -75,4 +77,41 @@ TEST(UnifiedDiffParserTest, BytesThatAreNotUtf8SpoilOnlyTheirLine)
     EXPECT_EQ(diff.lines[2].content, QStringLiteral("café"));
     EXPECT_EQ(diff.lines[3].oldLineNumber, 2);
     EXPECT_EQ(diff.status, FileStatus::renamed);
+}
+
+// A conflicted file as git diff shows it: one marker column per side. The old number is
+// the line's on the current side, the new one its number in the working file.
+TEST(UnifiedDiffParserTest, CombinedDiffsOfConflictedFiles)
+{
+    const std::vector<DiffCase> cases = {
+        {"two-parent conflict",
+         "diff --cc f.txt\nindex d584456,d7dd9fa..0000000\n--- a/f.txt\n+++ b/f.txt\n@@@ -1,5 -1,5 +1,9 @@@\n"
+         "  1\n  2\n++<<<<<<< HEAD\n +ours\n++=======\n+ theirs\n++>>>>>>> feature\n  4\n  5\n",
+         "c_/_|@@@ -1,5 -1,5 +1,9 @@@\n"
+         " [  ]1/1|1\n [  ]2/2|2\n+[++]_/3|<<<<<<< HEAD\n+[ +]3/4|ours\n+[++]_/5|=======\n+[+ ]_/6|theirs\n"
+         "+[++]_/7|>>>>>>> feature\n [  ]4/8|4\n [  ]5/9|5\n"},
+        {"added on both sides",
+         "diff --cc both.txt\nindex f1af6d0,a3805c7..0000000\n--- a/both.txt\n+++ b/both.txt\n"
+         "@@@ -1,2 -1,2 +1,6 @@@\n++<<<<<<< HEAD\n +main\n++=======\n+ feat\n++>>>>>>> feature\n  same\n",
+         "c_/_|@@@ -1,2 -1,2 +1,6 @@@\n"
+         "+[++]_/1|<<<<<<< HEAD\n+[ +]1/2|main\n+[++]_/3|=======\n+[+ ]_/4|feat\n+[++]_/5|>>>>>>> feature\n"
+         " [  ]2/6|same\n"},
+        {"a side that deleted the file",
+         "diff --cc gone.txt\nindex 0000000,b77b4eb..04ec35a\nmode 000000,100644..100644\n--- a/gone.txt\n"
+         "+++ b/gone.txt\n@@@ -1,0 -1,2 +1,3 @@@\n+ x\n+ y\n++z\n",
+         "c_/_|@@@ -1,0 -1,2 +1,3 @@@\n+[+ ]_/1|x\n+[+ ]_/2|y\n+[++]_/3|z\n"},
+        {"lines gone from the working file, then the next file's header",
+         "@@@ -3,4 -3,4 +3,3 @@@\n  a\n- ours\n -theirs\n--both\n++merged\n  b\n"
+         "diff --cc g\n--- a/g\n+++ b/g\n",
+         "c_/_|@@@ -3,4 -3,4 +3,3 @@@\n [  ]3/3|a\n-[- ]4/_|ours\n-[ -]_/_|theirs\n-[--]5/_|both\n"
+         "+[++]_/4|merged\n [  ]6/5|b\n"},
+        {"no newline at the end, three sides", "@@@@ -1,1 -1,1 -1,1 +1,1 @@@@\n+++x\n\\ No newline at end of file\n",
+         "c_/_|@@@@ -1,1 -1,1 -1,1 +1,1 @@@@\n+[+++]_/1|x\nc_/_|\\ No newline at end of file\n"},
+    };
+    for (const DiffCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileDiff diff =
+            UnifiedDiffParser::parse(QByteArrayView(c.text), QStringLiteral("f"), FileStatus::modified);
+        EXPECT_EQ(render(diff), c.expected);
+    }
 }

@@ -60,6 +60,28 @@ TEST(DiffContentViewTest, RowsShowNumbersSignsAndStoredText)
     view.grab(); // paints without trouble
 }
 
+// A conflicted file's combined diff shows git's marker column per side, not one sign.
+TEST(DiffContentViewTest, ACombinedDiffShowsItsMarkerColumns)
+{
+    FileDiff diff;
+    diff.lines = {line(DiffLineType::unchanged, 1, 1, "same"), line(DiffLineType::added, {}, 2, "<<<<<<< HEAD"),
+                  line(DiffLineType::added, 2, 3, "ours"), line(DiffLineType::removed, {}, {}, "theirs")};
+    const QStringList markers{"  ", "++", " +", " -"};
+    for (int i = 0; i < markers.size(); ++i)
+        diff.lines[i].combinedMarkers = markers[i];
+    DiffContentView view(diff);
+    view.resize(500, 200);
+    view.show();
+    ASSERT_EQ(view.rowCount(), 4);
+    EXPECT_EQ(view.prefixText(1), "++");
+    EXPECT_EQ(view.prefixText(2), " +");
+    EXPECT_EQ(view.prefixText(3), " " + QString(QChar(0x2212)));
+    EXPECT_EQ(view.oldNumberText(2), "2");
+    EXPECT_EQ(view.newNumberText(2), "3");
+    EXPECT_EQ(view.rowText(1), "<<<<<<< HEAD");
+    view.grab();
+}
+
 TEST(DiffContentViewTest, WideLinesScrollSidewaysAndEmptyDiffShowsMessage)
 {
     FileDiff wide;
