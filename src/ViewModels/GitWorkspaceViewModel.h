@@ -275,6 +275,10 @@ private:
         std::optional<QString> progressTitle;
         std::optional<QString> successNotice; // none clears an older notice
         bool refreshAfterFailure = false;
+        // A merge, rebase, cherry-pick or revert may stop on conflicts: when git fails and the
+        // repository has newly come to a stop with conflicted files, that stop is the result
+        // (the conflict notice, the banner after the refresh), not git's failure text.
+        bool mayStopOnConflicts = false;
     };
     // How an operation ends once its body has returned or thrown.
     struct OperationEnding
@@ -294,6 +298,8 @@ private:
                       std::function<void(bool)> done);
     QFuture<void> runOperationFuture(const OperationSpec &spec, OperationBody body);
     OperationEnding defaultEnding(const OperationSpec &spec, const std::exception_ptr &error) const;
+    // "合并冲突：还有 2 个冲突文件需要解决".
+    static QString conflictStopNotice(const GitOperationStatus &status);
     void beginOperation(const QString &repositoryKey, const std::optional<QString> &progressTitle);
     void finishOperation(const QString &repositoryKey);
     // What a running operation shows: its banner and, for stage all and unstage all, its count.

@@ -154,14 +154,14 @@ QFuture<void> GitWorkspaceViewModel::merge(const QString &branch)
 {
     // A conflicted merge is in the snapshot by the time its error is shown.
     return runOperationFuture(
-        {std::nullopt, QStringLiteral("分支 ") + branch + QStringLiteral(" 已合并"), true},
+        {std::nullopt, QStringLiteral("分支 ") + branch + QStringLiteral(" 已合并"), true, true},
         [branch](const QString &path, const ProgressHandler &) { GitWorkspaceService::merge(branch, path); });
 }
 
 QFuture<void> GitWorkspaceViewModel::rebase(const QString &onto)
 {
     return runOperationFuture(
-        {std::nullopt, QStringLiteral("当前分支已变基到 ") + onto, true},
+        {std::nullopt, QStringLiteral("当前分支已变基到 ") + onto, true, true},
         [onto](const QString &path, const ProgressHandler &) { GitWorkspaceService::rebase(onto, path); });
 }
 
@@ -180,7 +180,7 @@ QFuture<bool> GitWorkspaceViewModel::applyHistoryOperation(GitHistoryOperation o
     }
     return futureFromCallback<bool>([this, operation, commit, notice](std::function<void(const bool &)> done) {
         runOperation(
-            {std::nullopt, notice, true},
+            {std::nullopt, notice, true, true},
             [operation, commit](const QString &path, const ProgressHandler &) {
                 GitWorkspaceService::applyHistoryOperation(operation, commit, path);
             },

@@ -66,6 +66,7 @@ QFuture<void> GitWorkspaceViewModel::continueOperation()
     const GitOperationKind kind = m_snapshot.operationStatus->kind;
     OperationSpec spec{std::nullopt, title(kind) + QStringLiteral("已继续")};
     spec.refreshAfterFailure = true;
+    spec.mayStopOnConflicts = true;
     return runOperationFuture(spec, [kind](const QString &path, const ProgressHandler &) {
         GitWorkspaceService::continueOperation(kind, path);
     });
@@ -78,6 +79,7 @@ QFuture<void> GitWorkspaceViewModel::skipOperation()
     const GitOperationKind kind = m_snapshot.operationStatus->kind;
     OperationSpec spec{std::nullopt, QStringLiteral("已跳过当前提交")};
     spec.refreshAfterFailure = true;
+    spec.mayStopOnConflicts = true;
     return runOperationFuture(
         spec, [kind](const QString &path, const ProgressHandler &) { GitWorkspaceService::skipOperation(kind, path); });
 }

@@ -31,6 +31,7 @@ QFuture<void> GitWorkspaceViewModel::finishGitFlowBranch(GitFlowBranchKind kind,
     OperationSpec spec{std::nullopt, name + QStringLiteral(" 已完成并合并")};
     // A finish that stops on a conflict half way must show the merge now in progress.
     spec.refreshAfterFailure = true;
+    spec.mayStopOnConflicts = true;
     return runOperationFuture(spec, [kind, name, configuration](const QString &path, const ProgressHandler &) {
         GitWorkspaceService::gitFlowFinish(kind, name, configuration, path);
     });

@@ -5,10 +5,50 @@
 
 #include "Platform/AppError.h"
 #include "Platform/Outcome.h"
+#include "Services/Git/GitWorkspaceService.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
+
+namespace {
+
+// What an operation stopped in when it stopped on conflicts.
+using Stop = std::optional<GitOperationStatus>;
+
+// Runs an operation's body on the pool. One that may stop on conflicts and fails into a new
+// stop with conflicted files gives that stop instead of git's failure: decided from the
+// repository's state before and after, not from git's (translated) words.
+using Progress = std::function<void(const QString &line)>;
+Stop runBody(const std::function<void(const QString &path, const Progress &progress)> &body, const QString &path,
+             const Progress &progress, bool readsStop)
+{
+    const auto report = progress ? progress : [](const QString &) {};
+    if (!readsStop) {
+        body(path, report);
+        return std::nullopt;
+    }
+    const Stop before = GitWorkspaceService::loadOperationStatus(path);
+    try {
+        body(path, report);
+        return std::nullopt;
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (isCancellation(failure) || (before && before->hasConflicts()))
+            std::rethrow_exception(failure);
+        Stop after;
+        try {
+            after = GitWorkspaceService::loadOperationStatus(path);
+        } catch (...) {
+            std::rethrow_exception(failure);
+        }
+        if (after && after->hasConflicts())
+            return after;
+        std::rethrow_exception(failure);
+    }
+}
+
+} // namespace
 
 QFuture<void> GitWorkspaceViewModel::runOperationFuture(const OperationSpec &spec, OperationBody body)
 {
@@ -46,10 +86,9 @@ void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBod
     const QString path = *m_repositoryPath;
     beginOperation(key, spec.progressTitle);
     const ProgressHandler progress = spec.progressTitle ? progressReporter(*spec.progressTitle) : ProgressHandler();
-    runCaught([body = std::move(body), path, progress] {
-        body(
-            path, progress ? progress : [](const QString &) {});
-    }).then(this, [this, key, session, conclude, done](const Outcome<void> &outcome) {
+    runCaught([body = std::move(body), path, progress, readsStop = spec.mayStopOnConflicts] {
+        return runBody(body, path, progress, readsStop);
+    }).then(this, [this, key, session, conclude, done](const Outcome<Stop> &outcome) {
         const auto end = [this, key, session, done](const OperationEnding &ending) {
             if (!isOpen(key, session)) {
                 finishOperation(key);
@@ -65,12 +104,19 @@ void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBod
             finishOperation(key);
             return done(false);
         }
-        const OperationEnding ending = conclude(outcome.error);
+        const OperationEnding ending = outcome.succeeded() && *outcome.value
+            ? OperationEnding{false, true, true, conflictStopNotice(**outcome.value)}
+            : conclude(outcome.error);
         if (ending.refreshFirst)
             refreshThen(WorkspaceRefreshScope::full, [end, ending] { end(ending); });
         else
             end(ending);
     });
+}
+
+QString GitWorkspaceViewModel::conflictStopNotice(const GitOperationStatus &status)
+{
+    return title(status.kind) + QStringLiteral("冲突：还有 %1 个冲突文件需要解决").arg(status.conflictPaths.size());
 }
 
 void GitWorkspaceViewModel::beginOperation(const QString &repositoryKey, const std::optional<QString> &progressTitle)

@@ -358,8 +358,8 @@ TEST_F(GitWorkspaceViewModelTest, ACherryPickConflictIsInTheSnapshotWhenItsError
     ASSERT_TRUE(statusAtNotice.has_value());
     EXPECT_EQ(statusAtNotice->kind, GitOperationKind::cherryPick);
     EXPECT_EQ(statusAtNotice->conflictPaths, QStringList{"c.txt"});
-    ASSERT_TRUE(model->noticeMessage().has_value());
-    EXPECT_TRUE(model->noticeMessage()->startsWith(QStringLiteral("Git 命令执行失败: ")));
+    // A stop on conflicts is what a cherry-pick does, not a failure of git: the notice says what is left.
+    EXPECT_EQ(model->noticeMessage(), QStringLiteral("拣选冲突：还有 1 个冲突文件需要解决"));
     EXPECT_FALSE(model->isRunningOperation());
 
     // A clean pick names the commit by its first 8 characters.

@@ -290,6 +290,58 @@ TEST_F(CommitHistoryViewTest, AConfirmedMergeRunsAndSelectsTheNewHead)
     EXPECT_FALSE(view->pendingOperation().has_value());
 }
 
+// A merge, rebase or cherry-pick from the menu that stops on conflicts did what git does:
+// the notice says what is left to resolve and the snapshot holds the stop for the banner.
+TEST_F(CommitHistoryViewTest, AnOperationThatStopsOnConflictsSaysSoInsteadOfAFailure)
+{
+    const struct
+    {
+        const char *menuItem;
+        const char *button;
+        GitOperationKind kind;
+        const char *notice;
+    } cases[] = {
+        {"合并到当前分支…", "合并", GitOperationKind::merge, "合并冲突：还有 2 个冲突文件需要解决"},
+        {"将当前分支变基到此提交…", "变基", GitOperationKind::rebase, "变基冲突：还有 2 个冲突文件需要解决"},
+        {"拣选到当前分支…", "拣选", GitOperationKind::cherryPick, "拣选冲突：还有 2 个冲突文件需要解决"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        TestRepo repo;
+        repo.write("a.txt", "base\n").write("b.txt", "base\n").commitAll("base");
+        repo.checkoutNew("feature").write("a.txt", "theirs\n").write("b.txt", "theirs\n").commitAll("feature work");
+        repo.checkout("main").write("a.txt", "ours\n").write("b.txt", "ours\n").commitAll("main work");
+        const QString feature = hashOf(repo, "feature");
+        auto model = open(repo);
+        auto view = show(model.get(), real());
+        ASSERT_TRUE(loaded(*view));
+
+        std::unique_ptr<QMenu> menu(view->table()->createContextMenu(*view->table()->historyModel()->rowOf(feature)));
+        QAction *item = action(menu.get(), c.menuItem);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        ASSERT_NE(view->confirmation(), nullptr);
+        buttonWithText(view->confirmation(), c.button)->click();
+
+        ASSERT_TRUE(waitUntil([&] { return model->noticeMessage().has_value(); }));
+        EXPECT_EQ(notice(*model), c.notice);
+        ASSERT_TRUE(waitUntil([&] { return model->snapshot().operationStatus.has_value() && !model->isLoading(); }));
+        EXPECT_EQ(model->snapshot().operationStatus->kind, c.kind);
+        EXPECT_EQ(model->snapshot().operationStatus->conflictPaths.size(), 2);
+    }
+
+    // A real failure still shows git's words: a merge refused because a local change is in the way.
+    TestRepo repo;
+    repo.commitFile("a.txt", "base\n", "base").checkoutNew("feature").commitFile("a.txt", "theirs\n", "feature");
+    repo.checkout("main").write("a.txt", "local\n");
+    auto model = open(repo);
+    QFuture<bool> refused = model->applyHistoryOperation(GitHistoryOperation::merge, hashOf(repo, "feature"));
+    ASSERT_TRUE(awaitFuture(refused));
+    EXPECT_FALSE(refused.result());
+    EXPECT_TRUE(notice(*model).startsWith("Git 命令执行失败: ")) << notice(*model).toStdString();
+    EXPECT_FALSE(model->snapshot().operationStatus.has_value());
+}
+
 TEST_F(CommitHistoryViewTest, ConfirmationTextFallsBackForShortHashAndBranch)
 {
     Commit commit;
