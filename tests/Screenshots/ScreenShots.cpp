@@ -421,6 +421,16 @@ QList<ScreenShot> screenShots()
              auto *view = showDestination<GitStashView>(session, repository, SidebarItem::Kind::stashes);
              return view && session.save(view, QStringLiteral("stashes"));
          }},
+        {QStringLiteral("stashes-empty"),
+         [](ScreenshotSession &session, const QString &repository) {
+             TestRepo repo;
+             repo.commitFile(QStringLiteral("README.md"), "# 演示\n", QStringLiteral("初始提交"));
+             return onRepository(session, repo, repository, [&] {
+                 session.content()->setSelectedView(SidebarItem::Kind::stashes);
+                 session.settle();
+                 return session.save(session.window(), QStringLiteral("stashes-empty"));
+             });
+         }},
         {QStringLiteral("stash-create-sheet"),
          [](ScreenshotSession &session, const QString &repository) {
              auto *view = showDestination<GitStashView>(session, repository, SidebarItem::Kind::stashes);

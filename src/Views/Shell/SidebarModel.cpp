@@ -204,7 +204,8 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex &index) const
     const SidebarRow *row = rowAt(index);
     if (!row)
         return Qt::NoItemFlags;
-    if (!row->item)
+    // A caption ("没有贮藏记录") may lead to its screen when clicked, but is never the selection.
+    if (!row->item || row->style == SidebarRow::Style::empty)
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

@@ -115,7 +115,7 @@ void SidebarView::highlightSelection()
     m_highlighting = true;
     const int row = m_model->rowOf(m_selected);
     QItemSelectionModel *selection = m_list->selectionModel();
-    if (row < 0) {
+    if (row < 0 || !(m_model->flags(m_model->index(row)) & Qt::ItemIsSelectable)) {
         selection->clear();
     } else {
         const QModelIndex index = m_model->index(row);

@@ -203,10 +203,16 @@ QWidget *GitStashView::buildListPane()
 QWidget *GitStashView::buildDetailPane()
 {
     m_detailPages = new QStackedWidget(this);
-    m_detailPages->addWidget(
+    // Kept in a page of its own so that it can go while the list says there is no stash.
+    auto *placeholderPage = new QWidget(m_detailPages);
+    auto *placeholderColumn = new QVBoxLayout(placeholderPage);
+    placeholderColumn->setContentsMargins(0, 0, 0, 0);
+    m_detailPlaceholder =
         new EmptyStateView(QStringLiteral("选择一个贮藏记录"),
                            QStringLiteral("右侧会显示保存时的分支、文件清单与代码差异，并提供恢复或清理操作。"),
-                           QStringLiteral("archivebox"), m_detailPages));
+                           QStringLiteral("archivebox"), placeholderPage);
+    placeholderColumn->addWidget(m_detailPlaceholder);
+    m_detailPages->addWidget(placeholderPage);
 
     auto *page = new QWidget(m_detailPages);
     auto *column = new QVBoxLayout(page);
@@ -502,6 +508,8 @@ void GitStashView::updateDetail()
 {
     const std::optional<GitStashInfo> stash = selectedStash();
     m_detailPages->setCurrentIndex(stash ? 1 : 0);
+    // Without any stash the list's "还没有贮藏记录" is the screen's one empty state.
+    m_detailPlaceholder->setVisible(!m_viewModel->snapshot().stashes.isEmpty());
     if (!stash)
         return;
     m_summaryTitle->setFullText(stash->displaySummary());

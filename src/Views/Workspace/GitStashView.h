@@ -79,8 +79,9 @@ public:
     QLabel *countBadge() const { return m_countBadge; }
     EmptyStateView *listMessage() const { return m_listMessage; }
     bool isListMessageShown() const;
-    // 0 "选择一个贮藏记录", 1 the selected stash.
+    // 0 "选择一个贮藏记录" (blank while there is no stash at all), 1 the selected stash.
     int detailPage() const;
+    EmptyStateView *detailPlaceholder() const { return m_detailPlaceholder; }
     QWidget *summarySection() const { return m_summary; }
     ElidedLabel *summaryTitle() const { return m_summaryTitle; }
     QLabel *warningLabel() const { return m_warning; }
@@ -147,6 +148,7 @@ private:
     EmptyStateView *m_listMessage = nullptr;
 
     QStackedWidget *m_detailPages = nullptr;
+    EmptyStateView *m_detailPlaceholder = nullptr;
     QWidget *m_summary = nullptr;
     ElidedLabel *m_summaryTitle = nullptr;
     QLabel *m_referenceText = nullptr;

@@ -224,12 +224,14 @@ TEST(SidebarModelTest, RefreshTouchesOnlyTheRowsThatChanged)
     EXPECT_EQ(model.rowCount(), before + 1);
     EXPECT_EQ(model.rowList(), SidebarModel::rows(snapshotWith(3, 1, 0, 0)));
 
-    // A header or an empty "没有本地分支" row cannot be selected.
+    // A header or a caption such as "没有本地分支" or "没有贮藏记录" cannot be selected, also when
+    // clicking it leads to its screen.
     model.setSnapshot(GitWorkspaceSnapshot{});
     EXPECT_EQ(model.rowList(), SidebarModel::rows(GitWorkspaceSnapshot{}));
     for (int row = 0; row < model.rowCount(); ++row) {
+        const SidebarRow &shown = model.rowList().at(row);
         const bool selectable = model.flags(model.index(row)).testFlag(Qt::ItemIsSelectable);
-        EXPECT_EQ(selectable, model.rowList().at(row).item.has_value()) << row;
+        EXPECT_EQ(selectable, shown.item.has_value() && shown.style != Style::empty) << row;
     }
 }
 

@@ -4,7 +4,10 @@
 #include "Views/Shell/SidebarModel.h"
 #include "Views/Workspace/WorkspaceScreenFixture.h"
 
+#include <QListView>
 #include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -72,4 +75,40 @@ TEST_F(SidebarViewTest, SectionsSayTheyAreLoadingUntilTheFirstSnapshotArrives)
     EXPECT_TRUE(model->isLoading());
     EXPECT_EQ(section(rows, QStringLiteral("本地分支")), QStringList{QStringLiteral("main")});
     ASSERT_TRUE(awaitFuture(refreshing));
+}
+
+// "没有贮藏记录" is only a caption: it leads to the stash screen, but while that screen is shown
+// no row of the sidebar is drawn as the selection.
+TEST_F(SidebarViewTest, ACaptionRowIsNeverTheSelection)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    auto model = open(repo);
+    SidebarView view(*model);
+    view.resize(260, 700);
+    view.show();
+    // As the window does: the item chosen comes back as the selection.
+    QObject::connect(&view, &SidebarView::itemSelected, &view, &SidebarView::setSelectedItem);
+    QSignalSpy chosen(&view, &SidebarView::itemSelected);
+
+    const int caption = view.model()->rowOf(SidebarItem(SidebarItem::Kind::stashes));
+    ASSERT_GE(caption, 0);
+    ASSERT_EQ(view.model()->rowList().at(caption).title, "没有贮藏记录");
+    QListView *list = view.listView();
+    const QModelIndex index = view.model()->index(caption);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).value<SidebarItem>(), SidebarItem(SidebarItem::Kind::stashes));
+
+    EXPECT_FALSE(list->selectionModel()->isSelected(index));
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+
+    // A stash made meanwhile: its "管理贮藏" row now stands for the screen and is drawn selected.
+    repo.write("a.txt", "2\n");
+    repo.git({"stash"});
+    ASSERT_TRUE(awaitFuture(model->refresh(WorkspaceRefreshScope::full)));
+    const int manage = view.model()->rowOf(SidebarItem(SidebarItem::Kind::stashes));
+    ASSERT_GE(manage, 0);
+    EXPECT_EQ(view.model()->rowList().at(manage).title, "管理贮藏");
+    EXPECT_TRUE(list->selectionModel()->isSelected(view.model()->index(manage)));
 }

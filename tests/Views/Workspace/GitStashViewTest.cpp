@@ -55,6 +55,8 @@ TEST_F(GitStashViewTest, WithoutStashesTheScreenSaysSoAndOffersOnlyCreateForChan
     EXPECT_TRUE(view.isListMessageShown());
     EXPECT_EQ(view.listMessage()->title(), "还没有贮藏记录");
     EXPECT_EQ(view.detailPage(), 0);
+    // One empty state: the detail says nothing of its own beside the list's.
+    EXPECT_FALSE(view.detailPlaceholder()->isVisible());
     EXPECT_FALSE(view.clearButton()->isEnabled());
     EXPECT_FALSE(view.createButton()->isEnabled());
 
@@ -88,6 +90,10 @@ TEST_F(GitStashViewTest, CreateSheetStashesTheChangesAndClosesItself)
     ASSERT_TRUE(waitUntil([&] { return !model->isLoadingStashDetails() && !model->selectedStashFiles().isEmpty(); }));
     EXPECT_EQ(view.detailPage(), 1);
     EXPECT_EQ(view.subtitle(), "1 个记录");
+    // With a stash listed and none chosen, the detail asks for one.
+    model->setSelectedStashReference(std::nullopt);
+    EXPECT_EQ(view.detailPage(), 0);
+    EXPECT_TRUE(view.detailPlaceholder()->isVisible());
 
     // A clean tree: nothing to stash, the sheet's button stays off.
     WorkspaceCreateStashSheet clean(model.get(), &view);
@@ -139,6 +145,7 @@ TEST_F(GitStashViewTest, ApplyAndPopRestoreTheStashThroughTheRestoreSheet)
     EXPECT_FALSE(model->selectedStashReference().has_value());
     EXPECT_EQ(view.detailPage(), 0);
     EXPECT_EQ(view.listMessage()->title(), "还没有贮藏记录");
+    EXPECT_TRUE(view.detailPlaceholder()->isHidden());
 }
 
 TEST_F(GitStashViewTest, RestoreSheetWarnsAboutChangesWithoutBlocking)
