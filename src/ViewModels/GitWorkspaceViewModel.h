@@ -375,8 +375,9 @@ private:
     void handleFileEvent(bool gitStateChanged);
 
     // Operations with more than the frame
+    // `mayStopOnConflicts`: a pull, which merges or rebases what it fetched.
     QFuture<void> remoteOperation(bool needsBranch, const QString &detachedNotice, const QString &titlePrefix,
-                                  const QString &successNotice,
+                                  const QString &successNotice, bool mayStopOnConflicts,
                                   std::function<void(const QString &path, const QString &remote, const QString &branch,
                                                      const ProgressHandler &progress)>
                                       call);

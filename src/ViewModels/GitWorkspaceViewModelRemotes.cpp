@@ -19,6 +19,7 @@ QFuture<void> GitWorkspaceViewModel::fetch(const std::optional<QString> &remote)
 
 QFuture<void> GitWorkspaceViewModel::remoteOperation(
     bool needsBranch, const QString &detachedNotice, const QString &titlePrefix, const QString &successNotice,
+    bool mayStopOnConflicts,
     std::function<void(const QString &, const QString &, const QString &, const ProgressHandler &)> call)
 {
     if (!m_repositoryPath)
@@ -35,7 +36,9 @@ QFuture<void> GitWorkspaceViewModel::remoteOperation(
         return QtFuture::makeReadyFuture();
     }
     const QString title = titlePrefix + *remote + u'/' + branch;
-    return runOperationFuture({title, successNotice},
+    OperationSpec spec{title, successNotice};
+    spec.mayStopOnConflicts = mayStopOnConflicts;
+    return runOperationFuture(spec,
                               [call, remote = *remote, branch](const QString &path, const ProgressHandler &progress) {
                                   call(path, remote, branch, progress);
                               });
@@ -46,7 +49,7 @@ QFuture<void> GitWorkspaceViewModel::pull(const std::optional<GitPullStrategy> &
     const GitPullStrategy chosen = strategy.value_or(m_pullStrategy);
     return remoteOperation(
         true, QStringLiteral("分离 HEAD 状态下不能直接拉取当前分支"), QStringLiteral("正在拉取 "),
-        QStringLiteral("当前分支已拉取到最新"),
+        QStringLiteral("当前分支已拉取到最新"), true,
         [chosen](const QString &path, const QString &remote, const QString &branch, const ProgressHandler &progress) {
             GitWorkspaceService::pull(remote, branch, chosen, path, progress);
         });
@@ -56,7 +59,7 @@ QFuture<void> GitWorkspaceViewModel::push()
 {
     return remoteOperation(
         true, QStringLiteral("分离 HEAD 状态下不能直接推送当前分支"), QStringLiteral("正在推送 "),
-        QStringLiteral("当前分支已推送"),
+        QStringLiteral("当前分支已推送"), false,
         [](const QString &path, const QString &remote, const QString &branch, const ProgressHandler &progress) {
             GitWorkspaceService::push(remote, branch, path, progress);
         });

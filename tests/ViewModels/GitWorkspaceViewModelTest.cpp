@@ -27,6 +27,25 @@ class GitWorkspaceViewModelTest : public WorkspaceViewModelFixture
 {
 };
 
+// A clone tracking origin/main, one commit behind it: another clone pushed a change to `file`.
+struct BehindItsOrigin
+{
+    explicit BehindItsOrigin(const QString &file)
+        : remote(TestRepo::bare())
+    {
+        upstream.commitFile(file, "base\n", "base").addRemote("origin", remote->path()).pushUpstream("origin", "main");
+        local.git({"remote", "add", "origin", remote->path()});
+        local.git({"fetch", "origin"});
+        local.git({"reset", "--hard", "origin/main"});
+        local.git({"branch", "--set-upstream-to=origin/main"});
+        upstream.commitFile(file, "theirs\n", "theirs");
+        upstream.git({"push", "origin", "main"});
+    }
+    std::unique_ptr<TestRepo> remote;
+    TestRepo upstream;
+    TestRepo local;
+};
+
 // Records the published fields of interest in the order they change.
 class ChangeLog
 {
@@ -283,18 +302,9 @@ TEST_F(GitWorkspaceViewModelTest, RemoteOperationsAreRefusedBeforeAnyProcessStar
 
 TEST_F(GitWorkspaceViewModelTest, PullWithTheStoredRebaseStrategyGivesALinearHistory)
 {
-    auto remote = TestRepo::bare();
-    TestRepo upstream;
-    upstream.commitFile("base.txt", "base\n", "base")
-        .addRemote("origin", remote->path())
-        .pushUpstream("origin", "main");
-    TestRepo local;
-    local.git({"remote", "add", "origin", remote->path()});
-    local.git({"fetch", "origin"});
-    local.git({"reset", "--hard", "origin/main"});
-    local.git({"branch", "--set-upstream-to=origin/main"});
-    upstream.commitFile("theirs.txt", "theirs\n", "theirs");
-    upstream.git({"push", "origin", "main"});
+    BehindItsOrigin repos("theirs.txt");
+    TestRepo &upstream = repos.upstream;
+    TestRepo &local = repos.local;
     local.commitFile("mine.txt", "mine\n", "mine");
 
     defaults.defaults().setString("ravidiv.pullStrategy", "rebase");
@@ -312,6 +322,37 @@ TEST_F(GitWorkspaceViewModelTest, PullWithTheStoredRebaseStrategyGivesALinearHis
     EXPECT_EQ(defaults.defaults().string("ravidiv.pullStrategy"), QStringLiteral("rebase"));
     model->setPullStrategy(GitPullStrategy::merge);
     EXPECT_EQ(defaults.defaults().string("ravidiv.pullStrategy"), QStringLiteral("merge"));
+}
+
+// A pull merges or rebases what it fetched: one that stops on conflicts says what is left to
+// resolve, and the stop is in the snapshot for the banner.
+TEST_F(GitWorkspaceViewModelTest, APullThatStopsOnConflictsSaysWhatIsLeft)
+{
+    const struct
+    {
+        GitPullStrategy strategy;
+        GitOperationKind kind;
+        const char *notice;
+    } cases[] = {
+        {GitPullStrategy::merge, GitOperationKind::merge, "合并冲突：还有 1 个冲突文件需要解决"},
+        {GitPullStrategy::rebase, GitOperationKind::rebase, "变基冲突：还有 1 个冲突文件需要解决"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.notice);
+        BehindItsOrigin repos("a.txt");
+        repos.local.commitFile("a.txt", "mine\n", "mine");
+
+        auto model = open(repos.local);
+        std::optional<GitOperationStatus> statusAtNotice;
+        QObject::connect(model.get(), &GitWorkspaceViewModel::noticeMessageChanged, model.get(),
+                         [&] { statusAtNotice = model->snapshot().operationStatus; });
+        ASSERT_TRUE(awaitFuture(model->pull(c.strategy)));
+        EXPECT_EQ(notice(*model), c.notice);
+        ASSERT_TRUE(statusAtNotice.has_value());
+        EXPECT_EQ(statusAtNotice->kind, c.kind);
+        EXPECT_EQ(statusAtNotice->conflictPaths, QStringList{"a.txt"});
+        EXPECT_FALSE(model->isRunningOperation());
+    }
 }
 
 TEST_F(GitWorkspaceViewModelTest, ADirtySwitchWaitsForTheDialogAndStashAndSwitchCarriesItOut)
