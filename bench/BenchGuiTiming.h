@@ -49,13 +49,14 @@ inline double median(std::vector<double> values)
     return percentile(std::move(values), 0.5);
 }
 
-// The longest gap between ticks of a 1 ms timer on the GUI thread while it runs.
+// The longest gap between ticks of a timer on the GUI thread while it runs (1 ms unless
+// asked otherwise; a 16 ms one stands for a screen that paints every frame).
 class Heartbeat
 {
 public:
-    Heartbeat()
+    explicit Heartbeat(int intervalMs = 1)
     {
-        m_timer.setInterval(1);
+        m_timer.setInterval(intervalMs);
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             m_longest = std::max(m_longest, msSince(m_last));

@@ -4,6 +4,7 @@
 #include "Platform/Published.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "ViewModels/HostingWorkspaceViewModel.h"
+#include "ViewModels/RepositoryDashboardViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
 
 ProjectWindowContext::ProjectWindowContext(AppEnvironment &environment, std::function<void()> openProjectWindow,
@@ -21,6 +22,11 @@ ProjectWindowContext::ProjectWindowContext(AppEnvironment &environment, std::fun
     m_workspaceViewModel = new GitWorkspaceViewModel(std::move(dependencies), this);
     m_hostingViewModel =
         new HostingWorkspaceViewModel({&environment.defaults(), &environment.hostingProviders()}, this);
+    RepositoryDashboardViewModel::Dependencies dashboard;
+    dashboard.defaults = &environment.defaults();
+    dashboard.gitRunner = &environment.gitRunner();
+    dashboard.registry = &environment.hostingProviders();
+    m_dashboardViewModel = new RepositoryDashboardViewModel(std::move(dashboard), this);
 }
 
 ProjectWindowContext::~ProjectWindowContext() = default;

@@ -10,6 +10,7 @@ class AppEnvironment;
 class DestinationFactory;
 class GitWorkspaceViewModel;
 class HostingWorkspaceViewModel;
+class RepositoryDashboardViewModel;
 class RepositoryViewModel;
 class UserDefaults;
 
@@ -39,6 +40,7 @@ public:
     GitManager &gitManager() const override;
     UserDefaultsManager &store() const override;
     KeychainManager &keychain() const override;
+    RepositoryDashboardViewModel &dashboardViewModel() const override { return *m_dashboardViewModel; }
 
     // True while the window has a repository open (later: its repository view model has a
     // current repository). The close policy and the picker registry follow it.
@@ -58,4 +60,5 @@ private:
     RepositoryViewModel *m_repositoryViewModel;
     GitWorkspaceViewModel *m_workspaceViewModel;
     HostingWorkspaceViewModel *m_hostingViewModel;
+    RepositoryDashboardViewModel *m_dashboardViewModel;
 };

@@ -5,6 +5,7 @@ class GitManager;
 class GitWorkspaceViewModel;
 class HostingWorkspaceViewModel;
 class KeychainManager;
+class RepositoryDashboardViewModel;
 class RepositoryViewModel;
 class UserDefaults;
 class UserDefaultsManager;
@@ -25,6 +26,8 @@ public:
     virtual GitManager &gitManager() const = 0;
     virtual UserDefaultsManager &store() const = 0;
     virtual KeychainManager &keychain() const = 0;
+    // The home board of the window (its cross-project workbench).
+    virtual RepositoryDashboardViewModel &dashboardViewModel() const = 0;
 
     // True while the window shows a repository; the close policy follows it.
     virtual bool isProjectOpen() const = 0;
