@@ -3,6 +3,7 @@
 #include "Utilities/ColorPalette.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/Fonts.h"
+#include "Views/Common/MonospaceColumns.h"
 #include "Views/Common/ViewPalette.h"
 
 #include <QFontMetricsF>
@@ -11,75 +12,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QtMath>
-
-namespace {
-
-constexpr int tabWidth = 4;
-
-// Text for painting: tabs expanded to the next multiple of four columns.
-QString expandTabs(const QString &text)
-{
-    if (!text.contains(u'\t'))
-        return text;
-    QString expanded;
-    expanded.reserve(text.size() + 16);
-    for (const QChar ch : text) {
-        if (ch == u'\t')
-            expanded.append(QString(tabWidth - expanded.size() % tabWidth, u' '));
-        else
-            expanded.append(ch);
-    }
-    return expanded;
-}
-
-// Characters that take exactly one monospaced cell: everything below the combining marks
-// and the wide scripts. Such lines are measured by counting; others by estimateColumns.
-bool isPlain(const QString &text)
-{
-    const char16_t *unit = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *end = unit + text.size();
-    for (; unit != end; ++unit) {
-        if (*unit < 0x0300) {
-            if (*unit == u'\t')
-                return false;
-            continue;
-        }
-        if (*unit < 0x0370 || *unit >= 0x1100)
-            return false;
-    }
-    return true;
-}
-
-bool isWide(char32_t code)
-{
-    return (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF)
-        || (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF)
-        || (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60)
-        || (code >= 0xFFE0 && code <= 0xFFE6) || code >= 0x1F300;
-}
-
-// Monospaced cells of a line with tabs expanded: wide scripts take two, combining marks
-// none. Shaping every line of a big diff through the font would stall its opening; rows
-// in view are measured exactly when painted and widen the block if the guess was short.
-qsizetype estimateColumns(const QString &text)
-{
-    qsizetype columns = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        char32_t code = text.at(i).unicode();
-        if (QChar::isHighSurrogate(code) && i + 1 < size && text.at(i + 1).isLowSurrogate())
-            code = QChar::surrogateToUcs4(char16_t(code), text.at(++i).unicode());
-        if (code == U'\t')
-            columns += tabWidth - columns % tabWidth;
-        else if ((code >= 0x0300 && code < 0x0370) || (code >= 0x200B && code <= 0x200F))
-            continue;
-        else
-            columns += isWide(code) ? 2 : 1;
-    }
-    return columns;
-}
-
-} // namespace
 
 DiffContentView::DiffContentView(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -151,13 +83,13 @@ void DiffContentView::prepareRows()
         row.oldNumber = line.oldLineNumber.value_or(-1);
         row.newNumber = line.newLineNumber.value_or(-1);
         row.text = line.content.isEmpty() ? QStringLiteral(" ") : line.content;
-        row.plain = isPlain(row.text);
+        row.plain = MonospaceColumns::isPlain(row.text);
         row.type = line.type;
         if (line.combinedMarkers.isEmpty())
             row.sign = prefix(line.type);
         else
             row.sign = QString(line.combinedMarkers).replace(u'-', QChar(0x2212));
-        widest = qMax(widest, row.plain ? row.text.size() : estimateColumns(row.text));
+        widest = qMax(widest, row.plain ? row.text.size() : MonospaceColumns::estimateColumns(row.text));
         m_rows.push_back(std::move(row));
     }
     m_contentWidth = textLeft + qCeil(widest * m_charWidth) + textTrailingInset;
@@ -282,7 +214,7 @@ void DiffContentView::paintEvent(QPaintEvent *event)
             const int visible = int(viewport()->width() / m_charWidth) + 2;
             painter.drawText(QPointF(textX + skip * m_charWidth, y + textBaseline), row.text.mid(skip, visible));
         } else {
-            const QString shown = expandTabs(row.text);
+            const QString shown = MonospaceColumns::expandTabs(row.text);
             painter.drawText(QPointF(textX, y + textBaseline), shown);
             const int needed = textLeft + qCeil(textMetrics.horizontalAdvance(shown)) + textTrailingInset;
             if (needed > m_contentWidth) {
