@@ -36,6 +36,10 @@
 #include "Views/References/BranchGraphView.h"
 #include "Views/Reviews/ChangeRequestBodyView.h"
 #include "Views/Reviews/CreateReviewView.h"
+#include "Views/Reviews/RequestChangesSheet.h"
+#include "Views/Reviews/ReviewDetailView.h"
+#include "Views/Reviews/ReviewDiffView.h"
+#include "Support/FakeChangeRequestProvider.h"
 #include "ViewModels/ChangeRequestViewModel.h"
 #include "ViewModels/HostingWorkspaceFixture.h"
 #include "Views/References/BranchListView.h"
@@ -295,6 +299,100 @@ bool saveCreateReviewSheet(ScreenshotSession &session, const QString &repository
         delete sheet;
     }
     session.settle();
+    return saved;
+}
+
+// A request with long names, checks of every kind and a description with a list and a link.
+ChangeRequest screenshotRequest(HostingPlatform platform)
+{
+    ChangeRequest request;
+    const bool github = platform == HostingPlatform::github;
+    const QString path = github ? QStringLiteral("ravidiv/ravidiv-desktop-client-with-a-rather-long-name")
+                                : QStringLiteral("ravidiv/desktop/ravidiv-desktop-client-with-a-rather-long-name");
+    request.id = {platform, github ? QStringLiteral("github.com") : QStringLiteral("gitlab.com"), path, 1284};
+    request.title = QStringLiteral("登录页面：支持一次性验证码与记住设备，并把会话续期挪到后台线程以免界面卡顿");
+    request.body = QStringLiteral("把登录流程拆成两步，并加入一次性验证码。\n\n- 新增验证码输入框\n- 记住设备 30 天\n\n"
+                                  "Closes #128");
+    request.sourceBranch = QStringLiteral("feature/一个相当长的分支名称用来检查列表和详情在窄窗口里如何截断-2024");
+    request.targetBranch = QStringLiteral("main");
+    request.reviewDecision = github ? ReviewDecision::reviewRequired : ReviewDecision::approved;
+    request.mergeability = Mergeability::mergeable;
+    request.author = PlatformUser{QStringLiteral("monalisa-octocat-with-a-long-login")};
+    request.reviewers = {PlatformUser{QStringLiteral("hubot")}, PlatformUser{QStringLiteral("ghost-reviewer")},
+                         PlatformUser{QStringLiteral("一位评审人")}};
+    request.additions = 1280;
+    request.deletions = 347;
+    request.changedFiles = 23;
+    request.webURL = QUrl(QStringLiteral("https://") + request.id.host + u'/' + path
+                          + (github ? QStringLiteral("/pull/1284") : QStringLiteral("/-/merge_requests/1284")));
+    const QUrl runs(QStringLiteral("https://ci.example/runs/1284"));
+    request.checks = {
+        {QStringLiteral("build (ubuntu-latest, RelWithDebInfo, with a long matrix name)"), CheckConclusion::success, runs},
+        {QStringLiteral("unit tests"), CheckConclusion::failure, runs},
+        {QStringLiteral("screenshots"), CheckConclusion::running, runs},
+        {QStringLiteral("deploy preview"), CheckConclusion::pending, std::nullopt},
+        {QStringLiteral("docs"), CheckConclusion::skipped, std::nullopt},
+        {QStringLiteral("nightly"), CheckConclusion::cancelled, runs},
+        {QStringLiteral("licence scan"), CheckConclusion::unknown, std::nullopt},
+    };
+    return request;
+}
+
+QString screenshotDiff()
+{
+    QStringList lines{QStringLiteral("diff --git a/src/Login/LoginView.cpp b/src/Login/LoginView.cpp"),
+                      QStringLiteral("index 3f2a1c0..9b8e7d1 100644"), QStringLiteral("--- a/src/Login/LoginView.cpp"),
+                      QStringLiteral("+++ b/src/Login/LoginView.cpp"),
+                      QStringLiteral("@@ -12,9 +12,14 @@ LoginView::LoginView(QWidget *parent)")};
+    for (int i = 0; i < 40; ++i) {
+        lines << QStringLiteral("     m_field%1 = new QLineEdit(this);").arg(i);
+        if (i % 5 == 1)
+            lines << QStringLiteral("-    m_remember->setChecked(false); // 旧的默认值");
+        if (i % 5 == 2)
+            lines << QStringLiteral("+    m_code->setPlaceholderText(QStringLiteral(\"六位验证码\")); // 一行相当长的代码，"
+                                    "用来检查横向滚动条是否出现以及行号是否对齐");
+        if (i % 7 == 3)
+            lines << QString();
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+// The detail of the request above over a fake provider, on a window whose hosting tool is
+// signed in; `stage` brings it to the state to show and saves it.
+bool saveReviewDetail(ScreenshotSession &session, HostingPlatform platform,
+                      const std::function<bool(ReviewDetailView &, FakeChangeRequestProvider &)> &stage)
+{
+    HostingWorkspaceFixture hosting;
+    const ChangeRequest request = screenshotRequest(platform);
+    QString remote;
+    if (platform == HostingPlatform::github) {
+        hosting.githubReady(QStringLiteral("github.com"), QStringLiteral("monalisa"));
+        remote = QStringLiteral("git@github.com:") + request.id.repositoryPath + QStringLiteral(".git");
+    } else {
+        hosting.gitlabReady(QStringLiteral("gitlab.com"), QStringLiteral("monalisa"));
+        remote = QStringLiteral("git@gitlab.com:") + request.id.repositoryPath + QStringLiteral(".git");
+    }
+    const QFuture<void> loaded = hosting.model->load(hosting.repository(remote));
+    ScreenshotSession::waitFor([&] { return loaded.isFinished(); });
+    auto fake = std::make_shared<FakeChangeRequestProvider>();
+    fake->answerAtOnce(QStringLiteral("changeRequest"), [request](const auto &) { return request; });
+    fake->answerAtOnce(QStringLiteral("renderMarkdown"), [](const auto &) {
+        return QStringLiteral("<p>把登录流程拆成两步，并加入一次性验证码。</p><ul><li>新增验证码输入框</li>"
+                              "<li>记住设备 30 天</li></ul><p>Closes <a href=\"https://github.com/ravidiv/issues/128\">"
+                              "#128</a></p>");
+    });
+    fake->answerAtOnce(QStringLiteral("listChangeRequests"), [request](const auto &) {
+        return QList<ChangeRequest>{request};
+    });
+    fake->answerAtOnce(QStringLiteral("changeRequestDiff"), [](const auto &) { return screenshotDiff(); });
+    ChangeRequestViewModel viewModel{{[fake](const HostingRepositoryContext &) { return fake; }}};
+    ReviewDetailView view(request, viewModel, *hosting.model);
+    view.resize(session.window()->size());
+    view.show();
+    ScreenshotSession::waitFor([&] { return !viewModel.isLoadingDetail(); });
+    session.settle();
+    const bool saved = stage(view, *fake);
+    fake->cancelWaiting();
     return saved;
 }
 } // namespace
@@ -1055,6 +1153,81 @@ QList<ScreenShot> screenShots()
         {QStringLiteral("review-create-sheet-error"),
          [](ScreenshotSession &session, const QString &repository) {
              return saveCreateReviewSheet(session, repository, true, QStringLiteral("review-create-sheet-error"));
+         }},
+        {QStringLiteral("review-detail"),
+         [](ScreenshotSession &session, const QString &) {
+             return saveReviewDetail(session, HostingPlatform::github, [&](ReviewDetailView &view, auto &) {
+                 session.settle();
+                 return session.save(&view, QStringLiteral("review-detail"));
+             });
+         }},
+        {QStringLiteral("review-detail-checks"),
+         [](ScreenshotSession &session, const QString &) {
+             return saveReviewDetail(session, HostingPlatform::github, [&](ReviewDetailView &view, auto &) {
+                 view.commentEditor()->setPlainText(QStringLiteral("验证码的过期时间能否做成可配置？"));
+                 view.sections()->ensureWidgetVisible(view.commentButton(), 0, 0);
+                 session.settle();
+                 return session.save(&view, QStringLiteral("review-detail-checks"));
+             });
+         }},
+        {QStringLiteral("review-detail-diff"),
+         [](ScreenshotSession &session, const QString &) {
+             return saveReviewDetail(session, HostingPlatform::github, [&](ReviewDetailView &view, auto &) {
+                 view.diffButton()->click();
+                 if (!ScreenshotSession::waitFor([&] { return view.diffView()->lineCount() > 1; }))
+                     return false;
+                 session.settle();
+                 view.sections()->ensureWidgetVisible(view.diffView(), 0, 0);
+                 session.settle();
+                 return session.save(&view, QStringLiteral("review-detail-diff"));
+             });
+         }},
+        {QStringLiteral("review-detail-blocked"),
+         [](ScreenshotSession &session, const QString &) {
+             HostingWorkspaceFixture hosting;
+             ChangeRequest large = screenshotRequest(HostingPlatform::github);
+             large.changedFiles = 2048;
+             large.checks.clear();
+             large.body.reset();
+             auto fake = std::make_shared<FakeChangeRequestProvider>();
+             fake->answerAtOnce(QStringLiteral("changeRequest"), [large](const auto &) { return large; });
+             hosting.githubReady(QStringLiteral("github.com"), QStringLiteral("monalisa"));
+             const QFuture<void> loaded = hosting.model->load(
+                 hosting.repository(QStringLiteral("git@github.com:") + large.id.repositoryPath + QStringLiteral(".git")));
+             ScreenshotSession::waitFor([&] { return loaded.isFinished(); });
+             ChangeRequestViewModel viewModel{{[fake](const HostingRepositoryContext &) { return fake; }}};
+             ReviewDetailView view(large, viewModel, *hosting.model);
+             view.resize(session.window()->size());
+             view.show();
+             ScreenshotSession::waitFor([&] { return !viewModel.isLoadingDetail(); });
+             session.settle();
+             view.sections()->ensureWidgetVisible(view.diffButton(), 0, 0);
+             session.settle();
+             return session.save(&view, QStringLiteral("review-detail-blocked"));
+         }},
+        {QStringLiteral("review-detail-gitlab"),
+         [](ScreenshotSession &session, const QString &) {
+             return saveReviewDetail(session, HostingPlatform::gitlab, [&](ReviewDetailView &view, auto &) {
+                 session.settle();
+                 return session.save(&view, QStringLiteral("review-detail-gitlab"));
+             });
+         }},
+        {QStringLiteral("review-request-changes-sheet"),
+         [](ScreenshotSession &session, const QString &) {
+             return saveReviewDetail(session, HostingPlatform::github, [&](ReviewDetailView &view, auto &) {
+                 view.requestChangesButton()->click();
+                 QPointer<RequestChangesSheet> sheet = view.requestChangesSheet();
+                 if (!sheet)
+                     return false;
+                 sheet->editor()->setPlainText(
+                     QStringLiteral("验证码输入框在窄窗口里会被截断；请把“记住设备”的默认值改回关闭，并补上过期后的提示。"));
+                 session.settle();
+                 const bool saved = session.save(sheet, QStringLiteral("review-request-changes-sheet"));
+                 if (sheet)
+                     sheet->reject();
+                 session.settle();
+                 return saved;
+             });
          }},
     };
 }
