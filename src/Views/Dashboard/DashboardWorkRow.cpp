@@ -1,0 +1,164 @@
+#include "Views/Dashboard/DashboardWorkRow.h"
+
+#include "Platform/Gui/PlainToolTip.h"
+#include "Views/Common/Fonts.h"
+#include "Views/Common/RowGlyphs.h"
+#include "Views/Common/ViewPalette.h"
+#include "Views/Dashboard/DashboardStatusChip.h"
+#include "Views/Dashboard/RepositoryAvatar.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kHorizontalPadding = 14;
+constexpr int kVerticalPadding = 12;
+constexpr int kSymbolFrame = 22;
+constexpr int kSymbolSize = 14;
+constexpr int kColumnSpacing = 10;
+constexpr int kLineSpacing = 5;
+constexpr int kAvatarSize = 18;
+constexpr int kDotSize = 6;
+constexpr int kInlineSpacing = 6;
+
+QFont captionFont(QFont::Weight weight = QFont::Normal)
+{
+    return Fonts::ui(11, weight);
+}
+
+QFont titleFont()
+{
+    return Fonts::ui(12, QFont::Medium);
+}
+
+int textWidth(const QRect &rect)
+{
+    return qMax(40, rect.width() - 2 * kHorizontalPadding - kSymbolFrame - kColumnSpacing);
+}
+
+int firstLineHeight()
+{
+    return qMax(kAvatarSize, QFontMetrics(captionFont(QFont::DemiBold)).height());
+}
+
+} // namespace
+
+void DashboardLaneModel::setItems(const QList<RepositoryDashboardItem> &items)
+{
+    QList<DashboardWorkRow> rows;
+    rows.reserve(items.size());
+    for (const RepositoryDashboardItem &item : items)
+        rows.append({item});
+    setRows(std::move(rows));
+}
+
+QVariant DashboardLaneModel::rowData(const DashboardWorkRow &row, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: return row.item.title;
+    case Qt::ToolTipRole: return PlainToolTip::text(row.item.title);
+    case Qt::AccessibleDescriptionRole: return QStringLiteral("打开此事项对应的处理页面");
+    default: return {};
+    }
+}
+
+int DashboardWorkRowDelegate::rowHeight(const QStyleOptionViewItem &option, const DashboardWorkRow &row) const
+{
+    const QFont title = titleFont();
+    const int titleLines =
+        qMax<int>(1, int(RowGlyphs::wrapText(row.item.title, title, textWidth(option.rect), 2).size()));
+    const int caption = QFontMetrics(captionFont()).height();
+    return 2 * kVerticalPadding + firstLineHeight() + kLineSpacing + titleLines * QFontMetrics(title).lineSpacing()
+        + kLineSpacing + caption + kLineSpacing + caption;
+}
+
+void DashboardWorkRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option,
+                                        const DashboardWorkRow &row) const
+{
+    const QPalette &palette = option.palette;
+    const RepositoryDashboardItem &item = row.item;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    if (option.state & QStyle::State_Selected)
+        painter->fillRect(option.rect, ViewPalette::withAlpha(ViewPalette::accent(palette), 0.1));
+    else if (option.state & QStyle::State_MouseOver)
+        painter->fillRect(option.rect, RowGlyphs::hoverFill(palette));
+
+    const QColor tone = toneColor(item.tone, palette);
+    const QColor secondary = ViewPalette::secondaryText(palette);
+    const QColor tertiary = ViewPalette::tertiaryText(palette);
+    const QRect content =
+        option.rect.adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding);
+    RowGlyphs::paintSymbol(painter,
+                           QRectF(content.left() + (kSymbolFrame - kSymbolSize) / 2.0,
+                                  content.top() + (kSymbolFrame - kSymbolSize) / 2.0, kSymbolSize, kSymbolSize),
+                           item.systemImage, tone);
+
+    const int left = content.left() + kSymbolFrame + kColumnSpacing;
+    const int right = content.right() + 1;
+    const int width = right - left;
+    int y = content.top();
+
+    // Avatar, repository name, and a dot at the far end.
+    const int first = firstLineHeight();
+    RepositoryAvatarStyle::paint(*painter, QRectF(left, y + (first - kAvatarSize) / 2.0, kAvatarSize, kAvatarSize),
+                                 item.repositoryName, palette);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ViewPalette::withAlpha(secondary, 0.58));
+    painter->drawEllipse(QRectF(right - kDotSize, y + (first - kDotSize) / 2.0, kDotSize, kDotSize));
+    const QFont repository = captionFont(QFont::DemiBold);
+    const int nameLeft = left + kAvatarSize + kInlineSpacing;
+    const int nameWidth = qMax(0, right - kDotSize - kInlineSpacing - nameLeft);
+    painter->setFont(repository);
+    painter->setPen(secondary);
+    painter->drawText(QRect(nameLeft, y, nameWidth, first), Qt::AlignLeft | Qt::AlignVCenter,
+                      Fonts::fitted(item.repositoryName, repository, nameWidth));
+    y += first + kLineSpacing;
+
+    // Title, two lines at most.
+    const QFont title = titleFont();
+    const QFontMetrics titleMetrics(title);
+    painter->setFont(title);
+    painter->setPen(ViewPalette::text(palette));
+    const QStringList titleLines = RowGlyphs::wrapText(item.title, title, width, 2);
+    for (const QString &line : titleLines.isEmpty() ? QStringList{QString()} : titleLines) {
+        painter->drawText(QRect(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += titleMetrics.lineSpacing();
+    }
+    y += kLineSpacing;
+
+    const QFont caption = captionFont();
+    const int captionHeight = QFontMetrics(caption).height();
+    painter->setFont(caption);
+    painter->setPen(secondary);
+    painter->drawText(QRect(left, y, width, captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                      Fonts::fitted(item.subtitle, caption, width));
+    y += captionHeight + kLineSpacing;
+
+    // Detail · status …… 打开: "打开" keeps its room, the status comes next, the detail gets the rest.
+    const QString open = QStringLiteral("打开");
+    const QString dot = QStringLiteral("·");
+    const int openWidth = Fonts::advance(open, caption);
+    const int dotWidth = Fonts::advance(dot, caption);
+    const int room = qMax(0, width - openWidth - kInlineSpacing);
+    const int detailWidth = qMin(Fonts::advance(item.detail, caption), qMax(0, room / 2));
+    const int statusWidth =
+        qMin(Fonts::advance(item.status, caption), qMax(0, room - detailWidth - dotWidth - 2 * kInlineSpacing));
+    const int shownDetailWidth =
+        qMin(Fonts::advance(item.detail, caption), qMax(0, room - statusWidth - dotWidth - 2 * kInlineSpacing));
+    int x = left;
+    painter->setPen(tertiary);
+    painter->drawText(QRect(x, y, shownDetailWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                      Fonts::fitted(item.detail, caption, shownDetailWidth));
+    x += shownDetailWidth + kInlineSpacing;
+    painter->drawText(QRect(x, y, dotWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter, dot);
+    x += dotWidth + kInlineSpacing;
+    painter->setPen(tone);
+    painter->drawText(QRect(x, y, statusWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                      Fonts::fitted(item.status, caption, statusWidth));
+    painter->setPen(tertiary);
+    painter->drawText(QRect(right - openWidth, y, openWidth, captionHeight), Qt::AlignRight | Qt::AlignVCenter, open);
+    painter->restore();
+}
