@@ -8,6 +8,7 @@
 #include "Views/AI/AIAssistantView.h"
 #include "Views/Shell/WindowHost.h"
 #include "Services/Git/GitManager.h"
+#include "DashboardGallery.h"
 #include "Support/ScreenHost.h"
 #include "Support/TestRepo.h"
 #include "ViewModels/MergeViewModel.h"
@@ -421,6 +422,20 @@ QList<ScreenShot> screenShots()
              chooser->reject();
              session.settle();
              return saved;
+         }},
+        {QStringLiteral("dashboard-lanes"),
+         [](ScreenshotSession &session, const QString &) {
+             const std::unique_ptr<QWidget> gallery = makeDashboardGallery(false, session.window()->size());
+             gallery->show();
+             session.settle();
+             return session.save(gallery.get(), QStringLiteral("dashboard-lanes"));
+         }},
+        {QStringLiteral("dashboard-lanes-first-load"),
+         [](ScreenshotSession &session, const QString &) {
+             const std::unique_ptr<QWidget> gallery = makeDashboardGallery(true, session.window()->size());
+             gallery->show();
+             session.settle();
+             return session.save(gallery.get(), QStringLiteral("dashboard-lanes-first-load"));
          }},
         {QStringLiteral("about"),
          [](ScreenshotSession &session, const QString &) {
