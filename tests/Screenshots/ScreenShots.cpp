@@ -35,6 +35,7 @@
 #include "Views/Operations/RevertWizardView.h"
 #include "Views/Operations/SpinnerButton.h"
 #include "Views/References/BranchGraphView.h"
+#include "Views/Hosting/HostingRepositoryBanner.h"
 #include "Views/Reviews/ChangeRequestBodyView.h"
 #include "Views/Reviews/CreateReviewView.h"
 #include "Views/Reviews/RequestChangesSheet.h"
@@ -79,6 +80,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <list>
 #include <cstdio>
 #include <QTimer>
 #include <QElapsedTimer>
@@ -395,6 +397,66 @@ bool saveReviewDetail(ScreenshotSession &session, HostingPlatform platform,
     const bool saved = stage(view, *fake);
     fake->cancelWaiting();
     return saved;
+}
+
+// The hosting banner in each state it can show, one above the other at the window's width:
+// signed in on GitHub and on GitLab (long names), not signed in, a failed check, no tool,
+// a host of neither platform, and a repository still being resolved.
+bool saveHostingBanners(ScreenshotSession &session)
+{
+    const QString longPath = QStringLiteral("ravidiv/desktop/ravidiv-desktop-client-with-a-rather-long-name");
+    struct Banner
+    {
+        QString remote;
+        std::function<void(HostingWorkspaceFixture &)> tools;
+        bool toolsFound = true;
+    };
+    const QStringList githubUser = HostingWorkspaceFixture::userQuery(QStringLiteral("github.com"));
+    const QList<Banner> banners = {
+        {QStringLiteral("git@github.com:") + longPath + QStringLiteral(".git"),
+         [](HostingWorkspaceFixture &h) { h.githubReady(QStringLiteral("github.com"), QStringLiteral("monalisa")); }},
+        {QStringLiteral("https://gitlab.example.com/") + longPath + QStringLiteral(".git"),
+         [](HostingWorkspaceFixture &h) {
+             h.gitlabReady(QStringLiteral("gitlab.example.com"), QStringLiteral("一位很长的用户名-monalisa"));
+         }},
+        {QStringLiteral("git@github.com:octo/app.git"),
+         [githubUser](HostingWorkspaceFixture &h) {
+             h.gh.on({QStringLiteral("--version")}, FakeCli::output("gh version 2.23.0\n"));
+             h.gh.on(githubUser, FakeCli::failure("please run: gh auth login"));
+         }},
+        {QStringLiteral("git@github.com:octo/app.git"),
+         [githubUser](HostingWorkspaceFixture &h) {
+             h.gh.on({QStringLiteral("--version")}, FakeCli::output("gh version 2.23.0\n"));
+             h.gh.on(githubUser, FakeCli::output("{not json"));
+         }},
+        {QStringLiteral("git@github.com:octo/app.git"), [](HostingWorkspaceFixture &) {}, false},
+        {QStringLiteral("https://git.example.org/team/app.git"), [](HostingWorkspaceFixture &) {}},
+        {QString(), [](HostingWorkspaceFixture &) {}},
+    };
+    std::list<HostingWorkspaceFixture> fixtures;
+    const HostingProviderRegistry missing{GitHubCLIProvider(defaultCommandRunner(), FakeCli::emptyLocator()),
+                                          GitLabCLIProvider(defaultCommandRunner(), FakeCli::emptyLocator())};
+    QWidget window;
+    window.resize(session.window()->size());
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    for (const Banner &banner : banners) {
+        HostingWorkspaceFixture &hosting = fixtures.emplace_back();
+        banner.tools(hosting);
+        if (!banner.toolsFound)
+            hosting.model = hosting.makeModel(missing);
+        column->addWidget(new HostingRepositoryBanner(*hosting.model, &window));
+        // The last one is left unresolved: no identity, no reason yet.
+        if (!banner.remote.isEmpty()) {
+            const QFuture<void> loaded = hosting.model->load(hosting.repository(banner.remote));
+            ScreenshotSession::waitFor([&] { return loaded.isFinished(); });
+        }
+    }
+    column->addStretch(1);
+    window.show();
+    session.settle();
+    return session.save(&window, QStringLiteral("hosting-banner"));
 }
 } // namespace
 
@@ -1227,6 +1289,8 @@ QList<ScreenShot> screenShots()
                  return session.save(&view, QStringLiteral("review-detail-gitlab"));
              });
          }},
+        {QStringLiteral("hosting-banner"),
+         [](ScreenshotSession &session, const QString &) { return saveHostingBanners(session); }},
         {QStringLiteral("review-request-changes-sheet"),
          [](ScreenshotSession &session, const QString &) {
              return saveReviewDetail(session, HostingPlatform::github, [&](ReviewDetailView &view, auto &) {
