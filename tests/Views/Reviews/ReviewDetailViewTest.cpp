@@ -599,7 +599,8 @@ TEST_F(ReviewDetailViewTest, AnActionPressedWithTheKeyboardGivesTheFocusBackWhen
         // The posted comment leaves the button disabled: the editor takes the keys.
         {"comment", detail.commentButton(), detail.commentEditor()},
     };
-    fake->answerAtOnce(QStringLiteral("addChangeRequestComment"), [](const auto &) { return std::any(); });
+    // Each host call is answered by the test, once the running state has been looked at: an
+    // answer at once could end the action before the check.
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(waitUntil([&] { return !viewModel.isLoadingDetail(); })); // the last action's reload
@@ -609,10 +610,8 @@ TEST_F(ReviewDetailViewTest, AnActionPressedWithTheKeyboardGivesTheFocusBackWhen
         QTest::keyClick(c.button, Qt::Key_Space);
         ASSERT_TRUE(detail.isRunningAction());
         EXPECT_FALSE(c.button->hasFocus()); // disabled while the host works
-        if (QString(c.name) != "comment") {
-            ASSERT_TRUE(waitUntil([&] { return fake->callCount() > actionCall; }));
-            fake->answer(actionCall, std::any());
-        }
+        ASSERT_TRUE(waitUntil([&] { return fake->callCount() > actionCall; }));
+        fake->answer(actionCall, std::any());
         ASSERT_TRUE(waitUntil([&] { return !detail.isRunningAction(); }));
         EXPECT_TRUE(c.focusAfter->hasFocus());
     }
