@@ -49,7 +49,11 @@ void DashboardLaneModel::setItems(const QList<RepositoryDashboardItem> &items)
     rows.reserve(items.size());
     for (const RepositoryDashboardItem &item : items)
         rows.append({item});
-    setRows(std::move(rows));
+    // An empty lane has no chosen card or scroll position to keep: its first cards come in one go.
+    if (rowCount() == 0)
+        resetRows(std::move(rows));
+    else
+        setRows(std::move(rows));
 }
 
 QVariant DashboardLaneModel::rowData(const DashboardWorkRow &row, int role) const
@@ -63,14 +67,30 @@ QVariant DashboardLaneModel::rowData(const DashboardWorkRow &row, int role) cons
     }
 }
 
+int DashboardWorkRowDelegate::titleLineCount(const QString &title, int width) const
+{
+    if (!m_titleLines.contains(width) && m_titleLines.size() >= 4)
+        m_titleLines.clear(); // a resize: the widths before it are gone
+    QHash<QString, int> &lines = m_titleLines[width];
+    if (lines.size() > 20000)
+        lines.clear();
+    const auto known = lines.constFind(title);
+    if (known != lines.constEnd())
+        return *known;
+    const int count = qMax<int>(1, int(RowGlyphs::wrapText(title, titleFont(), width, 2).size()));
+    lines.insert(title, count);
+    return count;
+}
+
 int DashboardWorkRowDelegate::rowHeight(const QStyleOptionViewItem &option, const DashboardWorkRow &row) const
 {
-    const QFont title = titleFont();
-    const int titleLines =
-        qMax<int>(1, int(RowGlyphs::wrapText(row.item.title, title, textWidth(option.rect), 2).size()));
-    const int caption = QFontMetrics(captionFont()).height();
-    return 2 * kVerticalPadding + firstLineHeight() + kLineSpacing + titleLines * QFontMetrics(title).lineSpacing()
-        + kLineSpacing + caption + kLineSpacing + caption;
+    if (m_fixedHeight < 0) {
+        const int caption = QFontMetrics(captionFont()).height();
+        m_fixedHeight =
+            2 * kVerticalPadding + firstLineHeight() + kLineSpacing + kLineSpacing + caption + kLineSpacing + caption;
+        m_titleLineSpacing = QFontMetrics(titleFont()).lineSpacing();
+    }
+    return m_fixedHeight + titleLineCount(row.item.title, textWidth(option.rect)) * m_titleLineSpacing;
 }
 
 void DashboardWorkRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option,

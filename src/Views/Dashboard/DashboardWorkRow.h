@@ -4,6 +4,8 @@
 #include "Views/Common/KeyedListModel.h"
 #include "Views/Common/RowDelegate.h"
 
+#include <QHash>
+
 // One card of a lane, keyed by the item's id so a refresh that merges another repository's
 // entry inserts and removes around it and the selection and scroll position stay.
 struct DashboardWorkRow
@@ -13,6 +15,9 @@ struct DashboardWorkRow
     QString key() const { return item.id; }
     bool operator==(const DashboardWorkRow &) const = default;
 };
+// Its fields (texts, an id, enums, an optional date) hold no pointer into themselves, so a
+// merge that puts cards above 2,000 others moves them as bytes.
+Q_DECLARE_TYPEINFO(DashboardWorkRow, Q_RELOCATABLE_TYPE);
 
 class DashboardLaneModel : public KeyedListModel<DashboardWorkRow>
 {
@@ -40,4 +45,14 @@ public:
 protected:
     void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const DashboardWorkRow &row) const override;
     int rowHeight(const QStyleOptionViewItem &option, const DashboardWorkRow &row) const override;
+
+private:
+    int titleLineCount(const QString &title, int width) const;
+
+    // Lines of each title per width (the list's and the column's): a merge lays out every card
+    // of the lane again, and wrapping the titles is most of that work.
+    mutable QHash<int, QHash<QString, int>> m_titleLines;
+    // The height of everything but the title's lines, and the title's line spacing.
+    mutable int m_fixedHeight = -1;
+    mutable int m_titleLineSpacing = 0;
 };
