@@ -3,9 +3,12 @@
 #include "App/AppEnvironment.h"
 #include "Platform/Published.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "ViewModels/HomeInbox.h"
 #include "ViewModels/HostingWorkspaceViewModel.h"
 #include "ViewModels/RepositoryDashboardViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
+
+#include <QWidget>
 
 ProjectWindowContext::ProjectWindowContext(AppEnvironment &environment, std::function<void()> openProjectWindow,
                                            QObject *parent)
@@ -27,6 +30,13 @@ ProjectWindowContext::ProjectWindowContext(AppEnvironment &environment, std::fun
     dashboard.gitRunner = &environment.gitRunner();
     dashboard.registry = &environment.hostingProviders();
     m_dashboardViewModel = new RepositoryDashboardViewModel(std::move(dashboard), this);
+    m_homeInbox = new EmptyHomeInbox(this);
+    m_homeInbox->setBoardFactory(
+        [](const QList<Repository> &, const QString &, HomeInbox::OpenAction, QWidget *parent) {
+            auto *board = new QWidget(parent);
+            board->setObjectName(QStringLiteral("emptyInboxBoard"));
+            return board;
+        });
 }
 
 ProjectWindowContext::~ProjectWindowContext() = default;

@@ -9,6 +9,7 @@
 class AppEnvironment;
 class DestinationFactory;
 class GitWorkspaceViewModel;
+class HomeInbox;
 class HostingWorkspaceViewModel;
 class RepositoryDashboardViewModel;
 class RepositoryViewModel;
@@ -41,6 +42,7 @@ public:
     UserDefaultsManager &store() const override;
     KeychainManager &keychain() const override;
     RepositoryDashboardViewModel &dashboardViewModel() const override { return *m_dashboardViewModel; }
+    HomeInbox &homeInbox() const override { return *m_homeInbox; }
 
     // True while the window has a repository open (later: its repository view model has a
     // current repository). The close policy and the picker registry follow it.
@@ -61,4 +63,5 @@ private:
     GitWorkspaceViewModel *m_workspaceViewModel;
     HostingWorkspaceViewModel *m_hostingViewModel;
     RepositoryDashboardViewModel *m_dashboardViewModel;
+    HomeInbox *m_homeInbox;
 };

@@ -3,6 +3,7 @@
 class DestinationFactory;
 class GitManager;
 class GitWorkspaceViewModel;
+class HomeInbox;
 class HostingWorkspaceViewModel;
 class KeychainManager;
 class RepositoryDashboardViewModel;
@@ -28,6 +29,8 @@ public:
     virtual KeychainManager &keychain() const = 0;
     // The home board of the window (its cross-project workbench).
     virtual RepositoryDashboardViewModel &dashboardViewModel() const = 0;
+    // What the home screen uses of the window's to-do inbox.
+    virtual HomeInbox &homeInbox() const = 0;
 
     // True while the window shows a repository; the close policy follows it.
     virtual bool isProjectOpen() const = 0;
