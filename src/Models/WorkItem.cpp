@@ -60,6 +60,20 @@ QString rawValue(WorkItemPriorityCategory category)
     return {};
 }
 
+const QList<WorkItemStatusCategory> &boardCases()
+{
+    using C = WorkItemStatusCategory;
+    static const QList<C> cases{C::triage, C::todo, C::inProgress, C::done};
+    return cases;
+}
+
+const QList<WorkItemPriorityCategory> &pickerCases()
+{
+    using C = WorkItemPriorityCategory;
+    static const QList<C> cases{C::p0, C::p1, C::p2, C::p3, C::none};
+    return cases;
+}
+
 QString displayName(WorkItemPriorityCategory category)
 {
     switch (category) {

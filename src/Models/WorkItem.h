@@ -46,6 +46,11 @@ template<> inline QList<WorkItemPriorityCategory> allCases<WorkItemPriorityCateg
     return {C::p0, C::p1, C::p2, C::p3, C::none, C::unknown};
 }
 
+// The choices the issue screens offer: the board's columns (triage, todo, in progress, done)
+// and the priorities one can set (p0 to p3, none). Cancelled and unknown are never offered.
+const QList<WorkItemStatusCategory> &boardCases();
+const QList<WorkItemPriorityCategory> &pickerCases();
+
 // A workflow status read from a "status:" label.
 struct WorkItemWorkflowStatus
 {

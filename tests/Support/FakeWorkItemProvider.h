@@ -20,14 +20,14 @@ class FakeWorkItemProvider : public WorkItemProviding
 public:
     struct Call
     {
-        QString requirement; // "listWorkItems", "updateWorkItemLabels", …
+        QString requirement{}; // "listWorkItems", "updateWorkItemLabels", …
         qint64 number = 0;
-        QList<QString> labels;
-        QString text; // the comment
-        WorkItemQuery query;
-        CreateWorkItemInput input;
-        RemoteRepositoryIdentity identity;
-        QString folder;
+        QList<QString> labels{};
+        QString text{}; // the comment
+        WorkItemQuery query{};
+        CreateWorkItemInput input{};
+        RemoteRepositoryIdentity identity{};
+        QString folder{};
     };
 
     // Issues of `identity`'s project, numbered as given.
