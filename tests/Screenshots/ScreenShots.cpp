@@ -5,6 +5,7 @@
 #include "App/RavidivAboutWindowOpener.h"
 #include "Support/LoopbackAIService.h"
 #include "ViewModels/RepositoryViewModel.h"
+#include "IssueSheetShots.h"
 #include "Views/AI/AIAssistantView.h"
 #include "Views/Shell/WindowHost.h"
 #include "Services/Git/GitManager.h"
@@ -1308,5 +1309,9 @@ QList<ScreenShot> screenShots()
                  return saved;
              });
          }},
+        {QStringLiteral("issue-create-sheet"), IssueSheetShots::createSheet},
+        {QStringLiteral("issue-create-sheet-error"), IssueSheetShots::createSheetError},
+        {QStringLiteral("issue-detail-sheet"), IssueSheetShots::detailSheet},
+        {QStringLiteral("issue-detail-sheet-error"), IssueSheetShots::detailSheetError},
     };
 }

@@ -45,9 +45,17 @@ void CapsuleLabel::paintEvent(QPaintEvent *event)
         const qreal radius = m_radius < 0 ? box.height() / 2 : m_radius;
         QPainterPath capsule;
         capsule.addRoundedRect(box, radius, radius);
-        painter.fillPath(capsule, ViewPalette::withAlpha(surroundingText(), m_fillOpacity));
+        const QPalette surrounding = parentWidget() ? parentWidget()->palette() : QGuiApplication::palette();
+        painter.fillPath(capsule,
+                         m_fill ? m_fill(surrounding) : ViewPalette::withAlpha(surroundingText(), m_fillOpacity));
     }
     QLabel::paintEvent(event);
+}
+
+void CapsuleLabel::setFillRule(ViewPalette::ColorRule rule)
+{
+    m_fill = std::move(rule);
+    update();
 }
 
 void CapsuleLabel::changeEvent(QEvent *event)

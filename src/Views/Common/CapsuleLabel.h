@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Common/ViewPalette.h"
+
 #include <QLabel>
 
 // A short text on a capsule of faint text colour, in the secondary text colour: section
@@ -17,6 +19,9 @@ public:
     static CapsuleLabel *count(int horizontalInset, int verticalInset, qreal pixelSize, qreal fillOpacity,
                                QWidget *parent = nullptr);
 
+    // The capsule in a colour of its own (a tint of the accent), in place of the text colour.
+    void setFillRule(ViewPalette::ColorRule rule);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -29,4 +34,5 @@ private:
     int m_verticalInset;
     qreal m_fillOpacity;
     int m_radius;
+    ViewPalette::ColorRule m_fill;
 };

@@ -33,6 +33,9 @@ public:
     explicit FlowLayout(QWidget *parent = nullptr, int horizontalSpacing = 8, int verticalSpacing = 8);
     ~FlowLayout() override;
 
+    int horizontalSpacing() const { return m_horizontalSpacing; }
+    int verticalSpacing() const { return m_verticalSpacing; }
+
     void addItem(QLayoutItem *item) override;
     int count() const override;
     QLayoutItem *itemAt(int index) const override;
