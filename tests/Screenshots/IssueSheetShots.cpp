@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -155,6 +156,9 @@ bool detailSheetError(ScreenshotSession &session, const QString &)
     sheet->sendButton()->click();
     if (!ScreenshotSession::waitFor([&] { return sheet->operationsInFlight() == 0; }, 10000))
         return false;
+    // Down to the comment and the error line below it, where the user is after sending.
+    if (auto *scroll = sheet->findChild<QScrollArea *>())
+        scroll->ensureWidgetVisible(sheet->errorRow());
     return saveAndClose(session, sheet, QStringLiteral("issue-detail-sheet-error"));
 }
 

@@ -43,6 +43,12 @@ void AccentButton::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.fillPath(shape, enabled ? ViewPalette::accent(pal) : ViewPalette::separator(pal));
     const QColor foreground = enabled ? ViewPalette::accentText(pal) : ViewPalette::secondaryText(pal);
+    if (hasFocus()) {
+        // The keyboard's place: a ring inside the edge, in the text's colour.
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), cornerRadius - 2, cornerRadius - 2);
+        painter.strokePath(ring, QPen(ViewPalette::withAlpha(foreground, 0.8), 1.5));
+    }
     painter.setPen(foreground);
     painter.setFont(font());
     if (m_symbol.isEmpty()) {

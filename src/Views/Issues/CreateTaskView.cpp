@@ -188,13 +188,16 @@ void CreateTaskView::runPrimary(std::function<void()> finished)
         stayOpen();
         return;
     }
+    // Disabled while the host works, the button hands the focus on; a keyboard user gets it
+    // back on the button after a refusal.
+    const bool pressedByKeyboard = primaryButton()->hasFocus();
     m_errorText->clear();
     m_errorRow->hide();
     fitHeight();
     showCreating(true);
     // The sheet is the continuation's context: closed meanwhile, the issue is still created
     // and selected by the view model, and nothing here runs.
-    m_viewModel.createItem(input(), m_hosting).then(this, [this, finished](QFuture<WorkItem> done) {
+    m_viewModel.createItem(input(), m_hosting).then(this, [this, finished, pressedByKeyboard](QFuture<WorkItem> done) {
         const Outcome<WorkItem> outcome = outcomeOf(done);
         showCreating(false);
         if (outcome.succeeded()) {
@@ -207,6 +210,8 @@ void CreateTaskView::runPrimary(std::function<void()> finished)
             fitHeight();
         }
         stayOpen();
+        if (pressedByKeyboard)
+            primaryButton()->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -26,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,9 +63,47 @@ void showTextOr(QLabel *label, const QString &text, const QString &placeholder)
                                              : ViewPalette::ColorRule(ViewPalette::text));
 }
 
+// A menu button whose arrow stands beside its text; the style's corner arrow would cover the
+// end of a short text.
+class MenuPicker : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    QSize sizeHint() const override
+    {
+        return {Fonts::advance(text(), font()) + 2 * padding + arrow + gap, QToolButton::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        option.text.clear();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+        const QRect inner = rect().adjusted(padding, 0, -padding, 0);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(inner.adjusted(0, 0, -(arrow + gap), 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         text());
+        QStyleOption arrowOption;
+        arrowOption.initFrom(this);
+        arrowOption.rect = QRect(inner.right() - arrow + 1, (height() - arrow) / 2, arrow, arrow);
+        painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrowOption);
+    }
+
+private:
+    static constexpr int padding = 8;
+    static constexpr int arrow = 9;
+    static constexpr int gap = 6;
+};
+
 QToolButton *menuButton(const QString &name, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new MenuPicker(parent);
     button->setAccessibleName(name);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -127,6 +167,9 @@ TaskDetailView::TaskDetailView(const WorkItem &item, WorkItemViewModel &viewMode
     column->addWidget(new Divider(this));
 
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
+    // Tab goes from the header straight to the menus, not to the area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -165,13 +208,19 @@ TaskDetailView::TaskDetailView(const WorkItem &item, WorkItemViewModel &viewMode
     };
     int row = 0;
     for (const auto &[caption, value] : rows) {
-        grid->addWidget(secondaryLabel(caption, facts), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-        grid->addWidget(value, row++, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        // A text fills its cell, so a long list of names wraps at the box's width.
+        const bool menu = qobject_cast<QToolButton *>(value) != nullptr;
+        grid->addWidget(secondaryLabel(caption, facts), row, 0,
+                        Qt::AlignLeft | (menu ? Qt::AlignVCenter : Qt::AlignTop));
+        if (menu)
+            grid->addWidget(value, row++, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        else
+            grid->addWidget(value, row++, 1);
     }
-    grid->addWidget(m_dueCaption, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(m_due, row++, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(secondaryLabel(QStringLiteral("更新于"), facts), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(m_updated, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(m_dueCaption, row, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(m_due, row++, 1);
+    grid->addWidget(secondaryLabel(QStringLiteral("更新于"), facts), row, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(m_updated, row, 1);
     sections->addWidget(facts);
 
     QGroupBox *description = groupBox(QStringLiteral("描述"), content);
@@ -243,7 +292,7 @@ TaskDetailView::TaskDetailView(const WorkItem &item, WorkItemViewModel &viewMode
     connect(&m_viewModel, &WorkItemViewModel::selectedItemChanged, this, &TaskDetailView::refresh);
     connect(&m_viewModel, &WorkItemViewModel::errorMessageChanged, this, &TaskDetailView::refreshError);
     // The relative time moves on while the sheet is open.
-    m_clock.setInterval(30'000);
+    m_clock.setInterval(30 * 1000);
     connect(&m_clock, &QTimer::timeout, this, &TaskDetailView::refreshUpdated);
     m_clock.start();
 
@@ -328,8 +377,14 @@ void TaskDetailView::refreshUpdated()
 void TaskDetailView::refreshError()
 {
     const std::optional<QString> shown = m_ownError ? m_ownError : m_viewModel.errorMessage();
+    const bool appears = shown && (m_errorRow->isHidden() || m_errorText->text() != *shown);
     m_errorText->setText(shown.value_or(QString()));
     m_errorRow->setVisible(shown.has_value());
+    // The line sits below the comment box: one that appears while the sheet is up is
+    // scrolled into sight once laid out.
+    if (appears && isVisible())
+        QMetaObject::invokeMethod(
+            this, [this] { m_scroll->ensureWidgetVisible(m_errorRow); }, Qt::QueuedConnection);
 }
 
 void TaskDetailView::updateControls()
@@ -361,13 +416,20 @@ void TaskDetailView::openWebPage()
 
 void TaskDetailView::track(QFuture<void> done)
 {
+    if (m_inFlight == 0)
+        m_focusBefore = focusWidget();
     ++m_inFlight;
     m_ownError.reset();
     refreshError();
     updateControls();
+    if (m_inFlight == 1)
+        m_focusParked = focusWidget();
     const auto ended = [this] {
         --m_inFlight;
         updateControls();
+        if (m_inFlight == 0 && m_focusBefore && m_focusBefore->isEnabled() && focusWidget() == m_focusParked
+            && m_focusBefore != m_focusParked)
+            m_focusBefore->setFocus(Qt::OtherFocusReason);
     };
     // Closed meanwhile: the view model still finishes the work; nothing here runs.
     done.then(this, [ended](const QFuture<void> &) { ended(); }).onCanceled(this, ended);

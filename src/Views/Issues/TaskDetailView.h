@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFuture>
 #include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,6 +19,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 class Spinner;
@@ -95,6 +97,10 @@ private:
     std::optional<QString> m_ownError;
     QList<QString> m_shownLabels;
     QTimer m_clock;
+    // The control the keyboard was on when a change began, and where disabling it sent the
+    // focus: the focus goes back once the changes end, unless the user moved it meanwhile.
+    QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_focusParked;
 
     SymbolLabel *m_stateSymbol;
     QLabel *m_title;
@@ -118,4 +124,5 @@ private:
     Spinner *m_sendSpinner;
     QWidget *m_errorRow;
     QLabel *m_errorText;
+    QScrollArea *m_scroll;
 };

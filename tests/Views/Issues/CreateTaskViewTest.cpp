@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,9 @@ TEST_F(CreateTaskViewTest, ARefusalShowsTheHostsTextInRedAndKeepsWhatWasTyped)
     view.assigneesField()->setText(QStringLiteral("alice, bob"));
     view.labelsField()->setText(QStringLiteral("x"));
     view.statusPicker()->setCurrentIndex(2);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.primaryButton()->setFocus(Qt::TabFocusReason);
     view.primaryButton()->click();
     EXPECT_TRUE(view.isCreating());
     EXPECT_FALSE(view.primaryButton()->isEnabled());
@@ -183,6 +187,7 @@ TEST_F(CreateTaskViewTest, ARefusalShowsTheHostsTextInRedAndKeepsWhatWasTyped)
     EXPECT_EQ(view.errorText()->palette().color(QPalette::WindowText),
               ColorPalette::systemRed().resolve(view.palette()));
     EXPECT_TRUE(view.primaryButton()->isEnabled());
+    EXPECT_TRUE(view.primaryButton()->hasFocus()); // pressed from the keyboard, back on it
     EXPECT_FALSE(view.spinner()->isVisible());
     EXPECT_EQ(view.titleField()->text(), "Title");
     EXPECT_EQ(view.bodyEditor()->toPlainText(), "Body <b>x</b>");
