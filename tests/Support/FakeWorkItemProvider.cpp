@@ -78,6 +78,19 @@ void FakeWorkItemProvider::setDelay(const QString &requirement, int milliseconds
     m_delays.insert(requirement, milliseconds);
 }
 
+void FakeWorkItemProvider::hold(const QString &requirement)
+{
+    QMutexLocker lock(&m_mutex);
+    m_held.insert(requirement);
+}
+
+void FakeWorkItemProvider::release(const QString &requirement)
+{
+    QMutexLocker lock(&m_mutex);
+    m_held.remove(requirement);
+    m_released.wakeAll();
+}
+
 void FakeWorkItemProvider::setFailure(const QString &requirement, std::exception_ptr error)
 {
     QMutexLocker lock(&m_mutex);
@@ -94,6 +107,8 @@ void FakeWorkItemProvider::enter(const Call &call)
     {
         QMutexLocker lock(&m_mutex);
         m_calls.append(call);
+        while (m_held.contains(call.requirement))
+            m_released.wait(&m_mutex);
         delay = m_delays.value(call.requirement);
         failure = m_failures.value(call.requirement);
     }

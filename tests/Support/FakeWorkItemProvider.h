@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <exception>
 #include <memory>
@@ -40,6 +42,10 @@ public:
     QList<Call> callsTo(const QString &requirement) const;
     // Calls to `requirement` wait `milliseconds` before they act.
     void setDelay(const QString &requirement, int milliseconds);
+    // Calls to `requirement` wait from now until release(requirement), whatever the clock
+    // says (a host that answers when the test lets it). A test releases what it held.
+    void hold(const QString &requirement);
+    void release(const QString &requirement);
     // Calls to `requirement` throw `error` (none: they act again).
     void setFailure(const QString &requirement, std::exception_ptr error);
     template<typename E> void fail(const QString &requirement, const E &error)
@@ -75,6 +81,8 @@ private:
     QList<WorkItem> m_issues;
     QList<Call> m_calls;
     QHash<QString, int> m_delays;
+    QSet<QString> m_held;
+    QWaitCondition m_released;
     QHash<QString, std::exception_ptr> m_failures;
 };
 

@@ -427,12 +427,22 @@ void TaskDetailView::track(QFuture<void> done)
     const auto ended = [this] {
         --m_inFlight;
         updateControls();
-        if (m_inFlight == 0 && m_focusBefore && m_focusBefore->isEnabled() && focusWidget() == m_focusParked
-            && m_focusBefore != m_focusParked)
-            m_focusBefore->setFocus(Qt::OtherFocusReason);
+        if (m_inFlight == 0)
+            giveFocusBack();
     };
     // Closed meanwhile: the view model still finishes the work; nothing here runs.
     done.then(this, [ended](const QFuture<void> &) { ended(); }).onCanceled(this, ended);
+}
+
+void TaskDetailView::giveFocusBack()
+{
+    // Only where disabling the control sent the keys; a place the user chose meanwhile stays.
+    if (!m_focusBefore || m_focusBefore == m_focusParked || focusWidget() != m_focusParked)
+        return;
+    // A comment sent leaves its button disabled until the next one is typed.
+    QWidget *target = m_focusBefore->isEnabled() ? m_focusBefore.data() : m_focusBefore == m_send ? m_comment : nullptr;
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void TaskDetailView::toggleLifecycle()

@@ -81,6 +81,8 @@ private:
     void sendComment();
     // Counts the operation in flight until `done` ends.
     void track(QFuture<void> done);
+    // Once the last change ends: back to the control the keyboard was on when it began.
+    void giveFocusBack();
     void refresh();
     void refreshLabels(const WorkItem &item);
     void refreshUpdated();

@@ -9,13 +9,13 @@
 #include "ViewModels/WorkItemViewModel.h"
 #include "Views/Common/Spinner.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -171,8 +171,10 @@ TEST_F(CreateTaskViewTest, ARefusalShowsTheHostsTextInRedAndKeepsWhatWasTyped)
     view.labelsField()->setText(QStringLiteral("x"));
     view.statusPicker()->setCurrentIndex(2);
     view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    // The sheet itself, not only its window-modal parent.
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &view; }));
     view.primaryButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(view.primaryButton()->hasFocus());
     view.primaryButton()->click();
     EXPECT_TRUE(view.isCreating());
     EXPECT_FALSE(view.primaryButton()->isEnabled());

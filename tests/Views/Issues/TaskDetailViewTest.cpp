@@ -15,6 +15,7 @@
 #include "Views/Common/SymbolLabel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +26,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -329,4 +332,55 @@ TEST_F(TaskDetailViewTest, ShowsAnErrorTheListHadAndDoneClosesWithoutAChange)
     view.doneButton()->click();
     EXPECT_FALSE(view.isVisible());
     EXPECT_TRUE(host->calls().isEmpty());
+}
+
+TEST_F(TaskDetailViewTest, TheKeysGoBackToTheControlAChangeStartedFromUnlessMovedMeanwhile)
+{
+    host->setIssues({acmeIssue(6, {"backend"})});
+    awaitFuture(remembering.loadItems(*model));
+    remembering.setSelectedItem(remembering.items().at(0));
+    TaskDetailView &view = open(remembering.items().at(0), remembering);
+    view.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &view; }));
+    view.commentEditor()->setPlainText(QStringLiteral("ready"));
+
+    struct Case
+    {
+        const char *name;
+        QWidget *start;
+        std::function<void()> press;
+        QString requirement;
+        QWidget *focusAfter;
+        // Where the user puts the keys while the host works; none: nowhere.
+        QWidget *movedTo = nullptr;
+    };
+    const Case cases[] = {
+        {"close", view.lifecycleButton(), [&] { QTest::keyClick(view.lifecycleButton(), Qt::Key_Space); },
+         "closeWorkItem", view.lifecycleButton()},
+        {"status menu", view.statusMenuButton(), [&] { menuEntry(view.statusMenuButton(), "进行中")->trigger(); },
+         "updateWorkItemLabels", view.statusMenuButton()},
+        // The comment taken leaves its button disabled: the editor gets the keys.
+        {"comment", view.sendButton(), [&] { QTest::keyClick(view.sendButton(), Qt::Key_Space); }, "addWorkItemComment",
+         view.commentEditor()},
+        {"moved meanwhile", view.priorityMenuButton(),
+         [&] { menuEntry(view.priorityMenuButton(), "P1 高")->trigger(); }, "updateWorkItemLabels", view.webButton(),
+         view.webButton()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c.start->hasFocus());
+        host->hold(c.requirement);
+        c.press();
+        const bool started = view.operationsInFlight() > 0;
+        const bool keptFocus = c.start->hasFocus();
+        if (c.movedTo)
+            c.movedTo->setFocus(Qt::MouseFocusReason);
+        host->release(c.requirement);
+        ASSERT_TRUE(started);
+        EXPECT_FALSE(keptFocus); // disabled while the host works
+        ASSERT_TRUE(waitUntil([&] { return view.operationsInFlight() == 0; }));
+        EXPECT_TRUE(c.focusAfter->hasFocus());
+    }
+    EXPECT_EQ(host->callsTo("addWorkItemComment").size(), 1);
 }
