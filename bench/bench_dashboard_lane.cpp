@@ -147,6 +147,16 @@ int demo()
     DashboardLaneColumn column(RepositoryDashboardLane::pending);
     column.setHasSnapshot(true);
     column.setItems(cards(kCards));
+    // What a board would hear, printed: choosing moves the tint, opening leaves it.
+    QObject::connect(&column, &DashboardLaneColumn::itemSelected, &column, [&](const RepositoryDashboardItem &item) {
+        std::printf("select %s\n", qPrintable(item.id));
+        std::fflush(stdout);
+        column.setSelectedItemID(item.id);
+    });
+    QObject::connect(&column, &DashboardLaneColumn::itemOpened, &column, [](const RepositoryDashboardItem &item) {
+        std::printf("open %s\n", qPrintable(item.id));
+        std::fflush(stdout);
+    });
     column.resize(320, 720);
     column.show();
     return QApplication::exec();
