@@ -1,4 +1,5 @@
 #include "Views/Dashboard/DashboardRepositorySidebarRow.h"
+#include "Views/Dashboard/DashboardSourceRow.h"
 
 #include "Platform/Gui/PlainToolTip.h"
 #include "Utilities/ColorPalette.h"
@@ -155,4 +156,36 @@ TEST(DashboardRepositorySidebarRowTest, LastOpenedIsToldRelativeToTheClock)
     delegate.setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC); });
     const auto row = DashboardRepositorySidebarRow::make(repository("a", "/r/a"), nullptr, std::nullopt, false, {});
     EXPECT_EQ(delegate.lastAccessedText(row), "3小时前");
+}
+
+TEST(DashboardRepositorySidebarRowTest, SourceRowAlwaysShowsItsCountAndChoosesOnClickOrSpace)
+{
+    for (const qint64 count : {qint64(0), qint64(14)}) {
+        SCOPED_TRACE(count);
+        DashboardSourceRow row(RepositoryDashboardSource::localChanges, count, false);
+        row.resize(240, 34);
+        const QColor window = row.palette().color(QPalette::Window);
+        QImage image(row.size(), QImage::Format_ARGB32);
+        image.fill(window);
+        row.render(&image, {}, {}, QWidget::RenderFlags());
+        // The capsule ends inside the 8 + 14 padding; its left padding (6 before the digits) is
+        // filled, not the window.
+        const int right = 240 - 8 - 14;
+        bool capsule = false;
+        for (int x = right - 17; x <= right - 13; ++x)
+            capsule = capsule || image.pixelColor(x, 17) != window;
+        EXPECT_TRUE(capsule);
+        EXPECT_EQ(row.sizeHint().height(), 34);
+    }
+
+    DashboardSourceRow row(RepositoryDashboardSource::notifications, 4, false);
+    row.resize(240, 34);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    QSignalSpy chosen(&row, &QAbstractButton::clicked);
+    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(120, 17));
+    row.setFocus();
+    QTest::keyClick(&row, Qt::Key_Space);
+    EXPECT_EQ(chosen.size(), 2);
+    EXPECT_EQ(row.text(), "通知");
 }
