@@ -1,6 +1,5 @@
 #include "Views/Dashboard/DashboardWorkRow.h"
 
-#include "Platform/Gui/PlainToolTip.h"
 #include "Views/Common/Fonts.h"
 #include "Views/Common/RowGlyphs.h"
 #include "Views/Common/ViewPalette.h"
@@ -61,7 +60,6 @@ QVariant DashboardLaneModel::rowData(const DashboardWorkRow &row, int role) cons
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: return row.item.title;
-    case Qt::ToolTipRole: return PlainToolTip::text(row.item.title);
     case Qt::AccessibleDescriptionRole: return QStringLiteral("打开此事项对应的处理页面");
     default: return {};
     }
