@@ -14,6 +14,7 @@
 #include "Views/Shell/ThemeManager.h"
 #include "Views/Shell/TipsManager.h"
 #include "Views/AI/AIDestinations.h"
+#include "Views/Dashboard/DashboardDestinations.h"
 #include "Views/History/HistoryDestinations.h"
 #include "Views/References/ReferenceDestinations.h"
 #include "Views/Operations/OperationsDestinations.h"
@@ -62,4 +63,5 @@ void AppEnvironment::registerScreens()
     registerReferenceDestinations(*m_destinations);
     registerOperationsDestinations(*m_destinations);
     registerAIDestinations(*m_destinations);
+    registerDashboardDestinations(*m_destinations);
 }

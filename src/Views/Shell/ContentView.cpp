@@ -4,6 +4,7 @@
 #include "Views/Shell/WorkspaceSplitMetrics.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "ViewModels/HostingWorkspaceViewModel.h"
+#include "ViewModels/RepositoryDashboardViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
 #include "Views/Shell/BranchSwitchDialog.h"
 #include "Views/Operations/GitOperationBanner.h"
@@ -33,6 +34,20 @@ namespace {
 bool sameScreen(const SidebarItem &a, const SidebarItem &b)
 {
     return a.kind() == b.kind();
+}
+
+// The window's destination of the same name.
+SidebarItem sidebarItem(RepositoryDashboardDestination destination)
+{
+    using Kind = SidebarItem::Kind;
+    switch (destination) {
+    case RepositoryDashboardDestination::commits: return Kind::commits;
+    case RepositoryDashboardDestination::fileStatus: return Kind::fileStatus;
+    case RepositoryDashboardDestination::tasks: return Kind::tasks;
+    case RepositoryDashboardDestination::reviews: return Kind::reviews;
+    case RepositoryDashboardDestination::notifications: return Kind::notifications;
+    }
+    return Kind::commits;
 }
 
 } // namespace
@@ -121,7 +136,13 @@ void ContentView::showHomeStage()
         m_layout = nullptr;
     }
     if (!m_home) {
-        m_home = m_factory.createHomeStage(environment());
+        // Only the destination is recorded: the window leaves the home page when the repository
+        // becomes current. An add or a clone may report it after the page is gone.
+        QPointer<ContentView> self(this);
+        m_home = m_factory.createHomeStage(environment(), [self](RepositoryDashboardDestination destination) {
+            if (self)
+                self->setSelectedView(sidebarItem(destination));
+        });
         m_stack->addWidget(m_home);
     }
     m_stack->setCurrentWidget(m_home);
@@ -246,7 +267,9 @@ void ContentView::setSelectedView(const SidebarItem &item)
     const SidebarItem previous = m_selectedView;
     m_selectedView = item;
     if (item.kind() == SidebarItem::Kind::todoInbox) {
-        // The inbox lives on the home stage: leave the repository for it.
+        // The inbox lives on the home stage: leave the repository for it, with the inbox as
+        // the home page's source.
+        m_window.dashboardViewModel().setSelectedSource(RepositoryDashboardSource::actionInbox);
         repositoryViewModel().closeRepository();
         return;
     }

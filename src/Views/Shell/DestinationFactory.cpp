@@ -58,10 +58,11 @@ void DestinationFactory::registerHomeStage(HomeCreator creator)
     m_home = std::move(creator);
 }
 
-QWidget *DestinationFactory::createHomeStage(const ScreenEnvironment &environment) const
+QWidget *DestinationFactory::createHomeStage(const ScreenEnvironment &environment,
+                                             HomeDestination onRepositorySelected) const
 {
     if (m_home) {
-        if (QWidget *page = m_home(environment))
+        if (QWidget *page = m_home(environment, std::move(onRepositorySelected)))
             return page;
     }
     return new HomeStageView(*environment.repository);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/RepositoryDashboard.h"
 #include "Views/Shell/SidebarItem.h"
 
 #include <QHash>
@@ -35,8 +36,11 @@ public:
     // A window-modal dialog parented to `parent`; the window opens it with open() and it
     // deletes itself when closed.
     using SheetCreator = std::function<QDialog *(const ScreenEnvironment &environment, QWidget *parent)>;
+    // Tells the window which screen to show for the repository the home page opens next.
+    using HomeDestination = std::function<void(RepositoryDashboardDestination destination)>;
     // The page shown while no repository is open.
-    using HomeCreator = std::function<QWidget *(const ScreenEnvironment &environment)>;
+    using HomeCreator =
+        std::function<QWidget *(const ScreenEnvironment &environment, HomeDestination onRepositorySelected)>;
 
     // The creator gets the destination it opens at; the screen is reparented by the window.
     using Creator = std::function<ScreenPage *(const ScreenEnvironment &environment, const SidebarItem &item)>;
@@ -57,7 +61,7 @@ public:
 
     // Replaces the plain home page (a null creator restores it).
     void registerHomeStage(HomeCreator creator);
-    QWidget *createHomeStage(const ScreenEnvironment &environment) const;
+    QWidget *createHomeStage(const ScreenEnvironment &environment, HomeDestination onRepositorySelected) const;
 
 private:
     QHash<int, Creator> m_creators;

@@ -9,6 +9,7 @@
 #include "ViewModels/RepositoryViewModel.h"
 #include "ViewModels/ViewModelTestSupport.h"
 #include "Views/Shell/ContentView.h"
+#include "Views/Shell/DestinationFactory.h"
 #include "App/ProjectWindowFrame.h"
 #include "Views/Shell/RootView.h"
 
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // One project window over a temporary defaults file, onboarding already done.
@@ -28,8 +30,18 @@ struct MainWindowHarness
 
     // `hostingProviders`: see TestEnvironment.
     explicit MainWindowHarness(const HostingProviderRegistry *hostingProviders = nullptr)
+        : MainWindowHarness({}, hostingProviders)
+    {
+    }
+
+    // `registerFirst` plugs screens into the environment's factory before the window is
+    // built: the window makes its home page at once.
+    explicit MainWindowHarness(const std::function<void(DestinationFactory &)> &registerFirst,
+                               const HostingProviderRegistry *hostingProviders = nullptr)
         : environment(hostingProviders)
     {
+        if (registerFirst)
+            registerFirst(environment->destinations());
         defaults.defaults().setValue(QStringLiteral("hasCompletedOnboarding"), true);
         frame = std::make_unique<ProjectWindowFrame>();
         context = new ProjectWindowContext(*environment, {}, frame.get());

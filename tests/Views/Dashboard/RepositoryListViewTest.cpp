@@ -1,0 +1,644 @@
+#include "Views/Dashboard/RepositoryListView.h"
+
+#include "Services/Dashboard/DashboardServiceFixture.h"
+#include "Services/Git/GitError.h"
+#include "Support/AwaitFuture.h"
+#include "Support/InMemoryKeychain.h"
+#include "Support/MessageBoxButtons.h"
+#include "Support/TempUserDefaults.h"
+#include "Support/TestRepo.h"
+#include "Utilities/KeychainManager.h"
+#include "Utilities/UserDefaultsManager.h"
+#include "ViewModels/HomeInbox.h"
+#include "ViewModels/RepositoryDashboardViewModel.h"
+#include "ViewModels/RepositoryViewModel.h"
+#include "Views/Dashboard/DashboardDestinations.h"
+#include "Views/Dashboard/DashboardEmptyLaneSummary.h"
+#include "Views/Dashboard/DashboardLaneBoard.h"
+#include "Views/Dashboard/DashboardLaneColumn.h"
+#include "Views/Dashboard/DashboardRepositorySidebarRow.h"
+#include "Views/Dashboard/DashboardSourceRow.h"
+#include "Views/Shell/MainWindowTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QMutex>
+#include <QPromise>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Destination = RepositoryDashboardDestination;
+using Source = RepositoryDashboardSource;
+using Lane = RepositoryDashboardLane;
+using Kind = RepositoryDashboardItemKind;
+
+// Answers every entry at once with what the test set for the repository (a plain summary
+// otherwise) and records whom it was asked for.
+class RecordingService : public RepositoryDashboardService
+{
+public:
+    using RepositoryDashboardService::RepositoryDashboardService;
+
+    QFuture<RepositoryDashboardEntry> loadEntryAsync(const Repository &repository, const Refresh &) const override
+    {
+        QMutexLocker lock(&mutex);
+        asked.append(repository.name);
+        RepositoryDashboardEntry entry = entries.value(repository.name);
+        entry.summary.repository = repository;
+        if (entry.summary.status.isEmpty())
+            entry.summary.status = QStringLiteral("干净");
+        if (!hold)
+            return QtFuture::makeReadyFuture(entry);
+        auto promise = std::make_shared<QPromise<RepositoryDashboardEntry>>();
+        promise->start();
+        held.append({promise, entry});
+        return promise->future();
+    }
+
+    // Answers every held entry.
+    void release()
+    {
+        QMutexLocker lock(&mutex);
+        for (auto &[promise, entry] : held) {
+            promise->addResult(entry);
+            promise->finish();
+        }
+        held.clear();
+    }
+
+    qsizetype askedCount() const
+    {
+        QMutexLocker lock(&mutex);
+        return asked.size();
+    }
+
+    QHash<QString, RepositoryDashboardEntry> entries;
+    // Entries wait for release().
+    bool hold = false;
+    mutable QList<std::pair<std::shared_ptr<QPromise<RepositoryDashboardEntry>>, RepositoryDashboardEntry>> held;
+    mutable QStringList asked;
+    mutable QMutex mutex;
+};
+
+// The inbox stand-in with counts the test sets, recording each refresh.
+class RecordingInbox : public EmptyHomeInbox
+{
+public:
+    RecordingInbox()
+    {
+        setBoardFactory([](const QList<Repository> &repositories, const QString &search, OpenAction, QWidget *parent) {
+            auto *board = new QLabel(QStringLiteral("%1|%2").arg(repositories.size()).arg(search), parent);
+            board->setObjectName(QStringLiteral("inboxBoard"));
+            return board;
+        });
+    }
+
+    int actionCount() const override { return total; }
+    std::optional<QDateTime> refreshedAt() const override { return refreshed; }
+    bool isRefreshing() const override { return refreshing; }
+    int visibleActionCount() const override { return visible; }
+    int actionCount(const QUuid &id, const QString &search) const override
+    {
+        return search.isEmpty() ? perRepository.value(id) : 0;
+    }
+    QFuture<void> refresh(const QList<Repository> &repositories) override
+    {
+        refreshes.append(repositories.size());
+        return EmptyHomeInbox::refresh(repositories);
+    }
+
+    int total = 0;
+    int visible = 0;
+    bool refreshing = false;
+    std::optional<QDateTime> refreshed;
+    QHash<QUuid, int> perRepository;
+    QList<qsizetype> refreshes;
+};
+
+Repository known(const QString &name, const QString &path, std::optional<QString> branch, qint64 accessedMs)
+{
+    Repository repository{.path = path, .name = name, .currentBranch = std::move(branch)};
+    repository.lastAccessed = QDateTime::fromMSecsSinceEpoch(accessedMs, Qt::UTC);
+    return repository;
+}
+
+RepositoryDashboardItem card(const Repository &repository, const QString &title, Lane lane, Kind kind, Source source)
+{
+    return {.id = repository.id.toString() + u':' + title,
+            .repositoryID = repository.id,
+            .repositoryName = repository.name,
+            .lane = lane,
+            .source = source,
+            .kind = kind,
+            .title = title,
+            .subtitle = QStringLiteral("说明"),
+            .status = QStringLiteral("待处理")};
+}
+
+// The home screen alone over a repository view model whose add the test answers, the
+// dashboard over the recording service, and the recording inbox.
+struct HomeFixture
+{
+    TempUserDefaults defaults;
+    InMemoryKeychain keyring;
+    KeychainManager keychain{keyring};
+    UserDefaultsManager store{defaults, keychain};
+    DashboardServiceFixture hosting;
+    std::shared_ptr<RecordingService> service = std::make_shared<RecordingService>(hosting.dependencies());
+    std::unique_ptr<RepositoryDashboardViewModel> dashboard;
+    RecordingInbox inbox;
+    std::unique_ptr<RepositoryViewModel> viewModel;
+    std::function<QFuture<Repository>(const QString &)> opener;
+    QList<Destination> reported;
+    std::unique_ptr<RepositoryListView> view;
+
+    explicit HomeFixture(const QList<Repository> &repositories = {})
+    {
+        store.saveRecentRepositories(repositories);
+        RepositoryDashboardViewModel::Dependencies parts;
+        parts.defaults = &hosting.defaults.defaults();
+        parts.service = service;
+        dashboard = std::make_unique<RepositoryDashboardViewModel>(std::move(parts));
+        RepositoryViewModel::Dependencies gateway;
+        gateway.store = &store;
+        gateway.openRepository = [this](const QString &path) { return opener(path); };
+        gateway.loadRepository = [](const QString &path) {
+            return QtFuture::makeReadyFuture(Repository{.path = path, .name = QDir(path).dirName()});
+        };
+        viewModel = std::make_unique<RepositoryViewModel>(std::move(gateway));
+    }
+
+    RepositoryListView &show(QSize size = {1100, 720})
+    {
+        view = std::make_unique<RepositoryListView>(*viewModel, *dashboard, inbox,
+                                                    [this](Destination destination) { reported.append(destination); });
+        view->resize(size);
+        view->show();
+        return *view;
+    }
+
+    bool settled()
+    {
+        return waitUntil([&] { return !dashboard->isRefreshing(); });
+    }
+};
+
+DashboardSourceRow *sourceRow(RepositoryListView &view, Source source)
+{
+    for (DashboardSourceRow *row : view.sourceRows()) {
+        if (row->source() == source)
+            return row;
+    }
+    return nullptr;
+}
+
+QStringList names(const QList<Repository> &repositories)
+{
+    QStringList out;
+    for (const Repository &repository : repositories)
+        out << repository.name;
+    return out;
+}
+
+QWidget *currentPage(RepositoryListView &view)
+{
+    return view.boardRegion()->currentWidget();
+}
+
+} // namespace
+
+TEST(RepositoryListViewTest, TheRefreshKeyNamesTheSourceAndEachRepositorysIdAndLastAccess)
+{
+    Repository first = known("a", "/tmp/a", "main", 1700000000123);
+    first.id = QUuid(QStringLiteral("{8d1f0c2e-5b7a-4c1e-9f3a-2b6d4e8a1c00}"));
+    Repository second = known("b", "/tmp/b", std::nullopt, 1600000000000);
+    second.id = QUuid(QStringLiteral("{00000000-0000-4000-8000-0000000000ab}"));
+    HomeFixture fixture({first, second});
+    RepositoryListView &view = fixture.show();
+
+    EXPECT_EQ(view.refreshKey(),
+              QStringLiteral("allWork|8D1F0C2E-5B7A-4C1E-9F3A-2B6D4E8A1C00:1700000000.123|"
+                             "00000000-0000-4000-8000-0000000000AB:1600000000"));
+    fixture.dashboard->setSelectedSource(Source::actionInbox);
+    EXPECT_TRUE(view.refreshKey().startsWith(QStringLiteral("actionInbox|8D1F0C2E")));
+}
+
+TEST(RepositoryListViewTest, ShowingAndEveryChangeOfSourceRefreshTheChosenSourceAgain)
+{
+    HomeFixture fixture({known("a", "/tmp/a", "main", 1000), known("b", "/tmp/b", "main", 2000)});
+    RepositoryListView &view = fixture.show();
+    ASSERT_TRUE(waitUntil([&] { return fixture.service->askedCount() == 2; }));
+    ASSERT_TRUE(fixture.settled());
+
+    // Between two dashboard sources the dashboard loads again.
+    fixture.dashboard->setSelectedSource(Source::workItems);
+    ASSERT_TRUE(waitUntil([&] { return fixture.service->askedCount() == 4; }));
+    ASSERT_TRUE(fixture.settled());
+    EXPECT_TRUE(fixture.inbox.refreshes.isEmpty());
+
+    // The inbox refreshes in its place, and its board replaces the lanes.
+    fixture.dashboard->setSelectedSource(Source::actionInbox);
+    ASSERT_TRUE(waitUntil([&] { return fixture.inbox.refreshes.size() == 1; }));
+    EXPECT_EQ(fixture.inbox.refreshes.first(), 2);
+    EXPECT_EQ(fixture.service->askedCount(), 4);
+    ASSERT_TRUE(view.inboxBoard());
+    EXPECT_EQ(currentPage(view)->findChild<QLabel *>(QStringLiteral("inboxBoard")), view.inboxBoard());
+
+    // The window coming back refreshes what is shown: here the inbox.
+    view.refreshHomeData();
+    EXPECT_EQ(fixture.inbox.refreshes.size(), 2);
+    fixture.dashboard->setSelectedSource(Source::allWork);
+    ASSERT_TRUE(waitUntil([&] { return fixture.service->askedCount() == 6; }));
+}
+
+TEST(RepositoryListViewTest, WithNoRepositoryTheEmptyStateShowsForEverySourceAndTheRefreshStillRuns)
+{
+    HomeFixture fixture;
+    fixture.dashboard->setSelectedSource(Source::actionInbox);
+    RepositoryListView &view = fixture.show();
+    EXPECT_EQ(currentPage(view), view.emptyState());
+    EXPECT_EQ(fixture.inbox.refreshes, QList<qsizetype>{0});
+    EXPECT_FALSE(view.inboxBoard());
+    EXPECT_TRUE(view.emptyStateAddButton()->isVisible());
+
+    fixture.dashboard->setSelectedSource(Source::allWork);
+    EXPECT_EQ(currentPage(view), view.emptyState());
+}
+
+TEST(RepositoryListViewTest, TheSidebarWidthFollowsTheScreensWidth)
+{
+    HomeFixture fixture({known("a", "/tmp/a", "main", 1000)});
+    RepositoryListView &view = fixture.show();
+    const QList<std::pair<int, int>> cases{{839, 220}, {840, 240}, {999, 240}, {1000, 280}, {1400, 280}};
+    for (const auto &[width, sidebar] : cases) {
+        view.resize(width, 600);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.sidebarColumn()->width(), sidebar) << width;
+    }
+}
+
+TEST(RepositoryListViewTest, TheSearchFindsRepositoriesByNamePathOrBranchWhateverTheCase)
+{
+    const QList<Repository> repositories{
+        known("alpha", "/work/PROJECTS/Alpha", "main", 3000),
+        known("beta", "/work/other/beta", "Feature/ProJects-Board", 2000),
+        known("gamma", "/work/gamma", std::nullopt, 1000),
+    };
+    HomeFixture fixture(repositories);
+    RepositoryListView &view = fixture.show();
+
+    const QList<std::pair<QString, QStringList>> cases{
+        {"", {"alpha", "beta", "gamma"}},
+        {"projects", {"alpha", "beta"}},
+        {"GAM", {"gamma"}},
+        {"main", {"alpha"}},
+        {" ", {}},
+        {"nothing", {}},
+    };
+    for (const auto &[text, expected] : cases) {
+        view.searchField()->setText(text);
+        EXPECT_EQ(names(view.visibleRepositories()), expected) << text.toStdString();
+        EXPECT_EQ(view.repositoryList()->listModel()->rowCount(), expected.size()) << text.toStdString();
+    }
+}
+
+TEST(RepositoryListViewTest, NoSearchResultsShowsOnlyForATextThatMatchesNeitherRepositoryNorItem)
+{
+    Repository alpha = known("alpha", "/work/alpha", "main", 2000);
+    Repository beta = known("beta", "/work/beta", "main", 1000);
+    HomeFixture fixture({alpha, beta});
+    RepositoryDashboardEntry entry;
+    entry.items = {card(alpha, QStringLiteral("修复登录"), Lane::pending, Kind::workItem, Source::workItems)};
+    fixture.service->entries.insert(QStringLiteral("alpha"), entry);
+    RepositoryListView &view = fixture.show();
+    ASSERT_TRUE(waitUntil([&] { return fixture.dashboard->snapshot().items.size() == 1; }));
+    ASSERT_TRUE(fixture.settled());
+    EXPECT_EQ(currentPage(view), view.laneBoard());
+    EXPECT_TRUE(view.laneBoard()->laneColumn(Lane::pending));
+
+    // No text: never the view, even when the filter leaves nothing.
+    fixture.dashboard->setSelectedFilter(RepositoryDashboardFilter::localRisk);
+    EXPECT_EQ(currentPage(view), view.laneBoard());
+    fixture.dashboard->setSelectedFilter(RepositoryDashboardFilter::all);
+
+    // A repository's name alone keeps the board, its lanes empty.
+    view.setSearchText(QStringLiteral("beta"));
+    EXPECT_EQ(currentPage(view), view.laneBoard());
+    EXPECT_FALSE(view.laneBoard()->laneColumn(Lane::pending));
+    EXPECT_TRUE(view.laneBoard()->emptyLaneSummary(Lane::pending));
+
+    // An item's title keeps its lane.
+    view.setSearchText(QStringLiteral("登录"));
+    EXPECT_TRUE(view.laneBoard()->laneColumn(Lane::pending));
+
+    view.setSearchText(QStringLiteral("x"));
+    EXPECT_EQ(currentPage(view), view.noSearchResults());
+    EXPECT_EQ(view.noSearchResultsText()->text(), QStringLiteral("没有找到与“x”匹配的项目或事项。"));
+}
+
+TEST(RepositoryListViewTest, SourceCountsIgnoreTheFilterAndTheSearch)
+{
+    Repository alpha = known("alpha", "/work/alpha", "main", 1000);
+    HomeFixture fixture({alpha});
+    RepositoryDashboardEntry entry;
+    entry.items = {
+        card(alpha, QStringLiteral("一"), Lane::pending, Kind::workItem, Source::workItems),
+        card(alpha, QStringLiteral("二"), Lane::pending, Kind::workItem, Source::workItems),
+        card(alpha, QStringLiteral("三"), Lane::review, Kind::changeRequest, Source::changeRequests),
+        card(alpha, QStringLiteral("四"), Lane::localRisk, Kind::localChange, Source::localChanges),
+    };
+    fixture.service->entries.insert(QStringLiteral("alpha"), entry);
+    fixture.inbox.total = 7;
+    RepositoryListView &view = fixture.show();
+    ASSERT_TRUE(waitUntil([&] { return fixture.dashboard->snapshot().items.size() == 4; }));
+
+    const auto counts = [&] {
+        QList<qint64> out;
+        for (Source source : allCases<Source>())
+            out << sourceRow(view, source)->count();
+        return out;
+    };
+    const QList<qint64> expected{7, 4, 2, 1, 1, 0};
+    EXPECT_EQ(counts(), expected);
+    fixture.dashboard->setSelectedFilter(RepositoryDashboardFilter::localRisk);
+    view.setSearchText(QStringLiteral("一"));
+    EXPECT_EQ(counts(), expected);
+
+    // A source row chooses its source.
+    QTest::mouseClick(sourceRow(view, Source::changeRequests), Qt::LeftButton);
+    EXPECT_EQ(fixture.dashboard->selectedSource(), Source::changeRequests);
+    EXPECT_TRUE(sourceRow(view, Source::changeRequests)->isSelected());
+    EXPECT_FALSE(sourceRow(view, Source::allWork)->isSelected());
+}
+
+TEST(RepositoryListViewTest, TheStatusLineFollowsTheRefreshOfTheChosenSource)
+{
+    Repository alpha = known("alpha", "/work/alpha", "main", 1000);
+    HomeFixture fixture({alpha});
+    fixture.service->hold = true;
+    RepositoryListView &view = fixture.show();
+    ASSERT_TRUE(waitUntil([&] { return fixture.dashboard->isRefreshing(); }));
+    EXPECT_EQ(view.syncStatusLabel()->text(), QStringLiteral("正在同步项目状态"));
+    EXPECT_TRUE(view.laneBoard()->emptyLaneSummary(Lane::pending)->isFirstLoad());
+    ASSERT_TRUE(waitUntil([&] { return fixture.service->askedCount() == 1; }));
+    fixture.service->release();
+    ASSERT_TRUE(fixture.settled());
+    EXPECT_FALSE(view.laneBoard()->emptyLaneSummary(Lane::pending)->isFirstLoad());
+    EXPECT_TRUE(view.syncStatusLabel()->text().startsWith(QStringLiteral("最后同步 ")))
+        << view.syncStatusLabel()->text().toStdString();
+
+    HomeFixture fresh({alpha});
+    fresh.view =
+        std::make_unique<RepositoryListView>(*fresh.viewModel, *fresh.dashboard, fresh.inbox, [](Destination) {});
+    EXPECT_EQ(fresh.view->syncStatus(), QStringLiteral("已连接本地 Git"));
+
+    fixture.dashboard->setSelectedSource(Source::actionInbox);
+    EXPECT_EQ(view.syncStatus(), QStringLiteral("等待同步 GitHub / GitLab"));
+    fixture.inbox.refreshed = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
+    fixture.inbox.visible = 5;
+    fixture.inbox.total = 9;
+    emit fixture.inbox.snapshotChanged();
+    EXPECT_EQ(view.syncStatusLabel()->text(), QStringLiteral("共 5 项 · 3小时前"));
+    fixture.inbox.refreshing = true;
+    emit fixture.inbox.isRefreshingChanged();
+    EXPECT_EQ(view.syncStatusLabel()->text(), QStringLiteral("正在同步行动项"));
+}
+
+TEST(RepositoryListViewTest, InTheInboxARepositoryRowNarrowsTheInboxAndASecondClickWidensIt)
+{
+    Repository alpha = known("alpha", "/work/alpha", "main", 2000);
+    Repository beta = known("beta", "/work/beta", "main", 1000);
+    HomeFixture fixture({alpha, beta});
+    fixture.inbox.perRepository.insert(beta.id, 12);
+    fixture.dashboard->setSelectedSource(Source::actionInbox);
+    RepositoryListView &view = fixture.show();
+    QListView *list = view.repositoryList();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    const auto row = [&](int index) { return *view.repositoryList()->listModel()->rowAt(index); };
+    EXPECT_EQ(row(1).chips.first().text, QStringLiteral("行动项 12"));
+    EXPECT_EQ(row(0).chips.first().text, QStringLiteral("无行动项"));
+
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(fixture.inbox.selectedRepositoryID(), beta.id);
+    EXPECT_TRUE(row(1).isSelected);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(fixture.inbox.selectedRepositoryID(), std::nullopt);
+    EXPECT_FALSE(row(1).isSelected);
+    EXPECT_TRUE(fixture.reported.isEmpty()) << "nothing opens from the inbox's rows";
+    EXPECT_FALSE(fixture.viewModel->currentRepository());
+
+    // On the dashboard no row is chosen and none has a count.
+    fixture.dashboard->setSelectedSource(Source::allWork);
+    EXPECT_FALSE(row(1).isSelected);
+    EXPECT_NE(row(1).chips.first().text, QStringLiteral("行动项 12"));
+}
+
+TEST(RepositoryListViewTest, AddingShowsTheOverlayAndReportsCommitsOnlyForTheChosenFolder)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    HomeFixture fixture;
+    RepositoryListView &view = fixture.show();
+
+    struct Case
+    {
+        const char *name;
+        QString openedPath; // empty: the add fails
+        bool reports;
+    };
+    const QList<Case> cases{
+        {"the folder itself", repo.path(), true},
+        {"another folder", QDir::tempPath(), false},
+        {"a failure", QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture.reported.clear();
+        fixture.viewModel->closeRepository();
+        QPromise<Repository> promise;
+        promise.start();
+        fixture.opener = [&](const QString &) { return promise.future(); };
+
+        const QFuture<void> added = view.addAndOpenRepository(repo.path(), Destination::commits);
+        EXPECT_TRUE(view.overlay()->isVisible());
+        EXPECT_EQ(view.overlay()->geometry(), view.rect());
+        if (c.openedPath.isEmpty()) {
+            promise.setException(std::make_exception_ptr(GitError::invalidPath()));
+        } else {
+            promise.addResult(Repository{.path = c.openedPath, .name = QStringLiteral("x")});
+        }
+        promise.finish();
+        ASSERT_TRUE(awaitFuture(added));
+        EXPECT_FALSE(view.overlay()->isVisible());
+        EXPECT_EQ(fixture.reported, c.reports ? QList<Destination>{Destination::commits} : QList<Destination>{});
+        if (view.alert())
+            view.alert()->close();
+    }
+}
+
+TEST(RepositoryListViewTest, TheAddStillReportsWhenTheScreenIsGoneBeforeItEnds)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    HomeFixture fixture;
+    fixture.show();
+    QPromise<Repository> promise;
+    promise.start();
+    fixture.opener = [&](const QString &) { return promise.future(); };
+    const QFuture<void> added = fixture.view->addAndOpenRepository(repo.path(), Destination::commits);
+    // As the window does when a repository becomes current.
+    fixture.view.reset();
+    promise.addResult(Repository{.path = repo.path(), .name = QStringLiteral("repo")});
+    promise.finish();
+    ASSERT_TRUE(awaitFuture(added));
+    EXPECT_EQ(fixture.reported, QList<Destination>{Destination::commits});
+}
+
+// ---- In the window ------------------------------------------------------------------------
+
+namespace {
+
+// A project window whose home screen is the program's, with the window's view models.
+struct HomeWindow
+{
+    MainWindowHarness window{[](DestinationFactory &factory) { registerDashboardDestinations(factory); }};
+
+    RepositoryListView *home() const { return qobject_cast<RepositoryListView *>(window.content()->homeStage()); }
+
+    // Opens the repository once so the window knows it, then comes back home.
+    bool remember(const QString &path)
+    {
+        if (!window.open(path))
+            return false;
+        window.repositories().closeRepository();
+        return waitUntil([&] { return home() != nullptr; });
+    }
+};
+
+} // namespace
+
+TEST(RepositoryListViewWindowTest, OpeningAnItemEndsOnTheScreenItsKindLeadsTo)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    HomeWindow fixture;
+    ASSERT_TRUE(fixture.remember(repo.path()));
+    const Repository repository = fixture.window.repositories().repositories().first();
+
+    using K = SidebarItem::Kind;
+    const QList<std::pair<Kind, K>> cases{
+        {Kind::workItem, K::tasks},         {Kind::changeRequest, K::reviews}, {Kind::notification, K::notifications},
+        {Kind::localChange, K::fileStatus}, {Kind::conflict, K::fileStatus},   {Kind::sync, K::fileStatus},
+    };
+    for (const auto &[kind, screen] : cases) {
+        SCOPED_TRACE(rawValue(kind).toStdString());
+        RepositoryListView *home = fixture.home();
+        ASSERT_TRUE(home);
+        home->openItem(card(repository, QStringLiteral("x"), Lane::pending, kind, Source::allWork));
+        ASSERT_TRUE(waitUntil([&] { return fixture.window.content()->repositoryLayout() != nullptr; }));
+        EXPECT_EQ(fixture.window.content()->selectedView().kind(), screen);
+        EXPECT_EQ(fixture.window.repositories().currentRepository()->id, repository.id);
+        fixture.window.repositories().closeRepository();
+        ASSERT_TRUE(waitUntil([&] { return fixture.home() != nullptr; }));
+    }
+
+    // An item of a repository no longer known opens nothing.
+    Repository gone = repository;
+    gone.id = QUuid::createUuid();
+    fixture.home()->openItem(card(gone, QStringLiteral("x"), Lane::pending, Kind::workItem, Source::allWork));
+    EXPECT_FALSE(fixture.window.repositories().currentRepository());
+}
+
+TEST(RepositoryListViewWindowTest, ARepositoryWhoseGitFolderIsGoneShowsTheAlertAndOkClearsIt)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    HomeWindow fixture;
+    ASSERT_TRUE(fixture.remember(repo.path()));
+    ASSERT_TRUE(QDir(repo.path() + QStringLiteral("/.git")).removeRecursively());
+
+    RepositoryListView *home = fixture.home();
+    QListView *list = home->repositoryList();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+
+    ASSERT_TRUE(waitUntil([&] { return home->alert() != nullptr; }));
+    QMessageBox *alert = home->alert();
+    EXPECT_EQ(alert->text(), QStringLiteral("无法打开仓库"));
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("无效的路径"));
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(fixture.window.repositories().currentRepository());
+    QAbstractButton *ok = buttonWithText(alert, QStringLiteral("好"));
+    ASSERT_TRUE(ok);
+    ok->click();
+    EXPECT_TRUE(waitUntil([&] { return !fixture.window.repositories().errorMessage(); }));
+    EXPECT_EQ(fixture.home(), home) << "the screen stays";
+}
+
+TEST(RepositoryListViewWindowTest, AddingThroughTheChooserOpensTheRepositoryAtItsHistoryEvenAfterTheReviews)
+{
+    TestRepo first, second;
+    first.commitFile("a.txt", "a\n", "first");
+    second.commitFile("b.txt", "b\n", "second");
+    HomeWindow fixture;
+    ASSERT_TRUE(fixture.remember(first.path()));
+    // The window was last on the reviews of a repository.
+    fixture.home()->openInboxAction(fixture.window.repositories().repositories().first().id, Destination::reviews);
+    ASSERT_TRUE(waitUntil([&] { return fixture.window.content()->repositoryLayout() != nullptr; }));
+    EXPECT_EQ(fixture.window.content()->selectedView().kind(), SidebarItem::Kind::reviews);
+    fixture.window.repositories().closeRepository();
+    ASSERT_TRUE(waitUntil([&] { return fixture.home() != nullptr; }));
+
+    RepositoryListView *home = fixture.home();
+    home->sidebarAddButton()->click();
+    QFileDialog *chooser = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (chooser = fixture.window.frame->findChild<QFileDialog *>()) != nullptr; }));
+    // As the chooser does when a folder is chosen.
+    emit chooser->fileSelected(second.path());
+    chooser->reject();
+    ASSERT_TRUE(waitUntil([&] { return fixture.window.repositories().currentRepository().has_value(); }));
+    ASSERT_TRUE(fixture.window.settle());
+    EXPECT_EQ(fixture.window.repositories().currentRepository()->normalizedPath(),
+              Repository::normalizePath(second.path()));
+    EXPECT_TRUE(
+        waitUntil([&] { return fixture.window.content()->selectedView().kind() == SidebarItem::Kind::commits; }));
+}
+
+TEST(RepositoryListViewWindowTest, TheInboxDestinationOfTheWindowBringsTheHomeScreenBackOnTheInbox)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    HomeWindow fixture;
+    ASSERT_TRUE(fixture.window.open(repo.path()));
+    fixture.window.content()->setSelectedView(SidebarItem::Kind::todoInbox);
+    ASSERT_TRUE(waitUntil([&] { return fixture.home() != nullptr; }));
+    EXPECT_EQ(fixture.window.context->dashboardViewModel().selectedSource(), Source::actionInbox);
+    EXPECT_TRUE(fixture.home()->isShowingInbox());
+    EXPECT_EQ(fixture.home()->boardRegion()->currentWidget()->findChild<QWidget *>(QStringLiteral("emptyInboxBoard")),
+              fixture.home()->inboxBoard());
+}
+
+TEST(RepositoryListViewWindowTest, AnActivatedWindowRefreshesTheDashboard)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    HomeWindow fixture;
+    ASSERT_TRUE(fixture.remember(repo.path()));
+    RepositoryDashboardViewModel &dashboard = fixture.window.context->dashboardViewModel();
+    ASSERT_TRUE(waitUntil([&] { return !dashboard.isRefreshing(); }));
+    QSignalSpy changes(&dashboard, &RepositoryDashboardViewModel::isRefreshingChanged);
+    fixture.window.content()->windowActivated();
+    EXPECT_TRUE(waitUntil([&] { return changes.count() == 2; })) << "on, then off";
+}
