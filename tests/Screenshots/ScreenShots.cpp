@@ -10,6 +10,8 @@
 #include "Views/Shell/WindowHost.h"
 #include "Services/Git/GitManager.h"
 #include "DashboardGallery.h"
+#include "HomeGallery.h"
+#include "Views/Dashboard/RepositoryListView.h"
 #include "Support/ScreenHost.h"
 #include "Support/TestRepo.h"
 #include "ViewModels/MergeViewModel.h"
@@ -52,7 +54,6 @@
 #include "Views/References/WorktreeListView.h"
 #include "Views/References/WorktreeParentControls.h"
 #include "Views/Shell/ContentView.h"
-#include "Views/Shell/HomeStageView.h"
 #include "App/ProjectWindowFrame.h"
 #include "Views/Workspace/GitStashView.h"
 #include "Views/Workspace/GitWorkspaceView.h"
@@ -472,10 +473,10 @@ QList<ScreenShot> screenShots()
         {QStringLiteral("folder-chooser"),
          [](ScreenshotSession &session, const QString &) {
              // Qt's own dialog, in the language of the locale the script sets.
-             auto *home = qobject_cast<HomeStageView *>(session.content()->homeStage());
+             auto *home = qobject_cast<RepositoryListView *>(session.content()->homeStage());
              if (!home)
                  return false;
-             home->openButton()->click();
+             home->emptyStateAddButton()->click();
              QFileDialog *chooser = nullptr;
              if (!ScreenshotSession::waitFor(
                      [&] { return (chooser = session.window()->findChild<QFileDialog *>()) != nullptr; }, 5000))
@@ -485,6 +486,72 @@ QList<ScreenShot> screenShots()
              chooser->reject();
              session.settle();
              return saved;
+         }},
+        {QStringLiteral("home-board"),
+         [](ScreenshotSession &session, const QString &) {
+             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::board, session.window()->size());
+             home->show();
+             session.settle();
+             QTest::qWait(300);
+             QWidget *shown = home.get();
+             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
+                 shown = alert;
+             return session.save(shown, QStringLiteral("home-board"));
+         }},
+        {QStringLiteral("home-first-load"),
+         [](ScreenshotSession &session, const QString &) {
+             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::firstLoad, session.window()->size());
+             home->show();
+             session.settle();
+             QTest::qWait(300);
+             QWidget *shown = home.get();
+             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
+                 shown = alert;
+             return session.save(shown, QStringLiteral("home-first-load"));
+         }},
+        {QStringLiteral("home-overlay"),
+         [](ScreenshotSession &session, const QString &) {
+             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::overlay, session.window()->size());
+             home->show();
+             session.settle();
+             QTest::qWait(300);
+             QWidget *shown = home.get();
+             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
+                 shown = alert;
+             return session.save(shown, QStringLiteral("home-overlay"));
+         }},
+        {QStringLiteral("home-alert"),
+         [](ScreenshotSession &session, const QString &) {
+             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::alert, session.window()->size());
+             home->show();
+             session.settle();
+             QTest::qWait(300);
+             QWidget *shown = home.get();
+             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
+                 shown = alert;
+             return session.save(shown, QStringLiteral("home-alert"));
+         }},
+        {QStringLiteral("home-no-results"),
+         [](ScreenshotSession &session, const QString &) {
+             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::noResults, session.window()->size());
+             home->show();
+             session.settle();
+             QTest::qWait(300);
+             QWidget *shown = home.get();
+             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
+                 shown = alert;
+             return session.save(shown, QStringLiteral("home-no-results"));
+         }},
+        {QStringLiteral("home-inbox"),
+         [](ScreenshotSession &session, const QString &) {
+             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::inbox, session.window()->size());
+             home->show();
+             session.settle();
+             QTest::qWait(300);
+             QWidget *shown = home.get();
+             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
+                 shown = alert;
+             return session.save(shown, QStringLiteral("home-inbox"));
          }},
         {QStringLiteral("dashboard-lanes"),
          [](ScreenshotSession &session, const QString &) {

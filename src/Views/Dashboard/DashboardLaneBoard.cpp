@@ -118,10 +118,11 @@ void DashboardLaneBoard::relayout()
                 const double height =
                     layout.laneHeight(int(m_state.itemsByLane.value(lane).size()), m_heights.height(lane));
                 const double x = left + (i - start) * (cellWidth + spacing);
-                m_cellRects.insert(lane, QRectF(x, top, cellWidth, height).toRect());
+                // The outline lies around the column: the column keeps the height it was given.
+                m_cellRects.insert(lane, QRectF(x, top, cellWidth, height + 2).toRect());
                 rowHeight = std::max(rowHeight, height);
             }
-            top += rowHeight + spacing;
+            top += rowHeight + 2 + spacing;
         }
     }
     if (!layout.emptyLanes.isEmpty()) {

@@ -514,6 +514,8 @@ void RepositoryListView::resizeEvent(QResizeEvent *event)
 
 void RepositoryListView::updateSidebar()
 {
+    m_search->setPlaceholderText(isShowingInbox() ? QStringLiteral("搜索行动项、仓库、Issue、PR/MR…")
+                                                  : QStringLiteral("搜索项目、仓库、Issue、MR/PR…"));
     const RepositoryDashboardSource selected = m_dashboard.selectedSource();
     for (DashboardSourceRow *row : std::as_const(m_sourceRows)) {
         row->setCount(sourceCount(row->source()));
