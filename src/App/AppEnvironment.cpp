@@ -17,6 +17,7 @@
 #include "Views/Dashboard/DashboardDestinations.h"
 #include "Views/History/HistoryDestinations.h"
 #include "Views/References/ReferenceDestinations.h"
+#include "Views/Reviews/ReviewDestinations.h"
 #include "Views/Operations/OperationsDestinations.h"
 #include "Views/Workspace/WorkspaceDestinations.h"
 
@@ -64,4 +65,5 @@ void AppEnvironment::registerScreens()
     registerOperationsDestinations(*m_destinations);
     registerAIDestinations(*m_destinations);
     registerDashboardDestinations(*m_destinations);
+    registerReviewDestinations(*m_destinations);
 }

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 EmptyStateView::EmptyStateView(const QString &title, const QString &detail, const QString &systemImage, QWidget *parent)
@@ -43,6 +44,18 @@ void EmptyStateView::setMessage(const QString &title, const QString &detail, con
     m_detail->setText(detail);
     m_systemImage = systemImage;
     updateColors();
+}
+
+QPushButton *EmptyStateView::addButton(const QString &text)
+{
+    auto *button = new QPushButton(text, this);
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    // Above the closing stretch, beside nothing.
+    auto *row = new QHBoxLayout;
+    row->addWidget(button);
+    row->addStretch();
+    column->insertLayout(column->count() - 1, row);
+    return button;
 }
 
 QString EmptyStateView::title() const

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 // What a pane shows in place of an empty list, an empty selection or a failed load: a
 // symbol and a title above a wrapping detail, in the top-leading corner.
@@ -17,6 +18,8 @@ public:
     QString title() const;
     QString detail() const;
     QString systemImage() const { return m_systemImage; }
+    // A button under the detail, at the leading edge ("重试"); owned by the view.
+    QPushButton *addButton(const QString &text);
 
 protected:
     void changeEvent(QEvent *event) override;
