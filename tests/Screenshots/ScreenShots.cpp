@@ -44,6 +44,10 @@
 #include "Views/Reviews/RequestChangesSheet.h"
 #include "Views/Reviews/ReviewDetailView.h"
 #include "Views/Reviews/ReviewDiffView.h"
+#include "Views/Reviews/ReviewListView.h"
+#include "Views/Reviews/ChangeRequestListModel.h"
+#include "Services/Hosting/GitHubProviderFixture.h"
+#include "Views/Hosting/ProviderStatusBadge.h"
 #include "Support/FakeChangeRequestProvider.h"
 #include "ViewModels/ChangeRequestViewModel.h"
 #include "ViewModels/HostingWorkspaceFixture.h"
@@ -80,6 +84,10 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QProcess>
 
 #include <algorithm>
 #include <list>
@@ -459,6 +467,120 @@ bool saveHostingBanners(ScreenshotSession &session)
     window.show();
     session.settle();
     return session.save(&window, QStringLiteral("hosting-banner"));
+}
+
+// Requests as gh prints them, for the request list: long and short titles, every state and
+// decision, drafts, times from minutes to months ago.
+QByteArray screenshotPullRequests(int count, const QString &web)
+{
+    const QStringList titles = {
+        QStringLiteral("登录页面：支持一次性验证码与记住设备，并把会话续期挪到后台线程以免界面卡顿，另外整理了错误提示"),
+        QStringLiteral("Fix crash when a submodule path contains spaces"),
+        QStringLiteral("历史：按作者筛选"),
+        QStringLiteral("Bump the Qt minimum to 6.4 and drop the compatibility shims that the old LTS needed for years"),
+        QStringLiteral("Diff：超过两万行时按需加载"),
+        QStringLiteral("Docs: 快速上手"),
+    };
+    const char *decisions[] = {"REVIEW_REQUIRED", "APPROVED", "CHANGES_REQUESTED", "", "APPROVED", "REVIEW_REQUIRED"};
+    const char *states[] = {"OPEN", "OPEN", "OPEN", "MERGED", "OPEN", "CLOSED"};
+    const qint64 ages[] = {40, 3 * 3600, 26 * 3600, 4 * 86400, 9 * 86400, 75 * 86400};
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QJsonArray list;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject request = QJsonDocument::fromJson(pullRequestJSON(1284 - i, web)).object();
+        request[QStringLiteral("title")] = titles.at(i % titles.size());
+        request[QStringLiteral("reviewDecision")] = QString::fromLatin1(decisions[i % 6]);
+        request[QStringLiteral("state")] = QString::fromLatin1(states[i % 6]);
+        request[QStringLiteral("isDraft")] = i % 4 == 2;
+        request[QStringLiteral("headRefName")] =
+            i % 3 == 0 ? QStringLiteral("feature/一个相当长的分支名称用来检查列表和详情在窄窗口里如何截断-2024")
+                       : QStringLiteral("fix/%1").arg(100 + i);
+        request[QStringLiteral("updatedAt")] =
+            now.addSecs(-ages[i % 6] - 600 * (i / 6)).toString(Qt::ISODate);
+        list.append(request);
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+// The Code Review destination of the project window over a clone of the demo repository
+// whose origin is the project `project` on github.com or gitlab.com; `tools` gives the fake
+// gh or glab its answers (the window's tools keep the rules of earlier shots: a rule names
+// the project), `stage` brings the screen to the state to show and saves it.
+bool saveReviewList(ScreenshotSession &session, const QString &repository, HostingPlatform platform,
+                    const QString &project, const std::function<void(FakeCli &tool)> &tools,
+                    const std::function<bool(ReviewListView &)> &stage)
+{
+    QTemporaryDir folder;
+    const QString clone = folder.filePath(QStringLiteral("ravidiv-desktop-client-with-a-rather-long-name"));
+    const bool github = platform == HostingPlatform::github;
+    const QString remote = (github ? QStringLiteral("git@github.com:") : QStringLiteral("git@gitlab.com:")) + project
+        + QStringLiteral(".git");
+    if (QProcess::execute(QStringLiteral("git"), {QStringLiteral("clone"), QStringLiteral("-q"), repository, clone}) != 0
+        || QProcess::execute(QStringLiteral("git"), {QStringLiteral("-C"), clone, QStringLiteral("remote"),
+                                                     QStringLiteral("set-url"), QStringLiteral("origin"), remote})
+               != 0)
+        return false;
+    FakeCli &tool = github ? session.environment().gh : session.environment().glab;
+    const QString host = github ? QStringLiteral("github.com") : QStringLiteral("gitlab.com");
+    tool.on(HostingWorkspaceFixture::userQuery(host),
+            FakeCli::output(github ? R"({"login":"monalisa"})" : R"({"id":7,"username":"monalisa"})"));
+    tools(tool);
+    if (!session.open(clone))
+        return false;
+    session.content()->setSelectedView(SidebarItem::Kind::reviews);
+    auto *screen = qobject_cast<ReviewListView *>(session.content()->currentScreen());
+    if (!screen)
+        return false;
+    ScreenshotSession::waitFor([screen] { return screen->banner()->badge() && !screen->banner()->badge()->isWaiting(); },
+                               10000);
+    const bool saved = stage(*screen);
+    // The next shot starts from the demo repository again.
+    session.content()->setSelectedView(SidebarItem::Kind::fileStatus);
+    session.open(repository);
+    return saved;
+}
+
+bool saveLoadedReviewList(ScreenshotSession &session, const QString &repository, const QString &name, int count,
+                          bool select)
+{
+    const QString project = QStringLiteral("ravidiv/") + name + QStringLiteral("-desktop-client-with-a-long-name");
+    const QByteArray requests = screenshotPullRequests(count, QStringLiteral("https://github.com/") + project);
+    return saveReviewList(
+        session, repository, HostingPlatform::github, project,
+        [&](FakeCli &gh) {
+            gh.onPrefix({QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--repo"), project},
+                        FakeCli::output(requests));
+            const QJsonArray list = QJsonDocument::fromJson(requests).array();
+            for (const QJsonValue &request : list)
+                gh.onPrefix({QStringLiteral("pr"), QStringLiteral("view"),
+                             QString::number(request[QStringLiteral("number")].toInteger()), QStringLiteral("--repo"),
+                             project},
+                            FakeCli::output(QJsonDocument(request.toObject()).toJson(QJsonDocument::Compact)));
+            gh.onPrefix({QStringLiteral("api"), QStringLiteral("markdown")},
+                        FakeCli::output("<p>把登录流程拆成两步，并加入一次性验证码。</p>"));
+        },
+        [&](ReviewListView &screen) {
+            if (!ScreenshotSession::waitFor([&] { return screen.listState() == ReviewListView::ListState::list; }))
+                return false;
+            if (select) {
+                screen.viewModel().setSelectedRequest(screen.listModel()->rows().value(0).request);
+                ScreenshotSession::waitFor([&] { return !screen.viewModel().isLoadingDetail(); });
+            }
+            session.settle();
+            return session.save(&screen, name);
+        });
+}
+
+// Waits until the list pane shows `state`, then saves.
+std::function<bool(ReviewListView &)> saveReviewListIn(ScreenshotSession &session, ReviewListView::ListState state,
+                                                       const QString &name)
+{
+    return [&session, state, name](ReviewListView &screen) {
+        if (!ScreenshotSession::waitFor([&] { return screen.listState() == state; }))
+            return false;
+        session.settle();
+        return session.save(&screen, name);
+    };
 }
 } // namespace
 
@@ -1359,6 +1481,74 @@ QList<ScreenShot> screenShots()
          }},
         {QStringLiteral("hosting-banner"),
          [](ScreenshotSession &session, const QString &) { return saveHostingBanners(session); }},
+        {QStringLiteral("review-list"),
+         [](ScreenshotSession &session, const QString &repository) {
+             return saveLoadedReviewList(session, repository, QStringLiteral("review-list"), 24, true);
+         }},
+        {QStringLiteral("review-list-unselected"),
+         [](ScreenshotSession &session, const QString &repository) {
+             return saveLoadedReviewList(session, repository, QStringLiteral("review-list-unselected"), 6, false);
+         }},
+        {QStringLiteral("review-list-empty"),
+         [](ScreenshotSession &session, const QString &repository) {
+             return saveReviewList(
+                 session, repository, HostingPlatform::github, QStringLiteral("ravidiv/empty"),
+                 [](FakeCli &gh) {
+                     gh.onPrefix({QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--repo"),
+                                  QStringLiteral("ravidiv/empty")},
+                                 FakeCli::output("[]"));
+                 },
+                 saveReviewListIn(session, ReviewListView::ListState::empty, QStringLiteral("review-list-empty")));
+         }},
+        {QStringLiteral("review-list-error"),
+         [](ScreenshotSession &session, const QString &repository) {
+             return saveReviewList(
+                 session, repository, HostingPlatform::github, QStringLiteral("ravidiv/unreachable"),
+                 [](FakeCli &gh) {
+                     gh.onPrefix({QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--repo"),
+                                  QStringLiteral("ravidiv/unreachable")},
+                                 FakeCli::failure("HTTP 502: Server Error (https://api.github.com/graphql)\n"));
+                 },
+                 saveReviewListIn(session, ReviewListView::ListState::error, QStringLiteral("review-list-error")));
+         }},
+        {QStringLiteral("review-list-loading"),
+         [](ScreenshotSession &session, const QString &repository) {
+             return saveReviewList(
+                 session, repository, HostingPlatform::github, QStringLiteral("ravidiv/slow"),
+                 [](FakeCli &gh) {
+                     gh.onPrefix({QStringLiteral("pr"), QStringLiteral("list"), QStringLiteral("--repo"),
+                                  QStringLiteral("ravidiv/slow")},
+                                 HostingWorkspaceFixture::slow(FakeCli::output("[]"), 20));
+                 },
+                 saveReviewListIn(session, ReviewListView::ListState::loading, QStringLiteral("review-list-loading")));
+         }},
+        {QStringLiteral("review-list-gitlab"),
+         [](ScreenshotSession &session, const QString &repository) {
+             return saveReviewList(
+                 session, repository, HostingPlatform::gitlab,
+                 QStringLiteral("ravidiv/desktop/ravidiv-desktop-client-with-a-rather-long-name"),
+                 [](FakeCli &glab) {
+                     QJsonArray list;
+                     const char *states[] = {"opened", "merged", "closed", "opened"};
+                     for (int i = 0; i < 8; ++i) {
+                         QJsonObject request{
+                             {"id", 1200 + i}, {"iid", 310 - i},
+                             {"title", i % 2 ? QStringLiteral("合并请求：把推送进度写进操作横幅，并在网络断开时给出中文提示")
+                                             : QStringLiteral("Update CI image")},
+                             {"description", "Body"}, {"state", states[i % 4]}, {"labels", QJsonArray()},
+                             {"created_at", "2024-05-01T08:30:00Z"},
+                             {"updated_at", QDateTime::currentDateTimeUtc().addSecs(-5400 * (i + 1)).toString(Qt::ISODate)},
+                             {"source_branch", QStringLiteral("feature/push-progress-%1").arg(i)}, {"target_branch", "main"},
+                             {"author", QJsonObject{{"id", 12}, {"username", "bob"}}}, {"reviewers", QJsonArray()},
+                             {"merge_status", "can_be_merged"}, {"changes_count", "2"}, {"head_pipeline", QJsonValue()},
+                             {"draft", i == 3},
+                             {"web_url", QStringLiteral("https://gitlab.com/ravidiv/desktop/app/-/merge_requests/%1").arg(310 - i)}};
+                         list.append(request);
+                     }
+                     glab.onPrefix({QStringLiteral("api")}, FakeCli::output(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+                 },
+                 saveReviewListIn(session, ReviewListView::ListState::list, QStringLiteral("review-list-gitlab")));
+         }},
         {QStringLiteral("review-request-changes-sheet"),
          [](ScreenshotSession &session, const QString &) {
              return saveReviewDetail(session, HostingPlatform::github, [&](ReviewDetailView &view, auto &) {

@@ -28,6 +28,8 @@ public:
     ContentView *content() const;
     GitWorkspaceViewModel &workspace() const;
     ProjectWindowFrame *window() const { return m_frame.get(); }
+    // The window's environment: its fake gh and glab take the shot's rules.
+    TestEnvironment &environment() { return m_environment; }
 
     // Opens the repository through the window's repository view model and waits for it.
     bool open(const QString &path);

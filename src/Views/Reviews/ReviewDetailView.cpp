@@ -18,6 +18,7 @@
 #include "Views/Common/TextEditorField.h"
 #include "Views/Common/ViewPalette.h"
 #include "Views/Operations/FormPanel.h"
+#include "Views/References/ReferenceDetailHeader.h"
 #include "Views/Reviews/ChangeRequestBodyView.h"
 #include "Views/Reviews/RequestChangesSheet.h"
 #include "Views/Reviews/ReviewDiffView.h"
@@ -158,38 +159,44 @@ QVBoxLayout *ReviewDetailView::addGroup(QVBoxLayout *column, const QString &titl
 
 void ReviewDetailView::buildHeader(QVBoxLayout *page)
 {
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
-    header->setSpacing(12);
-    m_stateIcon = new SymbolLabel(QStringLiteral("arrow.triangle.pull"), ViewPalette::text, 22, this);
-    header->addWidget(m_stateIcon, 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    m_title = plainLabel(QString(), this);
+    auto *leading = new QWidget(this);
+    auto *texts = new QHBoxLayout(leading);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(12);
+    m_stateIcon = new SymbolLabel(QStringLiteral("arrow.triangle.pull"), ViewPalette::text, 22, leading);
+    texts->addWidget(m_stateIcon, 0, Qt::AlignTop);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    m_title = plainLabel(QString(), leading);
     m_title->setFont(Fonts::ui(15, QFont::DemiBold));
     m_title->setWordWrap(true);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *subtitle = new ElidedLabel(Qt::ElideMiddle, this);
+    auto *subtitle = new ElidedLabel(Qt::ElideMiddle, leading);
     subtitle->setFont(Fonts::monospace(11));
     ViewPalette::makeSecondary(subtitle);
     m_subtitle = subtitle;
-    texts->addWidget(m_title);
-    texts->addWidget(m_subtitle);
-    header->addLayout(texts, 1);
+    lines->addWidget(m_title);
+    lines->addWidget(m_subtitle);
+    texts->addLayout(lines, 1);
 
+    // The actions go under the title when the pane is too narrow for both on one line.
+    auto *header = new ReferenceDetailHeader(leading, 240, this);
     m_openInBrowser = new QPushButton(QStringLiteral("网页打开"), this);
     m_approve = new QPushButton(QStringLiteral("批准"), this);
     m_requestChanges = new QPushButton(QStringLiteral("要求修改"), this);
     m_merge = new AccentButton(QStringLiteral("合并"), 5, 14, this);
     for (QPushButton *button : {m_openInBrowser, m_approve, m_requestChanges, static_cast<QPushButton *>(m_merge)}) {
         button->setAutoDefault(false);
-        header->addWidget(button, 0, Qt::AlignTop);
+        header->addAction(button);
     }
     connect(m_openInBrowser, &QPushButton::clicked, this, [this] { open(currentRequest().webURL); });
     connect(m_approve, &QPushButton::clicked, this, &ReviewDetailView::approve);
     connect(m_requestChanges, &QPushButton::clicked, this, &ReviewDetailView::showRequestChanges);
     connect(m_merge, &QPushButton::clicked, this, &ReviewDetailView::merge);
-    page->addLayout(header);
+    auto *inset = new QVBoxLayout;
+    inset->setContentsMargins(16, 16, 16, 16);
+    inset->addWidget(header);
+    page->addLayout(inset);
 }
 
 void ReviewDetailView::buildOverview(QVBoxLayout *group)

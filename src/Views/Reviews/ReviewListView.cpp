@@ -30,7 +30,10 @@
 
 namespace {
 
-constexpr int kListMinimumWidth = 360;
+// The smallest window (720 × 480) leaves the screen about 500 points beside the sidebar: the
+// list narrows below its usual 360 so the detail keeps room for its title and actions.
+constexpr int kListMinimumWidth = 260;
+constexpr int kDetailMinimumWidth = 240;
 constexpr int kListIdealWidth = 430;
 constexpr int kListMaximumWidth = 560;
 
@@ -255,7 +258,7 @@ QWidget *ReviewListView::buildListPane()
 QWidget *ReviewListView::buildDetailPane()
 {
     m_detailPages = new QStackedWidget(this);
-    m_detailPages->setMinimumWidth(220);
+    m_detailPages->setMinimumWidth(kDetailMinimumWidth);
     m_placeholder =
         new EmptyStateView(QStringLiteral("选择一个 PR/MR"), QStringLiteral("这里会显示评审状态、CI 检查和按需 Diff。"),
                            QStringLiteral("arrow.triangle.pull"), m_detailPages);
