@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
@@ -156,6 +157,12 @@ void ChangeRequestRowDelegate::paintRow(QPainter *painter, const QStyleOptionVie
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     RowGlyphs::paintRowBand(painter, option);
+    // The row the keys are on, when the list has them (Space chooses it, the arrows move on).
+    if (option.state & QStyle::State_HasFocus) {
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(option.rect).adjusted(4.5, 1.5, -4.5, -1.5), 6, 6);
+        painter->strokePath(outline, QPen(ViewPalette::withAlpha(ViewPalette::accent(palette), 0.7), 1.5));
+    }
 
     RowGlyphs::paintSymbol(painter, parts.symbol, row.lifecycleIcon,
                            ReviewStyle::lifecycleColor(row.request.lifecycleState)(palette));
