@@ -210,6 +210,14 @@ void GitWorkspaceViewModel::showFailure(const std::exception_ptr &error)
     setNoticeMessage(describeError(error));
 }
 
+void GitWorkspaceViewModel::refuse(const Refusal &refused, const QString &text)
+{
+    if (refused)
+        refused(text);
+    else
+        setNoticeMessage(text);
+}
+
 void GitWorkspaceViewModel::readSettings()
 {
     const QString storedStrategy = m_defaults.string(SettingsKeys::pullStrategy).value_or(QString());

@@ -136,6 +136,12 @@ public:
     // The first active-id entry, or none.
     std::optional<WorktreeParentEntry> activeWorktreeParentEntry() const;
 
+    // An operation started from a sheet hands its refusal or failure text here instead of
+    // the window's notice, so the sheet keeps what was typed and says why. An operation that
+    // stops with an operation in progress (conflicts to resolve) is no refusal: its notice stays
+    // the window's, and the banner takes over.
+    using Refusal = std::function<void(const QString &text)>;
+
     // ---- Repository and refresh (GitWorkspaceViewModel.cpp) ---------------------------------
     QFuture<void> setRepository(const QString &path);
     // The window left the repository: nothing of it is watched, loaded or shown any more (a
@@ -158,19 +164,21 @@ public:
 
     // ---- Remotes (GitWorkspaceViewModelRemotes.cpp) -----------------------------------------
     QFuture<void> fetch(const std::optional<QString> &remote);
-    QFuture<void> pull(const std::optional<GitPullStrategy> &strategy = std::nullopt);
+    QFuture<void> pull(const std::optional<GitPullStrategy> &strategy = std::nullopt, const Refusal &refused = {});
     QFuture<void> push();
     QFuture<void> pushTag(const QString &tag);
     QFuture<void> pushAllTags();
     void setPullStrategy(GitPullStrategy strategy);
 
     // ---- Branches (GitWorkspaceViewModelBranches.cpp) ---------------------------------------
-    QFuture<void> createBranch(const QString &name, const QString &startPoint);
+    // A name a local branch has already is refused before git runs.
+    QFuture<void> createBranch(const QString &name, const QString &startPoint, const Refusal &refused = {});
     QFuture<void> switchBranch(const QString &name);
-    QFuture<void> checkoutRemoteBranch(const QString &remoteBranch, const QString &localName);
+    QFuture<void> checkoutRemoteBranch(const QString &remoteBranch, const QString &localName,
+                                       const Refusal &refused = {});
     QFuture<void> confirmPendingBranchSwitch(BranchSwitchMode mode);
     void cancelPendingBranchSwitch();
-    QFuture<void> renameBranch(const QString &oldName, const QString &newName);
+    QFuture<void> renameBranch(const QString &oldName, const QString &newName, const Refusal &refused = {});
     QFuture<void> deleteBranch(const QString &name, bool force);
     QFuture<void> setUpstream(const QString &branch, const QString &upstream);
     QFuture<void> merge(const QString &branch);
@@ -180,16 +188,17 @@ public:
 
     // ---- Tags and stashes (GitWorkspaceViewModelStashes.cpp) --------------------------------
     // True when the tag was made in the repository still open (a push that follows waits for it).
-    QFuture<bool> createTag(const QString &name, const QString &message);
+    QFuture<bool> createTag(const QString &name, const QString &message, const Refusal &refused = {});
     QFuture<void> deleteTag(const QString &name);
     QFuture<void> selectStash(const QString &reference);
     QFuture<void> selectStashFile(const GitStashFile &file);
-    QFuture<void> stashChanges(const QString &message, GitStashContentScope scope, bool keepIndex);
+    QFuture<void> stashChanges(const QString &message, GitStashContentScope scope, bool keepIndex,
+                               const Refusal &refused = {});
     // A stash of the loaded list, acted on by its commit: its position is looked up again
     // right before git runs, and a stash that is gone by then is refused.
-    QFuture<void> applyStash(const GitStashInfo &stash, bool restoreIndex);
-    QFuture<void> popStash(const GitStashInfo &stash, bool restoreIndex);
-    QFuture<void> branchFromStash(const QString &branchName, const GitStashInfo &stash);
+    QFuture<void> applyStash(const GitStashInfo &stash, bool restoreIndex, const Refusal &refused = {});
+    QFuture<void> popStash(const GitStashInfo &stash, bool restoreIndex, const Refusal &refused = {});
+    QFuture<void> branchFromStash(const QString &branchName, const GitStashInfo &stash, const Refusal &refused = {});
     QFuture<void> dropStash(const GitStashInfo &stash);
     QFuture<void> clearStashes();
 
@@ -206,7 +215,7 @@ public:
     // A worktree created inside the repository is listed in its exclude file first.
     QFuture<void> addWorktree(const QString &directoryName, const QString &sourceBranch,
                               const std::optional<QString> &newBranchName,
-                              const std::optional<QString> &parentDirectory);
+                              const std::optional<QString> &parentDirectory, const Refusal &refused = {});
     QFuture<void> removeWorktree(const QString &path);
     QFuture<void> pruneWorktrees();
     QFuture<void> setWorktreeLocked(const QString &path, bool locked);
@@ -279,6 +288,8 @@ private:
         // repository has newly come to a stop with conflicted files, that stop is the result
         // (the conflict notice, the banner after the refresh), not git's failure text.
         bool mayStopOnConflicts = false;
+        // The sheet the failure goes to instead of the notice.
+        Refusal refused{};
     };
     // How an operation ends once its body has returned or thrown.
     struct OperationEnding
@@ -337,6 +348,8 @@ private:
     }
     // A failure's text as the notice; a cancellation is never shown.
     void showFailure(const std::exception_ptr &error);
+    // A refusal before anything runs: to the sheet that asked, else as the notice.
+    void refuse(const Refusal &refused, const QString &text);
 
     // Setters that announce a change.
     void setSnapshot(const GitWorkspaceSnapshot &snapshot);
@@ -377,11 +390,12 @@ private:
     // Operations with more than the frame
     // `mayStopOnConflicts`: a pull, which merges or rebases what it fetched.
     QFuture<void> remoteOperation(bool needsBranch, const QString &detachedNotice, const QString &titlePrefix,
-                                  const QString &successNotice, bool mayStopOnConflicts,
+                                  const QString &successNotice, bool mayStopOnConflicts, const Refusal &refused,
                                   std::function<void(const QString &path, const QString &remote, const QString &branch,
                                                      const ProgressHandler &progress)>
                                       call);
-    void runAfterPreflight(const std::optional<QString> &sourceRemoteBranch, const QString &targetBranch, Done done);
+    void runAfterPreflight(const std::optional<QString> &sourceRemoteBranch, const QString &targetBranch, Done done,
+                           const Refusal &refused = {});
 
     // Stashes
     void setSelectedStash(const std::optional<QString> &hash, const std::optional<QString> &reference);
@@ -393,7 +407,8 @@ private:
     void clearStashSelection();
     void followSelectedStash(const QList<GitStashInfo> &stashes);
     QFuture<void> runStashOperation(const GitStashInfo &stash, const QString &successNotice, bool reselect,
-                                    std::function<void(const QString &reference, const QString &path)> call);
+                                    std::function<void(const QString &reference, const QString &path)> call,
+                                    const Refusal &refused = {});
 
     Dependencies m_dependencies;
     UserDefaults &m_defaults;

@@ -4,12 +4,35 @@
 #include "Services/Git/GitWorkspaceService.h"
 #include "Platform/Outcome.h"
 
-QFuture<void> GitWorkspaceViewModel::createBranch(const QString &name, const QString &startPoint)
+namespace {
+
+// "本地分支 <name> 已存在，请换一个名称" when a local branch of the snapshot has the trimmed name.
+std::optional<QString> takenBranchName(const GitWorkspaceSnapshot &snapshot, const QString &name)
 {
-    return runOperationFuture({std::nullopt, QStringLiteral("分支 ") + name + QStringLiteral(" 已创建并切换")},
-                              [name, startPoint](const QString &path, const ProgressHandler &) {
-                                  GitWorkspaceService::createAndSwitchBranch(name, startPoint, path);
-                              });
+    const QString trimmed = name.trimmed();
+    for (const Branch &branch : snapshot.localBranches) {
+        if (branch.name == trimmed)
+            return QStringLiteral("本地分支 ") + trimmed + QStringLiteral(" 已存在，请换一个名称");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QFuture<void> GitWorkspaceViewModel::createBranch(const QString &name, const QString &startPoint,
+                                                  const Refusal &refused)
+{
+    if (!m_repositoryPath)
+        return QtFuture::makeReadyFuture();
+    if (const std::optional<QString> taken = takenBranchName(m_snapshot, name)) {
+        refuse(refused, *taken);
+        return QtFuture::makeReadyFuture();
+    }
+    return runOperationFuture(
+        {std::nullopt, QStringLiteral("分支 ") + name + QStringLiteral(" 已创建并切换"), false, false, refused},
+        [name, startPoint](const QString &path, const ProgressHandler &) {
+            GitWorkspaceService::createAndSwitchBranch(name, startPoint, path);
+        });
 }
 
 namespace {
@@ -39,13 +62,14 @@ QFuture<void> GitWorkspaceViewModel::switchBranch(const QString &name)
     return futureFromCallback([this, name](Done done) { runAfterPreflight(std::nullopt, name, std::move(done)); });
 }
 
-QFuture<void> GitWorkspaceViewModel::checkoutRemoteBranch(const QString &remoteBranch, const QString &localName)
+QFuture<void> GitWorkspaceViewModel::checkoutRemoteBranch(const QString &remoteBranch, const QString &localName,
+                                                          const Refusal &refused)
 {
     if (!m_repositoryPath)
         return QtFuture::makeReadyFuture();
     const QString trimmed = localName.trimmed();
     if (trimmed.isEmpty()) {
-        setNoticeMessage(QStringLiteral("本地分支名称不能为空"));
+        refuse(refused, QStringLiteral("本地分支名称不能为空"));
         return QtFuture::makeReadyFuture();
     }
     for (const Branch &branch : m_snapshot.localBranches) {
@@ -53,30 +77,35 @@ QFuture<void> GitWorkspaceViewModel::checkoutRemoteBranch(const QString &remoteB
             continue;
         if (branch.upstreamBranch == remoteBranch)
             return switchBranch(trimmed);
-        setNoticeMessage(QStringLiteral("本地分支 ") + trimmed + QStringLiteral(" 已存在且未跟踪 ") + remoteBranch
-                         + QStringLiteral("，请换一个名称"));
+        refuse(refused,
+               QStringLiteral("本地分支 ") + trimmed + QStringLiteral(" 已存在且未跟踪 ") + remoteBranch
+                   + QStringLiteral("，请换一个名称"));
         return QtFuture::makeReadyFuture();
     }
-    return futureFromCallback(
-        [this, remoteBranch, trimmed](Done done) { runAfterPreflight(remoteBranch, trimmed, std::move(done)); });
+    return futureFromCallback([this, remoteBranch, trimmed, refused](Done done) {
+        runAfterPreflight(remoteBranch, trimmed, std::move(done), refused);
+    });
 }
 
 // A switch that would touch uncommitted files, or a branch checked out in another worktree,
 // waits for the user's choice in pendingBranchSwitch; anything else is carried out at once.
 void GitWorkspaceViewModel::runAfterPreflight(const std::optional<QString> &sourceRemoteBranch,
-                                              const QString &targetBranch, Done done)
+                                              const QString &targetBranch, Done done, const Refusal &refused)
 {
     const QString path = *m_repositoryPath;
     runCaught([sourceRemoteBranch, targetBranch, path] {
         return GitWorkspaceService::branchSwitchPreflight(targetBranch, sourceRemoteBranch, path);
     })
         .then(this,
-              [this, ticket = openRepositoryTicket(), sourceRemoteBranch, targetBranch,
-               done](const Outcome<BranchSwitchPreflight> &outcome) {
+              [this, ticket = openRepositoryTicket(), sourceRemoteBranch, targetBranch, done,
+               refused](const Outcome<BranchSwitchPreflight> &outcome) {
                   if (!ticket.isCurrent())
                       return done();
                   if (!outcome.succeeded()) {
-                      showFailure(outcome.error);
+                      if (refused && !isCancellation(outcome.error))
+                          refused(describeError(outcome.error));
+                      else
+                          showFailure(outcome.error);
                       return done();
                   }
                   const BranchSwitchPreflight &preflight = *outcome.value;
@@ -85,7 +114,7 @@ void GitWorkspaceViewModel::runAfterPreflight(const std::optional<QString> &sour
                       return done();
                   }
                   runOperation(
-                      {std::nullopt, switchNotice(sourceRemoteBranch, targetBranch)},
+                      {std::nullopt, switchNotice(sourceRemoteBranch, targetBranch), false, false, refused},
                       [sourceRemoteBranch, targetBranch](const QString &repo, const ProgressHandler &) {
                           carryOutSwitch(sourceRemoteBranch, targetBranch, BranchSwitchMode::direct, repo);
                       },
@@ -126,9 +155,18 @@ void GitWorkspaceViewModel::cancelPendingBranchSwitch()
     setPendingBranchSwitch(std::nullopt);
 }
 
-QFuture<void> GitWorkspaceViewModel::renameBranch(const QString &oldName, const QString &newName)
+QFuture<void> GitWorkspaceViewModel::renameBranch(const QString &oldName, const QString &newName,
+                                                  const Refusal &refused)
 {
-    return runOperationFuture({std::nullopt, QStringLiteral("分支已重命名为 ") + newName},
+    if (!m_repositoryPath)
+        return QtFuture::makeReadyFuture();
+    if (newName.trimmed() != oldName) {
+        if (const std::optional<QString> taken = takenBranchName(m_snapshot, newName)) {
+            refuse(refused, *taken);
+            return QtFuture::makeReadyFuture();
+        }
+    }
+    return runOperationFuture({std::nullopt, QStringLiteral("分支已重命名为 ") + newName, false, false, refused},
                               [oldName, newName](const QString &path, const ProgressHandler &) {
                                   GitWorkspaceService::renameBranch(oldName, newName, path);
                               });

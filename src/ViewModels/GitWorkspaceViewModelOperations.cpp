@@ -88,13 +88,17 @@ void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBod
     const ProgressHandler progress = spec.progressTitle ? progressReporter(*spec.progressTitle) : ProgressHandler();
     runCaught([body = std::move(body), path, progress, readsStop = spec.mayStopOnConflicts] {
         return runBody(body, path, progress, readsStop);
-    }).then(this, [this, key, session, conclude, done](const Outcome<Stop> &outcome) {
-        const auto end = [this, key, session, done](const OperationEnding &ending) {
+    }).then(this, [this, key, session, refused = spec.refused, conclude, done](const Outcome<Stop> &outcome) {
+        const auto end = [this, key, session, refused, done](const OperationEnding &ending) {
             if (!isOpen(key, session)) {
                 finishOperation(key);
                 return done(false);
             }
-            if (ending.setsNotice)
+            // A sheet's refusal is the sheet's; a stop in the middle of an operation is the
+            // window's, where the banner shows it.
+            if (refused && !ending.succeeded && ending.notice && !m_snapshot.operationStatus)
+                refused(*ending.notice);
+            else if (ending.setsNotice)
                 setNoticeMessage(ending.notice);
             finishOperation(key);
             done(ending.succeeded);
@@ -107,7 +111,8 @@ void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBod
         const OperationEnding ending = outcome.succeeded() && *outcome.value
             ? OperationEnding{false, true, true, conflictStopNotice(**outcome.value)}
             : conclude(outcome.error);
-        if (ending.refreshFirst)
+        // A sheet's failure is told apart from a stop with conflicts by the state after it.
+        if (ending.refreshFirst || (refused && !ending.succeeded && ending.notice))
             refreshThen(WorkspaceRefreshScope::full, [end, ending] { end(ending); });
         else
             end(ending);

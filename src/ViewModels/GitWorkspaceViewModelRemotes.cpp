@@ -19,37 +19,38 @@ QFuture<void> GitWorkspaceViewModel::fetch(const std::optional<QString> &remote)
 
 QFuture<void> GitWorkspaceViewModel::remoteOperation(
     bool needsBranch, const QString &detachedNotice, const QString &titlePrefix, const QString &successNotice,
-    bool mayStopOnConflicts,
+    bool mayStopOnConflicts, const Refusal &refused,
     std::function<void(const QString &, const QString &, const QString &, const ProgressHandler &)> call)
 {
     if (!m_repositoryPath)
         return QtFuture::makeReadyFuture();
     const std::optional<QString> remote = defaultRemoteName();
     if (!remote) {
-        setNoticeMessage(noRemoteNotice);
+        refuse(refused, noRemoteNotice);
         return QtFuture::makeReadyFuture();
     }
     const QString branch = m_snapshot.currentBranch;
     // The snapshot names a detached HEAD "HEAD（分离）"; checked before any process starts.
     if (needsBranch && branch.startsWith(QLatin1String("HEAD"))) {
-        setNoticeMessage(detachedNotice);
+        refuse(refused, detachedNotice);
         return QtFuture::makeReadyFuture();
     }
     const QString title = titlePrefix + *remote + u'/' + branch;
     OperationSpec spec{title, successNotice};
     spec.mayStopOnConflicts = mayStopOnConflicts;
+    spec.refused = refused;
     return runOperationFuture(spec,
                               [call, remote = *remote, branch](const QString &path, const ProgressHandler &progress) {
                                   call(path, remote, branch, progress);
                               });
 }
 
-QFuture<void> GitWorkspaceViewModel::pull(const std::optional<GitPullStrategy> &strategy)
+QFuture<void> GitWorkspaceViewModel::pull(const std::optional<GitPullStrategy> &strategy, const Refusal &refused)
 {
     const GitPullStrategy chosen = strategy.value_or(m_pullStrategy);
     return remoteOperation(
         true, QStringLiteral("分离 HEAD 状态下不能直接拉取当前分支"), QStringLiteral("正在拉取 "),
-        QStringLiteral("当前分支已拉取到最新"), true,
+        QStringLiteral("当前分支已拉取到最新"), true, refused,
         [chosen](const QString &path, const QString &remote, const QString &branch, const ProgressHandler &progress) {
             GitWorkspaceService::pull(remote, branch, chosen, path, progress);
         });
@@ -59,7 +60,7 @@ QFuture<void> GitWorkspaceViewModel::push()
 {
     return remoteOperation(
         true, QStringLiteral("分离 HEAD 状态下不能直接推送当前分支"), QStringLiteral("正在推送 "),
-        QStringLiteral("当前分支已推送"), false,
+        QStringLiteral("当前分支已推送"), false, {},
         [](const QString &path, const QString &remote, const QString &branch, const ProgressHandler &progress) {
             GitWorkspaceService::push(remote, branch, path, progress);
         });

@@ -6,11 +6,11 @@
 #include "Platform/Outcome.h"
 #include "Platform/Published.h"
 
-QFuture<bool> GitWorkspaceViewModel::createTag(const QString &name, const QString &message)
+QFuture<bool> GitWorkspaceViewModel::createTag(const QString &name, const QString &message, const Refusal &refused)
 {
-    return futureFromCallback<bool>([this, name, message](std::function<void(const bool &)> done) {
+    return futureFromCallback<bool>([this, name, message, refused](std::function<void(const bool &)> done) {
         runOperation(
-            {std::nullopt, QStringLiteral("标签 ") + name + QStringLiteral(" 已创建")},
+            {std::nullopt, QStringLiteral("标签 ") + name + QStringLiteral(" 已创建"), false, false, refused},
             [name, message](const QString &path, const ProgressHandler &) {
                 GitWorkspaceService::createTag(name, message, path);
             },
@@ -181,11 +181,12 @@ void GitWorkspaceViewModel::reselectNewestStash(Done done)
 
 // ---- Stash operations ------------------------------------------------------------------------
 
-QFuture<void> GitWorkspaceViewModel::stashChanges(const QString &message, GitStashContentScope scope, bool keepIndex)
+QFuture<void> GitWorkspaceViewModel::stashChanges(const QString &message, GitStashContentScope scope, bool keepIndex,
+                                                  const Refusal &refused)
 {
     return futureFromCallback([=, this](Done done) {
         runOperation(
-            {std::nullopt, QStringLiteral("当前变更已贮藏")},
+            {std::nullopt, QStringLiteral("当前变更已贮藏"), false, false, refused},
             [message, scope, keepIndex](const QString &path, const ProgressHandler &) {
                 GitWorkspaceService::stashPush(message, scope, keepIndex, path);
             },
@@ -201,12 +202,12 @@ QFuture<void> GitWorkspaceViewModel::stashChanges(const QString &message, GitSta
 // gone by then is refused and the list reloaded.
 QFuture<void> GitWorkspaceViewModel::runStashOperation(
     const GitStashInfo &stash, const QString &successNotice, bool reselect,
-    std::function<void(const QString &reference, const QString &path)> call)
+    std::function<void(const QString &reference, const QString &path)> call, const Refusal &refused)
 {
     const QString hash = stash.hash;
     return futureFromCallback([=, this](Done done) {
         runOperation(
-            {std::nullopt, successNotice, true},
+            {std::nullopt, successNotice, true, false, refused},
             [hash, call](const QString &path, const ProgressHandler &) {
                 call(GitWorkspaceService::stashReference(hash, path), path);
             },
@@ -218,29 +219,35 @@ QFuture<void> GitWorkspaceViewModel::runStashOperation(
     });
 }
 
-QFuture<void> GitWorkspaceViewModel::applyStash(const GitStashInfo &stash, bool restoreIndex)
+QFuture<void> GitWorkspaceViewModel::applyStash(const GitStashInfo &stash, bool restoreIndex, const Refusal &refused)
 {
-    return runStashOperation(stash, stash.reference + QStringLiteral(" 已应用，贮藏记录仍然保留"), false,
-                             [restoreIndex](const QString &reference, const QString &path) {
-                                 GitWorkspaceService::stashApply(reference, restoreIndex, path);
-                             });
+    return runStashOperation(
+        stash, stash.reference + QStringLiteral(" 已应用，贮藏记录仍然保留"), false,
+        [restoreIndex](const QString &reference, const QString &path) {
+            GitWorkspaceService::stashApply(reference, restoreIndex, path);
+        },
+        refused);
 }
 
-QFuture<void> GitWorkspaceViewModel::popStash(const GitStashInfo &stash, bool restoreIndex)
+QFuture<void> GitWorkspaceViewModel::popStash(const GitStashInfo &stash, bool restoreIndex, const Refusal &refused)
 {
-    return runStashOperation(stash, stash.reference + QStringLiteral(" 已弹出"), true,
-                             [restoreIndex](const QString &reference, const QString &path) {
-                                 GitWorkspaceService::stashPop(reference, restoreIndex, path);
-                             });
+    return runStashOperation(
+        stash, stash.reference + QStringLiteral(" 已弹出"), true,
+        [restoreIndex](const QString &reference, const QString &path) {
+            GitWorkspaceService::stashPop(reference, restoreIndex, path);
+        },
+        refused);
 }
 
-QFuture<void> GitWorkspaceViewModel::branchFromStash(const QString &branchName, const GitStashInfo &stash)
+QFuture<void> GitWorkspaceViewModel::branchFromStash(const QString &branchName, const GitStashInfo &stash,
+                                                     const Refusal &refused)
 {
-    return runStashOperation(stash,
-                             QStringLiteral("已从 ") + stash.reference + QStringLiteral(" 创建并切换到 ") + branchName,
-                             true, [branchName](const QString &reference, const QString &path) {
-                                 GitWorkspaceService::stashBranch(branchName, reference, path);
-                             });
+    return runStashOperation(
+        stash, QStringLiteral("已从 ") + stash.reference + QStringLiteral(" 创建并切换到 ") + branchName, true,
+        [branchName](const QString &reference, const QString &path) {
+            GitWorkspaceService::stashBranch(branchName, reference, path);
+        },
+        refused);
 }
 
 QFuture<void> GitWorkspaceViewModel::dropStash(const GitStashInfo &stash)

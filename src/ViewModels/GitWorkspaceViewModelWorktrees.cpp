@@ -71,23 +71,23 @@ std::optional<QString> GitWorkspaceViewModel::worktreeTargetPath(const QString &
 
 QFuture<void> GitWorkspaceViewModel::addWorktree(const QString &directoryName, const QString &sourceBranch,
                                                  const std::optional<QString> &newBranchName,
-                                                 const std::optional<QString> &parentDirectory)
+                                                 const std::optional<QString> &parentDirectory, const Refusal &refused)
 {
     if (!m_repositoryPath)
         return QtFuture::makeReadyFuture();
     const QString name = directoryName.trimmed();
     if (name.isEmpty()) {
-        setNoticeMessage(QStringLiteral("Worktree 目录名称不能为空"));
+        refuse(refused, QStringLiteral("Worktree 目录名称不能为空"));
         return QtFuture::makeReadyFuture();
     }
     const QString parent = FilePaths::standardized(parentDirectory.value_or(m_worktreeParentDirectory));
     const std::optional<QString> target = worktreeTargetPath(parent, name);
     if (!target) {
-        setNoticeMessage(QStringLiteral("Worktree 必须创建在指定父级目录内"));
+        refuse(refused, QStringLiteral("Worktree 必须创建在指定父级目录内"));
         return QtFuture::makeReadyFuture();
     }
     return runOperationFuture(
-        {std::nullopt, QStringLiteral("Worktree ") + name + QStringLiteral(" 已创建")},
+        {std::nullopt, QStringLiteral("Worktree ") + name + QStringLiteral(" 已创建"), false, false, refused},
         [parent, target = *target, sourceBranch, newBranchName](const QString &path, const ProgressHandler &) {
             GitWorkspaceService::addWorktreeInFolder(parent, target, newBranchName, sourceBranch, path);
         });

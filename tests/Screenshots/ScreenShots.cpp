@@ -858,6 +858,21 @@ QList<ScreenShot> screenShots()
                  view->createSheet()->nameField()->setText(QStringLiteral("feature/设置页面"));
              return saveSheet(session, view->createSheet(), QStringLiteral("branch-create-sheet"));
          }},
+        // A name git's check refuses, submitted with Return: the refusal under the field.
+        {QStringLiteral("branch-create-refused-sheet"),
+         [](ScreenshotSession &session, const QString &repository) {
+             auto *view = showDestination<BranchOverviewView>(session, repository, SidebarItem::Kind::branches);
+             if (!view)
+                 return false;
+             view->requestCreateBranch();
+             WorkspaceCreateBranchSheet *sheet = view->createSheet();
+             if (!sheet)
+                 return false;
+             sheet->nameField()->setText(QStringLiteral("feature/坏..名称"));
+             QTest::keyClick(sheet->nameField(), Qt::Key_Return);
+             ScreenshotSession::waitFor([sheet] { return sheet->isRefusalShown(); });
+             return saveSheet(session, sheet, QStringLiteral("branch-create-refused-sheet"));
+         }},
         {QStringLiteral("branch-rename-sheet"),
          [](ScreenshotSession &session, const QString &repository) {
              auto *view = showDestination<BranchOverviewView>(session, repository, SidebarItem::Kind::branches);

@@ -4,15 +4,36 @@
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/Fonts.h"
 #include "Views/Common/RowGlyphs.h"
+#include "Utilities/ColorPalette.h"
+#include "Views/Common/SheetKeys.h"
 #include "Views/Common/SheetPlacement.h"
 #include "Views/Common/ViewPalette.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The layout under `root` that holds `widget` as one of its own items.
+QLayout *layoutHolding(QLayout *root, QWidget *widget)
+{
+    if (root->indexOf(widget) >= 0)
+        return root;
+    for (int i = 0; i < root->count(); ++i) {
+        if (QLayout *child = root->itemAt(i)->layout()) {
+            if (QLayout *found = layoutHolding(child, widget))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 SheetFrame::SheetFrame(int width, QWidget *parent)
     : QDialog(parent)
@@ -21,6 +42,7 @@ SheetFrame::SheetFrame(int width, QWidget *parent)
     , m_content(new QVBoxLayout)
     , m_cancel(new QPushButton(QStringLiteral("取消"), this))
     , m_primary(new AccentButton(QString(), 5, 14, this))
+    , m_refusal(new QLabel(this))
 {
     SheetPlacement::makeSheet(this);
     setWindowModality(Qt::WindowModal);
@@ -47,6 +69,15 @@ SheetFrame::SheetFrame(int width, QWidget *parent)
 
     m_content->setSpacing(12);
     column->addLayout(m_content);
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setWordWrap(true);
+    // Wrapped to the sheet's width instead of widening it, and only as high as its lines.
+    m_refusal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_refusal->setFont(Fonts::ui(11));
+    m_refusal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ViewPalette::setTextColor(m_refusal, [](const QPalette &p) { return ColorPalette::systemRed().resolve(p); });
+    // Placed under its field, or after the rows when it first shows.
+    m_refusal->hide();
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -59,17 +90,25 @@ SheetFrame::SheetFrame(int width, QWidget *parent)
 
     // The buttons are made before the rows: the rows still come first.
     SheetPlacement::openOnFirstRow(this, {m_cancel, m_primary});
+    SheetKeys::submitWith(this, m_primary);
 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_primary, &QPushButton::clicked, this, [this] {
         if (!m_primary->isEnabled() || m_running)
             return;
         m_running = true;
+        m_refused.reset();
+        hideRefusal();
         QPointer<SheetFrame> self(this);
         runPrimary([self] {
             if (!self)
                 return;
             self->m_running = false;
+            if (self->m_refused) {
+                self->showRefusal(*self->m_refused);
+                self->updatePrimary();
+                return;
+            }
             self->accept();
         });
     });
@@ -115,6 +154,65 @@ void SheetFrame::stayOpen()
 {
     m_running = false;
     updatePrimary();
+}
+
+std::function<void(const QString &text)> SheetFrame::refusalReport()
+{
+    QPointer<SheetFrame> self(this);
+    return [self](const QString &text) {
+        if (self)
+            self->m_refused = text;
+    };
+}
+
+void SheetFrame::setRefusalField(QWidget *field)
+{
+    if (QLayout *holder = layoutHolding(m_content, m_refusal))
+        holder->removeWidget(m_refusal);
+    m_refusalField = field;
+    // Under the row that holds the field, in the field's column of a form.
+    for (QWidget *row = field; row && row != this; row = row->parentWidget()) {
+        QLayout *holder = layoutHolding(m_content, row);
+        if (!holder)
+            continue;
+        if (auto *form = qobject_cast<QFormLayout *>(holder)) {
+            int at = 0;
+            QFormLayout::ItemRole role;
+            form->getWidgetPosition(row, &at, &role);
+            form->insertRow(at + 1, static_cast<QWidget *>(nullptr), m_refusal);
+        } else if (auto *box = qobject_cast<QBoxLayout *>(holder)) {
+            box->insertWidget(box->indexOf(row) + 1, m_refusal);
+        } else {
+            break;
+        }
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            connect(edit, &QLineEdit::textEdited, this, &SheetFrame::hideRefusal);
+        return;
+    }
+}
+
+void SheetFrame::showRefusal(const QString &text)
+{
+    if (!layoutHolding(m_content, m_refusal))
+        m_content->addWidget(m_refusal);
+    m_refusal->setText(text);
+    // As high as its lines at the width it gets: the form would lay it out for less.
+    const int width = m_refusalField ? m_refusalField->width() : m_content->contentsRect().width();
+    if (width > 0)
+        m_refusal->setFixedHeight(m_refusal->heightForWidth(width));
+    m_refusal->show();
+    if (m_refusalField && m_refusalField->isEnabled())
+        m_refusalField->setFocus(Qt::OtherFocusReason);
+}
+
+bool SheetFrame::isRefusalShown() const
+{
+    return !m_refusal->isHidden();
+}
+
+void SheetFrame::hideRefusal()
+{
+    m_refusal->hide();
 }
 
 void SheetFrame::updatePrimary()

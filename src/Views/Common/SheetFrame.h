@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class AccentButton;
 class QFormLayout;
@@ -13,9 +14,10 @@ class QVBoxLayout;
 // The frame of every sheet: a window-modal dialog (open it with open(); it deletes itself
 // when closed) with a heading and a secondary line, the sheet's own rows, and "取消" beside
 // the primary button. It opens with the focus on its first row; Tab goes through the rows,
-// then "取消" and the primary button. Neither button answers Return. The primary button runs
-// the sheet's operation and closes the sheet when it ends, whether it succeeded or failed:
-// the result is reported by whoever ran it, not by the sheet.
+// then "取消" and the primary button. Return in a field presses the primary button, Escape
+// cancels (SheetKeys). The primary button runs the sheet's operation and closes the sheet when
+// it ends; the result is reported by whoever ran it, not by the sheet. Only a refusal handed
+// to refusalReport() keeps the sheet open: it shows under its field, with what was typed.
 class SheetFrame : public QDialog
 {
     Q_OBJECT
@@ -29,6 +31,9 @@ public:
     QLabel *detailLabel() const { return m_detail; }
     // True between the primary press and the end of its operation.
     bool isRunning() const { return m_running; }
+    // Why the last operation was refused or failed, under its field; hidden until then.
+    QLabel *refusalLabel() const { return m_refusal; }
+    bool isRefusalShown() const;
 
 public slots:
     // Asks primaryAllowed() again; connect whatever may change it.
@@ -49,12 +54,24 @@ protected:
     // Instead of `finished`: ends the operation and keeps the sheet open, for a sheet that
     // shows its own failure so what was typed can be corrected.
     void stayOpen();
+    // For the operation runPrimary starts: it hands its refusal or failure text here instead of
+    // the window's notice. When the operation then ends, the text shows under the refusal
+    // field and the sheet stays open; the next press of the primary hides it.
+    std::function<void(const QString &text)> refusalReport();
+    // The row the refusal shows under (by default after the rows); editing it hides the refusal.
+    void setRefusalField(QWidget *field);
+    void showRefusal(const QString &text);
 
 private:
+    void hideRefusal();
+
     QLabel *m_heading;
     QLabel *m_detail;
     QVBoxLayout *m_content;
     QPushButton *m_cancel;
     AccentButton *m_primary;
+    QLabel *m_refusal;
+    QWidget *m_refusalField = nullptr;
+    std::optional<QString> m_refused;
     bool m_running = false;
 };

@@ -94,6 +94,7 @@ ForcePushView::ForcePushView(const QString &branchName, const QString &repositor
     // The push button.
     Section action = addSection();
     m_push = new SpinnerButton(QStringLiteral("执行 Force Push"), action.container);
+    setPrimaryAction(m_push, SheetKeys::Primary::destructive);
     m_push->setObjectName(QStringLiteral("forcePushButton"));
     action.layout->addWidget(m_push);
     connect(m_push, &QPushButton::clicked, this, [this] { m_viewModel->forcePush(); });

@@ -90,6 +90,11 @@ void FormSheet::fixHeight(int height)
     setFixedSize(layout()->sizeHint().width(), height);
 }
 
+void FormSheet::setPrimaryAction(QAbstractButton *button, SheetKeys::Primary kind)
+{
+    SheetKeys::submitWith(this, button, kind);
+}
+
 FormSheet::Section FormSheet::addSection(const QString &caption)
 {
     auto *container = new QWidget(this);

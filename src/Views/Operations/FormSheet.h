@@ -5,8 +5,11 @@
 #include <QFont>
 #include <QPalette>
 
+#include "Views/Common/SheetKeys.h"
+
 #include <functional>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -17,6 +20,7 @@ class QVBoxLayout;
 // caption above it. Unlike a SheetFrame it stays open after its actions have run; only
 // "取消" (or closing the window) ends it. Open it with open(); it deletes itself when closed.
 // It opens with the focus on its first field; Tab goes down the sections, then to "取消".
+// Return in a field presses its action button, unless the action is destructive (SheetKeys).
 class FormSheet : public QDialog
 {
     Q_OBJECT
@@ -42,6 +46,8 @@ protected:
     void setBarAction(QWidget *action);
     // A sheet of this fixed height; the sections take what their content leaves.
     void fixHeight(int height);
+    // The button Return and Ctrl+Return press (see SheetKeys).
+    void setPrimaryAction(QAbstractButton *button, SheetKeys::Primary kind = SheetKeys::Primary::ordinary);
     // A section with `caption` above its panel (none when empty).
     Section addSection(const QString &caption = {});
     using ColorRule = std::function<QColor(const QPalette &)>;

@@ -73,5 +73,5 @@ void GitPullSheet::runPrimary(std::function<void()> finished)
 {
     // Remembered at once, so the choice stays even when the pull fails.
     m_viewModel->setPullStrategy(m_strategy);
-    m_viewModel->pull(m_strategy).then(this, finished);
+    m_viewModel->pull(m_strategy, refusalReport()).then(this, finished);
 }

@@ -12,7 +12,8 @@ class PullStrategyOption;
 // the three strategies as one choice (opening on the remembered one every time it is
 // shown), and "按此策略拉取", which remembers the choice and pulls with it. The pull's
 // progress shows in the window's banner; the sheet closes when the pull has ended, its
-// result in the window's notice.
+// result in the window's notice, unless the pull was refused or failed: that stays in the
+// sheet. A pull that stops on conflicts closes it, and the window's banner takes over.
 class GitPullSheet : public SheetFrame
 {
     Q_OBJECT

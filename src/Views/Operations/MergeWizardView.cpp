@@ -182,6 +182,7 @@ void MergeWizardView::build()
     // The run button.
     Section action = addSection();
     m_merge = new SpinnerButton(QStringLiteral("执行合并"), action.container);
+    setPrimaryAction(m_merge);
     m_merge->setObjectName(QStringLiteral("mergeButton"));
     action.layout->addWidget(m_merge);
     connect(m_merge, &QPushButton::clicked, this, [this] {

@@ -94,6 +94,7 @@ RevertWizardView::RevertWizardView(const QString &commitHash, const QString &com
     // The run button.
     Section action = addSection();
     m_revert = new SpinnerButton(QStringLiteral("执行 Revert"), action.container);
+    setPrimaryAction(m_revert);
     m_revert->setObjectName(QStringLiteral("revertButton"));
     action.layout->addWidget(m_revert);
     connect(m_revert, &QPushButton::clicked, this, [this] { m_viewModel->revert(); });

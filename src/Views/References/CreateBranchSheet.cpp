@@ -3,7 +3,6 @@
 #include "Platform/AppError.h"
 #include "Platform/Outcome.h"
 #include "Services/Git/GitManager.h"
-#include "Utilities/ColorPalette.h"
 #include "Views/Common/Fonts.h"
 #include "Views/Common/ViewPalette.h"
 
@@ -20,7 +19,6 @@ CreateBranchSheet::CreateBranchSheet(GitManager &gitManager, const QString &repo
     , m_onSuccess(std::move(onSuccess))
     , m_name(new QLineEdit(this))
     , m_base(new QLineEdit(QStringLiteral("main"), this))
-    , m_error(new QLabel(this))
 {
     setObjectName(QStringLiteral("createBranchSheet"));
     setHeading(QStringLiteral("创建新分支"), QStringLiteral("新分支将基于选定的分支创建"));
@@ -38,15 +36,6 @@ CreateBranchSheet::CreateBranchSheet(GitManager &gitManager, const QString &repo
     form->addRow(QStringLiteral("分支名称"), m_name);
     form->addRow(QStringLiteral("基于分支"), m_base);
 
-    m_error->setObjectName(QStringLiteral("errorLabel"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->setFont(Fonts::ui(11));
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ViewPalette::setTextColor(m_error, [](const QPalette &p) { return ColorPalette::systemRed().resolve(p); });
-    m_error->hide();
-    contentLayout()->addWidget(m_error);
-
     connect(m_name, &QLineEdit::textChanged, this, &SheetFrame::updatePrimary);
     updatePrimary();
 }
@@ -61,12 +50,10 @@ void CreateBranchSheet::runPrimary(std::function<void()> finished)
 {
     updatePrimary();
     if (m_repositoryPath.isEmpty()) {
-        m_error->setText(QStringLiteral("未选择仓库"));
-        m_error->show();
+        showRefusal(QStringLiteral("未选择仓库"));
         stayOpen();
         return;
     }
-    m_error->hide();
     m_gitManager.createBranchFrom(m_name->text(), m_base->text(), m_repositoryPath)
         .then(this, [this, finished](QFuture<void> done) {
             const Outcome<void> outcome = outcomeOf(done);
@@ -76,8 +63,7 @@ void CreateBranchSheet::runPrimary(std::function<void()> finished)
                 finished();
                 return;
             }
-            m_error->setText(describeError(outcome.error));
-            m_error->show();
+            showRefusal(describeError(outcome.error));
             stayOpen();
         });
 }

@@ -22,7 +22,7 @@ public:
 
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *baseField() const { return m_base; }
-    QLabel *errorLabel() const { return m_error; }
+    QLabel *errorLabel() const { return refusalLabel(); }
 
 protected:
     bool primaryAllowed() const override;
@@ -34,5 +34,4 @@ private:
     std::function<void()> m_onSuccess;
     QLineEdit *m_name;
     QLineEdit *m_base;
-    QLabel *m_error;
 };

@@ -50,6 +50,7 @@ WorkspaceCheckoutRemoteBranchSheet::WorkspaceCheckoutRemoteBranchSheet(GitWorksp
     form->addRow(QStringLiteral("远程分支"), m_remoteLabel);
     m_localName->setText(localBranchName);
     form->addRow(QStringLiteral("本地分支"), m_localName);
+    setRefusalField(m_localName);
 
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
@@ -130,5 +131,5 @@ bool WorkspaceCheckoutRemoteBranchSheet::primaryAllowed() const
 
 void WorkspaceCheckoutRemoteBranchSheet::runPrimary(std::function<void()> finished)
 {
-    m_viewModel->checkoutRemoteBranch(m_remoteBranch.name, trimmedName()).then(this, finished);
+    m_viewModel->checkoutRemoteBranch(m_remoteBranch.name, trimmedName(), refusalReport()).then(this, finished);
 }

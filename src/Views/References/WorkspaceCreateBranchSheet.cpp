@@ -23,6 +23,7 @@ WorkspaceCreateBranchSheet::WorkspaceCreateBranchSheet(GitWorkspaceViewModel *vi
     m_source->setMinimumContentsLength(16);
     form->addRow(QStringLiteral("基于分支"), m_source);
 
+    setRefusalField(m_name);
     connect(m_name, &QLineEdit::textChanged, this, &SheetFrame::updatePrimary);
     connect(m_source, &QComboBox::activated, this, [this](int index) { setSourceBranch(m_source->itemText(index)); });
     connect(viewModel, &GitWorkspaceViewModel::snapshotChanged, this, &WorkspaceCreateBranchSheet::fillSources);
@@ -61,5 +62,5 @@ bool WorkspaceCreateBranchSheet::primaryAllowed() const
 
 void WorkspaceCreateBranchSheet::runPrimary(std::function<void()> finished)
 {
-    m_viewModel->createBranch(m_name->text(), m_sourceBranch).then(this, finished);
+    m_viewModel->createBranch(m_name->text(), m_sourceBranch, refusalReport()).then(this, finished);
 }

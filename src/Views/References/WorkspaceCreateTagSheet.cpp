@@ -19,6 +19,7 @@ WorkspaceCreateTagSheet::WorkspaceCreateTagSheet(GitWorkspaceViewModel *viewMode
     QFormLayout *form = addForm();
     m_name->setPlaceholderText(QStringLiteral("v1.5.0"));
     form->addRow(QStringLiteral("标签名称"), m_name);
+    setRefusalField(m_name);
     form->addRow(QStringLiteral("标签说明（可选）"), m_message);
     form->addRow(QString(), m_push);
 
@@ -47,7 +48,8 @@ void WorkspaceCreateTagSheet::runPrimary(std::function<void()> finished)
     const QString name = m_name->text();
     const QString created = name.trimmed();
     QPointer<WorkspaceCreateTagSheet> self(this);
-    m_viewModel->createTag(name, m_message->text()).then(this, [self, created, finished](bool made) {
+    // A push that fails after the tag was made is the window's notice: the sheet's work is done.
+    m_viewModel->createTag(name, m_message->text(), refusalReport()).then(this, [self, created, finished](bool made) {
         if (self && made && self->m_push->isChecked() && self->m_push->isEnabled()) {
             self->m_viewModel->pushTag(created).then(self, finished);
             return;

@@ -191,6 +191,7 @@ void WorkspaceCreateWorktreeSheet::runPrimary(std::function<void()> finished)
     const std::optional<QString> newBranch =
         m_createsBranch->isChecked() ? std::optional<QString>(m_newBranch->text()) : std::nullopt;
     m_viewModel
-        ->addWorktree(m_directory->text(), m_sourceBranch, newBranch, m_viewModel->worktreeParentPath(parentEntryID()))
+        ->addWorktree(m_directory->text(), m_sourceBranch, newBranch, m_viewModel->worktreeParentPath(parentEntryID()),
+                      refusalReport())
         .then(this, [finished] { finished(); });
 }

@@ -18,6 +18,7 @@ WorkspaceRenameBranchSheet::WorkspaceRenameBranchSheet(GitWorkspaceViewModel *vi
     m_name->setPlaceholderText(QStringLiteral("新分支名称"));
     m_name->setAccessibleName(QStringLiteral("新分支名称"));
     contentLayout()->addWidget(m_name);
+    setRefusalField(m_name);
     connect(m_name, &QLineEdit::textChanged, this, &SheetFrame::updatePrimary);
     m_name->setText(branch.name);
     updatePrimary();
@@ -38,5 +39,5 @@ bool WorkspaceRenameBranchSheet::primaryAllowed() const
 
 void WorkspaceRenameBranchSheet::runPrimary(std::function<void()> finished)
 {
-    m_viewModel->renameBranch(m_branch.name, m_name->text()).then(this, finished);
+    m_viewModel->renameBranch(m_branch.name, m_name->text(), refusalReport()).then(this, finished);
 }

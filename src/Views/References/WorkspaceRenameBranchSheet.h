@@ -8,7 +8,7 @@ class QLineEdit;
 
 // Gives one local branch a new name. The field opens with the old name; "重命名" waits for
 // a name that is not blank and differs from it, goes to the view model as typed (it trims)
-// and closes the sheet once the rename has returned.
+// and closes the sheet once the rename has returned; a refused name stays, with the reason.
 class WorkspaceRenameBranchSheet : public SheetFrame
 {
     Q_OBJECT

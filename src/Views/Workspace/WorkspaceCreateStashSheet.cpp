@@ -58,5 +58,5 @@ void WorkspaceCreateStashSheet::runPrimary(std::function<void()> finished)
 {
     // The description goes as typed: the view model trims it.
     const auto scope = GitStashContentScope(m_scope->currentData().toInt());
-    m_viewModel->stashChanges(m_message->text(), scope, m_keepIndex->isChecked()).then(this, finished);
+    m_viewModel->stashChanges(m_message->text(), scope, m_keepIndex->isChecked(), refusalReport()).then(this, finished);
 }

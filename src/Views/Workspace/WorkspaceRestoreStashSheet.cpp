@@ -77,7 +77,7 @@ void WorkspaceRestoreStashSheet::runPrimary(std::function<void()> finished)
     const StashRestoreRequest request = m_request;
     const bool restoreIndex = m_restoreIndex->isChecked();
     QFuture<void> running = request.mode == StashRestoreMode::pop
-        ? m_viewModel->popStash(request.stash, restoreIndex)
-        : m_viewModel->applyStash(request.stash, restoreIndex);
+        ? m_viewModel->popStash(request.stash, restoreIndex, refusalReport())
+        : m_viewModel->applyStash(request.stash, restoreIndex, refusalReport());
     running.then(this, finished);
 }

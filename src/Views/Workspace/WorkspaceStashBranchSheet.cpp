@@ -25,6 +25,7 @@ WorkspaceStashBranchSheet::WorkspaceStashBranchSheet(GitWorkspaceViewModel *view
     QFormLayout *form = addForm();
     m_branchName->setPlaceholderText(QStringLiteral("stash/recovery"));
     form->addRow(QStringLiteral("分支名称"), m_branchName);
+    setRefusalField(m_branchName);
     auto *source = new QLabel(stash.reference, this);
     source->setTextFormat(Qt::PlainText);
     source->setFont(Fonts::monospace(13));
@@ -67,5 +68,5 @@ void WorkspaceStashBranchSheet::runPrimary(std::function<void()> finished)
 {
     // The name goes as typed: the view model trims it.
     const QString name = m_branchName->text();
-    m_viewModel->branchFromStash(name, m_stash).then(this, finished);
+    m_viewModel->branchFromStash(name, m_stash, refusalReport()).then(this, finished);
 }

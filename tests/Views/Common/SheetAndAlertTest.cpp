@@ -1,5 +1,6 @@
 #include "Views/Common/AlertBox.h"
 #include "Views/Common/SheetFrame.h"
+#include "Views/Common/SheetKeys.h"
 #include "Views/Common/SheetPlacement.h"
 
 #include "Support/SheetWindow.h"
@@ -8,9 +9,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -41,9 +45,21 @@ public:
         contentLayout()->addWidget(row);
         return row;
     }
+    // A labelled row of the sheet's form.
+    template<typename Row> Row *addFormRow(const QString &label)
+    {
+        if (!form)
+            form = addForm();
+        auto *row = new Row(this);
+        form->addRow(label, row);
+        return row;
+    }
+    void refuseUnder(QWidget *field) { setRefusalField(field); }
     bool allowed = true;
     int runs = 0;
     std::function<void()> finish;
+    std::function<void(const QString &)> refuse;
+    QFormLayout *form = nullptr;
 
 protected:
     bool primaryAllowed() const override { return allowed; }
@@ -51,6 +67,7 @@ protected:
     {
         ++runs;
         finish = std::move(finished);
+        refuse = refusalReport();
     }
 };
 
@@ -67,11 +84,6 @@ TEST(SheetFrameTest, PrimaryRunsOnceAndClosesTheSheetWhenItsOperationEnds)
     EXPECT_EQ(sheet->windowTitle(), "新建");
     expectSheetWindow(sheet);
 
-    // Return answers neither button.
-    QTest::keyClick(sheet, Qt::Key_Return);
-    EXPECT_EQ(sheet->runs, 0);
-    EXPECT_TRUE(sheet->isVisible());
-
     sheet->allowed = false;
     sheet->updatePrimary();
     EXPECT_FALSE(sheet->primaryButton()->isEnabled());
@@ -86,6 +98,149 @@ TEST(SheetFrameTest, PrimaryRunsOnceAndClosesTheSheetWhenItsOperationEnds)
     sheet->finish();
     EXPECT_FALSE(sheet->isVisible());
     // Closed sheets delete themselves.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 2000));
+}
+
+// Return where a user types or picks presses the primary button, once, and only while it is
+// enabled; a multi-line field keeps Return for its new line, Ctrl+Return presses the primary
+// from anywhere; on a focused "取消" Return cancels.
+TEST(SheetKeysTest, ReturnPressesThePrimaryFromAFieldOnceAndOnlyWhenItIsEnabled)
+{
+    struct Case
+    {
+        const char *name;
+        int row; // 0 line edit, 1 box, 2 picker, 3 multi-line field, 4 "取消"
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        int runs;
+        bool cancelled;
+    };
+    for (const Case &c : {
+             Case{"Return in a line edit", 0, Qt::NoModifier, Qt::Key_Return, 1, false},
+             Case{"keypad Enter in a line edit", 0, Qt::KeypadModifier, Qt::Key_Enter, 1, false},
+             Case{"Return on a box", 1, Qt::NoModifier, Qt::Key_Return, 1, false},
+             Case{"Return on a picker", 2, Qt::NoModifier, Qt::Key_Return, 1, false},
+             Case{"Return in a multi-line field", 3, Qt::NoModifier, Qt::Key_Return, 0, false},
+             Case{"Ctrl+Return in a multi-line field", 3, Qt::ControlModifier, Qt::Key_Return, 1, false},
+             Case{"Return on 取消", 4, Qt::NoModifier, Qt::Key_Return, 0, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.show();
+        QPointer<ProbeSheet> sheet = new ProbeSheet(&window);
+        auto *name = sheet->addRow<QLineEdit>();
+        auto *box = sheet->addRow<QCheckBox>();
+        auto *picker = sheet->addRow<QComboBox>();
+        picker->addItems({"a", "b"});
+        auto *note = sheet->addRow<QPlainTextEdit>();
+        sheet->open();
+        QApplication::setActiveWindow(sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        QWidget *target = QList<QWidget *>{name, box, picker, note, sheet->cancelButton()}.at(c.row);
+        target->setFocus();
+        ASSERT_EQ(sheet->focusWidget(), target);
+
+        // Nothing while the primary is disabled.
+        sheet->allowed = false;
+        sheet->updatePrimary();
+        if (!c.cancelled) {
+            QTest::keyClick(target, c.key, c.modifiers);
+            EXPECT_EQ(sheet->runs, 0);
+            ASSERT_TRUE(sheet && sheet->isVisible());
+        }
+        sheet->allowed = true;
+        sheet->updatePrimary();
+
+        // A second press while the operation runs starts nothing more.
+        QTest::keyClick(target, c.key, c.modifiers);
+        if (!c.cancelled)
+            QTest::keyClick(target, c.key, c.modifiers);
+        EXPECT_EQ(sheet ? sheet->runs : 0, c.runs);
+        if (c.cancelled) {
+            EXPECT_TRUE(!sheet || !sheet->isVisible()) << "取消 answers Return for itself";
+            continue;
+        }
+        if (c.row == 3 && c.runs == 0)
+            EXPECT_EQ(note->toPlainText(), "\n\n\n") << "Return stays a new line there";
+        if (sheet)
+            sheet->reject();
+    }
+}
+
+// A destructive primary (a forced push, a delete) is not pressed by Return alone.
+TEST(SheetKeysTest, ADestructivePrimaryWaitsForAClickOrCtrlReturn)
+{
+    QWidget window;
+    window.show();
+    QDialog sheet(&window);
+    auto *field = new QLineEdit(&sheet);
+    auto *action = new QPushButton("强制推送", &sheet);
+    action->setAutoDefault(false);
+    auto *layout = new QVBoxLayout(&sheet);
+    layout->addWidget(field);
+    layout->addWidget(action);
+    int pressed = 0;
+    QObject::connect(action, &QPushButton::clicked, &sheet, [&] { ++pressed; });
+    SheetKeys::submitWith(&sheet, action, SheetKeys::Primary::destructive);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    field->setFocus();
+
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(sheet.isVisible());
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(pressed, 1);
+}
+
+// A refusal handed to the sheet keeps it open: the text shows under its field, what was typed
+// stays, and the field has the focus to correct it. Editing the field or pressing the primary
+// again hides it; an operation ending without a refusal closes the sheet.
+TEST(SheetFrameTest, ARefusalKeepsTheSheetOpenWithWhatWasTypedUnderItsField)
+{
+    QWidget window;
+    window.show();
+    QPointer<ProbeSheet> sheet = new ProbeSheet(&window);
+    auto *name = sheet->addFormRow<QLineEdit>("分支名称");
+    auto *base = sheet->addFormRow<QLineEdit>("基于分支");
+    sheet->refuseUnder(name);
+    sheet->open();
+    EXPECT_FALSE(sheet->isRefusalShown());
+
+    name->setText("bad..name");
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_EQ(sheet->runs, 1);
+    base->setFocus();
+    sheet->refuse("无效的分支名称：bad..name");
+    sheet->finish();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_FALSE(sheet->isRunning());
+    EXPECT_TRUE(sheet->primaryButton()->isEnabled());
+    EXPECT_TRUE(sheet->isRefusalShown());
+    EXPECT_EQ(sheet->refusalLabel()->text(), "无效的分支名称：bad..name");
+    EXPECT_EQ(sheet->refusalLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->text(), "bad..name");
+    EXPECT_EQ(sheet->focusWidget(), name);
+    QCoreApplication::processEvents();
+    const int refusalTop = sheet->refusalLabel()->mapTo(sheet, QPoint(0, 0)).y();
+    EXPECT_GT(refusalTop, name->mapTo(sheet, QPoint(0, 0)).y());
+    EXPECT_LT(refusalTop, base->mapTo(sheet, QPoint(0, 0)).y()) << "under its own field";
+
+    // Typing hides it.
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_FALSE(sheet->isRefusalShown());
+
+    // A second refusal shows again; the next press hides it until its operation ends.
+    QTest::keyClick(name, Qt::Key_Return);
+    sheet->refuse("本地分支 bad..nam 已存在，请换一个名称");
+    sheet->finish();
+    EXPECT_TRUE(sheet->isRefusalShown());
+    sheet->primaryButton()->click();
+    EXPECT_EQ(sheet->runs, 3);
+    EXPECT_FALSE(sheet->isRefusalShown());
+    sheet->finish();
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 2000));
 }
 

@@ -119,7 +119,8 @@ TEST_F(GitPullSheetTest, OpensOnTheRememberedStrategyAndCancelStoresNothing)
     sheet->reject();
 }
 
-TEST_F(GitPullSheetTest, DetachedHeadClosesTheSheetWithTheNotice)
+// A pull refused before git runs, or failing in git, is told in the sheet, which stays open.
+TEST_F(GitPullSheetTest, ARefusedOrFailedPullIsToldInTheSheet)
 {
     repo.addRemote("origin", remote->path()).pushUpstream("origin", "main");
     repo.git({"switch", "-q", "--detach", "HEAD"});
@@ -127,8 +128,46 @@ TEST_F(GitPullSheetTest, DetachedHeadClosesTheSheetWithTheNotice)
     QPointer<GitPullSheet> sheet = openSheet(*model);
     EXPECT_EQ(sheet->detailLabel()->text(), "origin / HEAD（分离）");
     sheet->primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return sheet->isRefusalShown(); }));
+    EXPECT_EQ(sheet->refusalLabel()->text(), "分离 HEAD 状态下不能直接拉取当前分支");
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(notice(*model), "<none>");
+    sheet->reject();
+
+    // The remote is gone: git's failure, in the sheet.
+    repo.git({"switch", "-q", "main"});
+    repo.git({"remote", "set-url", "origin", repo.path() + "/missing.git"});
+    ASSERT_TRUE(refresh(*model));
+    sheet = openSheet(*model);
+    sheet->primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return sheet->isRefusalShown(); }));
+    EXPECT_TRUE(sheet->refusalLabel()->text().startsWith("Git 命令执行失败"))
+        << sheet->refusalLabel()->text().toStdString();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->primaryButton()->isHidden());
+    EXPECT_EQ(notice(*model), "<none>");
+    sheet->reject();
+}
+
+// A merge pull that stops on conflicts is no failure of the sheet: it closes, and the window
+// shows the merge in progress.
+TEST_F(GitPullSheetTest, APullStoppingOnConflictsClosesTheSheet)
+{
+    pushedWithRemoteAhead();
+    TestRepo other(false);
+    other.git({"clone", "-q", remote->path(), "."});
+    other.commitFile("a.txt", "theirs\n", "theirs");
+    other.git({"push", "-q", "origin", "main"});
+    repo.commitFile("a.txt", "ours\n", "ours");
+    auto model = open(repo);
+    QPointer<GitPullSheet> sheet = openSheet(*model);
+    sheet->setStrategy(GitPullStrategy::merge);
+    sheet->primaryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
-    EXPECT_EQ(notice(*model), "分离 HEAD 状态下不能直接拉取当前分支");
+    ASSERT_TRUE(settle(*model));
+    ASSERT_TRUE(model->snapshot().operationStatus.has_value());
+    EXPECT_TRUE(model->snapshot().operationStatus->hasConflicts());
+    EXPECT_TRUE(model->noticeMessage().has_value());
 }
 
 TEST_F(GitPullSheetTest, TheBannerShowsDuringThePullAndNotAfter)

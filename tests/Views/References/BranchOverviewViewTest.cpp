@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -339,11 +340,14 @@ TEST_F(BranchOverviewViewTest, OptionLikeNewNameIsRefusedAndNothingMoves)
     const QString before = refs(repo, "refs/heads");
 
     view.requestRename();
-    ASSERT_NE(view.renameSheet(), nullptr);
-    view.renameSheet()->nameField()->setText("--force");
-    view.renameSheet()->primaryButton()->click();
-    const QString refused = awaitNotice(*model);
-    EXPECT_EQ(refused, "Git 命令执行失败: 新分支名称不能以“-”开头：--force");
+    QPointer<WorkspaceRenameBranchSheet> sheet = view.renameSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->nameField()->setText("--force");
+    sheet->primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return sheet->isRefusalShown(); }));
+    EXPECT_EQ(sheet->refusalLabel()->text(), "Git 命令执行失败: 新分支名称不能以“-”开头：--force");
+    EXPECT_EQ(sheet->nameField()->text(), "--force");
+    EXPECT_FALSE(model->noticeMessage().has_value());
     EXPECT_EQ(refs(repo, "refs/heads"), before);
 }
 
@@ -390,14 +394,39 @@ TEST_F(BranchOverviewViewTest, CreateSheetTakesTheChosenSourceAndReportsGitsRefu
     ASSERT_TRUE(noticeIs(*model, "分支 from-topic 已创建并切换"));
     EXPECT_EQ(repo.git({"rev-parse", "from-topic"}), repo.git({"rev-parse", "topic"}));
     ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+}
 
-    // A name git refuses ends as the notice; the sheet closes all the same.
-    ASSERT_TRUE(settle(*model));
-    QPointer<WorkspaceCreateBranchSheet> second = new WorkspaceCreateBranchSheet(model.get(), &window);
-    second->open();
-    second->nameField()->setText("main");
-    second->primaryButton()->click();
-    const QString refused = awaitNotice(*model);
-    EXPECT_TRUE(refused.startsWith("Git 命令执行失败")) << refused.toStdString();
-    EXPECT_TRUE(waitUntil([&] { return second.isNull(); }));
+// A refused name leaves the sheet open with what was typed and says why under the field: a
+// name git's check refuses, and one a branch has already (known before git runs). The window
+// shows no notice for it.
+TEST_F(BranchOverviewViewTest, CreateSheetKeepsARefusedNameAndSaysWhy)
+{
+    auto model = open(repo);
+    const QString before = refs(repo, "refs/heads");
+    QWidget window;
+    window.show();
+    const struct
+    {
+        const char *typed;
+        const char *refusal;
+    } cases[] = {
+        {"bad..name", "Git 命令执行失败: 无效的分支名称：bad..name"},
+        {"feature", "本地分支 feature 已存在，请换一个名称"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QPointer<WorkspaceCreateBranchSheet> sheet = new WorkspaceCreateBranchSheet(model.get(), &window);
+        sheet->open();
+        sheet->nameField()->setText(c.typed);
+        QTest::keyClick(sheet->nameField(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return sheet && sheet->isRefusalShown(); }));
+        EXPECT_EQ(sheet->refusalLabel()->text(), c.refusal);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->nameField()->text(), c.typed);
+        EXPECT_FALSE(sheet->isRunning());
+        EXPECT_TRUE(sheet->primaryButton()->isEnabled()) << "a corrected name can go again";
+        EXPECT_FALSE(model->noticeMessage().has_value());
+        EXPECT_EQ(refs(repo, "refs/heads"), before);
+        sheet->reject();
+    }
 }

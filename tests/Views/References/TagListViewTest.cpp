@@ -274,11 +274,13 @@ TEST_F(TagListViewTest, AFailedCreatePushesNothing)
     sheet->nameField()->setText("v1");
     sheet->pushToggle()->setChecked(true);
     sheet->primaryButton()->click();
-    const QString refused = awaitNotice(*model);
-    EXPECT_TRUE(refused.startsWith("Git 命令执行失败")) << refused.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->isRefusalShown(); }));
+    EXPECT_TRUE(sheet->refusalLabel()->text().startsWith("Git 命令执行失败"))
+        << sheet->refusalLabel()->text().toStdString();
+    EXPECT_TRUE(sheet->isVisible()) << "the refusal keeps the sheet with what was typed";
+    EXPECT_EQ(sheet->nameField()->text(), "v1");
     EXPECT_FALSE(model->isRunningOperation());
-    EXPECT_EQ(notice(*model), refused) << "no push notice replaced the failure";
+    EXPECT_FALSE(model->noticeMessage().has_value()) << "no push notice either";
     EXPECT_FALSE(hasTag(*origin, "v1"));
     EXPECT_EQ(refs(repo, "refs/tags"), before);
 }

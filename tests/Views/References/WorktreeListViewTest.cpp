@@ -431,7 +431,7 @@ TEST_F(CreateWorktreeSheetTest, CreatesInsideTheChosenParentOnly)
     {
         const char *directory;
         bool newBranch;
-        const char *notice;
+        const char *notice; // the notice, or the refusal shown in the sheet
         const char *created; // folder under the parent, or none
         const char *branch; // the worktree's branch
     } cases[] = {
@@ -452,14 +452,20 @@ TEST_F(CreateWorktreeSheetTest, CreatesInsideTheChosenParentOnly)
         sheet->newBranchToggle()->setChecked(c.newBranch);
         sheet->directoryField()->setText(QString::fromUtf8(c.directory));
         sheet->primaryButton()->click();
-        ASSERT_TRUE(noticeIs(*model, QString::fromUtf8(c.notice)));
-        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); })) << "the sheet closes whatever the outcome";
-        ASSERT_TRUE(settle(*model));
         if (!c.created) {
+            // Refused inside the sheet, which stays with what was typed.
+            ASSERT_TRUE(waitUntil([&] { return sheet->isRefusalShown(); }));
+            EXPECT_EQ(sheet->refusalLabel()->text(), QString::fromUtf8(c.notice));
+            EXPECT_EQ(sheet->directoryField()->text(), QString::fromUtf8(c.directory));
+            EXPECT_FALSE(model->noticeMessage().has_value());
             EXPECT_EQ(QDir(parent).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
             EXPECT_EQ(refs(repo, "refs/heads"), branchesBefore);
+            sheet->reject();
             continue;
         }
+        ASSERT_TRUE(noticeIs(*model, QString::fromUtf8(c.notice)));
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); })) << "the sheet closes once it has made the worktree";
+        ASSERT_TRUE(settle(*model));
         const QString path = parent + "/" + c.created;
         QString head;
         ASSERT_EQ(repo.gitStatus({"-C", path, "symbolic-ref", "--short", "HEAD"}, &head), 0);

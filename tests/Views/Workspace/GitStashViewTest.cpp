@@ -10,11 +10,14 @@
 #include "Views/Workspace/WorkspaceStashBranchSheet.h"
 #include "WorkspaceScreenFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimeZone>
 #include <QToolButton>
@@ -214,10 +217,13 @@ TEST_F(GitStashViewTest, ActionsFollowTheChosenStashAndRefuseWhenItIsGone)
     const GitStashInfo newer = model->snapshot().stashes.first();
     repo.git({"stash", "drop", "stash@{0}"});
     view.requestRestore(newer, StashRestoreMode::pop);
-    view.restoreSheet()->primaryButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return model->noticeMessage().has_value(); }));
-    EXPECT_TRUE(model->noticeMessage()->contains("所选的贮藏已不存在")) << model->noticeMessage()->toStdString();
-    ASSERT_TRUE(waitUntil([&] { return view.restoreSheet() == nullptr; }));
+    QPointer<WorkspaceRestoreStashSheet> sheet = view.restoreSheet();
+    sheet->primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return sheet->isRefusalShown(); }));
+    EXPECT_TRUE(sheet->refusalLabel()->text().contains("所选的贮藏已不存在"))
+        << sheet->refusalLabel()->text().toStdString();
+    EXPECT_TRUE(sheet->isVisible()) << "the refusal is the sheet's";
+    EXPECT_FALSE(model->noticeMessage().has_value());
     EXPECT_EQ(repo.git({"show", ":a.txt"}), "base\n");
     EXPECT_TRUE(model->snapshot().stashes.isEmpty()) << "the list was reloaded";
 }
