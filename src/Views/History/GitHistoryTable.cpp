@@ -2,6 +2,7 @@
 
 #include "Platform/Gui/PlainToolTip.h"
 #include "Platform/Gui/SymbolIcon.h"
+#include "Views/Common/RowMenuRequests.h"
 #include "Views/History/GitGraphCanvas.h"
 #include "Views/History/GitHistoryHeaderView.h"
 #include "Views/History/GitHistoryTableRow.h"
@@ -80,6 +81,17 @@ GitHistoryTable::GitHistoryTable(UserDefaults &defaults, QWidget *parent)
     m_pullRelease->setSingleShot(true);
     m_pullRelease->setInterval(250);
     connect(m_pullRelease, &QTimer::timeout, this, [this] { setPullDistance(0); });
+
+    // The keyboard's menu is the selected commit's.
+    auto *menus = new RowMenuRequests(this, [this] {
+        const std::optional<int> row = m_selectedHash ? m_model->rowOf(*m_selectedHash) : std::nullopt;
+        return row ? m_model->index(*row, 0) : QModelIndex();
+    });
+    connect(menus, &RowMenuRequests::requested, this, [this](const QModelIndex &index, const QPoint &position) {
+        QMenu *menu = createContextMenu(index.row(), this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(position);
+    });
 
     updateColumnLayout();
     placeIndicator();
@@ -363,6 +375,15 @@ void GitHistoryTable::keyPressEvent(QKeyEvent *event)
         selectRow(key == Qt::Key_Up ? std::max(i, 1) - 1 : std::min(i + 1, count - 1));
         return;
     }
+    // Home and End, with or without Ctrl, go to the first and last commit (the table's own
+    // Home and End would only move between the columns).
+    if ((key == Qt::Key_Home || key == Qt::Key_End)
+        && !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier))) {
+        event->accept();
+        if (const int count = m_model->rowCount(); count > 0)
+            selectRow(key == Qt::Key_Home ? 0 : count - 1);
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 
@@ -395,17 +416,6 @@ void GitHistoryTable::mouseDoubleClickEvent(QMouseEvent *event)
     if (!GitGraphCanvas::hitsNode(position - cell.topLeft(), m_model->node(row).lane, cell.height()))
         return;
     emit checkoutRequested(m_model->references(row), m_model->commit(row));
-}
-
-void GitHistoryTable::contextMenuEvent(QContextMenuEvent *event)
-{
-    // Delivered from the viewport, in its coordinates.
-    const QModelIndex index = indexAt(event->pos());
-    if (!index.isValid())
-        return;
-    QMenu *menu = createContextMenu(index.row(), this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
 }
 
 void GitHistoryTable::wheelEvent(QWheelEvent *event)

@@ -6,6 +6,7 @@
 #include "Services/Git/GitManager.h"
 #include "Utilities/TextFilter.h"
 #include "ViewModels/MergeViewModel.h"
+#include "Views/Common/RowMenuRequests.h"
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/Fonts.h"
@@ -132,18 +133,11 @@ BranchListView::BranchListView(GitManager &gitManager, const QString &repository
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->installEventFilter(this);
-    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &position) {
-        QModelIndex index = m_list->indexAt(position);
-        QPoint at = position;
-        // From the keyboard: the current row.
-        if (!index.isValid()) {
-            index = m_list->currentIndex();
-            at = m_list->visualRect(index).bottomLeft();
-        }
+    auto *menus = new RowMenuRequests(m_list);
+    connect(menus, &RowMenuRequests::requested, this, [this](const QModelIndex &index, const QPoint &position) {
         if (const BranchListRow *row = m_model->rowAt(index))
-            openActionsMenu(row->key(), m_list->viewport()->mapToGlobal(at));
+            openActionsMenu(row->key(), position);
     });
     m_pages->addWidget(m_list);
 

@@ -1,5 +1,7 @@
 #include "Views/References/ReferenceListPane.h"
 
+#include "Views/Common/RowMenuRequests.h"
+
 #include <QListView>
 #include <QVBoxLayout>
 
@@ -26,7 +28,6 @@ ReferenceListPane::ReferenceListPane(int minimumWidth, int idealWidth, int maxim
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
     m_list->setAlternatingRowColors(style.alternatingRows);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setBackgroundRole(QPalette::Window);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
@@ -36,10 +37,10 @@ ReferenceListPane::ReferenceListPane(int minimumWidth, int idealWidth, int maxim
         m_key = key;
         emit rowChosen(key);
     });
-    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &position) {
-        const QModelIndex index = m_list->indexAt(position);
-        if (index.isValid())
-            emit rowMenuRequested(m_model->keyAt(index), m_list->viewport()->mapToGlobal(position));
+    // The keyboard's menu is the selected row's.
+    auto *menus = new RowMenuRequests(m_list, [this] { return m_key ? m_model->indexOfKey(*m_key) : QModelIndex(); });
+    connect(menus, &RowMenuRequests::requested, this, [this](const QModelIndex &index, const QPoint &position) {
+        emit rowMenuRequested(m_model->keyAt(index), position);
     });
 }
 

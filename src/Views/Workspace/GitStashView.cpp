@@ -2,6 +2,7 @@
 
 #include "Utilities/ColorPalette.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
+#include "Views/Common/RowMenuRequests.h"
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/AlertBox.h"
 #include "Views/Common/CapsuleLabel.h"
@@ -184,9 +185,12 @@ QWidget *GitStashView::buildListPane()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setMouseTracking(true);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setBackgroundRole(QPalette::Window);
-    connect(m_list, &QListView::customContextMenuRequested, this, &GitStashView::showListMenu);
+    auto *menus = new RowMenuRequests(m_list, [this] {
+        const std::optional<QString> &reference = m_viewModel->selectedStashReference();
+        return reference ? m_model->indexOfKey(*reference) : QModelIndex();
+    });
+    connect(menus, &RowMenuRequests::requested, this, &GitStashView::showListMenu);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (m_syncingSelection || !current.isValid())
             return;
@@ -593,9 +597,8 @@ void GitStashView::showEvent(QShowEvent *event)
 
 // ---- Requests, sheets and confirmations ------------------------------------------------------
 
-void GitStashView::showListMenu(const QPoint &position)
+void GitStashView::showListMenu(const QModelIndex &index, const QPoint &globalPosition)
 {
-    const QModelIndex index = m_list->indexAt(position);
     const GitStashInfo *found = m_model->stashAt(index);
     if (!found)
         return;
@@ -611,7 +614,7 @@ void GitStashView::showListMenu(const QPoint &position)
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("删除贮藏")), &QAction::triggered, this,
             [this, stash] { requestDrop(stash); });
-    menu->popup(m_list->viewport()->mapToGlobal(position));
+    menu->popup(globalPosition);
 }
 
 void GitStashView::requestCreate()

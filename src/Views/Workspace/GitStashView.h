@@ -126,7 +126,7 @@ private:
     void updateDiff();
     void runSelectionTask();
     void onFileChosen(const QString &path);
-    void showListMenu(const QPoint &position);
+    void showListMenu(const QModelIndex &index, const QPoint &globalPosition);
 
     GitWorkspaceViewModel *m_viewModel;
     std::optional<QString> m_initialStashReference;

@@ -1,5 +1,7 @@
 #include "Views/Workspace/WorkingTreeChangeDelegate.h"
 
+#include "Views/Common/ViewPalette.h"
+
 #include <QAbstractScrollArea>
 #include <QPainter>
 
@@ -14,6 +16,15 @@ void WorkingTreeChangeDelegate::paintRow(QPainter *painter, const QStyleOptionVi
         rect.setRight(view->viewport()->width() - 1);
     }
     std::visit([&](const auto &value) { value.paint(painter, rect, option.palette); }, row);
+    // The selected change of the list with the focus is the one the keys act on.
+    const auto *change = std::get_if<WorkingTreeChangeRow>(&row);
+    if (change && change->isSelected && option.widget && option.widget->hasFocus()) {
+        painter->save();
+        painter->setPen(QPen(ViewPalette::accent(option.palette), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(rect).adjusted(3.5, 1.5, -3.5, -1.5));
+        painter->restore();
+    }
 }
 
 int WorkingTreeChangeDelegate::rowHeight(const QStyleOptionViewItem &, const WorkingTreeChangeListRow &) const

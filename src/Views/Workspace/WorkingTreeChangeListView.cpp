@@ -1,5 +1,7 @@
 #include "Views/Workspace/WorkingTreeChangeListView.h"
 
+#include "Views/Common/RowMenuRequests.h"
+#include "Views/Common/ViewPalette.h"
 #include "Views/Workspace/WorkingTreeChangeDelegate.h"
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 #include "Views/Workspace/WorkingTreeChangeRow.h"
@@ -9,6 +11,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolTip>
 
 WorkingTreeChangeListView::WorkingTreeChangeListView(WorkingTreeChangeListModel *model, QWidget *parent)
@@ -36,6 +39,15 @@ WorkingTreeChangeListView::WorkingTreeChangeListView(WorkingTreeChangeListModel 
     connect(model, &QAbstractItemModel::modelReset, this, &WorkingTreeChangeListView::applyExpansion);
     connect(model, &QAbstractItemModel::layoutChanged, this, &WorkingTreeChangeListView::applyExpansion);
     applyExpansion();
+
+    auto *menus = new RowMenuRequests(this, [this] { return selectedIndex(); });
+    connect(menus, &RowMenuRequests::requested, this, &WorkingTreeChangeListView::showMenu);
+}
+
+QModelIndex WorkingTreeChangeListView::selectedIndex() const
+{
+    const std::optional<QString> id = m_model->selectedChangeId();
+    return id ? m_model->indexOfId(*id) : QModelIndex();
 }
 
 void WorkingTreeChangeListView::applyExpansion()
@@ -162,6 +174,16 @@ void WorkingTreeChangeListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (key == Qt::Key_Space && !modifiers) {
+        // As the selected change's box does.
+        if (const WorkingTreeChange *found = m_model->changeAt(selectedIndex())) {
+            const WorkingTreeChange change = *found;
+            if (!m_model->isDisabled() && m_onToggleStaging)
+                m_onToggleStaging(change);
+        }
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 
@@ -182,9 +204,35 @@ void WorkingTreeChangeListView::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
-void WorkingTreeChangeListView::contextMenuEvent(QContextMenuEvent *event)
+void WorkingTreeChangeListView::focusInEvent(QFocusEvent *event)
 {
-    const WorkingTreeChange *found = m_model->changeAt(indexAt(event->pos()));
+    QTreeView::focusInEvent(event);
+    viewport()->update();
+}
+
+void WorkingTreeChangeListView::focusOutEvent(QFocusEvent *event)
+{
+    QTreeView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void WorkingTreeChangeListView::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Which of the two lists Space and the arrows act on.
+    QPainter painter(viewport());
+    QPen pen(ViewPalette::accent(palette()));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+}
+
+void WorkingTreeChangeListView::showMenu(const QModelIndex &index, const QPoint &globalPosition)
+{
+    const WorkingTreeChange *found = m_model->changeAt(index);
     if (!found)
         return;
     const WorkingTreeChange change = *found;
@@ -197,5 +245,5 @@ void WorkingTreeChangeListView::contextMenuEvent(QContextMenuEvent *event)
         if (m_onToggleStaging)
             m_onToggleStaging(change);
     });
-    menu->popup(event->globalPos());
+    menu->popup(globalPosition);
 }

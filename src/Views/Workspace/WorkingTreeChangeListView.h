@@ -11,8 +11,10 @@ class WorkingTreeChangeListModel;
 // One area's change list. A click selects a change, the staging box stages or unstages it,
 // a folder row opens and closes (not while an operation runs); the context menu's single
 // entry always reaches onToggleStaging. A click also takes the keyboard focus, and Up and
-// Down then select the change above or below among the rows in view. The screen hands in
-// the actions.
+// Down then select the change above or below among the rows in view, Space stages or
+// unstages the selected change as its box does, and the Menu key or Shift+F10 opens the
+// selected change's menu at its row. The list with the focus draws a focus frame and
+// outlines its selected row. The screen hands in the actions.
 class WorkingTreeChangeListView : public QTreeView
 {
     Q_OBJECT
@@ -39,10 +41,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
+    void showMenu(const QModelIndex &index, const QPoint &globalPosition);
+    QModelIndex selectedIndex() const;
     void applyExpansion();
     // The change row next to the selected one (the first or last row in view without one).
     QModelIndex neighbourChange(bool down) const;

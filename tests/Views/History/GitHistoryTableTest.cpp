@@ -1,6 +1,6 @@
 // The history table as a widget: column layout passes, header drags that reach the user
 // defaults, selection by hash, the arrow keys, the node double-click, the context menu,
-// pull-to-refresh from the wheel and painting on real and made-up histories.
+// the keyboard's menu, pull-to-refresh from the wheel and painting on real and made-up histories.
 #include "HistoryTestSupport.h"
 #include "Services/Git/CommitService.h"
 #include "Support/TempUserDefaults.h"
@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -194,6 +195,65 @@ TEST_F(GitHistoryTableTest, ArrowKeysMoveOneRowAndStopAtTheEnds)
     QTest::keyClick(table.get(), Qt::Key_Down);
     EXPECT_EQ(table->selectedHash(), store->hash(1));
     EXPECT_EQ(reported.size(), 5); // the unchanged moves at the ends were not reported
+}
+
+// Home and End go to the first and last commit, with or without Ctrl.
+TEST_F(GitHistoryTableTest, HomeAndEndGoToTheFirstAndLastCommit)
+{
+    show(900, 120);
+    const auto store = makeStore(linear(40));
+    table->setContent(content(store));
+    struct Step
+    {
+        int start;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int expected;
+    };
+    for (const Step &s : {Step{5, Qt::Key_End, Qt::NoModifier, 39}, Step{20, Qt::Key_Home, Qt::NoModifier, 0},
+                          Step{5, Qt::Key_End, Qt::ControlModifier, 39}, Step{20, Qt::Key_Home, Qt::ControlModifier, 0},
+                          Step{39, Qt::Key_End, Qt::NoModifier, 39}}) {
+        SCOPED_TRACE(testing::Message() << s.start << " key " << s.key << " modifiers " << s.modifiers.toInt());
+        table->setSelectedHash(store->hash(s.start));
+        QTest::keyClick(table.get(), s.key, s.modifiers);
+        EXPECT_EQ(table->selectedHash(), store->hash(s.expected));
+        const QRect row = table->visualRect(table->model()->index(s.expected, 0));
+        EXPECT_TRUE(table->viewport()->rect().contains(row.center())) << "scrolled into view";
+    }
+}
+
+// The keyboard's menu is the selected commit's, opened at its row, wherever the pointer is.
+TEST_F(GitHistoryTableTest, TheKeyboardMenuActsOnTheSelectedCommit)
+{
+    const auto store = makeStore(linear(4));
+    table->setContent(content(store));
+    show(900, 300);
+    table->setSelectedHash(store->hash(1));
+    const QPoint pointer = table->visualRect(table->model()->index(3, 1)).center();
+    QTest::mouseMove(table->viewport(), pointer);
+    const std::function<void()> asks[] = {
+        [&] { QTest::keyClick(table.get(), Qt::Key_Menu); },
+        [&] { QTest::keyClick(table.get(), Qt::Key_F10, Qt::ShiftModifier); },
+        [&] {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, table->viewport()->mapTo(table.get(), pointer),
+                                    table->viewport()->mapToGlobal(pointer));
+            QApplication::sendEvent(table.get(), &event);
+        },
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        asks[i]();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QRect row = table->visualRect(table->model()->index(1, 0));
+        const int rowTop = table->viewport()->mapToGlobal(row.topLeft()).y();
+        EXPECT_GE(menu->pos().y(), rowTop);
+        EXPECT_LE(menu->pos().y(), rowTop + row.height());
+        action(menu, "复制提交 Hash")->trigger();
+        menu->close();
+        EXPECT_EQ(QApplication::clipboard()->text(), store->hash(1));
+        QApplication::clipboard()->clear();
+    }
 }
 
 TEST_F(GitHistoryTableTest, OnlyADoubleClickOnTheNodeChecksOut)

@@ -228,6 +228,36 @@ TEST_F(GitStashViewTest, ActionsFollowTheChosenStashAndRefuseWhenItIsGone)
     EXPECT_TRUE(model->snapshot().stashes.isEmpty()) << "the list was reloaded";
 }
 
+// The keyboard's menu is the selected stash's, wherever the pointer rests.
+TEST_F(GitStashViewTest, TheKeyboardMenuActsOnTheSelectedStash)
+{
+    stash("one\n", "first stash");
+    stash("two\n", "second stash");
+    auto model = open(repo);
+    GitStashView view(model.get(), std::nullopt);
+    view.resize(1000, 600);
+    view.show();
+    ASSERT_TRUE(awaitFuture(model->selectStash("stash@{1}")));
+    QListView *list = view.stashList();
+    QTest::mouseMove(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QTest::keyClick(list, modifiers ? Qt::Key_F10 : Qt::Key_Menu, modifiers);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction *drop = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == "删除贮藏")
+                drop = action;
+        }
+        ASSERT_NE(drop, nullptr);
+        drop->trigger();
+        menu->close();
+        EXPECT_EQ(view.pendingDropReference(), QString("stash@{1}"));
+        buttonWithText(view.dropConfirmation(), "取消")->click();
+    }
+    EXPECT_EQ(stashCount(), 2);
+}
+
 TEST_F(GitStashViewTest, ClearAsksWithTheCountAndEmptiesTheList)
 {
     stash("one\n", "first");

@@ -1,6 +1,7 @@
 // The workbench inside a real project window: keyboard focus and the smallest window.
 #include "Views/Common/ElidedCheckBox.h"
 #include "Views/Common/ElidedLabel.h"
+#include "Views/Common/ViewPalette.h"
 #include "Views/History/DiffContentView.h"
 #include "Views/Shell/DestinationFactory.h"
 #include "Views/Shell/MainWindowTestSupport.h"
@@ -14,7 +15,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -192,4 +195,102 @@ TEST_F(WorkbenchWindowTest, ALongBranchElidesTheToolbarSubtitleAndKeepsTheChange
         EXPECT_LE(button->geometry().right(), toolbar->width());
         EXPECT_GE(button->geometry().left(), subtitleRight);
     }
+}
+
+// The keyboard acts on the selected change, never on the row under the pointer: Space stages
+// and unstages it as its box does, and the Menu key, Shift+F10 or the platform's keyboard
+// request (which names the pointer's position) open its menu at its row.
+TEST_F(WorkbenchWindowTest, TheKeysActOnTheSelectedChangeWhereverThePointerRests)
+{
+    for (const char *file : {"b1.txt", "dark.txt", "z.txt"})
+        repo.write(file, "new\n");
+    MainWindowHarness window;
+    GitWorkspaceView *view = showWorkbench(window);
+    ASSERT_TRUE(view);
+    WorkingTreeChangeListView *unstaged = view->unstagedList();
+    const auto rowRect = [](WorkingTreeChangeListView *list, const QString &id) {
+        return list->visualRect(list->changeModel()->indexOfId(id));
+    };
+    const auto staged = [&] { return repo.git({"diff", "--cached", "--name-only"}).trimmed(); };
+    // b1.txt clicked, dark.txt chosen by Down, the pointer left resting on b1.txt.
+    const auto selectDarkByKey = [&] {
+        // The offscreen platform leaves no window active after a popup.
+        window.frame->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.frame.get()))
+            return false;
+        QTest::mouseClick(unstaged->viewport(), Qt::LeftButton, {}, rowRect(unstaged, "unstaged:b1.txt").center());
+        if (!QTest::qWaitFor([&] { return selectedPath(window.workspace()) == "b1.txt"; }, 2000))
+            return false;
+        QTest::keyClick(unstaged, Qt::Key_Down);
+        QTest::mouseMove(unstaged->viewport(), rowRect(unstaged, "unstaged:b1.txt").center());
+        return QTest::qWaitFor([&] { return selectedPath(window.workspace()) == "dark.txt"; }, 2000)
+            && unstaged->hasFocus();
+    };
+
+    const std::function<void()> menuKeys[] = {
+        [&] { QTest::keyClick(unstaged, Qt::Key_Menu); },
+        [&] { QTest::keyClick(unstaged, Qt::Key_F10, Qt::ShiftModifier); },
+        [&] {
+            const QPoint pointer = rowRect(unstaged, "unstaged:b1.txt").center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, unstaged->viewport()->mapTo(unstaged, pointer),
+                                    unstaged->viewport()->mapToGlobal(pointer));
+            QApplication::sendEvent(unstaged, &event);
+        },
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(selectDarkByKey());
+        menuKeys[i]();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QRect dark = rowRect(unstaged, "unstaged:dark.txt");
+        const QPoint darkTop = unstaged->viewport()->mapToGlobal(dark.topLeft());
+        EXPECT_GE(menu->pos().y(), darkTop.y());
+        EXPECT_LE(menu->pos().y(), darkTop.y() + dark.height()) << "the menu opens at the selected row";
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().first()->text(), "暂存");
+        menu->actions().first()->trigger();
+        menu->close();
+        ASSERT_TRUE(window.settle());
+        EXPECT_EQ(staged(), "dark.txt");
+        repo.git({"reset", "-q"});
+        ASSERT_TRUE(awaitFuture(window.workspace().refresh(WorkspaceRefreshScope::full)));
+    }
+
+    // Space stages the selected change and, in the staged list, unstages it again.
+    ASSERT_TRUE(selectDarkByKey());
+    QTest::keyClick(unstaged, Qt::Key_Space);
+    ASSERT_TRUE(window.settle());
+    EXPECT_EQ(staged(), "dark.txt");
+    WorkingTreeChangeListView *stagedList = view->stagedList();
+    QTest::mouseClick(stagedList->viewport(), Qt::LeftButton, {}, rowRect(stagedList, "staged:dark.txt").center());
+    ASSERT_TRUE(stagedList->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedPath(window.workspace()) == "dark.txt"; }, 2000));
+    QTest::keyClick(stagedList, Qt::Key_Space);
+    ASSERT_TRUE(window.settle());
+    EXPECT_EQ(staged(), "");
+}
+
+// The list with the keys draws a frame in the accent colour; the other one does not.
+TEST_F(WorkbenchWindowTest, TheListWithTheFocusDrawsItsFocusFrame)
+{
+    repo.write("a.txt", "new\n").write("README.md", "changed\n").add("README.md");
+    MainWindowHarness window;
+    GitWorkspaceView *view = showWorkbench(window);
+    ASSERT_TRUE(view);
+    const auto framed = [](WorkingTreeChangeListView *list) {
+        const QImage image = list->viewport()->grab().toImage();
+        const QColor accent = ViewPalette::accent(list->palette());
+        const QColor edge = image.pixelColor(image.width() / 2, 0);
+        return qAbs(edge.red() - accent.red()) < 40 && qAbs(edge.green() - accent.green()) < 40
+            && qAbs(edge.blue() - accent.blue()) < 40;
+    };
+    view->unstagedList()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->unstagedList()->hasFocus(); }, 2000));
+    EXPECT_TRUE(framed(view->unstagedList()));
+    EXPECT_FALSE(framed(view->stagedList()));
+    view->stagedList()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->stagedList()->hasFocus(); }, 2000));
+    EXPECT_TRUE(framed(view->stagedList()));
+    EXPECT_FALSE(framed(view->unstagedList()));
 }
