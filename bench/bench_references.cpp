@@ -190,7 +190,7 @@ int runBench()
         view.show();
         QApplication::processEvents();
         print("Local branches", "git for-each-ref refs/heads",
-              measure(model, view, view.branchList(), QStringLiteral("refs/heads"), useAfter, started));
+              measure(model, view, view.listPane()->listView(), QStringLiteral("refs/heads"), useAfter, started));
     }
     {
         RemoteOverviewView view(&model, std::nullopt);

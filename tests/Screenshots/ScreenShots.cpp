@@ -844,7 +844,7 @@ QList<ScreenShot> screenShots()
                  if (branch.name.size() > longest.size())
                      longest = branch.name;
              }
-             view->setSelectedBranchName(longest);
+             view->setSelectedKey(longest);
              session.settle();
              return session.save(view, QStringLiteral("branches-other"));
          }},
@@ -878,7 +878,7 @@ QList<ScreenShot> screenShots()
              auto *view = showDestination<BranchOverviewView>(session, repository, SidebarItem::Kind::branches);
              if (!view)
                  return false;
-             view->setSelectedBranchName(QStringLiteral("fix/crash-on-open"));
+             view->setSelectedKey(QStringLiteral("fix/crash-on-open"));
              view->requestRename();
              return saveSheet(session, view->renameSheet(), QStringLiteral("branch-rename-sheet"));
          }},
@@ -922,7 +922,7 @@ QList<ScreenShot> screenShots()
              auto *view = showDestination<TagListView>(session, repository, SidebarItem::Kind::tags);
              if (!view)
                  return false;
-             view->setSelectedTagName(QStringLiteral("v0.9.0"));
+             view->setSelectedKey(QStringLiteral("v0.9.0"));
              session.settle();
              return session.save(view, QStringLiteral("tags"));
          }},
@@ -953,7 +953,7 @@ QList<ScreenShot> screenShots()
                  if (worktree.path.size() > longest.size())
                      longest = worktree.path;
              }
-             view->setSelectedWorktreePath(longest);
+             view->setSelectedKey(longest);
              session.settle();
              return session.save(view, QStringLiteral("worktrees"));
          }},

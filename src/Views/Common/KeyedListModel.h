@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStringList>
 
 // A flat list model of prepared rows, each with a key (`QString key() const`) and a
 // defaulted `operator==`. setRows() brings the list to new rows with removals, moves,
@@ -15,13 +16,43 @@
 //   struct StashRow { QString reference; …; QString key() const { return reference; }
 //                     bool operator==(const StashRow &) const = default; };
 //   class StashListModel : public KeyedListModel<StashRow> { … };
-template<typename RowType> class KeyedListModel : public QAbstractListModel
+// What a keyed list answers whatever its row type: a screen that selects by key (a
+// list-and-detail screen) reads its rows through this.
+class KeyedRowsModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // The key of the row at `row`, or empty outside the list.
+    virtual QString keyOfRow(int row) const = 0;
+    QString keyAt(const QModelIndex &index) const
+    {
+        return index.isValid() && index.model() == this ? keyOfRow(index.row()) : QString();
+    }
+    QModelIndex indexOfKey(const QString &key) const
+    {
+        for (int i = 0, count = rowCount(); i < count; ++i) {
+            if (keyOfRow(i) == key)
+                return index(i);
+        }
+        return {};
+    }
+    QStringList keys() const
+    {
+        QStringList all;
+        for (int i = 0, count = rowCount(); i < count; ++i)
+            all.append(keyOfRow(i));
+        return all;
+    }
+};
+
+template<typename RowType> class KeyedListModel : public KeyedRowsModel
 {
 public:
     using Row = RowType;
 
     explicit KeyedListModel(QObject *parent = nullptr)
-        : QAbstractListModel(parent)
+        : KeyedRowsModel(parent)
     {
     }
 
@@ -48,14 +79,7 @@ public:
     {
         return index.isValid() && index.model() == this ? rowAt(index.row()) : nullptr;
     }
-    QModelIndex indexOfKey(const QString &key) const
-    {
-        for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            if (m_rows[i].key() == key)
-                return index(int(i));
-        }
-        return {};
-    }
+    QString keyOfRow(int row) const override { return row >= 0 && row < m_rows.size() ? m_rows[row].key() : QString(); }
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     // Display and tool-tip texts for accessibility and tool tips; painting reads rowAt().

@@ -17,12 +17,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QSplitter>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,29 +35,17 @@ QColor green(const QPalette &palette)
 
 BranchOverviewView::BranchOverviewView(GitWorkspaceViewModel *viewModel,
                                        const std::optional<QString> &initialBranchName, QWidget *parent)
-    : ScreenPage(parent)
+    : ReferenceScreen(SidebarItem::Kind::localBranch, initialBranchName, parent)
     , m_viewModel(viewModel)
-    , m_initialBranchName(initialBranchName)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->setChildrenCollapsible(false);
-    split->setHandleWidth(1);
-    m_listPane = new ReferenceListPane(260, 330, 460, {}, split);
-    split->addWidget(m_listPane);
-    split->addWidget(buildDetail());
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    split->setSizes({m_listPane->idealWidth(), 700});
-    column->addWidget(split, 1);
-
-    connect(m_listPane, &ReferenceListPane::rowChosen, this,
-            [this](const QString &name) { setSelectedBranchName(name); });
+    // The list before the detail, as Tab goes.
+    auto *list = new ReferenceListPane(260, 330, 460, {}, this);
+    setUpFrame(list, buildDetail(), QStringLiteral("arrow.triangle.branch"));
+    placeholder()->setMessage(QStringLiteral("选择一个本地分支"),
+                              QStringLiteral("可以查看最新提交、跟踪关系并切换当前工作区。"),
+                              QStringLiteral("arrow.triangle.branch"));
     connect(m_viewModel, &GitWorkspaceViewModel::snapshotChanged, this, &BranchOverviewView::onSnapshotChanged);
-    connect(m_viewModel, &GitWorkspaceViewModel::isRunningOperationChanged, this, &BranchOverviewView::updateDetail);
+    connect(m_viewModel, &GitWorkspaceViewModel::isRunningOperationChanged, this, &BranchOverviewView::refreshDetail);
 
     onSnapshotChanged();
 }
@@ -91,14 +75,7 @@ ReferenceRow BranchOverviewView::row(const Branch &branch)
 
 QWidget *BranchOverviewView::buildDetail()
 {
-    m_detailPages = new QStackedWidget(this);
-    m_detailPages->setMinimumWidth(220);
-    m_placeholder = new EmptyStateView(QStringLiteral("选择一个本地分支"),
-                                       QStringLiteral("可以查看最新提交、跟踪关系并切换当前工作区。"),
-                                       QStringLiteral("arrow.triangle.branch"), m_detailPages);
-    m_detailPages->addWidget(m_placeholder);
-
-    auto *page = new QWidget(m_detailPages);
+    auto *page = new QWidget(this);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(16);
@@ -129,8 +106,7 @@ QWidget *BranchOverviewView::buildDetail()
     ViewPalette::makeSecondary(note);
     column->addWidget(note);
     column->addStretch(1);
-    m_detailPages->addWidget(page);
-    return m_detailPages;
+    return page;
 }
 
 QWidget *BranchOverviewView::buildHeader(QWidget *parent)
@@ -154,10 +130,7 @@ QWidget *BranchOverviewView::buildHeader(QWidget *parent)
     header->addAction(m_createButton);
 
     m_switchButton = new AccentButton(QStringLiteral("切换到此分支"), 4, 12, header);
-    connect(m_switchButton, &QPushButton::clicked, this, [this] {
-        if (const auto branch = selectedBranch())
-            m_viewModel->switchBranch(branch->name);
-    });
+    actOnSelection(m_switchButton, [this](const Branch &branch) { m_viewModel->switchBranch(branch.name); });
     header->addAction(m_switchButton);
 
     m_moreButton = new QToolButton(header);
@@ -177,81 +150,42 @@ QWidget *BranchOverviewView::buildHeader(QWidget *parent)
                                  m_createButton->sizeHint().height());
     header->addAction(m_moreButton);
 
-    connect(m_mergeAction, &QAction::triggered, this, [this] {
-        if (const auto branch = selectedBranch())
-            m_viewModel->merge(branch->name);
-    });
-    connect(m_rebaseAction, &QAction::triggered, this, [this] {
-        if (const auto branch = selectedBranch())
-            m_viewModel->rebase(branch->name);
-    });
+    actOnSelection(m_mergeAction, [this](const Branch &branch) { m_viewModel->merge(branch.name); });
+    actOnSelection(m_rebaseAction, [this](const Branch &branch) { m_viewModel->rebase(branch.name); });
     connect(m_upstreamMenu, &QMenu::aboutToShow, this, &BranchOverviewView::fillUpstreamMenu);
     connect(m_renameAction, &QAction::triggered, this, &BranchOverviewView::requestRename);
-    connect(m_deleteAction, &QAction::triggered, this, [this] {
-        if (const auto branch = selectedBranch())
-            requestDelete(branch->name);
-    });
+    actOnSelection(m_deleteAction, [this](const Branch &branch) { requestDelete(branch.name); });
     return header;
 }
 
 // ---- Selection --------------------------------------------------------------------------------
 
-void BranchOverviewView::showEvent(QShowEvent *event)
+QList<Branch> BranchOverviewView::items() const
 {
-    ScreenPage::showEvent(event);
-    if (!event->spontaneous())
-        applyInitialSelection();
+    return m_viewModel->snapshot().localBranches;
 }
 
-void BranchOverviewView::applyInitialSelection()
+std::optional<QString> BranchOverviewView::preferredKey() const
 {
-    const GitWorkspaceSnapshot &snapshot = m_viewModel->snapshot();
-    if (m_initialBranchName)
-        setSelectedBranchName(m_initialBranchName);
-    else if (!snapshot.currentBranch.isEmpty())
-        setSelectedBranchName(snapshot.currentBranch);
-    else if (!snapshot.localBranches.isEmpty())
-        setSelectedBranchName(snapshot.localBranches.first().name);
-    else
-        setSelectedBranchName(std::nullopt);
-}
-
-void BranchOverviewView::showItem(const SidebarItem &item)
-{
-    if (item.kind() == SidebarItem::Kind::localBranch)
-        setSelectedBranchName(item.payload());
-}
-
-void BranchOverviewView::setSelectedBranchName(const std::optional<QString> &name)
-{
-    m_selectedBranchName = name;
-    m_listPane->setSelectedKey(name);
-    updateDetail();
-}
-
-std::optional<Branch> BranchOverviewView::selectedBranch() const
-{
-    return itemWithKey(m_viewModel->snapshot().localBranches, m_selectedBranchName,
-                       [](const Branch &branch) { return branch.name; });
+    // A detached HEAD's "HEAD（分离）" names no branch: nothing is selected then.
+    const QString &current = m_viewModel->snapshot().currentBranch;
+    return current.isEmpty() ? std::nullopt : std::optional<QString>(current);
 }
 
 // ---- Updates ----------------------------------------------------------------------------------
 
 void BranchOverviewView::onSnapshotChanged()
 {
-    m_listPane->setRows(
-        referenceRows(m_viewModel->snapshot().localBranches, [this](const Branch &branch) { return row(branch); }));
     m_upstreamMenuStale = true;
-    updateDetail();
+    showItems(&BranchOverviewView::row);
     emit headerChanged();
 }
 
-void BranchOverviewView::updateDetail()
+bool BranchOverviewView::fillDetail()
 {
-    const std::optional<Branch> branch = selectedBranch();
-    m_detailPages->setCurrentIndex(branch ? 1 : 0);
+    const std::optional<Branch> branch = selectedItem();
     if (!branch)
-        return;
+        return false;
     m_name->setFullText(branch->name);
     m_subject->setFullText(textOr(branch->commitMessage, noSubject));
     m_switchButton->setEnabled(!branch->isCurrent && !m_viewModel->isRunningOperation());
@@ -272,6 +206,7 @@ void BranchOverviewView::updateDetail()
     m_upstream->setFullText(textOr(branch->upstreamBranch, QStringLiteral("未设置")));
     m_date->setText(branch->lastCommitDate ? ReferenceDateText::longDateShortTime(*branch->lastCommitDate)
                                            : QStringLiteral("—"));
+    return true;
 }
 
 void BranchOverviewView::fillUpstreamMenu()
@@ -284,10 +219,8 @@ void BranchOverviewView::fillUpstreamMenu()
     m_upstreamMenu->clear();
     for (const Branch &remote : m_viewModel->snapshot().remoteBranches) {
         const QString upstream = remote.name;
-        connect(m_upstreamMenu->addAction(upstream), &QAction::triggered, this, [this, upstream] {
-            if (const auto branch = selectedBranch())
-                m_viewModel->setUpstream(branch->name, upstream);
-        });
+        actOnSelection(m_upstreamMenu->addAction(upstream),
+                       [this, upstream](const Branch &branch) { m_viewModel->setUpstream(branch.name, upstream); });
     }
 }
 
@@ -305,7 +238,7 @@ void BranchOverviewView::requestRename()
 {
     // The branch is taken now: a sheet never opens without one, and a later selection does
     // not change what it renames.
-    const std::optional<Branch> branch = selectedBranch();
+    const std::optional<Branch> branch = selectedItem();
     if (!branch || m_renameSheet)
         return;
     m_renameSheet = new WorkspaceRenameBranchSheet(m_viewModel, *branch, this);
@@ -333,21 +266,6 @@ void BranchOverviewView::requestDelete(const QString &name)
         if (pending && (button == 0 || button == 1))
             m_viewModel->deleteBranch(*pending, button == 1);
     });
-}
-
-QListView *BranchOverviewView::branchList() const
-{
-    return m_listPane->listView();
-}
-
-ReferenceListModel *BranchOverviewView::branchModel() const
-{
-    return m_listPane->model();
-}
-
-int BranchOverviewView::detailPage() const
-{
-    return m_detailPages->currentIndex();
 }
 
 QPushButton *BranchOverviewView::switchButton() const

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Models/GitRecords.h"
-#include "Views/References/ReferenceListModel.h"
+#include "Views/References/ReferenceScreen.h"
 #include "Views/References/WorkspaceCreateBranchSheet.h"
 #include "Views/References/WorkspaceRenameBranchSheet.h"
-#include "Views/Shell/ScreenPage.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -13,25 +12,20 @@
 
 class AccentButton;
 class ElidedLabel;
-class EmptyStateView;
 class GitWorkspaceViewModel;
 class QAction;
 class QLabel;
-class QListView;
 class QMenu;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
-class ReferenceFactsGrid;
-class ReferenceListPane;
 class SymbolLabel;
 
 // The local branches: the list beside the selected branch's facts and its operations
-// (create, switch, merge, rebase, track, rename, delete). The selection is a branch name,
-// set anew each time the screen comes on screen. Every operation is one view-model call;
-// results and errors are the window's notice, and a switch that needs a decision goes to
-// the window's branch-switch dialog.
-class BranchOverviewView : public ScreenPage
+// (create, switch, merge, rebase, track, rename, delete). The selection is a branch name
+// (ListDetailFrame), the current branch when the screen opens without one. Every operation
+// is one view-model call; results and errors are the window's notice, and a switch that
+// needs a decision goes to the window's branch-switch dialog.
+class BranchOverviewView : public ReferenceScreen<Branch>
 {
     Q_OBJECT
 
@@ -42,16 +36,9 @@ public:
     QString title() const override { return QStringLiteral("本地分支"); }
     // "N 个分支" over all local branches.
     QString subtitle() const override;
-    // Another local branch chosen in the sidebar while the screen is shown selects it.
-    void showItem(const SidebarItem &item) override;
 
     // The list row of a branch.
     static ReferenceRow row(const Branch &branch);
-
-    const std::optional<QString> &selectedBranchName() const { return m_selectedBranchName; }
-    void setSelectedBranchName(const std::optional<QString> &name);
-    // The local branch of the selected name, if one has it.
-    std::optional<Branch> selectedBranch() const;
 
     // What the controls do.
     void requestCreateBranch();
@@ -59,13 +46,7 @@ public:
     void requestRename();
     void requestDelete(const QString &name);
 
-    // Child widgets that tests drive and read.
-    ReferenceListPane *listPane() const { return m_listPane; }
-    QListView *branchList() const;
-    ReferenceListModel *branchModel() const;
-    // 0 "选择一个本地分支", 1 the selected branch.
-    int detailPage() const;
-    EmptyStateView *placeholder() const { return m_placeholder; }
+    // Child widgets that tests drive and read; the placeholder says "选择一个本地分支".
     ElidedLabel *nameLabel() const { return m_name; }
     ElidedLabel *subjectLabel() const { return m_subject; }
     QPushButton *createButton() const { return m_createButton; }
@@ -86,25 +67,21 @@ public:
     const std::optional<QString> &pendingDeleteBranch() const { return m_pendingDeleteBranch; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    QList<Branch> items() const override;
+    QString keyOf(const Branch &branch) const override { return branch.name; }
+    std::optional<QString> preferredKey() const override;
+    bool fillDetail() override;
 
 private:
     QWidget *buildDetail();
     QWidget *buildHeader(QWidget *parent);
-    void applyInitialSelection();
     void onSnapshotChanged();
-    void updateDetail();
     void fillUpstreamMenu();
 
     GitWorkspaceViewModel *m_viewModel;
-    std::optional<QString> m_initialBranchName;
-    std::optional<QString> m_selectedBranchName;
     std::optional<QString> m_pendingDeleteBranch;
     bool m_upstreamMenuStale = true;
 
-    ReferenceListPane *m_listPane = nullptr;
-    QStackedWidget *m_detailPages = nullptr;
-    EmptyStateView *m_placeholder = nullptr;
     ElidedLabel *m_name = nullptr;
     ElidedLabel *m_subject = nullptr;
     QPushButton *m_createButton = nullptr;

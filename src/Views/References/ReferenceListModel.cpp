@@ -22,12 +22,6 @@ ReferenceListModel::ReferenceListModel(QObject *parent)
 {
 }
 
-QString ReferenceListModel::keyAt(const QModelIndex &index) const
-{
-    const ReferenceRow *row = rowAt(index);
-    return row ? row->id : QString();
-}
-
 QVariant ReferenceListModel::rowData(const ReferenceRow &row, int role) const
 {
     switch (role) {

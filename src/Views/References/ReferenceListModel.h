@@ -21,19 +21,6 @@ inline QString textOr(const std::optional<QString> &text, const QString &fallbac
     return text && !text->isEmpty() ? *text : fallback;
 }
 
-// The first of `items` whose key (`keyOf`) is `key`; none without a key.
-template<typename Item, typename KeyOf>
-std::optional<Item> itemWithKey(const QList<Item> &items, const std::optional<QString> &key, KeyOf keyOf)
-{
-    if (!key)
-        return std::nullopt;
-    for (const Item &item : items) {
-        if (keyOf(item) == *key)
-            return item;
-    }
-    return std::nullopt;
-}
-
 // One row of a reference list (a branch, remote, remote branch, tag or worktree), prepared
 // by its screen: a symbol, a title with an optional badge, a detail line, and up to two
 // trailing texts. Keyed by the name or path the screen selects by.
@@ -73,9 +60,6 @@ class ReferenceListModel : public KeyedListModel<ReferenceRow>
 
 public:
     explicit ReferenceListModel(QObject *parent = nullptr);
-
-    // The key of the row at `index`, or empty.
-    QString keyAt(const QModelIndex &index) const;
 
 protected:
     QVariant rowData(const ReferenceRow &row, int role) const override;

@@ -20,9 +20,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QSplitter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,27 +47,13 @@ QWidget *infoItem(const QString &symbol, QLabel *&text, ViewPalette::ColorRule t
 
 RemoteOverviewView::RemoteOverviewView(GitWorkspaceViewModel *viewModel,
                                        const std::optional<QString> &initialRemoteName, QWidget *parent)
-    : ScreenPage(parent)
+    : ReferenceScreen(SidebarItem::Kind::remote, initialRemoteName, parent)
     , m_viewModel(viewModel)
-    , m_initialRemoteName(initialRemoteName)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    // The list before the detail, as Tab goes.
+    auto *list = new ReferenceListPane(250, 310, 420, {4, 4, 9, false}, this);
+    setUpFrame(list, buildDetail(), QStringLiteral("cloud"));
 
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->setChildrenCollapsible(false);
-    split->setHandleWidth(1);
-    m_remoteList = new ReferenceListPane(250, 310, 420, {4, 4, 9, false}, split);
-    split->addWidget(m_remoteList);
-    split->addWidget(buildDetail());
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    split->setSizes({m_remoteList->idealWidth(), 700});
-    column->addWidget(split, 1);
-
-    connect(m_remoteList, &ReferenceListPane::rowChosen, this,
-            [this](const QString &name) { setSelectedRemoteName(name); });
     connect(m_branchList, &ReferenceListPane::rowChosen, this,
             [this](const QString &name) { setSelectedRemoteBranchName(name); });
     connect(m_branchList, &ReferenceListPane::rowMenuRequested, this,
@@ -125,12 +108,7 @@ ReferenceRow RemoteOverviewView::remoteBranchRow(const Branch &branch, Reference
 
 QWidget *RemoteOverviewView::buildDetail()
 {
-    m_detailPages = new QStackedWidget(this);
-    m_detailPages->setMinimumWidth(220);
-    m_placeholder = new EmptyStateView(QString(), QString(), QStringLiteral("cloud"), m_detailPages);
-    m_detailPages->addWidget(m_placeholder);
-
-    auto *page = new QWidget(m_detailPages);
+    auto *page = new QWidget(this);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -141,8 +119,7 @@ QWidget *RemoteOverviewView::buildDetail()
     m_branchList = new ReferenceListPane(0, 0, QWIDGETSIZE_MAX, {3, 3, 10, false, true}, page);
     m_branchList->listView()->viewport()->setBackgroundRole(QPalette::Base);
     column->addWidget(m_branchList, 1);
-    m_detailPages->addWidget(page);
-    return m_detailPages;
+    return page;
 }
 
 QWidget *RemoteOverviewView::buildHeader(QWidget *parent)
@@ -181,10 +158,7 @@ QWidget *RemoteOverviewView::buildHeader(QWidget *parent)
     column->addWidget(firstRow);
 
     // Only fetching asks for the selected remote; pull and push go to the default remote.
-    connect(m_fetchButton, &QPushButton::clicked, this, [this] {
-        if (const auto remote = selectedRemote())
-            m_viewModel->fetch(remote->name);
-    });
+    actOnSelection(m_fetchButton, [this](const GitRemoteInfo &remote) { m_viewModel->fetch(remote.name); });
     connect(m_pullButton, &QPushButton::clicked, this, [this] { m_viewModel->pull(); });
     connect(m_pushCurrent, &QAction::triggered, this, [this] { m_viewModel->push(); });
     connect(m_pushTags, &QAction::triggered, this, [this] { m_viewModel->pushAllTags(); });
@@ -223,42 +197,14 @@ QWidget *RemoteOverviewView::buildBranchBar(QWidget *parent)
 
 // ---- Selection --------------------------------------------------------------------------------
 
-void RemoteOverviewView::showEvent(QShowEvent *event)
+QList<GitRemoteInfo> RemoteOverviewView::items() const
 {
-    ScreenPage::showEvent(event);
-    if (!event->spontaneous())
-        applyInitialSelection();
+    return m_viewModel->snapshot().remotes;
 }
 
-void RemoteOverviewView::applyInitialSelection()
+std::optional<QString> RemoteOverviewView::preferredKey() const
 {
-    const QList<GitRemoteInfo> &remotes = m_viewModel->snapshot().remotes;
-    if (m_initialRemoteName)
-        setSelectedRemoteName(m_initialRemoteName);
-    else if (const std::optional<QString> fallback = m_viewModel->defaultRemoteName())
-        setSelectedRemoteName(fallback);
-    else if (!remotes.isEmpty())
-        setSelectedRemoteName(remotes.first().name);
-    else
-        setSelectedRemoteName(std::nullopt);
-}
-
-void RemoteOverviewView::showItem(const SidebarItem &item)
-{
-    if (item.kind() == SidebarItem::Kind::remote)
-        setSelectedRemoteName(item.payload());
-}
-
-void RemoteOverviewView::setSelectedRemoteName(const std::optional<QString> &name)
-{
-    const bool changed = name != m_selectedRemoteName;
-    m_selectedRemoteName = name;
-    m_remoteList->setSelectedKey(name);
-    // Another remote: a branch of the one before stays unselected.
-    if (changed)
-        m_selectedRemoteBranchName.reset();
-    updateBranchRows();
-    updateDetail();
+    return m_viewModel->defaultRemoteName();
 }
 
 void RemoteOverviewView::setSelectedRemoteBranchName(const std::optional<QString> &name)
@@ -268,19 +214,13 @@ void RemoteOverviewView::setSelectedRemoteBranchName(const std::optional<QString
     updateCheckoutButton();
 }
 
-std::optional<GitRemoteInfo> RemoteOverviewView::selectedRemote() const
-{
-    return itemWithKey(m_viewModel->snapshot().remotes, m_selectedRemoteName,
-                       [](const GitRemoteInfo &remote) { return remote.name; });
-}
-
 QList<Branch> RemoteOverviewView::remoteBranches() const
 {
     QList<Branch> branches;
-    if (!m_selectedRemoteName)
+    if (!selectedKey())
         return branches;
     // The whole prefix with its slash: origin's branches never include origin2's.
-    const QString prefix = *m_selectedRemoteName + QLatin1Char('/');
+    const QString prefix = *selectedKey() + QLatin1Char('/');
     for (const Branch &branch : m_viewModel->snapshot().remoteBranches) {
         if (branch.name.startsWith(prefix))
             branches.append(branch);
@@ -290,9 +230,9 @@ QList<Branch> RemoteOverviewView::remoteBranches() const
 
 std::optional<Branch> RemoteOverviewView::selectedRemoteBranch() const
 {
-    if (!m_selectedRemoteBranchName || !m_selectedRemoteName)
+    if (!m_selectedRemoteBranchName || !selectedKey())
         return std::nullopt;
-    if (!m_selectedRemoteBranchName->startsWith(*m_selectedRemoteName + QLatin1Char('/')))
+    if (!m_selectedRemoteBranchName->startsWith(*selectedKey() + QLatin1Char('/')))
         return std::nullopt;
     return itemWithKey(m_viewModel->snapshot().remoteBranches, m_selectedRemoteBranchName,
                        [](const Branch &branch) { return branch.name; });
@@ -302,9 +242,7 @@ std::optional<Branch> RemoteOverviewView::selectedRemoteBranch() const
 
 void RemoteOverviewView::onSnapshotChanged()
 {
-    m_remoteList->setRows(referenceRows(m_viewModel->snapshot().remotes, &RemoteOverviewView::remoteRow));
-    updateBranchRows();
-    updateDetail();
+    showItems(&RemoteOverviewView::remoteRow);
     emit headerChanged();
 }
 
@@ -320,23 +258,27 @@ void RemoteOverviewView::updateBranchRows()
     updateCheckoutButton();
 }
 
-void RemoteOverviewView::updateDetail()
+bool RemoteOverviewView::fillDetail()
 {
-    const std::optional<GitRemoteInfo> remote = selectedRemote();
+    // Another remote: a branch of the one before stays unselected.
+    if (selectedKey() != m_shownRemoteName) {
+        m_shownRemoteName = selectedKey();
+        m_selectedRemoteBranchName.reset();
+    }
+    updateBranchRows();
+    const std::optional<GitRemoteInfo> remote = selectedItem();
     if (!remote) {
         if (m_viewModel->snapshot().remotes.isEmpty())
-            m_placeholder->setMessage(
+            placeholder()->setMessage(
                 QStringLiteral("没有配置远端"),
                 QStringLiteral("请先使用 Git 添加 remote，随后即可在这里抓取、拉取、推送分支和标签。"),
                 QStringLiteral("cloud.slash"));
         else
-            m_placeholder->setMessage(QStringLiteral("选择一个远端"),
+            placeholder()->setMessage(QStringLiteral("选择一个远端"),
                                       QStringLiteral("右侧会列出远端地址、远端分支和当前分支的同步状态。"),
                                       QStringLiteral("cloud"));
-        m_detailPages->setCurrentIndex(0);
-        return;
+        return false;
     }
-    m_detailPages->setCurrentIndex(1);
     m_name->setFullText(remote->name);
     m_url->setFullText(remote->fetchURL);
     // The current branch's sync state, whichever remote is selected.
@@ -345,6 +287,7 @@ void RemoteOverviewView::updateDetail()
     m_behind->setText(QStringLiteral("落后 ") + QString::number(tracking.behind));
     m_tracking->setText(tracking.upstream ? QStringLiteral("跟踪 ") + *tracking.upstream : QString());
     m_tracking->setVisible(tracking.upstream.has_value());
+    return true;
 }
 
 void RemoteOverviewView::updateCheckoutButton()
@@ -371,16 +314,11 @@ void RemoteOverviewView::requestCheckout(const Branch &remoteBranch)
 {
     if (m_checkoutSheet)
         m_checkoutSheet->close();
-    const QString remoteName = m_selectedRemoteName.value_or(QString());
+    const QString remoteName = selectedKey().value_or(QString());
     m_checkoutSheet = new WorkspaceCheckoutRemoteBranchSheet(
         m_viewModel, remoteBranch, remoteName, GitWorkspaceService::localBranchName(remoteBranch.name, remoteName),
         this);
     m_checkoutSheet->open();
-}
-
-int RemoteOverviewView::detailPage() const
-{
-    return m_detailPages->currentIndex();
 }
 
 QPushButton *RemoteOverviewView::pushButton() const

@@ -3,9 +3,8 @@
 #include "Models/GitRecords.h"
 #include "Models/GitWorkspaceSnapshot.h"
 #include "Views/References/ReferenceDateText.h"
-#include "Views/References/ReferenceListModel.h"
+#include "Views/References/ReferenceScreen.h"
 #include "Views/References/WorkspaceCheckoutRemoteBranchSheet.h"
-#include "Views/Shell/ScreenPage.h"
 
 #include <QPointer>
 
@@ -14,21 +13,17 @@
 class AccentButton;
 class CapsuleLabel;
 class ElidedLabel;
-class EmptyStateView;
 class GitWorkspaceViewModel;
 class QAction;
 class QLabel;
-class QListView;
 class QMenu;
 class QPushButton;
-class QStackedWidget;
-class ReferenceListPane;
 
 // The remotes: the list beside the selected remote's address, fetch, pull and push, the
 // current branch's sync counts and the remote's branches, any of which can become a local
-// branch through the check-out sheet. The selection is a remote name, set anew each time
-// the screen comes on screen; choosing another remote clears the branch selection.
-class RemoteOverviewView : public ScreenPage
+// branch through the check-out sheet. The selection is a remote name (ListDetailFrame), the
+// default remote when the screen opens without one; another remote clears the branch selection.
+class RemoteOverviewView : public ReferenceScreen<GitRemoteInfo>
 {
     Q_OBJECT
 
@@ -39,17 +34,12 @@ public:
     QString title() const override { return QStringLiteral("远端"); }
     // "N 个远端".
     QString subtitle() const override;
-    // Another remote chosen in the sidebar while the screen is shown selects it.
-    void showItem(const SidebarItem &item) override;
 
     static ReferenceRow remoteRow(const GitRemoteInfo &remote);
     static ReferenceRow remoteBranchRow(const Branch &branch, ReferenceDateCache &dates);
 
-    const std::optional<QString> &selectedRemoteName() const { return m_selectedRemoteName; }
-    void setSelectedRemoteName(const std::optional<QString> &name);
     const std::optional<QString> &selectedRemoteBranchName() const { return m_selectedRemoteBranchName; }
     void setSelectedRemoteBranchName(const std::optional<QString> &name);
-    std::optional<GitRemoteInfo> selectedRemote() const;
     // The remote branches of the selected remote, in snapshot order.
     QList<Branch> remoteBranches() const;
     std::optional<Branch> selectedRemoteBranch() const;
@@ -59,12 +49,8 @@ public:
     // The context menu of a remote-branch row ("检出到本地…"); the caller owns it.
     QMenu *remoteBranchMenu(const QString &name);
 
-    // Child widgets that tests drive and read.
-    ReferenceListPane *remoteListPane() const { return m_remoteList; }
+    // Child widgets that tests drive and read; the placeholder says "没有配置远端" or "选择一个远端".
     ReferenceListPane *branchListPane() const { return m_branchList; }
-    // 0 the message ("没有配置远端" or "选择一个远端"), 1 the selected remote.
-    int detailPage() const;
-    EmptyStateView *placeholder() const { return m_placeholder; }
     ElidedLabel *nameLabel() const { return m_name; }
     ElidedLabel *urlLabel() const { return m_url; }
     QPushButton *fetchButton() const { return m_fetchButton; }
@@ -82,27 +68,25 @@ public:
     WorkspaceCheckoutRemoteBranchSheet *checkoutSheet() const { return m_checkoutSheet; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    QList<GitRemoteInfo> items() const override;
+    QString keyOf(const GitRemoteInfo &remote) const override { return remote.name; }
+    std::optional<QString> preferredKey() const override;
+    bool fillDetail() override;
 
 private:
     QWidget *buildDetail();
     QWidget *buildHeader(QWidget *parent);
     QWidget *buildBranchBar(QWidget *parent);
-    void applyInitialSelection();
     void onSnapshotChanged();
     void updateBranchRows();
-    void updateDetail();
     void updateCheckoutButton();
 
     GitWorkspaceViewModel *m_viewModel;
-    std::optional<QString> m_initialRemoteName;
-    std::optional<QString> m_selectedRemoteName;
+    // The remote whose branches are listed: another one clears the branch selection.
+    std::optional<QString> m_shownRemoteName;
     std::optional<QString> m_selectedRemoteBranchName;
     ReferenceDateCache m_dates;
 
-    ReferenceListPane *m_remoteList = nullptr;
-    QStackedWidget *m_detailPages = nullptr;
-    EmptyStateView *m_placeholder = nullptr;
     ElidedLabel *m_name = nullptr;
     ElidedLabel *m_url = nullptr;
     QPushButton *m_fetchButton = nullptr;

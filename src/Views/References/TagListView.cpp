@@ -18,9 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QSplitter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,32 +36,16 @@ QColor red(const QPalette &palette)
 
 TagListView::TagListView(GitWorkspaceViewModel *viewModel, const std::optional<QString> &initialTagName,
                          QWidget *parent)
-    : ScreenPage(parent)
+    : ReferenceScreen(SidebarItem::Kind::tag, initialTagName, parent)
     , m_viewModel(viewModel)
-    , m_initialTagName(initialTagName)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->setChildrenCollapsible(false);
-    split->setHandleWidth(1);
-    m_listPane = new ReferenceListPane(280, 350, 480, {}, split);
-    split->addWidget(m_listPane);
-    split->addWidget(buildDetail());
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    split->setSizes({m_listPane->idealWidth(), 700});
-    column->addWidget(split, 1);
-
-    connect(m_listPane, &ReferenceListPane::rowChosen, this, [this](const QString &name) { setSelectedTagName(name); });
-    connect(m_listPane, &ReferenceListPane::rowMenuRequested, this,
-            [this](const QString &name, const QPoint &position) {
-                QMenu *menu = tagMenu(name);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(position);
-            });
+    auto *list = new ReferenceListPane(280, 350, 480, {}, this);
+    setUpFrame(list, buildDetail(), QStringLiteral("tag"));
+    connect(list, &ReferenceListPane::rowMenuRequested, this, [this](const QString &name, const QPoint &position) {
+        QMenu *menu = tagMenu(name);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(position);
+    });
     connect(m_viewModel, &GitWorkspaceViewModel::snapshotChanged, this, &TagListView::onSnapshotChanged);
 
     onSnapshotChanged();
@@ -93,12 +74,7 @@ ReferenceRow TagListView::row(const GitTagInfo &tag)
 
 QWidget *TagListView::buildDetail()
 {
-    m_detailPages = new QStackedWidget(this);
-    m_detailPages->setMinimumWidth(220);
-    m_placeholder = new EmptyStateView(QString(), QString(), QStringLiteral("tag"), m_detailPages);
-    m_detailPages->addWidget(m_placeholder);
-
-    auto *page = new QWidget(m_detailPages);
+    auto *page = new QWidget(this);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(18);
@@ -140,83 +116,40 @@ QWidget *TagListView::buildDetail()
     }
     column->addWidget(buttons);
     column->addStretch(1);
-    m_detailPages->addWidget(page);
 
     connect(m_createButton, &QPushButton::clicked, this, &TagListView::requestCreateTag);
-    connect(m_pushButton, &QPushButton::clicked, this, [this] {
-        if (const auto tag = selectedTag())
-            m_viewModel->pushTag(tag->name);
-    });
-    connect(m_deleteButton, &QPushButton::clicked, this, [this] {
-        if (const auto tag = selectedTag())
-            requestDelete(tag->name);
-    });
-    return m_detailPages;
-}
-
-// ---- Selection --------------------------------------------------------------------------------
-
-void TagListView::showEvent(QShowEvent *event)
-{
-    ScreenPage::showEvent(event);
-    if (!event->spontaneous())
-        applyInitialSelection();
-}
-
-void TagListView::applyInitialSelection()
-{
-    const QList<GitTagInfo> &tags = m_viewModel->snapshot().tags;
-    if (m_initialTagName)
-        setSelectedTagName(m_initialTagName);
-    else if (!tags.isEmpty())
-        setSelectedTagName(tags.first().name);
-    else
-        setSelectedTagName(std::nullopt);
-}
-
-void TagListView::showItem(const SidebarItem &item)
-{
-    if (item.kind() == SidebarItem::Kind::tag)
-        setSelectedTagName(item.payload());
-}
-
-void TagListView::setSelectedTagName(const std::optional<QString> &name)
-{
-    m_selectedTagName = name;
-    m_listPane->setSelectedKey(name);
-    updateDetail();
-}
-
-std::optional<GitTagInfo> TagListView::selectedTag() const
-{
-    return itemWithKey(m_viewModel->snapshot().tags, m_selectedTagName, [](const GitTagInfo &tag) { return tag.name; });
+    actOnSelection(m_pushButton, [this](const GitTagInfo &tag) { m_viewModel->pushTag(tag.name); });
+    actOnSelection(m_deleteButton, [this](const GitTagInfo &tag) { requestDelete(tag.name); });
+    return page;
 }
 
 // ---- Updates ----------------------------------------------------------------------------------
 
+QList<GitTagInfo> TagListView::items() const
+{
+    return m_viewModel->snapshot().tags;
+}
+
 void TagListView::onSnapshotChanged()
 {
-    m_listPane->setRows(referenceRows(m_viewModel->snapshot().tags, &TagListView::row));
-    updateDetail();
+    showItems(&TagListView::row);
     emit headerChanged();
 }
 
-void TagListView::updateDetail()
+bool TagListView::fillDetail()
 {
-    const std::optional<GitTagInfo> tag = selectedTag();
+    const std::optional<GitTagInfo> tag = selectedItem();
     if (!tag) {
         if (m_viewModel->snapshot().tags.isEmpty())
-            m_placeholder->setMessage(QStringLiteral("还没有标签"),
+            placeholder()->setMessage(QStringLiteral("还没有标签"),
                                       QStringLiteral("创建标签来标记发布版本；创建后可推送单个标签或全部标签。"),
                                       QStringLiteral("tag"));
         else
-            m_placeholder->setMessage(QStringLiteral("选择一个标签"),
+            placeholder()->setMessage(QStringLiteral("选择一个标签"),
                                       QStringLiteral("右侧会显示标签对应提交、说明和推送操作。"),
                                       QStringLiteral("tag"));
-        m_detailPages->setCurrentIndex(0);
-        return;
+        return false;
     }
-    m_detailPages->setCurrentIndex(1);
     m_name->setFullText(tag->name);
     m_subject->setText(tag->subject.isEmpty() ? QStringLiteral("这个标签没有附加说明。") : tag->subject);
     m_hash->setText(tag->shortHash);
@@ -224,6 +157,7 @@ void TagListView::updateDetail()
     m_commitDate->setText(tag->commitDate ? ReferenceDateText::longDateShortTime(*tag->commitDate)
                                           : QStringLiteral("未知"));
     m_date->setText(tag->date ? ReferenceDateText::longDateShortTime(*tag->date) : QStringLiteral("未知"));
+    return true;
 }
 
 // ---- Actions ----------------------------------------------------------------------------------
@@ -264,16 +198,6 @@ void TagListView::requestDelete(const QString &name)
             if (confirmed && pending)
                 m_viewModel->deleteTag(*pending);
         });
-}
-
-ReferenceListModel *TagListView::tagModel() const
-{
-    return m_listPane->model();
-}
-
-int TagListView::detailPage() const
-{
-    return m_detailPages->currentIndex();
 }
 
 QPushButton *TagListView::pushButton() const

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Models/GitWorkspaceSnapshot.h"
-#include "Views/References/ReferenceListModel.h"
+#include "Views/References/ReferenceScreen.h"
 #include "Views/References/WorkspaceCreateTagSheet.h"
-#include "Views/Shell/ScreenPage.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -12,18 +11,15 @@
 
 class AccentButton;
 class ElidedLabel;
-class EmptyStateView;
 class GitWorkspaceViewModel;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QStackedWidget;
-class ReferenceListPane;
 
 // The local tags: the list beside the selected tag's commit, note and date, with create,
-// push one tag and delete the local tag (after a confirmation). The selection is a tag
-// name, set anew each time the screen comes on screen.
-class TagListView : public ScreenPage
+// push one tag and delete the local tag (after a confirmation). The selection is a tag name
+// (ListDetailFrame).
+class TagListView : public ReferenceScreen<GitTagInfo>
 {
     Q_OBJECT
 
@@ -34,14 +30,8 @@ public:
     QString title() const override { return QStringLiteral("标签"); }
     // "N 个标签".
     QString subtitle() const override;
-    // Another tag chosen in the sidebar while the screen is shown selects it.
-    void showItem(const SidebarItem &item) override;
 
     static ReferenceRow row(const GitTagInfo &tag);
-
-    const std::optional<QString> &selectedTagName() const { return m_selectedTagName; }
-    void setSelectedTagName(const std::optional<QString> &name);
-    std::optional<GitTagInfo> selectedTag() const;
 
     void requestCreateTag();
     void requestDelete(const QString &name);
@@ -50,12 +40,7 @@ public:
     // The context menu of a tag row; the caller owns it.
     QMenu *tagMenu(const QString &name);
 
-    // Child widgets that tests drive and read.
-    ReferenceListPane *listPane() const { return m_listPane; }
-    ReferenceListModel *tagModel() const;
-    // 0 the message ("还没有标签" or "选择一个标签"), 1 the selected tag.
-    int detailPage() const;
-    EmptyStateView *placeholder() const { return m_placeholder; }
+    // Child widgets that tests drive and read; the placeholder says "还没有标签" or "选择一个标签".
     ElidedLabel *nameLabel() const { return m_name; }
     QLabel *subjectLabel() const { return m_subject; }
     QLabel *hashLabel() const { return m_hash; }
@@ -70,22 +55,17 @@ public:
     const std::optional<QString> &pendingDeleteTag() const { return m_pendingDeleteTag; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    QList<GitTagInfo> items() const override;
+    QString keyOf(const GitTagInfo &tag) const override { return tag.name; }
+    bool fillDetail() override;
 
 private:
     QWidget *buildDetail();
-    void applyInitialSelection();
     void onSnapshotChanged();
-    void updateDetail();
 
     GitWorkspaceViewModel *m_viewModel;
-    std::optional<QString> m_initialTagName;
-    std::optional<QString> m_selectedTagName;
     std::optional<QString> m_pendingDeleteTag;
 
-    ReferenceListPane *m_listPane = nullptr;
-    QStackedWidget *m_detailPages = nullptr;
-    EmptyStateView *m_placeholder = nullptr;
     ElidedLabel *m_name = nullptr;
     QLabel *m_subject = nullptr;
     QLabel *m_hash = nullptr;

@@ -8,7 +8,6 @@
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/AlertBox.h"
 #include "Views/Common/ControlSurface.h"
-#include "Views/Common/Divider.h"
 #include "Views/Common/ElidedLabel.h"
 #include "Views/Common/EmptyStateView.h"
 #include "Views/Common/FlowLayout.h"
@@ -23,9 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QSplitter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,30 +35,17 @@ QColor red(const QPalette &palette)
 
 WorktreeListView::WorktreeListView(GitWorkspaceViewModel *viewModel, RepositoryViewModel *repositories,
                                    const std::optional<QString> &initialWorktreePath, QWidget *parent)
-    : ScreenPage(parent)
+    : ReferenceScreen(SidebarItem::Kind::worktree, initialWorktreePath, parent)
     , m_viewModel(viewModel)
     , m_repositories(repositories)
-    , m_initialPath(initialWorktreePath)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildBar());
-    column->addWidget(new Divider(this));
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->setChildrenCollapsible(false);
-    split->setHandleWidth(1);
-    m_listPane = new ReferenceListPane(280, 360, 500, {3, 3, 9, true}, split);
-    split->addWidget(m_listPane);
-    split->addWidget(buildDetail());
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    split->setSizes({m_listPane->idealWidth(), 700});
-    column->addWidget(split, 1);
-
-    connect(m_listPane, &ReferenceListPane::rowChosen, this,
-            [this](const QString &path) { setSelectedWorktreePath(path); });
+    // Made in the order Tab goes through them.
+    QWidget *bar = buildBar();
+    auto *list = new ReferenceListPane(280, 360, 500, {3, 3, 9, true}, this);
+    setUpFrame(list, buildDetail(), QStringLiteral("folder.badge.gearshape"), bar);
+    placeholder()->setMessage(QStringLiteral("选择一个 Worktree"),
+                              QStringLiteral("可以查看路径和分支，并打开或安全移除独立工作区。"),
+                              QStringLiteral("folder.badge.gearshape"));
     connect(m_viewModel, &GitWorkspaceViewModel::snapshotChanged, this, &WorktreeListView::onSnapshotChanged);
     onSnapshotChanged();
 }
@@ -150,14 +133,7 @@ QWidget *WorktreeListView::buildBar()
 
 QWidget *WorktreeListView::buildDetail()
 {
-    m_detailPages = new QStackedWidget(this);
-    m_detailPages->setMinimumWidth(220);
-    m_placeholder = new EmptyStateView(QStringLiteral("选择一个 Worktree"),
-                                       QStringLiteral("可以查看路径和分支，并打开或安全移除独立工作区。"),
-                                       QStringLiteral("folder.badge.gearshape"), m_detailPages);
-    m_detailPages->addWidget(m_placeholder);
-
-    auto *page = new QWidget(m_detailPages);
+    auto *page = new QWidget(this);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(18);
@@ -204,87 +180,42 @@ QWidget *WorktreeListView::buildDetail()
     }
     column->addWidget(buttons);
     column->addStretch(1);
-    m_detailPages->addWidget(page);
 
-    connect(m_openButton, &QPushButton::clicked, this, [this] {
-        if (const auto worktree = selectedWorktree())
-            openWorktree(worktree->path);
+    actOnSelection(m_openButton, [this](const GitWorktreeInfo &worktree) { openWorktree(worktree.path); });
+    actOnSelection(m_revealButton, [this](const GitWorktreeInfo &worktree) { reveal(worktree.path); });
+    actOnSelection(m_lockButton, [this](const GitWorktreeInfo &worktree) {
+        m_viewModel->setWorktreeLocked(worktree.path, !worktree.isLocked);
     });
-    connect(m_revealButton, &QPushButton::clicked, this, [this] {
-        if (const auto worktree = selectedWorktree())
-            reveal(worktree->path);
-    });
-    connect(m_lockButton, &QPushButton::clicked, this, [this] {
-        if (const auto worktree = selectedWorktree())
-            m_viewModel->setWorktreeLocked(worktree->path, !worktree->isLocked);
-    });
-    connect(m_removeButton, &QPushButton::clicked, this, [this] {
-        if (const auto worktree = selectedWorktree())
-            requestRemove(worktree->path);
-    });
-    return m_detailPages;
+    actOnSelection(m_removeButton, [this](const GitWorktreeInfo &worktree) { requestRemove(worktree.path); });
+    return page;
 }
 
 // ---- Selection --------------------------------------------------------------------------------
 
-void WorktreeListView::showEvent(QShowEvent *event)
+QList<GitWorktreeInfo> WorktreeListView::items() const
 {
-    ScreenPage::showEvent(event);
-    if (!event->spontaneous())
-        applyInitialSelection();
+    return m_viewModel->snapshot().worktrees;
 }
 
-void WorktreeListView::applyInitialSelection()
+std::optional<QString> WorktreeListView::preferredKey() const
 {
-    const QList<GitWorktreeInfo> &worktrees = m_viewModel->snapshot().worktrees;
-    if (m_initialPath)
-        setSelectedWorktreePath(m_initialPath);
-    else if (m_viewModel->repositoryPath())
-        setSelectedWorktreePath(m_viewModel->repositoryPath());
-    else if (!worktrees.isEmpty())
-        setSelectedWorktreePath(worktrees.first().path);
-    else
-        setSelectedWorktreePath(std::nullopt);
-}
-
-void WorktreeListView::showItem(const SidebarItem &item)
-{
-    if (item.kind() == SidebarItem::Kind::worktree)
-        setSelectedWorktreePath(item.payload());
-}
-
-void WorktreeListView::setSelectedWorktreePath(const std::optional<QString> &path)
-{
-    m_selectedPath = path;
-    m_listPane->setSelectedKey(path);
-    updateDetail();
-}
-
-std::optional<GitWorktreeInfo> WorktreeListView::selectedWorktree() const
-{
-    // As git lists the path: nothing is normalised here.
-    return itemWithKey(m_viewModel->snapshot().worktrees, m_selectedPath,
-                       [](const GitWorktreeInfo &worktree) { return worktree.path; });
+    // As the window has it open: a path written otherwise than git lists it selects nothing.
+    return m_viewModel->repositoryPath();
 }
 
 // ---- Updates ----------------------------------------------------------------------------------
 
 void WorktreeListView::onSnapshotChanged()
 {
-    m_listPane->setRows(referenceRows(m_viewModel->snapshot().worktrees,
-                                      [this](const GitWorktreeInfo &worktree) { return row(worktree); }));
-    updateDetail();
+    showItems([this](const GitWorktreeInfo &worktree) { return row(worktree); });
     emit headerChanged();
 }
 
-void WorktreeListView::updateDetail()
+bool WorktreeListView::fillDetail()
 {
-    const std::optional<GitWorktreeInfo> worktree = selectedWorktree();
-    if (!worktree) {
-        m_detailPages->setCurrentIndex(0);
-        return;
-    }
-    m_detailPages->setCurrentIndex(1);
+    const std::optional<GitWorktreeInfo> worktree = selectedItem();
+    if (!worktree)
+        return false;
     m_name->setFullText(worktree->directoryName());
     m_path->setText(worktree->path);
     m_path->setCursorPosition(0);
@@ -294,6 +225,7 @@ void WorktreeListView::updateDetail()
     m_state->setText(stateText(*worktree));
     m_lockButton->setText(worktree->isLocked ? QStringLiteral("解锁") : QStringLiteral("锁定"));
     m_removeButton->setEnabled(!isCurrent(*worktree));
+    return true;
 }
 
 // ---- Actions ----------------------------------------------------------------------------------
@@ -338,16 +270,6 @@ void WorktreeListView::openWorktree(const QString &path)
 void WorktreeListView::reveal(const QString &path)
 {
     FileManagerReveal::reveal(path, m_openFolder);
-}
-
-ReferenceListModel *WorktreeListView::worktreeModel() const
-{
-    return m_listPane->model();
-}
-
-int WorktreeListView::detailPage() const
-{
-    return m_detailPages->currentIndex();
 }
 
 QPushButton *WorktreeListView::createButton() const

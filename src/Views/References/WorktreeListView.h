@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Models/GitWorkspaceSnapshot.h"
-#include "Views/References/ReferenceListModel.h"
+#include "Views/References/ReferenceScreen.h"
 #include "Views/References/WorkspaceCreateWorktreeSheet.h"
-#include "Views/Shell/ScreenPage.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -14,21 +13,19 @@
 
 class AccentButton;
 class ElidedLabel;
-class EmptyStateView;
 class GitWorkspaceViewModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
-class ReferenceListPane;
 class RepositoryViewModel;
 class WorktreeParentControls;
 
 // The worktrees of the open repository: the bar with the parent-folder controls, clean up,
 // repair and create; the list beside the selected worktree's path, branch, HEAD and state
 // with open, show in the file manager, lock or unlock and remove (after a confirmation).
-// The selection is a path as git lists it, set anew each time the screen comes on screen.
-class WorktreeListView : public ScreenPage
+// The selection is a path as git lists it (ListDetailFrame), the open one when the screen
+// opens without one.
+class WorktreeListView : public ReferenceScreen<GitWorktreeInfo>
 {
     Q_OBJECT
 
@@ -39,8 +36,6 @@ public:
     QString title() const override { return QStringLiteral("Worktrees"); }
     // "N 个工作区".
     QString subtitle() const override;
-    // Another worktree chosen in the sidebar while the screen is shown selects it.
-    void showItem(const SidebarItem &item) override;
 
     // "已锁定", "可清理", "裸仓库", "分离 HEAD" or "可用", the first that holds.
     static QString stateText(const GitWorktreeInfo &worktree);
@@ -49,10 +44,6 @@ public:
     // The worktree the window has open (compared after resolving links and "~"); none is
     // without a repository path.
     bool isCurrent(const GitWorktreeInfo &worktree) const;
-
-    const std::optional<QString> &selectedWorktreePath() const { return m_selectedPath; }
-    void setSelectedWorktreePath(const std::optional<QString> &path);
-    std::optional<GitWorktreeInfo> selectedWorktree() const;
 
     void requestCreateWorktree();
     void requestRemove(const QString &path);
@@ -65,11 +56,7 @@ public:
 
     // Child widgets that tests drive and read.
     WorktreeParentControls *parentControls() const { return m_parentControls; }
-    ReferenceListPane *listPane() const { return m_listPane; }
-    ReferenceListModel *worktreeModel() const;
-    // 0 the message "选择一个 Worktree", 1 the selected worktree.
-    int detailPage() const;
-    EmptyStateView *placeholder() const { return m_placeholder; }
+    // The placeholder says "选择一个 Worktree".
     ElidedLabel *nameLabel() const { return m_name; }
     QLineEdit *pathField() const { return m_path; }
     QLabel *branchLabel() const { return m_branch; }
@@ -87,20 +74,20 @@ public:
     const std::optional<QString> &pendingRemovePath() const { return m_pendingRemovePath; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    QList<GitWorktreeInfo> items() const override;
+    // As git lists the path: nothing is normalised here.
+    QString keyOf(const GitWorktreeInfo &worktree) const override { return worktree.path; }
+    std::optional<QString> preferredKey() const override;
+    bool fillDetail() override;
 
 private:
     QWidget *buildBar();
     QWidget *buildDetail();
-    void applyInitialSelection();
     void onSnapshotChanged();
-    void updateDetail();
     ReferenceRow row(const GitWorktreeInfo &worktree) const;
 
     GitWorkspaceViewModel *m_viewModel;
     RepositoryViewModel *m_repositories;
-    std::optional<QString> m_initialPath;
-    std::optional<QString> m_selectedPath;
     std::optional<QString> m_pendingRemovePath;
     std::function<void(const QUrl &folder)> m_openFolder;
 
@@ -108,9 +95,6 @@ private:
     QPushButton *m_pruneButton = nullptr;
     QPushButton *m_repairButton = nullptr;
     AccentButton *m_createButton = nullptr;
-    ReferenceListPane *m_listPane = nullptr;
-    QStackedWidget *m_detailPages = nullptr;
-    EmptyStateView *m_placeholder = nullptr;
     ElidedLabel *m_name = nullptr;
     QLineEdit *m_path = nullptr;
     AccentButton *m_openButton = nullptr;

@@ -284,6 +284,16 @@ void ContentView::setSelectedView(const SidebarItem &item)
     showScreen();
 }
 
+void ContentView::followScreen(const SidebarItem &item)
+{
+    // The screen stays; the window's selection and the sidebar show where it is now.
+    if (item == m_selectedView || !m_layout)
+        return;
+    m_selectedView = item;
+    m_sidebar->setSelectedItem(item);
+    updateWindowTitle();
+}
+
 void ContentView::showScreen()
 {
     m_screenPending = false;
@@ -301,6 +311,7 @@ void ContentView::showScreen()
         m_detail->addWidget(m_screen);
         m_detail->setCurrentWidget(m_screen);
         connect(m_screen, &ScreenPage::headerChanged, this, &ContentView::updateWindowTitle);
+        connect(m_screen, &ScreenPage::itemChosen, this, &ContentView::followScreen);
     }
     m_toolbar->setScreen(m_screen);
     // Keys that are nowhere (a repository just opened, the focused screen gone) go to a screen

@@ -76,6 +76,8 @@ private:
     void showRepositoryLayout();
     void runRepositoryTask(const Repository &repository);
     void showScreen();
+    // The screen moved to another item of its own by itself.
+    void followScreen(const SidebarItem &item);
     void openSheet(DestinationFactory::Sheet sheet);
     void updateWindowTitle();
     ScreenEnvironment environment() const;

@@ -37,4 +37,7 @@ public:
 
 signals:
     void headerChanged();
+    // The screen moved to another item of its own destination by itself (a row chosen in its
+    // list, the selection following a rename or a deletion): the window's sidebar shows it.
+    void itemChosen(const SidebarItem &item);
 };

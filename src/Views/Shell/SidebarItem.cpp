@@ -12,6 +12,18 @@ bool SidebarItem::hasPayload(Kind kind)
     }
 }
 
+SidebarItem::Kind SidebarItem::listKind(Kind kind)
+{
+    switch (kind) {
+    case Kind::localBranch: return Kind::branches;
+    case Kind::remote: return Kind::remotes;
+    case Kind::tag: return Kind::tags;
+    case Kind::stash: return Kind::stashes;
+    case Kind::worktree: return Kind::worktrees;
+    default: return kind;
+    }
+}
+
 QString SidebarItem::title() const
 {
     switch (m_kind) {

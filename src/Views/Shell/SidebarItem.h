@@ -48,6 +48,14 @@ public:
     static SidebarItem tag(const QString &name) { return {Kind::tag, name}; }
     static SidebarItem stash(const QString &reference) { return {Kind::stash, reference}; }
     static SidebarItem worktree(const QString &path) { return {Kind::worktree, path}; }
+    // `kind` with `payload` when it carries one (else the kind alone).
+    static SidebarItem of(Kind kind, const QString &payload)
+    {
+        return hasPayload(kind) ? SidebarItem(kind, payload) : SidebarItem(kind);
+    }
+    // The list destination of a payload kind (branches for a local branch…); the kind itself
+    // otherwise.
+    static Kind listKind(Kind kind);
 
     Kind kind() const { return m_kind; }
     // Empty for kinds without payload.

@@ -113,7 +113,11 @@ void SidebarView::snapshotChanged()
 void SidebarView::highlightSelection()
 {
     m_highlighting = true;
-    const int row = m_model->rowOf(m_selected);
+    int row = m_model->rowOf(m_selected);
+    // An item the sidebar does not list (a branch past the first few) shows under its list's
+    // row ("显示全部").
+    if (row < 0 && SidebarItem::hasPayload(m_selected.kind()))
+        row = m_model->rowOf(SidebarItem::listKind(m_selected.kind()));
     QItemSelectionModel *selection = m_list->selectionModel();
     if (row < 0 || !(m_model->flags(m_model->index(row)) & Qt::ItemIsSelectable)) {
         selection->clear();

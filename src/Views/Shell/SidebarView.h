@@ -24,7 +24,8 @@ public:
     // Only the name and current branch are read; the branch of the loaded snapshot of the
     // same repository wins over the record's, so a branch switch shows at once.
     void setCurrentRepository(const std::optional<Repository> &repository);
-    // The window's selection: highlights its row when one is shown, none otherwise.
+    // The window's selection: highlights its row when one is shown, else the row of its list
+    // ("显示全部") for an item the sidebar does not list, else none.
     void setSelectedItem(const SidebarItem &item);
 
     QString title() const;

@@ -62,21 +62,21 @@ TEST_F(BranchOverviewViewTest, ListsTheBranchesWithTheCurrentOneMarkedAndSelecte
 
     EXPECT_EQ(view.title(), "本地分支");
     EXPECT_EQ(view.subtitle(), "3 个分支");
-    EXPECT_EQ(rowKeys(view.branchModel()).size(), 3);
-    const ReferenceRow *main = rowOf(view.branchModel(), "main");
+    EXPECT_EQ(rowKeys(view.listPane()->model()).size(), 3);
+    const ReferenceRow *main = rowOf(view.listPane()->model(), "main");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->badge, "当前");
     EXPECT_EQ(main->titleWeight, QFont::DemiBold);
     EXPECT_EQ(main->symbolTint, ReferenceTint::green);
     EXPECT_EQ(main->detail, "first");
     EXPECT_EQ(main->trailing, repo.git({"rev-parse", "--short", "main"}).trimmed());
-    const ReferenceRow *quiet = rowOf(view.branchModel(), "quiet");
+    const ReferenceRow *quiet = rowOf(view.listPane()->model(), "quiet");
     ASSERT_NE(quiet, nullptr);
     EXPECT_TRUE(quiet->badge.isEmpty());
     EXPECT_EQ(quiet->detail, "暂无提交描述");
 
     // The current branch is selected when the screen comes on screen.
-    EXPECT_EQ(view.selectedBranchName(), std::optional<QString>("main"));
+    EXPECT_EQ(view.selectedKey(), std::optional<QString>("main"));
     EXPECT_EQ(view.listPane()->selectedRowKey(), std::optional<QString>("main"));
     ASSERT_EQ(view.detailPage(), 1);
     EXPECT_EQ(view.nameLabel()->fullText(), "main");
@@ -88,8 +88,8 @@ TEST_F(BranchOverviewViewTest, ListsTheBranchesWithTheCurrentOneMarkedAndSelecte
     EXPECT_NE(view.dateLabel()->text(), "—");
 
     // A click on another row selects it; a branch without a subject says so in the header too.
-    view.branchList()->setCurrentIndex(view.branchModel()->indexOfKey("quiet"));
-    EXPECT_EQ(view.selectedBranchName(), std::optional<QString>("quiet"));
+    view.listPane()->listView()->setCurrentIndex(view.listPane()->model()->indexOfKey("quiet"));
+    EXPECT_EQ(view.selectedKey(), std::optional<QString>("quiet"));
     EXPECT_EQ(view.subjectLabel()->fullText(), "暂无提交描述");
     EXPECT_EQ(view.stateLabel()->text(), "本地分支");
 }
@@ -113,7 +113,7 @@ TEST_F(BranchOverviewViewTest, MissingFactsShowTheirFallbacks)
     EXPECT_EQ(view.dateLabel()->text(), "—");
     EXPECT_EQ(view.upstreamLabel()->fullText(), "未设置");
     EXPECT_EQ(view.subjectLabel()->fullText(), "暂无提交描述");
-    EXPECT_TRUE(rowOf(view.branchModel(), "bare")->trailing.isEmpty());
+    EXPECT_TRUE(rowOf(view.listPane()->model(), "bare")->trailing.isEmpty());
 }
 
 TEST_F(BranchOverviewViewTest, CurrentBranchOffersOnlyWhatMakesSenseForIt)
@@ -122,7 +122,7 @@ TEST_F(BranchOverviewViewTest, CurrentBranchOffersOnlyWhatMakesSenseForIt)
     auto model = open(repo);
     BranchOverviewView view(model.get(), std::nullopt);
     view.show();
-    ASSERT_EQ(view.selectedBranchName(), std::optional<QString>("main"));
+    ASSERT_EQ(view.selectedKey(), std::optional<QString>("main"));
 
     EXPECT_FALSE(view.switchButton()->isEnabled());
     EXPECT_FALSE(view.mergeAction()->isEnabled());
@@ -133,7 +133,7 @@ TEST_F(BranchOverviewViewTest, CurrentBranchOffersOnlyWhatMakesSenseForIt)
     EXPECT_TRUE(view.upstreamMenu()->menuAction()->isEnabled());
     EXPECT_EQ(view.upstreamLabel()->fullText(), "origin/main");
 
-    view.setSelectedBranchName("feature");
+    view.setSelectedKey("feature");
     EXPECT_TRUE(view.switchButton()->isEnabled());
     EXPECT_TRUE(view.mergeAction()->isEnabled());
     EXPECT_TRUE(view.rebaseAction()->isEnabled());
@@ -204,16 +204,16 @@ TEST_F(BranchOverviewViewTest, DeleteAsksFirstAndSafeDeleteKeepsUnmergedWork)
     EXPECT_EQ(repo.git({"rev-parse", "topic"}).trimmed(), topicHead);
     model->setNoticeMessage(std::nullopt);
 
-    // Forcing removes it; the pane falls back to its message.
+    // Forcing removes it; the row after it (else the one before) is selected.
     view.deleteAction()->trigger();
     buttonWithText(view.deleteConfirmation(), "强制删除")->click();
     ASSERT_TRUE(noticeIs(*model, "分支 topic 已删除"));
     ASSERT_TRUE(settle(*model));
     EXPECT_NE(repo.gitStatus({"rev-parse", "--verify", "-q", "refs/heads/topic"}), 0);
     EXPECT_EQ(view.subtitle(), "3 个分支");
-    EXPECT_EQ(view.detailPage(), 0);
-    EXPECT_EQ(view.placeholder()->title(), "选择一个本地分支");
-    EXPECT_FALSE(view.listPane()->selectedRowKey().has_value());
+    EXPECT_EQ(view.detailPage(), 1);
+    EXPECT_EQ(view.listPane()->selectedRowKey(), std::optional<QString>("feature"));
+    EXPECT_EQ(view.nameLabel()->fullText(), "feature");
 }
 
 TEST_F(BranchOverviewViewTest, SwitchGoesThroughTheViewModelAndItsPreflight)
@@ -230,7 +230,7 @@ TEST_F(BranchOverviewViewTest, SwitchGoesThroughTheViewModelAndItsPreflight)
     // With a changed file the switch waits for the window's branch-switch dialog.
     repo.write("a.txt", "changed\n");
     ASSERT_TRUE(refresh(*model));
-    view.setSelectedBranchName("main");
+    view.setSelectedKey("main");
     view.switchButton()->click();
     ASSERT_TRUE(waitUntil([&] { return model->pendingBranchSwitch().has_value(); }));
     EXPECT_EQ(model->pendingBranchSwitch()->targetBranch, "main");
@@ -250,17 +250,17 @@ TEST_F(BranchOverviewViewTest, SelectionFollowsTheDestinationAndTheSidebar)
     auto *view = dynamic_cast<BranchOverviewView *>(page.get());
     ASSERT_NE(view, nullptr);
     view->show();
-    EXPECT_EQ(view->selectedBranchName(), std::optional<QString>("feature"));
+    EXPECT_EQ(view->selectedKey(), std::optional<QString>("feature"));
 
     // Another branch picked in the sidebar while the screen stays selects that one.
     view->showItem(SidebarItem::localBranch("quiet"));
-    EXPECT_EQ(view->selectedBranchName(), std::optional<QString>("quiet"));
+    EXPECT_EQ(view->selectedKey(), std::optional<QString>("quiet"));
     EXPECT_EQ(view->listPane()->selectedRowKey(), std::optional<QString>("quiet"));
 
     // Coming on screen again applies the destination's branch again.
     view->hide();
     view->show();
-    EXPECT_EQ(view->selectedBranchName(), std::optional<QString>("feature"));
+    EXPECT_EQ(view->selectedKey(), std::optional<QString>("feature"));
 
     // A name no branch has leaves the pane on its message.
     std::unique_ptr<ScreenPage> missing(factory.create(environment, SidebarItem::localBranch("gone")));
@@ -290,7 +290,7 @@ TEST_F(BranchOverviewViewTest, EmptySnapshotShowsNoBranchesAndTheMessage)
     BranchOverviewView view(model.get(), std::nullopt);
     view.show();
     EXPECT_EQ(view.subtitle(), "0 个分支");
-    EXPECT_EQ(view.branchModel()->rowCount(), 0);
+    EXPECT_EQ(view.listPane()->model()->rowCount(), 0);
     EXPECT_EQ(view.detailPage(), 0);
 }
 
@@ -308,7 +308,7 @@ TEST_F(BranchOverviewViewTest, RenameSheetStartsFromTheChosenBranch)
     EXPECT_EQ(sheet->nameField()->text(), "feature");
     EXPECT_FALSE(sheet->primaryButton()->isEnabled());
     // Choosing another row does not change what the open sheet renames.
-    view.setSelectedBranchName("quiet");
+    view.setSelectedKey("quiet");
     EXPECT_EQ(sheet->branch().name, "feature");
 
     for (const QString blank : {"", "   "}) {
@@ -317,17 +317,19 @@ TEST_F(BranchOverviewViewTest, RenameSheetStartsFromTheChosenBranch)
     }
     sheet->nameField()->setText("y");
     EXPECT_TRUE(sheet->primaryButton()->isEnabled());
-    view.setSelectedBranchName("feature");
+    view.setSelectedKey("feature");
     sheet->primaryButton()->click();
     ASSERT_TRUE(noticeIs(*model, "分支已重命名为 y"));
     ASSERT_TRUE(waitUntil([&] { return view.renameSheet() == nullptr; }));
     ASSERT_TRUE(settle(*model));
     EXPECT_EQ(repo.gitStatus({"rev-parse", "--verify", "-q", "refs/heads/y"}), 0);
-    // The selection was the old name: the pane shows its message.
-    EXPECT_EQ(view.detailPage(), 0);
-    EXPECT_EQ(view.placeholder()->title(), "选择一个本地分支");
+    // The renamed branch stays selected under its new name.
+    EXPECT_EQ(view.detailPage(), 1);
+    EXPECT_EQ(view.listPane()->selectedRowKey(), std::optional<QString>("y"));
+    EXPECT_EQ(view.nameLabel()->fullText(), "y");
 
     // Without a selection there is nothing to rename and no sheet opens.
+    view.setSelectedKey(std::nullopt);
     view.requestRename();
     EXPECT_EQ(view.renameSheet(), nullptr);
 }

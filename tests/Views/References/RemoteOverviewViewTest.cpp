@@ -65,8 +65,8 @@ TEST_F(RemoteOverviewViewTest, InitialSelectionPrefersTheGivenRemoteThenOriginTh
         RemoteOverviewView view(model.get(), c.initial);
         view.show();
         SCOPED_TRACE(c.remotes.join(",").toStdString());
-        EXPECT_EQ(view.selectedRemoteName(), c.selected);
-        EXPECT_EQ(view.remoteListPane()->selectedRowKey(), c.selected);
+        EXPECT_EQ(view.selectedKey(), c.selected);
+        EXPECT_EQ(view.listPane()->selectedRowKey(), c.selected);
         EXPECT_EQ(view.subtitle(), QString::number(c.remotes.size()) + " 个远端");
         EXPECT_EQ(view.detailPage(), c.selected ? 1 : 0);
     }
@@ -86,15 +86,15 @@ TEST_F(RemoteOverviewViewTest, MessagesWithoutRemotesOrWithoutASelection)
     ASSERT_TRUE(refresh(*model));
     RemoteOverviewView view(model.get(), QString("missing"));
     view.show();
-    EXPECT_EQ(view.selectedRemoteName(), std::optional<QString>("missing"));
-    EXPECT_FALSE(view.remoteListPane()->selectedRowKey().has_value());
+    EXPECT_EQ(view.selectedKey(), std::optional<QString>("missing"));
+    EXPECT_FALSE(view.listPane()->selectedRowKey().has_value());
     EXPECT_EQ(view.placeholder()->title(), "选择一个远端");
     // The sidebar's remote while the screen stays shown.
     view.showItem(SidebarItem::remote("origin"));
     EXPECT_EQ(view.detailPage(), 1);
     EXPECT_EQ(view.nameLabel()->fullText(), "origin");
     EXPECT_EQ(view.urlLabel()->fullText(), "https://example.com/o.git");
-    const ReferenceRow *row = rowOf(view.remoteListPane()->model(), "origin");
+    const ReferenceRow *row = rowOf(view.listPane()->model(), "origin");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->detail, "https://example.com/o.git");
     EXPECT_EQ(row->toolTip, "https://example.com/o.git");
@@ -109,7 +109,7 @@ TEST_F(RemoteOverviewViewTest, EachRemoteListsOnlyItsOwnBranches)
     auto model = open(repo);
     RemoteOverviewView view(model.get(), std::nullopt);
     view.show();
-    ASSERT_EQ(view.selectedRemoteName(), std::optional<QString>("origin"));
+    ASSERT_EQ(view.selectedKey(), std::optional<QString>("origin"));
 
     EXPECT_EQ(rowKeys(view.branchListPane()->model()), QStringList{"origin/main"});
     EXPECT_EQ(view.branchCountLabel()->text(), "1 个远端分支");
@@ -118,8 +118,8 @@ TEST_F(RemoteOverviewViewTest, EachRemoteListsOnlyItsOwnBranches)
     EXPECT_EQ(view.behindLabel()->text(), "落后 0");
     EXPECT_TRUE(view.trackingLabel()->isHidden()) << "main tracks nothing";
 
-    view.remoteListPane()->listView()->setCurrentIndex(view.remoteListPane()->model()->indexOfKey("origin2"));
-    EXPECT_EQ(view.selectedRemoteName(), std::optional<QString>("origin2"));
+    view.listPane()->listView()->setCurrentIndex(view.listPane()->model()->indexOfKey("origin2"));
+    EXPECT_EQ(view.selectedKey(), std::optional<QString>("origin2"));
     EXPECT_EQ(rowKeys(view.branchListPane()->model()), (QStringList{"origin2/main", "origin2/quiet"}));
     EXPECT_EQ(view.branchCountLabel()->text(), "2 个远端分支");
     const ReferenceRow *quiet = rowOf(view.branchListPane()->model(), "origin2/quiet");
@@ -305,7 +305,7 @@ TEST_F(RemoteOverviewViewTest, AnotherRemoteClearsTheBranchSelectionAndARunningO
 
     view.setSelectedRemoteBranchName(QString("origin/main"));
     EXPECT_TRUE(view.checkoutButton()->isEnabled());
-    view.setSelectedRemoteName(QString("backup"));
+    view.setSelectedKey(QString("backup"));
     EXPECT_FALSE(view.selectedRemoteBranchName().has_value());
     EXPECT_FALSE(view.branchListPane()->selectedRowKey().has_value());
     EXPECT_FALSE(view.checkoutButton()->isEnabled());
@@ -338,8 +338,8 @@ TEST_F(RemoteOverviewViewTest, DestinationsOpenTheScreenAtTheirRemote)
     auto *view = dynamic_cast<RemoteOverviewView *>(page.get());
     ASSERT_NE(view, nullptr);
     view->show();
-    EXPECT_EQ(view->selectedRemoteName(), std::optional<QString>("upstream"));
+    EXPECT_EQ(view->selectedKey(), std::optional<QString>("upstream"));
     std::unique_ptr<ScreenPage> all(factory.create(environment, SidebarItem::Kind::remotes));
     all->show();
-    EXPECT_EQ(static_cast<RemoteOverviewView *>(all.get())->selectedRemoteName(), std::optional<QString>("origin"));
+    EXPECT_EQ(static_cast<RemoteOverviewView *>(all.get())->selectedKey(), std::optional<QString>("origin"));
 }

@@ -57,11 +57,11 @@ TEST_F(TagListViewTest, NewestTagIsSelectedAndAnEmptySubjectShowsTheHash)
 
     EXPECT_EQ(view.title(), "标签");
     EXPECT_EQ(view.subtitle(), "2 个标签");
-    EXPECT_EQ(rowKeys(view.tagModel()), (QStringList{"v2", "v1"}));
-    EXPECT_EQ(view.selectedTagName(), std::optional<QString>("v2"));
+    EXPECT_EQ(rowKeys(view.listPane()->model()), (QStringList{"v2", "v1"}));
+    EXPECT_EQ(view.selectedKey(), std::optional<QString>("v2"));
     EXPECT_EQ(view.listPane()->selectedRowKey(), std::optional<QString>("v2"));
 
-    const ReferenceRow *v2 = rowOf(view.tagModel(), "v2");
+    const ReferenceRow *v2 = rowOf(view.listPane()->model(), "v2");
     ASSERT_NE(v2, nullptr);
     EXPECT_EQ(v2->detail, shortHash(repo, "v2"));
     EXPECT_EQ(v2->trailing, shortHash(repo, "v2"));
@@ -73,10 +73,10 @@ TEST_F(TagListViewTest, NewestTagIsSelectedAndAnEmptySubjectShowsTheHash)
     EXPECT_NE(view.dateLabel()->text(), "未知");
 
     // The annotated tag: its own note, and the commit it marks (never the tag object's hash).
-    view.listPane()->listView()->setCurrentIndex(view.tagModel()->indexOfKey("v1"));
-    EXPECT_EQ(view.selectedTagName(), std::optional<QString>("v1"));
+    view.listPane()->listView()->setCurrentIndex(view.listPane()->model()->indexOfKey("v1"));
+    EXPECT_EQ(view.selectedKey(), std::optional<QString>("v1"));
     EXPECT_EQ(view.subjectLabel()->text(), "first release");
-    EXPECT_EQ(rowOf(view.tagModel(), "v1")->detail, "first release");
+    EXPECT_EQ(rowOf(view.listPane()->model(), "v1")->detail, "first release");
     EXPECT_EQ(view.hashLabel()->text(), shortHash(repo, "v1^{commit}"));
     EXPECT_NE(view.hashLabel()->text(), shortHash(repo, "refs/tags/v1"));
 }
@@ -107,7 +107,7 @@ TEST_F(TagListViewTest, AnAnnotatedAndALightweightTagOnOneCommitShowThatCommit)
         SCOPED_TRACE(c.name);
         view.showItem(SidebarItem::tag(c.name));
         ASSERT_EQ(view.detailPage(), 1);
-        const ReferenceRow *row = rowOf(view.tagModel(), c.name);
+        const ReferenceRow *row = rowOf(view.listPane()->model(), c.name);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->trailing, commit);
         EXPECT_EQ(row->detail, c.rowDetail);
@@ -130,14 +130,14 @@ TEST_F(TagListViewTest, SelectionFollowsTheDestinationAndTheSidebar)
     auto *view = dynamic_cast<TagListView *>(page.get());
     ASSERT_NE(view, nullptr);
     view->show();
-    EXPECT_EQ(view->selectedTagName(), std::optional<QString>("v1"));
+    EXPECT_EQ(view->selectedKey(), std::optional<QString>("v1"));
     view->showItem(SidebarItem::tag("v2"));
-    EXPECT_EQ(view->selectedTagName(), std::optional<QString>("v2"));
+    EXPECT_EQ(view->selectedKey(), std::optional<QString>("v2"));
 
     std::unique_ptr<ScreenPage> missing(factory.create(environment, SidebarItem::tag("nope")));
     missing->show();
     auto *other = static_cast<TagListView *>(missing.get());
-    EXPECT_EQ(other->selectedTagName(), std::optional<QString>("nope"));
+    EXPECT_EQ(other->selectedKey(), std::optional<QString>("nope"));
     EXPECT_EQ(other->detailPage(), 0);
     EXPECT_EQ(other->placeholder()->title(), "选择一个标签");
     EXPECT_TRUE(factory.hasSheet(DestinationFactory::Sheet::createTag));
@@ -216,8 +216,10 @@ TEST_F(TagListViewTest, DeleteAsksFirstAndRemovesOnlyTheLocalTag)
     EXPECT_FALSE(hasTag(repo, "v1"));
     EXPECT_TRUE(hasTag(repo, "v2"));
     EXPECT_TRUE(hasTag(*origin, "v1")) << "the remote keeps its tag";
-    EXPECT_EQ(view.detailPage(), 0);
-    EXPECT_EQ(view.placeholder()->title(), "选择一个标签");
+    // The deleted tag's neighbour is selected.
+    EXPECT_EQ(view.detailPage(), 1);
+    EXPECT_EQ(view.listPane()->selectedRowKey(), std::optional<QString>("v2"));
+    EXPECT_EQ(view.nameLabel()->fullText(), "v2");
 }
 
 TEST_F(TagListViewTest, CreateSheetMakesLightweightOrAnnotatedTagsAndPushesWhenAsked)

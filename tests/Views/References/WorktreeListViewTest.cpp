@@ -87,12 +87,12 @@ TEST_F(WorktreeListViewTest, ListsTheWorktreesAndMarksOnlyTheOpenOneAsCurrent)
         auto view = screen(model.get());
         EXPECT_EQ(view->title(), "Worktrees");
         EXPECT_EQ(view->subtitle(), "3 个工作区");
-        EXPECT_EQ(rowKeys(view->worktreeModel()), (QStringList{repo.path(), feature, detached}));
-        EXPECT_EQ(view->selectedWorktreePath(), std::optional<QString>(open)) << "the open folder is selected";
-        for (const QString &path : rowKeys(view->worktreeModel())) {
+        EXPECT_EQ(rowKeys(view->listPane()->model()), (QStringList{repo.path(), feature, detached}));
+        EXPECT_EQ(view->selectedKey(), std::optional<QString>(open)) << "the open folder is selected";
+        for (const QString &path : rowKeys(view->listPane()->model())) {
             const bool current = path == open;
-            EXPECT_EQ(rowOf(view->worktreeModel(), path)->badge, current ? "当前" : "") << path.toStdString();
-            view->listPane()->listView()->setCurrentIndex(view->worktreeModel()->indexOfKey(path));
+            EXPECT_EQ(rowOf(view->listPane()->model(), path)->badge, current ? "当前" : "") << path.toStdString();
+            view->listPane()->listView()->setCurrentIndex(view->listPane()->model()->indexOfKey(path));
             ASSERT_EQ(view->detailPage(), 1);
             EXPECT_EQ(view->removeButton()->isEnabled(), !current) << path.toStdString();
         }
@@ -100,9 +100,9 @@ TEST_F(WorktreeListViewTest, ListsTheWorktreesAndMarksOnlyTheOpenOneAsCurrent)
 
     auto model = open(repo);
     auto view = screen(model.get(), detached);
-    EXPECT_EQ(rowOf(view->worktreeModel(), feature)->title, "feature-wt");
-    EXPECT_EQ(rowOf(view->worktreeModel(), feature)->detail, "feature");
-    EXPECT_EQ(rowOf(view->worktreeModel(), detached)->detail, "分离 HEAD");
+    EXPECT_EQ(rowOf(view->listPane()->model(), feature)->title, "feature-wt");
+    EXPECT_EQ(rowOf(view->listPane()->model(), feature)->detail, "feature");
+    EXPECT_EQ(rowOf(view->listPane()->model(), detached)->detail, "分离 HEAD");
     EXPECT_EQ(view->nameLabel()->fullText(), "loose");
     EXPECT_EQ(view->pathField()->text(), detached);
     EXPECT_EQ(view->branchLabel()->text(), "分离 HEAD");
@@ -169,18 +169,21 @@ TEST_F(WorktreeListViewTest, RemovalAsksFirstAndGitKeepsADirtyWorktree)
     ASSERT_TRUE(noticeIs(*model, "Worktree 已移除"));
     ASSERT_TRUE(settle(*model));
     EXPECT_FALSE(exists(feature));
-    EXPECT_FALSE(view->worktreeModel()->indexOfKey(feature).isValid());
-    EXPECT_EQ(view->detailPage(), 0) << "the removed path stays selected and shows the message";
+    EXPECT_FALSE(view->listPane()->model()->indexOfKey(feature).isValid());
+    // The removed worktree's neighbour is selected.
+    EXPECT_EQ(view->detailPage(), 1);
+    EXPECT_EQ(view->listPane()->selectedRowKey(), std::optional<QString>(dirty));
+    EXPECT_EQ(view->pathField()->text(), dirty);
 
     // The dirty one: git refuses and says why; the worktree stays.
     model->setNoticeMessage(std::nullopt);
-    view->setSelectedWorktreePath(dirty);
+    view->setSelectedKey(dirty);
     view->removeButton()->click();
     buttonWithText(view->removeConfirmation(), "移除")->click();
     const QString refused = awaitNotice(*model);
     EXPECT_TRUE(refused.startsWith("Git 命令执行失败")) << refused.toStdString();
     EXPECT_TRUE(exists(dirty + "/scratch.txt"));
-    EXPECT_TRUE(view->worktreeModel()->indexOfKey(dirty).isValid());
+    EXPECT_TRUE(view->listPane()->model()->indexOfKey(dirty).isValid());
 }
 
 TEST_F(WorktreeListViewTest, LockTogglesAndTheDetailFollows)
@@ -254,9 +257,9 @@ TEST_F(WorktreeListViewTest, SelectionFollowsTheDestinationAndTheSidebar)
     auto *view = dynamic_cast<WorktreeListView *>(page.get());
     ASSERT_NE(view, nullptr);
     view->show();
-    EXPECT_EQ(view->selectedWorktreePath(), std::optional<QString>(feature));
+    EXPECT_EQ(view->selectedKey(), std::optional<QString>(feature));
     view->showItem(SidebarItem::worktree(repo.path()));
-    EXPECT_EQ(view->selectedWorktreePath(), std::optional<QString>(repo.path()));
+    EXPECT_EQ(view->selectedKey(), std::optional<QString>(repo.path()));
     EXPECT_EQ(view->listPane()->selectedRowKey(), std::optional<QString>(repo.path()));
 
     std::unique_ptr<ScreenPage> missing(factory.create(environment, SidebarItem::worktree("/nowhere")));

@@ -660,7 +660,7 @@ TEST(ContentViewTest, ABranchMadeOutsideTheProgramReachesTheSidebarAndTheBranchL
         },
         20000))
         << sectionTitles(window.content()->sidebar(), "本地分支").join(", ").toStdString();
-    EXPECT_TRUE(branches->branchModel()->indexOfKey("outside").isValid());
+    EXPECT_TRUE(branches->listPane()->model()->indexOfKey("outside").isValid());
     EXPECT_EQ(branches->subtitle(), "2 个分支");
 }
 
