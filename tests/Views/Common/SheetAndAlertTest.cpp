@@ -3,6 +3,7 @@
 #include "Views/Common/SheetKeys.h"
 #include "Views/Common/SheetPlacement.h"
 
+#include "Support/AwaitFuture.h"
 #include "Support/SheetWindow.h"
 #include "Support/MessageBoxButtons.h"
 
@@ -98,7 +99,7 @@ TEST(SheetFrameTest, PrimaryRunsOnceAndClosesTheSheetWhenItsOperationEnds)
     sheet->finish();
     EXPECT_FALSE(sheet->isVisible());
     // Closed sheets delete themselves.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
 }
 
 // Return where a user types or picks presses the primary button, once, and only while it is
@@ -241,7 +242,7 @@ TEST(SheetFrameTest, ARefusalKeepsTheSheetOpenWithWhatWasTypedUnderItsField)
     EXPECT_EQ(sheet->runs, 3);
     EXPECT_FALSE(sheet->isRefusalShown());
     sheet->finish();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
 }
 
 // The buttons are made before the rows; still the sheet opens on its first row that can take
@@ -359,7 +360,7 @@ TEST(AlertBoxTest, DestructiveConfirmationDefaultsToCancelAndShowsTextsPlainly)
             buttonWithText(box, c.press)->click();
         ASSERT_TRUE(answer.has_value());
         EXPECT_EQ(*answer, c.confirmed);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }, 2000));
+        EXPECT_TRUE(waitUntil([&] { return box.isNull(); }));
     }
 }
 

@@ -83,7 +83,7 @@ TEST_F(WorkbenchWindowTest, AClickInTheChangeListTakesTheKeysFromTheSidebar)
     const QModelIndex second = list->changeModel()->indexOfId("unstaged:b.txt");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
     EXPECT_TRUE(list->hasFocus());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedPath(window.workspace()) == "b.txt"; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return selectedPath(window.workspace()) == "b.txt"; }));
 
     struct Press
     {
@@ -219,12 +219,11 @@ TEST_F(WorkbenchWindowTest, TheKeysActOnTheSelectedChangeWhereverThePointerRests
         if (!QTest::qWaitForWindowActive(window.frame.get()))
             return false;
         QTest::mouseClick(unstaged->viewport(), Qt::LeftButton, {}, rowRect(unstaged, "unstaged:b1.txt").center());
-        if (!QTest::qWaitFor([&] { return selectedPath(window.workspace()) == "b1.txt"; }, 2000))
+        if (!waitUntil([&] { return selectedPath(window.workspace()) == "b1.txt"; }))
             return false;
         QTest::keyClick(unstaged, Qt::Key_Down);
         QTest::mouseMove(unstaged->viewport(), rowRect(unstaged, "unstaged:b1.txt").center());
-        return QTest::qWaitFor([&] { return selectedPath(window.workspace()) == "dark.txt"; }, 2000)
-            && unstaged->hasFocus();
+        return waitUntil([&] { return selectedPath(window.workspace()) == "dark.txt"; }) && unstaged->hasFocus();
     };
 
     const std::function<void()> menuKeys[] = {
@@ -265,7 +264,7 @@ TEST_F(WorkbenchWindowTest, TheKeysActOnTheSelectedChangeWhereverThePointerRests
     WorkingTreeChangeListView *stagedList = view->stagedList();
     QTest::mouseClick(stagedList->viewport(), Qt::LeftButton, {}, rowRect(stagedList, "staged:dark.txt").center());
     ASSERT_TRUE(stagedList->hasFocus());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedPath(window.workspace()) == "dark.txt"; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return selectedPath(window.workspace()) == "dark.txt"; }));
     QTest::keyClick(stagedList, Qt::Key_Space);
     ASSERT_TRUE(window.settle());
     EXPECT_EQ(staged(), "");
@@ -286,11 +285,11 @@ TEST_F(WorkbenchWindowTest, TheListWithTheFocusDrawsItsFocusFrame)
             && qAbs(edge.blue() - accent.blue()) < 40;
     };
     view->unstagedList()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->unstagedList()->hasFocus(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return view->unstagedList()->hasFocus(); }));
     EXPECT_TRUE(framed(view->unstagedList()));
     EXPECT_FALSE(framed(view->stagedList()));
     view->stagedList()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->stagedList()->hasFocus(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return view->stagedList()->hasFocus(); }));
     EXPECT_TRUE(framed(view->stagedList()));
     EXPECT_FALSE(framed(view->unstagedList()));
 }
