@@ -149,6 +149,7 @@ CreateReviewView::CreateReviewView(ChangeRequestViewModel &viewModel, HostingWor
     m_create = new SpinnerButton(QStringLiteral("创建"), this);
     m_create->setObjectName(QStringLiteral("createButton"));
     setBarAction(m_create);
+    setPrimaryAction(m_create);
     connect(m_create, &QPushButton::clicked, this, &CreateReviewView::create);
     fixHeight(620);
     update();

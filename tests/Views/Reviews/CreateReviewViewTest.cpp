@@ -176,6 +176,24 @@ TEST_F(CreateReviewViewTest, AFailureStaysInTheSheetAndASuccessClosesIt)
     EXPECT_EQ(viewModel.selectedRequest(), created);
 }
 
+TEST_F(CreateReviewViewTest, ReturnInTheTitleCreatesOnceAndNothingWithoutATitle)
+{
+    CreateReviewView &view = open({QStringLiteral("feature/x"), QStringLiteral("main")}, QStringLiteral("feature/x"));
+    QApplication::setActiveWindow(&view);
+    view.titleField()->setFocus();
+    QTest::keyClick(view.titleField(), Qt::Key_Return);
+    EXPECT_FALSE(view.isCreating());
+    EXPECT_EQ(fake->callCount(), 0);
+
+    QTest::keyClicks(view.titleField(), QStringLiteral("Add x"));
+    QTest::keyClick(view.titleField(), Qt::Key_Return);
+    EXPECT_TRUE(view.isCreating());
+    ASSERT_TRUE(waitUntil([&] { return fake->callCount() == 1; }));
+    EXPECT_EQ(fake->calls().at(0).input.title, "Add x");
+    QTest::keyClick(view.titleField(), Qt::Key_Return); // while it runs: nothing more
+    EXPECT_EQ(fake->callCount(), 1);
+}
+
 TEST_F(CreateReviewViewTest, ANameGhOrGlabWouldTakeForAnOptionRunsNothing)
 {
     CreateReviewView &view = open({}, std::nullopt);
