@@ -15,6 +15,7 @@
 #include "Views/Shell/TipsManager.h"
 #include "Views/AI/AIDestinations.h"
 #include "Views/Dashboard/DashboardDestinations.h"
+#include "Views/Settings/SettingsDestinations.h"
 #include "Views/History/HistoryDestinations.h"
 #include "Views/References/ReferenceDestinations.h"
 #include "Views/Reviews/ReviewDestinations.h"
@@ -66,4 +67,5 @@ void AppEnvironment::registerScreens()
     registerAIDestinations(*m_destinations);
     registerDashboardDestinations(*m_destinations);
     registerReviewDestinations(*m_destinations);
+    registerSettingsDestinations(*m_destinations);
 }

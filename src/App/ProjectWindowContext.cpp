@@ -61,6 +61,11 @@ KeychainManager &ProjectWindowContext::keychain() const
     return m_environment.keychain();
 }
 
+ThemeManager &ProjectWindowContext::theme() const
+{
+    return m_environment.theme();
+}
+
 DestinationFactory &ProjectWindowContext::destinations() const
 {
     return m_environment.destinations();

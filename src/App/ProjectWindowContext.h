@@ -43,6 +43,7 @@ public:
     KeychainManager &keychain() const override;
     RepositoryDashboardViewModel &dashboardViewModel() const override { return *m_dashboardViewModel; }
     HomeInbox &homeInbox() const override { return *m_homeInbox; }
+    ThemeManager &theme() const override;
 
     // True while the window has a repository open (later: its repository view model has a
     // current repository). The close policy and the picker registry follow it.

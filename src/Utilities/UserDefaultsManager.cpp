@@ -57,6 +57,23 @@ void UserDefaultsManager::saveUserConfig(const UserConfig &config)
     write(copy);
 }
 
+UserConfig UserDefaultsManager::storedUserConfig() const
+{
+    UserConfig config = storedConfig().value_or(UserConfig());
+    config.customAPIKey.reset();
+    return config;
+}
+
+UserConfig UserDefaultsManager::updateUserConfig(const std::function<void(UserConfig &)> &change)
+{
+    UserConfig config = storedConfig().value_or(UserConfig());
+    change(config);
+    saveUserConfig(config);
+    // What was stored, without a key still waiting to move into the keyring.
+    config.customAPIKey.reset();
+    return config;
+}
+
 QList<Repository> UserDefaultsManager::deduplicatedRepositories(const QList<Repository> &repositories)
 {
     QSet<QString> seen;

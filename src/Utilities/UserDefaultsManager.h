@@ -6,6 +6,8 @@
 
 #include <QFuture>
 
+#include <functional>
+
 class KeychainManager;
 class UserDefaults;
 
@@ -25,6 +27,13 @@ public:
     // Stores the record without its key. A key that an earlier load could not move into
     // the keyring stays where it is until a load succeeds in moving it.
     void saveUserConfig(const UserConfig &config);
+    // The record as stored now, without touching the keyring (an old key still in it is
+    // left out); the default one when none is usable.
+    UserConfig storedUserConfig() const;
+    // One edit of a screen: the record as stored now (the default one when none is usable),
+    // changed by `change` and stored again, so what another window stored since stays. Never
+    // touches the keyring. Returns the stored record.
+    UserConfig updateUserConfig(const std::function<void(UserConfig &)> &change);
 
     // "recentRepositories": most recently used first, one record per normalized path.
     // An unreadable element is skipped without rewriting what is stored.

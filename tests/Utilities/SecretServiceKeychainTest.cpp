@@ -2,6 +2,7 @@
 // own. The daemon gets a fresh HOME.
 #include "Platform/KeychainError.h"
 #include "Platform/SecretServiceKeychain.h"
+#include "Support/KeyringDaemon.h"
 #include "Support/PrivateSessionBus.h"
 #include "Support/RequiredService.h"
 #include "Utilities/KeychainManager.h"
@@ -21,89 +22,6 @@
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
-namespace {
-
-const QString secretsName = QStringLiteral("org.freedesktop.secrets");
-
-// Items of our service and account, counted without going through the code under test.
-int itemCount(const QString &account)
-{
-    static const SecretSchema schema = {"com.ravidiv.app.Password",
-                                        SECRET_SCHEMA_DONT_MATCH_NAME,
-                                        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                        0,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr};
-    const QByteArray accountBytes = account.toUtf8();
-    GError *error = nullptr;
-    GList *items = secret_password_search_sync(&schema, SECRET_SEARCH_ALL, nullptr, &error, "service",
-                                               "com.ravidiv.app", "account", accountBytes.constData(), nullptr);
-    if (error) {
-        g_error_free(error);
-        return -1;
-    }
-    const int count = int(g_list_length(items));
-    g_list_free_full(items, g_object_unref);
-    return count;
-}
-
-class KeyringDaemon
-{
-public:
-    // Empty when the daemon came up; otherwise why not.
-    QString start()
-    {
-        if (!m_home.isValid() || !m_runtime.isValid())
-            return QStringLiteral("no temporary folder");
-        QDir(m_home.path()).mkpath(QStringLiteral(".local/share/keyrings"));
-        QFile::setPermissions(m_runtime.path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(
-            QStringLiteral("gnome-keyring-daemon"),
-            {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-        if (!m_process.waitForStarted(5000))
-            return QStringLiteral("gnome-keyring-daemon did not start: ") + m_process.errorString();
-        // An empty password would leave no login collection to store into.
-        m_process.write("some-password\n");
-        m_process.closeWriteChannel();
-        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-        if (!QTest::qWaitFor([bus] { return bus->isServiceRegistered(secretsName).value(); }, 10000))
-            return QStringLiteral("the daemon never took org.freedesktop.secrets: ")
-                + QString::fromUtf8(m_process.readAll());
-        return {};
-    }
-
-    ~KeyringDaemon()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-
-private:
-    QTemporaryDir m_home;
-    QTemporaryDir m_runtime;
-    QProcess m_process;
-};
-
-} // namespace
-
 TEST(SecretServiceKeychainTest, RoundTripAgainstGnomeKeyring)
 {
     // Its own bus, so a secrets service of the machine or of another test is never in the way.
@@ -113,7 +31,7 @@ TEST(SecretServiceKeychainTest, RoundTripAgainstGnomeKeyring)
     if (QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
         SKIP_OR_FAIL_IN_CI("gnome-keyring-daemon is not installed.");
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
-    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(secretsName).value());
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(KeyringDaemon::secretsName).value());
 
     KeyringDaemon daemon;
     const QString failure = daemon.start();
@@ -128,7 +46,7 @@ TEST(SecretServiceKeychainTest, RoundTripAgainstGnomeKeyring)
     // Storing again replaces the secret of the one item.
     EXPECT_TRUE(keychain.save(QStringLiteral("sk-2"), QStringLiteral("openai_api_key")));
     EXPECT_EQ(keychain.load(QStringLiteral("openai_api_key")), QStringLiteral("sk-2"));
-    EXPECT_EQ(itemCount(QStringLiteral("openai_api_key")), 1);
+    EXPECT_EQ(KeyringDaemon::itemCount(QStringLiteral("openai_api_key")), 1);
 
     // Accounts are separate items.
     EXPECT_TRUE(keychain.save(QStringLiteral("sk-custom"), QStringLiteral("custom_api_key")));
@@ -141,7 +59,7 @@ TEST(SecretServiceKeychainTest, RoundTripAgainstGnomeKeyring)
 
     EXPECT_TRUE(keychain.remove(QStringLiteral("custom_api_key")));
     EXPECT_EQ(keychain.load(QStringLiteral("custom_api_key")), std::nullopt);
-    EXPECT_EQ(itemCount(QStringLiteral("custom_api_key")), 0);
+    EXPECT_EQ(KeyringDaemon::itemCount(QStringLiteral("custom_api_key")), 0);
     EXPECT_TRUE(keychain.remove(QStringLiteral("custom_api_key")));
     EXPECT_EQ(keychain.loadAsync(QStringLiteral("openai_api_key")).result(), QStringLiteral("sk-2"));
 }

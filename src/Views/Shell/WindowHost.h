@@ -8,6 +8,7 @@ class HostingWorkspaceViewModel;
 class KeychainManager;
 class RepositoryDashboardViewModel;
 class RepositoryViewModel;
+class ThemeManager;
 class UserDefaults;
 class UserDefaultsManager;
 
@@ -31,6 +32,8 @@ public:
     virtual RepositoryDashboardViewModel &dashboardViewModel() const = 0;
     // What the home screen uses of the window's to-do inbox.
     virtual HomeInbox &homeInbox() const = 0;
+    // The program's appearance: every window follows it.
+    virtual ThemeManager &theme() const = 0;
 
     // True while the window shows a repository; the close policy follows it.
     virtual bool isProjectOpen() const = 0;

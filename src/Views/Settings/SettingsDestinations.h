@@ -1,0 +1,6 @@
+#pragma once
+
+class DestinationFactory;
+
+// The settings screen, for the sidebar's settings destination.
+void registerSettingsDestinations(DestinationFactory &factory);
