@@ -142,6 +142,19 @@ const AppColor &ColorPalette::systemRed()
     return color;
 }
 
+const AppColor &ColorPalette::systemYellow()
+{
+    // Darker on light, so a yellow text stays readable on a white card.
+    static const AppColor color = tint(255, 214, 10, 196, 148, 0);
+    return color;
+}
+
+const AppColor &ColorPalette::systemGray()
+{
+    static const AppColor color = tint(152, 152, 157, 142, 142, 147);
+    return color;
+}
+
 const QList<AppColor> &ColorPalette::avatarPalette()
 {
     static const QList<AppColor> colors = {

@@ -39,6 +39,8 @@ public:
     static const AppColor &systemOrange();
     static const AppColor &systemGreen();
     static const AppColor &systemRed();
+    static const AppColor &systemYellow();
+    static const AppColor &systemGray();
 
     // Repository avatars: 6 entries; callers index by their name hash modulo 6.
     static const QList<AppColor> &avatarPalette();
