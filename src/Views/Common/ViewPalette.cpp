@@ -59,9 +59,9 @@ QColor accentText(const QPalette &palette)
 
 void useWindowBackground(QWidget *widget)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Window));
-    widget->setPalette(palette);
+    // A rule, so it follows a switch between light and dark.
+    setRoleColor(widget, QPalette::Window,
+                 [](const QPalette &) { return QGuiApplication::palette().color(QPalette::Window); });
     widget->setAutoFillBackground(true);
 }
 

@@ -1,5 +1,7 @@
 #include "Views/Shell/ContentView.h"
 
+#include "Views/Common/ViewPalette.h"
+
 #include "Views/Shell/ProjectWindowMetrics.h"
 #include "Views/Shell/WorkspaceSplitMetrics.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
@@ -182,10 +184,11 @@ void ContentView::showRepositoryLayout()
     m_sidebar = new SidebarView(workspace, m_splitter);
     m_sidebar->setMinimumWidth(WorkspaceSplitMetrics::sidebarMinWidth);
     m_sidebar->setMaximumWidth(WorkspaceSplitMetrics::sidebarMaxWidth);
-    QPalette sidebarPalette = m_sidebar->palette();
-    const QColor base = sidebarPalette.color(QPalette::Window);
-    sidebarPalette.setColor(QPalette::Window, base.lightness() > 128 ? base.darker(104) : base.lighter(115));
-    m_sidebar->setPalette(sidebarPalette);
+    // Rules, so a switch between light and dark while the window is open repaints both.
+    ViewPalette::setRoleColor(m_sidebar, QPalette::Window, [](const QPalette &palette) {
+        const QColor base = palette.color(QPalette::Window);
+        return base.lightness() > 128 ? base.darker(104) : base.lighter(115);
+    });
 
     // The detail column: the two banners, which take no space while they have nothing to
     // show, above the selected destination's screen.
@@ -193,9 +196,8 @@ void ContentView::showRepositoryLayout()
     detailArea->setObjectName(QStringLiteral("detailArea"));
     detailArea->setMinimumWidth(0);
     detailArea->setAutoFillBackground(true);
-    QPalette detailPalette = detailArea->palette();
-    detailPalette.setColor(QPalette::Window, detailPalette.color(QPalette::Base));
-    detailArea->setPalette(detailPalette);
+    ViewPalette::setRoleColor(detailArea, QPalette::Window,
+                              [](const QPalette &palette) { return palette.color(QPalette::Base); });
     auto *detailColumn = new QVBoxLayout(detailArea);
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->setSpacing(0);
