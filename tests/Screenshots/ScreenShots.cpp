@@ -7,6 +7,14 @@
 #include "ViewModels/RepositoryViewModel.h"
 #include "IssueSheetShots.h"
 #include "Views/AI/AIAssistantView.h"
+#include "Services/Hosting/CLICommandRunner.h"
+#include "Support/FakeCli.h"
+#include "ViewModels/HostingWorkspaceViewModel.h"
+#include "ViewModels/AIServiceSettingsViewModel.h"
+#include "ViewModels/StatisticsViewModel.h"
+#include "Views/Settings/SettingsView.h"
+#include "Views/Settings/SourceControlSettingsTab.h"
+#include "Views/Settings/StatisticsView.h"
 #include "Views/Shell/WindowHost.h"
 #include "Services/Git/GitManager.h"
 #include "DashboardGallery.h"
@@ -79,6 +87,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
@@ -582,6 +591,61 @@ std::function<bool(ReviewListView &)> saveReviewListIn(ScreenshotSession &sessio
         return session.save(&screen, name);
     };
 }
+
+// A hosting context of its own for a settings shot: fake gh and glab (gh missing when asked).
+struct SettingsHosting
+{
+    FakeCli gh{QStringLiteral("gh")};
+    FakeCli glab{QStringLiteral("glab")};
+    HostingProviderRegistry providers;
+    std::unique_ptr<HostingWorkspaceViewModel> model;
+    QTemporaryDir folder;
+
+    // `ghDelay`: seconds gh takes to answer its version (a check still running).
+    SettingsHosting(ScreenshotSession &session, bool ghInstalled = true, double ghDelay = 0)
+        : providers(GitHubCLIProvider(CLICommandRunner::shared(), ghInstalled ? gh.locator() : FakeCli::emptyLocator()),
+                    GitLabCLIProvider(CLICommandRunner::shared(), glab.locator()))
+    {
+        FakeCli::Reply version = FakeCli::output("gh version 2.23.0 (2023-02-08)\n");
+        version.delaySeconds = ghDelay;
+        gh.on({QStringLiteral("--version")}, version);
+        glab.on({QStringLiteral("--version")}, FakeCli::output("glab 1.36.0 (2023-12-12)\n"));
+        model = std::make_unique<HostingWorkspaceViewModel>(
+            HostingWorkspaceViewModel::Dependencies{&session.content()->host().defaults(), &providers});
+    }
+
+    // Loads a repository in a long-named folder whose one remote has `url`; waits for its
+    // check unless told not to.
+    bool load(const QString &url, bool wait = true)
+    {
+        const QString path = folder.filePath(
+            QStringLiteral("一个名字相当长的仓库目录用来检查路径在设置里如何从中间截断/project-2024"));
+        QDir().mkpath(path);
+        Repository repository;
+        repository.path = path;
+        repository.name = QStringLiteral("project-2024");
+        repository.remotes = {GitRemote(QStringLiteral("origin"), url)};
+        const QFuture<void> loaded = model->load(repository);
+        return !wait || ScreenshotSession::waitFor([loaded] { return loaded.isFinished(); });
+    }
+};
+
+// The settings screen over `hosting` in a plain window, on `tab`; `prepare` runs once it shows.
+bool saveSettings(ScreenshotSession &session, HostingWorkspaceViewModel &hosting, SettingsView::Tab tab,
+                  const QString &name, const std::function<bool(SettingsView &)> &prepare = {})
+{
+    WindowHost &host = session.content()->host();
+    auto *view = new SettingsView({&hosting, &host.store(), &host.keychain(), &host.theme()});
+    view->setCurrentTab(tab);
+    ScreenHost window(view);
+    window.resize(session.window()->size());
+    window.show();
+    if (prepare && !prepare(*view))
+        return false;
+    session.settle();
+    return session.save(&window, name);
+}
+
 } // namespace
 
 QList<ScreenShot> screenShots()
@@ -1585,5 +1649,114 @@ QList<ScreenShot> screenShots()
         {QStringLiteral("issue-create-sheet-error"), IssueSheetShots::createSheetError},
         {QStringLiteral("issue-detail-sheet"), IssueSheetShots::detailSheet},
         {QStringLiteral("issue-detail-sheet-error"), IssueSheetShots::detailSheetError},
+        {QStringLiteral("settings-source-control"),
+         [](ScreenshotSession &session, const QString &repository) {
+             // The window's own context: the generated repository's remote is a local folder.
+             auto *view = showDestination<SettingsView>(session, repository, SidebarItem::Kind::settings);
+             return view && session.save(view, QStringLiteral("settings-source-control"));
+         }},
+        {QStringLiteral("settings-no-repository"),
+         [](ScreenshotSession &session, const QString &) {
+             SettingsHosting hosting(session);
+             return saveSettings(session, *hosting.model, SettingsView::Tab::sourceControl,
+                                 QStringLiteral("settings-no-repository"));
+         }},
+        {QStringLiteral("settings-cli-ready"),
+         [](ScreenshotSession &session, const QString &) {
+             SettingsHosting hosting(session);
+             hosting.gh.on({QStringLiteral("api"), QStringLiteral("user"), QStringLiteral("--hostname"),
+                            QStringLiteral("github.com")},
+                           FakeCli::output(R"({"login":"a-rather-long-login-name-for-checking-rows-2024"})"));
+             if (!hosting.load(QStringLiteral(
+                     "https://github.com/a-rather-long-organisation-name/a-repository-with-a-rather-long-name-2024.git")))
+                 return false;
+             return saveSettings(session, *hosting.model, SettingsView::Tab::sourceControl,
+                                 QStringLiteral("settings-cli-ready"));
+         }},
+        {QStringLiteral("settings-cli-checking"),
+         [](ScreenshotSession &session, const QString &) {
+             SettingsHosting hosting(session, true, 30);
+             hosting.load(QStringLiteral("https://github.com/octo/app.git"), false);
+             return saveSettings(session, *hosting.model, SettingsView::Tab::sourceControl,
+                                 QStringLiteral("settings-cli-checking"));
+         }},
+        {QStringLiteral("settings-cli-missing"),
+         [](ScreenshotSession &session, const QString &) {
+             SettingsHosting hosting(session, false);
+             if (!hosting.load(QStringLiteral("https://github.com/octo/app.git")))
+                 return false;
+             return saveSettings(session, *hosting.model, SettingsView::Tab::sourceControl,
+                                 QStringLiteral("settings-cli-missing"), [](SettingsView &view) {
+                                     // Copied: the button says so.
+                                     for (QPushButton *button : view.findChildren<QPushButton *>()) {
+                                         if (button->text() == QStringLiteral("复制命令"))
+                                             button->click();
+                                     }
+                                     return view.sourceControlTab()->copiedCommand().has_value();
+                                 });
+         }},
+        {QStringLiteral("settings-cli-logged-out"),
+         [](ScreenshotSession &session, const QString &) {
+             SettingsHosting hosting(session);
+             hosting.glab.on({QStringLiteral("api"), QStringLiteral("user"), QStringLiteral("--hostname"),
+                              QStringLiteral("git.corp.example")},
+                             FakeCli::failure("glab: 401 Unauthorized: 当前主机 git.corp.example 没有有效的登录凭据，"
+                                              "请先登录后再重新检测。\n"));
+             if (!hosting.load(QStringLiteral("git@git.corp.example:platform/tools/deploy.git")))
+                 return false;
+             const QFuture<void> chosen = hosting.model->setPlatformOverride(HostingPlatform::gitlab);
+             if (!ScreenshotSession::waitFor([&] { return chosen.isFinished(); }))
+                 return false;
+             return saveSettings(session, *hosting.model, SettingsView::Tab::sourceControl,
+                                 QStringLiteral("settings-cli-logged-out"));
+         }},
+        {QStringLiteral("settings-cli-unknown-host"),
+         [](ScreenshotSession &session, const QString &) {
+             SettingsHosting hosting(session);
+             if (!hosting.load(QStringLiteral("git@code.example.com:team/app.git")))
+                 return false;
+             return saveSettings(session, *hosting.model, SettingsView::Tab::sourceControl,
+                                 QStringLiteral("settings-cli-unknown-host"));
+         }},
+        {QStringLiteral("settings-ai"),
+         [](ScreenshotSession &session, const QString &) {
+             SettingsHosting hosting(session);
+             WindowHost &host = session.content()->host();
+             host.keychain().save(QStringLiteral("sk-shown-only-as-dots"), QStringLiteral("custom_api_key"));
+             return saveSettings(session, *hosting.model, SettingsView::Tab::aiService, QStringLiteral("settings-ai"),
+                                 [](SettingsView &view) {
+                                     view.serviceButton(true)->click();
+                                     view.aiSettings()->setBaseURL(QStringLiteral("https://llm.internal.example/v1"));
+                                     view.aiSettings()->setModel(QStringLiteral("qwen2.5-coder-32b-instruct"));
+                                     return ScreenshotSession::waitFor(
+                                         [&] { return !view.keyField()->text().isEmpty(); });
+                                 });
+         }},
+        {QStringLiteral("settings-appearance"),
+         [](ScreenshotSession &session, const QString &) {
+             SettingsHosting hosting(session);
+             return saveSettings(session, *hosting.model, SettingsView::Tab::appearance,
+                                 QStringLiteral("settings-appearance"));
+         }},
+        {QStringLiteral("statistics"),
+         [](ScreenshotSession &session, const QString &) {
+             auto *view = new StatisticsView;
+             ScreenHost window(view);
+             window.resize(session.window()->size());
+             window.show();
+             if (!ScreenshotSession::waitFor([&] { return view->viewModel()->overview().has_value(); }))
+                 return false;
+             session.settle();
+             return session.save(&window, QStringLiteral("statistics"));
+         }},
+        {QStringLiteral("statistics-loading"),
+         [](ScreenshotSession &session, const QString &) {
+             auto *view = new StatisticsView;
+             ScreenHost window(view);
+             window.resize(session.window()->size());
+             window.show();
+             QTest::qWait(100);
+             return view->viewModel()->isLoading() && session.save(&window, QStringLiteral("statistics-loading"));
+         }},
     };
 }
