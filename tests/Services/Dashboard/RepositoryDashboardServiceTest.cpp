@@ -438,6 +438,9 @@ TEST(RepositoryDashboardServiceTest, AStalledRepositoryDelaysOnlyItselfAndItsLat
         EXPECT_EQ(entry.summary.status, "本地更改 1");
     }
     EXPECT_FALSE(entries.at(2).isFinished());
+    // The stalled status may reach its child only after the others ended (a busy pool): wait for
+    // it, then see that nothing after it ran.
+    ASSERT_TRUE(waitUntil([&] { return !runner.commandsFor("/work/r2").isEmpty(); }));
     EXPECT_EQ(runner.commandsFor("/work/r2").size(), 1);
 
     runner.stalled.release();
