@@ -17,6 +17,7 @@
 #include "Views/Dashboard/DashboardDestinations.h"
 #include "Views/Settings/SettingsDestinations.h"
 #include "Views/History/HistoryDestinations.h"
+#include "Views/Issues/IssueDestinations.h"
 #include "Views/References/ReferenceDestinations.h"
 #include "Views/Reviews/ReviewDestinations.h"
 #include "Views/Operations/OperationsDestinations.h"
@@ -68,4 +69,5 @@ void AppEnvironment::registerScreens()
     registerDashboardDestinations(*m_destinations);
     registerReviewDestinations(*m_destinations);
     registerSettingsDestinations(*m_destinations);
+    registerIssueDestinations(*m_destinations);
 }

@@ -45,9 +45,21 @@ protected:
             painter.setPen(QPen(ViewPalette::accent(pal), 1.5));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
         }
-        painter.setFont(Fonts::ui(12, isChecked() ? QFont::DemiBold : QFont::Normal));
+        const QFont font = Fonts::ui(12, isChecked() ? QFont::DemiBold : QFont::Normal);
+        painter.setFont(font);
         painter.setPen(isChecked() || underMouse() ? ViewPalette::text(pal) : ViewPalette::secondaryText(pal));
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+        if (icon().isNull()) {
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+            return;
+        }
+        // A symbol before the title, the two centred together.
+        constexpr int symbol = 13;
+        constexpr int gap = 5;
+        const int width = symbol + gap + Fonts::advance(text(), font);
+        const int left = qMax(4, (this->width() - width) / 2);
+        icon().paint(&painter, QRect(left, (height() - symbol) / 2, symbol, symbol));
+        painter.drawText(QRect(left + symbol + gap, 0, this->width() - left - symbol - gap, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     }
     void enterEvent(QEnterEvent *event) override
     {

@@ -8,7 +8,7 @@ class QButtonGroup;
 
 // Exclusive segments on a faint track, the chosen one on a raised plate: a screen's scope
 // or filter, usually in the window's toolbar. Segments are numbered from 0 in the order of
-// their titles.
+// their titles. A segment given an icon (segment(i)->setIcon) shows it before its title.
 class SegmentedControl : public QWidget
 {
     Q_OBJECT
