@@ -10,12 +10,17 @@
 #include "Views/Common/AccentButton.h"
 #include "Views/Issues/CreateTaskView.h"
 #include "Views/Issues/TaskDetailView.h"
+#include "Views/Issues/TaskListView.h"
+#include "Support/ScreenHost.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -111,6 +116,74 @@ bool saveAndClose(ScreenshotSession &session, QDialog *shown, const QString &nam
     return saved;
 }
 
+// Issues as gh prints them: every status and priority, long titles and logins, some closed.
+QByteArray manyIssues()
+{
+    const QStringList titles{
+        QStringLiteral("登录页面在切换到深色外观后验证码输入框看不清，并且在窄窗口里按钮会被挤到第二行"),
+        QStringLiteral("Crash on start when the repository path contains a newline"),
+        QStringLiteral("提交历史在一万条以上时滚动卡顿"),
+        QStringLiteral("Support GitLab merge request approvals with <b>rules</b>"),
+        QStringLiteral("搜索框"),
+        QStringLiteral("Stash 列表的相对时间不会自动刷新"),
+        QStringLiteral("Make the diff view remember the scroll position per file, even across repository switches"),
+        QStringLiteral("冲突解决界面缺少“全部接受我方”按钮"),
+    };
+    const QList<QStringList> labels{
+        {QStringLiteral("status:in-progress"), QStringLiteral("priority:p0")},
+        {QStringLiteral("bug"), QStringLiteral("priority:p1")},
+        {QStringLiteral("status:todo"), QStringLiteral("priority:p2")},
+        {},
+        {QStringLiteral("status:todo"), QStringLiteral("priority:p3")},
+        {QStringLiteral("status:triage")},
+        {QStringLiteral("status:in-progress"), QStringLiteral("priority:p1")},
+        {QStringLiteral("canceled")},
+    };
+    const QStringList people{QStringLiteral("alice"), QStringLiteral("bob-the-reviewer-with-a-long-name"), QString()};
+    QJsonArray issues;
+    for (int i = 0; i < 24; ++i) {
+        const int number = 1200 + i * 37;
+        QJsonArray labelList;
+        for (const QString &name : labels.at(i % labels.size()))
+            labelList.append(
+                QJsonObject{{"id", "LA_" + name}, {"name", name}, {"description", ""}, {"color", "ededed"}});
+        QJsonArray assignees;
+        if (!people.at(i % people.size()).isEmpty())
+            assignees.append(QJsonObject{{"id", "U_1"}, {"login", people.at(i % people.size())}, {"name", ""}});
+        const bool closed = i % 5 == 4;
+        issues.append(QJsonObject{
+            {"assignees", assignees},
+            {"author", QJsonObject{{"id", "U_9"}, {"is_bot", false}, {"login", "octocat"}, {"name", "The Octocat"}}},
+            {"body", ""},
+            {"closedAt", closed ? QJsonValue(QStringLiteral("2024-05-03T10:00:00Z")) : QJsonValue()},
+            {"createdAt", "2024-05-01T08:30:00Z"},
+            {"labels", labelList},
+            {"milestone", QJsonValue()},
+            {"number", number},
+            {"state", closed ? "CLOSED" : "OPEN"},
+            {"title", titles.at(i % titles.size())},
+            {"updatedAt", QDateTime::currentDateTimeUtc().addSecs(-3600 * (i * i + 1)).toString(Qt::ISODate)},
+            {"url",
+             QStringLiteral("https://github.com/") + kProject + QStringLiteral("/issues/") + QString::number(number)},
+        });
+    }
+    return QJsonDocument(issues).toJson(QJsonDocument::Compact);
+}
+
+// The issue screen in a plain window once its first load has ended.
+bool saveList(ScreenshotSession &session, IssueHosting &context, TaskListView::ViewMode mode, const QString &name)
+{
+    auto *view = new TaskListView(*context.hosting);
+    view->setViewMode(mode);
+    ScreenHost window(view);
+    window.resize(session.window()->size());
+    window.show();
+    if (!ScreenshotSession::waitFor([&] { return !view->viewModel().isLoading(); }, 10000))
+        return false;
+    session.settle();
+    return session.save(&window, name);
+}
+
 } // namespace
 
 namespace IssueSheetShots {
@@ -160,6 +233,36 @@ bool detailSheetError(ScreenshotSession &session, const QString &)
     if (auto *scroll = sheet->findChild<QScrollArea *>())
         scroll->ensureWidgetVisible(sheet->errorRow());
     return saveAndClose(session, sheet, QStringLiteral("issue-detail-sheet-error"));
+}
+
+bool listBoard(ScreenshotSession &session, const QString &)
+{
+    IssueHosting context;
+    context.gh.onPrefix({QStringLiteral("issue"), QStringLiteral("list")}, FakeCli::output(manyIssues()));
+    return saveList(session, context, TaskListView::ViewMode::kanban, QStringLiteral("issue-list-board"));
+}
+
+bool listRows(ScreenshotSession &session, const QString &)
+{
+    IssueHosting context;
+    context.gh.onPrefix({QStringLiteral("issue"), QStringLiteral("list")}, FakeCli::output(manyIssues()));
+    return saveList(session, context, TaskListView::ViewMode::list, QStringLiteral("issue-list-rows"));
+}
+
+bool listEmpty(ScreenshotSession &session, const QString &)
+{
+    IssueHosting context;
+    context.gh.onPrefix({QStringLiteral("issue"), QStringLiteral("list")}, FakeCli::output("[]"));
+    return saveList(session, context, TaskListView::ViewMode::kanban, QStringLiteral("issue-list-empty"));
+}
+
+bool listError(ScreenshotSession &session, const QString &)
+{
+    IssueHosting context;
+    context.gh.onPrefix(
+        {QStringLiteral("issue"), QStringLiteral("list")},
+        FakeCli::failure("HTTP 404: Not Found (https://api.github.com/repos/" + kProject.toUtf8() + "/issues)\n"));
+    return saveList(session, context, TaskListView::ViewMode::kanban, QStringLiteral("issue-list-error"));
 }
 
 } // namespace IssueSheetShots

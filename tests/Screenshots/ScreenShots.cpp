@@ -1758,5 +1758,9 @@ QList<ScreenShot> screenShots()
              QTest::qWait(100);
              return view->viewModel()->isLoading() && session.save(&window, QStringLiteral("statistics-loading"));
          }},
+        {QStringLiteral("issue-list-board"), IssueSheetShots::listBoard},
+        {QStringLiteral("issue-list-rows"), IssueSheetShots::listRows},
+        {QStringLiteral("issue-list-empty"), IssueSheetShots::listEmpty},
+        {QStringLiteral("issue-list-error"), IssueSheetShots::listError},
     };
 }

@@ -326,9 +326,9 @@ QWidget *TaskListView::buildBoard()
         stack->addWidget(new Divider(frame));
         c.list = itemList(frame);
         c.list->setAccessibleName(displayName(status));
+        // Always there, so a scroll bar coming never narrows the cards after they were measured.
+        c.list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         c.list->viewport()->setAutoFillBackground(false);
-        c.list->setStyleSheet(QString());
-        c.list->setAttribute(Qt::WA_TranslucentBackground);
         c.model = new WorkItemListModel(c.list);
         c.delegate = new WorkItemRowDelegate(c.model, WorkItemRowDelegate::Look::card, c.list);
         c.list->setModel(c.model);
