@@ -23,6 +23,10 @@ inline const QString hostingPlatformOverrides = QStringLiteral("hostingPlatformO
 // The last board of the cross-project workbench (RepositoryDashboardSnapshot as JSON bytes),
 // shared by every window.
 inline const QString repositoryDashboardSnapshot = QStringLiteral("repositoryDashboardSnapshot");
+// The last to-do inbox (TodoInboxSnapshot as JSON bytes), shared by every window.
+inline const QString todoInboxSnapshot = QStringLiteral("todoInboxSnapshot");
+// When each to-do action was marked handled: a JSON object of action id to seconds since 2001.
+inline const QString todoInboxDismissals = QStringLiteral("todoInboxDismissals");
 
 // The chosen pull strategy's raw value; an unknown text reads as fast-forward only.
 inline const QString pullStrategy = QStringLiteral("ravidiv.pullStrategy");

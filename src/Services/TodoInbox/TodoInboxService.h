@@ -65,6 +65,8 @@ public:
     };
 
     explicit TodoInboxService(Dependencies dependencies);
+    // A view model's tests script the two calls below.
+    virtual ~TodoInboxService() = default;
 
     // The contexts of the repositories whose hosting project is known, in the order given,
     // and a warning "<name>：<why>" for each remote that could not be resolved; a repository
@@ -76,15 +78,15 @@ public:
     // the GUI thread; the calls and the JSON they print run on the process pool. When
     // `cancellation` fires the running children are killed and the future ends with
     // CancellationError, without the warnings of the calls it stopped.
-    QFuture<TodoInboxSnapshot> load(const QList<Repository> &repositories,
-                                    const Async::CancellationToken &cancellation = {}) const;
+    virtual QFuture<TodoInboxSnapshot> load(const QList<Repository> &repositories,
+                                            const Async::CancellationToken &cancellation = {}) const;
 
     // Marks the action's notifications read on its host, one after another; the first
     // failure ends it. An action without notifications, or whose repository is not in the
     // list, needs nothing. Refused (TodoInboxError) when the repository's remote now names
     // another platform or host than the action's. Call on the GUI thread.
-    QFuture<void> markRead(const TodoInboxAction &action, const QList<Repository> &repositories,
-                           const Async::CancellationToken &cancellation = {}) const;
+    virtual QFuture<void> markRead(const TodoInboxAction &action, const QList<Repository> &repositories,
+                                   const Async::CancellationToken &cancellation = {}) const;
 
 private:
     // The remote's identity, on the platform chosen for its host if any; throws what the
