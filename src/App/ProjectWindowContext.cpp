@@ -7,6 +7,7 @@
 #include "ViewModels/HostingWorkspaceViewModel.h"
 #include "ViewModels/RepositoryDashboardViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
+#include "ViewModels/TodoInboxViewModel.h"
 
 #include <QWidget>
 
@@ -30,7 +31,10 @@ ProjectWindowContext::ProjectWindowContext(AppEnvironment &environment, std::fun
     dashboard.gitRunner = &environment.gitRunner();
     dashboard.registry = &environment.hostingProviders();
     m_dashboardViewModel = new RepositoryDashboardViewModel(std::move(dashboard), this);
-    m_homeInbox = new EmptyHomeInbox(this);
+    TodoInboxViewModel::Dependencies inbox;
+    inbox.defaults = &environment.defaults();
+    inbox.registry = &environment.hostingProviders();
+    m_homeInbox = new TodoInboxViewModel(std::move(inbox), this);
     m_homeInbox->setBoardFactory(
         [](const QList<Repository> &, const QString &, HomeInbox::OpenAction, QWidget *parent) {
             auto *board = new QWidget(parent);

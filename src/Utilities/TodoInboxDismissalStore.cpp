@@ -23,7 +23,9 @@ TodoInboxDismissalStore::Dismissals readDismissals(const JsonValueReader &value)
 
 TodoInboxDismissalStore::Dismissals TodoInboxDismissalStore::load() const
 {
-    return JsonSettingStore(*m_defaults).value(SettingsKeys::todoInboxDismissals, readDismissals).value_or(Dismissals());
+    return JsonSettingStore(*m_defaults)
+        .value(SettingsKeys::todoInboxDismissals, readDismissals)
+        .value_or(Dismissals());
 }
 
 void TodoInboxDismissalStore::save(const Dismissals &dismissals)
