@@ -8,6 +8,7 @@
 #include "ViewModels/RepositoryDashboardViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
 #include "ViewModels/TodoInboxViewModel.h"
+#include "Views/TodoInbox/TodoInboxBoardView.h"
 
 #include <QWidget>
 
@@ -34,13 +35,18 @@ ProjectWindowContext::ProjectWindowContext(AppEnvironment &environment, std::fun
     TodoInboxViewModel::Dependencies inbox;
     inbox.defaults = &environment.defaults();
     inbox.registry = &environment.hostingProviders();
-    m_homeInbox = new TodoInboxViewModel(std::move(inbox), this);
-    m_homeInbox->setBoardFactory(
-        [](const QList<Repository> &, const QString &, HomeInbox::OpenAction, QWidget *parent) {
-            auto *board = new QWidget(parent);
-            board->setObjectName(QStringLiteral("emptyInboxBoard"));
-            return board;
-        });
+    auto *todoInbox = new TodoInboxViewModel(std::move(inbox), this);
+    m_homeInbox = todoInbox;
+    m_homeInbox->setBoardFactory([todoInbox](const QList<Repository> &repositories, const QString &searchText,
+                                             HomeInbox::OpenAction open, QWidget *parent) -> QWidget * {
+        return new TodoInboxBoardView(
+            *todoInbox, repositories, searchText,
+            [open = std::move(open)](const TodoInboxAction &action) {
+                if (open)
+                    open(action.repositoryID, dashboardDestination(action.kind));
+            },
+            parent);
+    });
 }
 
 ProjectWindowContext::~ProjectWindowContext() = default;

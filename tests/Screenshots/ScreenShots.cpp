@@ -21,6 +21,11 @@
 #include "HomeGallery.h"
 #include "Views/Dashboard/RepositoryListView.h"
 #include "Support/ScreenHost.h"
+#include "Support/ScriptedTodoInboxService.h"
+#include "Support/TempUserDefaults.h"
+#include "Support/TodoInboxActions.h"
+#include "ViewModels/TodoInboxViewModel.h"
+#include "Views/TodoInbox/TodoInboxBoardView.h"
 #include "Support/TestRepo.h"
 #include "ViewModels/MergeViewModel.h"
 #include "ViewModels/GitWorkspaceViewModel.h"
@@ -646,6 +651,96 @@ bool saveSettings(ScreenshotSession &session, HostingWorkspaceViewModel &hosting
     return session.save(&window, name);
 }
 
+// The to-do board in a plain window of the project window's size, over an inbox whose service
+// the shot answers: long names, Chinese and English titles, every lane but one filled.
+struct TodoInboxWindow
+{
+    TempUserDefaults defaults;
+    std::shared_ptr<ScriptedTodoInboxService> service = std::make_shared<ScriptedTodoInboxService>(defaults);
+    std::unique_ptr<TodoInboxViewModel> viewModel;
+    std::unique_ptr<TodoInboxBoardView> board;
+    Repository app{.path = QStringLiteral("/work/ravidiv-desktop-client-with-a-long-name"),
+                   .name = QStringLiteral("ravidiv-desktop-client-with-a-long-name")};
+    Repository lib{.path = QStringLiteral("/work/解析器"), .name = QStringLiteral("解析器")};
+
+    explicit TodoInboxWindow(ScreenshotSession &session)
+    {
+        TodoInboxViewModel::Dependencies dependencies;
+        dependencies.defaults = &defaults.defaults();
+        dependencies.service = service;
+        viewModel = std::make_unique<TodoInboxViewModel>(std::move(dependencies));
+        board = std::make_unique<TodoInboxBoardView>(*viewModel, QList<Repository>{app, lib}, QString(),
+                                                     TodoInboxBoardView::OpenInRavidiv());
+        const QDateTime now = QDateTime::currentDateTime();
+        board->setClock([now] { return now; });
+        board->resize(session.window()->size());
+        board->show();
+    }
+
+    QFuture<void> refresh() { return viewModel->refresh({app, lib}); }
+
+    bool load(const TodoInboxSnapshot &snapshot)
+    {
+        QFuture<void> refreshed = refresh();
+        if (!ScreenshotSession::waitFor([&] { return !service->loads.isEmpty(); }))
+            return false;
+        service->finishLoad(service->loads.size() - 1, snapshot);
+        return ScreenshotSession::waitFor([&] { return refreshed.isFinished(); });
+    }
+
+    QList<TodoInboxAction> actions() const
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        QList<TodoInboxAction> list;
+        auto add = [&](const Repository &repository, TodoInboxLane lane, const QString &title, const QString &reason,
+                       int hoursAgo, TodoInboxUrgency urgency) -> TodoInboxAction & {
+            TodoInboxAction action =
+                todoAction(QStringLiteral("a%1").arg(list.size()), repository, lane, now.addSecs(-3600 * hoursAgo));
+            action.title = title;
+            action.reason = reason;
+            action.urgency = urgency;
+            action.number = 100 + list.size();
+            action.author = PlatformUser{list.size() % 3 ? QStringLiteral("monalisa-octocat-with-a-long-login")
+                                                         : QStringLiteral("hubot")};
+            action.repositoryPath = "ravidiv/" + repository.name;
+            list.append(action);
+            return list.last();
+        };
+        TodoInboxAction &first =
+            add(app, TodoInboxLane::review,
+                QStringLiteral("登录流程拆成两步，并加入一次性验证码；窄窗口下验证码输入框不再被截断"),
+                QStringLiteral("等待你审查"), 2, TodoInboxUrgency::high);
+        first.body = QStringLiteral("把登录流程拆成两步，并加入一次性验证码。\n记住设备 30 天，过期后提示重新验证。");
+        first.sourceBranch = QStringLiteral("feature/two-step-login-with-one-time-codes");
+        first.targetBranch = QStringLiteral("main");
+        first.checks = {{QStringLiteral("build (ubuntu-latest, RelWithDebInfo, with a long matrix name)"),
+                         CheckConclusion::success, std::nullopt},
+                        {QStringLiteral("unit tests"), CheckConclusion::failure, std::nullopt},
+                        {QStringLiteral("screenshots"), CheckConclusion::running, std::nullopt},
+                        {QStringLiteral("deploy preview"), CheckConclusion::pending, std::nullopt},
+                        {QStringLiteral("docs"), CheckConclusion::skipped, std::nullopt}};
+        add(lib, TodoInboxLane::review, QStringLiteral("Speed up tokenizer for large files"),
+            QStringLiteral("等待你审查"), 30, TodoInboxUrgency::medium);
+        add(app, TodoInboxLane::review, QStringLiteral("修复深色模式下的对比度"), QStringLiteral("等待你审查"), 200,
+            TodoInboxUrgency::normal);
+        TodoInboxAction &issue = add(app, TodoInboxLane::assigned, QStringLiteral("启动时崩溃：窗口打开后 5 秒无响应"),
+                                     QStringLiteral("分配给你"), 5, TodoInboxUrgency::high);
+        issue.kind = TodoInboxActionKind::issue;
+        issue.platform = HostingPlatform::gitlab;
+        add(lib, TodoInboxLane::assigned, QStringLiteral("Support <b>markup</b> in titles without rendering it"),
+            QStringLiteral("分配给你"), 50, TodoInboxUrgency::normal);
+        TodoInboxAction &mention = add(app, TodoInboxLane::mentioned, QStringLiteral("讨论：是否保留旧的快捷键"),
+                                       QStringLiteral("提及你"), 1, TodoInboxUrgency::normal);
+        mention.kind = TodoInboxActionKind::notification;
+        mention.number.reset();
+        mention.author.reset();
+        for (int i = 0; i < 8; ++i)
+            add(i % 2 ? app : lib, TodoInboxLane::review,
+                QStringLiteral("Review request %1 with a title long enough to wrap onto a second line").arg(i),
+                QStringLiteral("等待你审查"), 300 + 24 * i, TodoInboxUrgency::normal);
+        return list;
+    }
+};
 } // namespace
 
 QList<ScreenShot> screenShots()
@@ -1762,5 +1857,39 @@ QList<ScreenShot> screenShots()
         {QStringLiteral("issue-list-rows"), IssueSheetShots::listRows},
         {QStringLiteral("issue-list-empty"), IssueSheetShots::listEmpty},
         {QStringLiteral("issue-list-error"), IssueSheetShots::listError},
+        {QStringLiteral("todo-inbox"),
+         [](ScreenshotSession &session, const QString &) {
+             TodoInboxWindow window(session);
+             const QList<TodoInboxAction> actions = window.actions();
+             if (!window.load(TodoInboxSnapshot{
+                     actions,
+                     QDateTime::currentDateTime(),
+                     {QStringLiteral("解析器 · Issues：gh 未登录 github.com，请先运行 gh auth login"),
+                      QStringLiteral("GitLab · gitlab.example.com：连接超时"), QStringLiteral("旧仓库：没有远端")}}))
+                 return false;
+             window.viewModel->select(actions.first());
+             session.settle();
+             return session.save(window.board.get(), QStringLiteral("todo-inbox"));
+         }},
+        {QStringLiteral("todo-inbox-empty"),
+         [](ScreenshotSession &session, const QString &) {
+             TodoInboxWindow window(session);
+             if (!window.load(TodoInboxSnapshot{{}, QDateTime::currentDateTime(), {}}))
+                 return false;
+             session.settle();
+             return session.save(window.board.get(), QStringLiteral("todo-inbox-empty"));
+         }},
+        {QStringLiteral("todo-inbox-loading"),
+         [](ScreenshotSession &session, const QString &) {
+             TodoInboxWindow window(session);
+             QFuture<void> refreshed = window.refresh();
+             if (!ScreenshotSession::waitFor([&] { return !window.service->loads.isEmpty(); }))
+                 return false;
+             session.settle();
+             const bool saved = session.save(window.board.get(), QStringLiteral("todo-inbox-loading"));
+             window.service->finishLoad(0, TodoInboxSnapshot());
+             ScreenshotSession::waitFor([&] { return refreshed.isFinished(); });
+             return saved;
+         }},
     };
 }
