@@ -5,6 +5,9 @@
 
 #include "Models/Repository.h"
 #include "Models/TodoInbox.h"
+#include "Platform/UserDefaults.h"
+#include "Services/TodoInbox/TodoInboxService.h"
+#include "Utilities/HostingPreferenceStore.h"
 
 #include <QDateTime>
 #include <QList>
@@ -70,5 +73,19 @@ inline TodoInboxSnapshot snapshot()
 {
     return TodoInboxSnapshot{actions(), QDateTime(QDate(2026, 1, 2), QTime(9, 0), Qt::UTC), {}};
 }
+
+// Answers every load at once with the large inbox.
+class ReadyService : public TodoInboxService
+{
+public:
+    explicit ReadyService(UserDefaults &defaults)
+        : TodoInboxService({.preferences = HostingPreferenceStore(defaults)})
+    {
+    }
+    QFuture<TodoInboxSnapshot> load(const QList<Repository> &, const Async::CancellationToken &) const override
+    {
+        return QtFuture::makeReadyFuture(snapshot());
+    }
+};
 
 } // namespace BenchTodoInbox

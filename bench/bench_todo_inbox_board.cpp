@@ -25,19 +25,6 @@ namespace {
 
 const QString kTyped = QStringLiteral("project-4 切换");
 
-class ReadyService : public TodoInboxService
-{
-public:
-    explicit ReadyService(UserDefaults &defaults)
-        : TodoInboxService({.preferences = HostingPreferenceStore(defaults)})
-    {
-    }
-    QFuture<TodoInboxSnapshot> load(const QList<Repository> &, const Async::CancellationToken &) const override
-    {
-        return QtFuture::makeReadyFuture(BenchTodoInbox::snapshot());
-    }
-};
-
 struct Board
 {
     QTemporaryDir folder;
@@ -49,7 +36,7 @@ struct Board
     {
         TodoInboxViewModel::Dependencies dependencies;
         dependencies.defaults = &defaults;
-        dependencies.service = std::make_shared<ReadyService>(defaults);
+        dependencies.service = std::make_shared<BenchTodoInbox::ReadyService>(defaults);
         viewModel = std::make_unique<TodoInboxViewModel>(std::move(dependencies));
         view = std::make_unique<TodoInboxBoardView>(*viewModel, BenchTodoInbox::repositories(), QString(),
                                                     TodoInboxBoardView::OpenInRavidiv());

@@ -26,20 +26,6 @@ namespace {
 
 constexpr int kDismissals = 1000;
 
-// Answers every load at once with the large inbox.
-class ReadyService : public TodoInboxService
-{
-public:
-    explicit ReadyService(UserDefaults &defaults)
-        : TodoInboxService({.preferences = HostingPreferenceStore(defaults)})
-    {
-    }
-    QFuture<TodoInboxSnapshot> load(const QList<Repository> &, const Async::CancellationToken &) const override
-    {
-        return QtFuture::makeReadyFuture(BenchTodoInbox::snapshot());
-    }
-};
-
 QString defaultsPath()
 {
     static QTemporaryDir dir;
@@ -69,7 +55,7 @@ std::unique_ptr<TodoInboxViewModel> viewModel(UserDefaults &store)
 {
     TodoInboxViewModel::Dependencies dependencies;
     dependencies.defaults = &store;
-    dependencies.service = std::make_shared<ReadyService>(store);
+    dependencies.service = std::make_shared<BenchTodoInbox::ReadyService>(store);
     return std::make_unique<TodoInboxViewModel>(std::move(dependencies));
 }
 
