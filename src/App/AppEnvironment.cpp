@@ -10,6 +10,7 @@
 #include "Utilities/KeyboardShortcutManager.h"
 #include "Utilities/KeychainManager.h"
 #include "Utilities/UserDefaultsManager.h"
+#include "ViewModels/NotificationManager.h"
 #include "Views/Shell/DestinationFactory.h"
 #include "Views/Shell/ThemeManager.h"
 #include "Views/Shell/TipsManager.h"
@@ -42,6 +43,7 @@ AppEnvironment::AppEnvironment(Dependencies parts)
     m_theme = std::make_unique<ThemeManager>(*m_parts.defaults);
     m_tips = std::make_unique<TipsManager>(*m_parts.defaults);
     m_shortcuts = std::make_unique<KeyboardShortcutManager>(*m_parts.defaults);
+    m_notifications = std::make_unique<NotificationManager>(NotificationManager::Dependencies());
 }
 
 AppEnvironment::~AppEnvironment() = default;

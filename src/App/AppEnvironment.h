@@ -10,6 +10,7 @@ class HostingProviderRegistry;
 class KeyboardShortcutManager;
 class KeychainManager;
 class KeychainStore;
+class NotificationManager;
 class ThemeManager;
 class TipsManager;
 class UserDefaults;
@@ -65,6 +66,9 @@ public:
     ThemeManager &theme() const { return *m_theme; }
     TipsManager &tips() const { return *m_tips; }
     KeyboardShortcutManager &shortcuts() const { return *m_shortcuts; }
+    // The host notifications every window shows its own part of; local notifications go
+    // to the session bus's notification service.
+    NotificationManager &notifications() const { return *m_notifications; }
 
 private:
     Dependencies m_parts;
@@ -76,4 +80,5 @@ private:
     std::unique_ptr<ThemeManager> m_theme;
     std::unique_ptr<TipsManager> m_tips;
     std::unique_ptr<KeyboardShortcutManager> m_shortcuts;
+    std::unique_ptr<NotificationManager> m_notifications;
 };

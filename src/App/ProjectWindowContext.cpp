@@ -66,6 +66,11 @@ UserDefaultsManager &ProjectWindowContext::store() const
     return m_environment.store();
 }
 
+NotificationManager &ProjectWindowContext::notifications() const
+{
+    return m_environment.notifications();
+}
+
 KeychainManager &ProjectWindowContext::keychain() const
 {
     return m_environment.keychain();

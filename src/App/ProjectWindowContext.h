@@ -44,6 +44,7 @@ public:
     RepositoryDashboardViewModel &dashboardViewModel() const override { return *m_dashboardViewModel; }
     HomeInbox &homeInbox() const override { return *m_homeInbox; }
     ThemeManager &theme() const override;
+    NotificationManager &notifications() const override;
 
     // True while the window has a repository open (later: its repository view model has a
     // current repository). The close policy and the picker registry follow it.

@@ -7,6 +7,7 @@
 #include "ViewModels/GitWorkspaceViewModel.h"
 #include "ViewModels/HostingWorkspaceViewModel.h"
 #include "ViewModels/RepositoryDashboardViewModel.h"
+#include "ViewModels/NotificationManager.h"
 #include "ViewModels/RepositoryViewModel.h"
 #include "Views/Shell/BranchSwitchDialog.h"
 #include "Views/Operations/GitOperationBanner.h"
@@ -168,6 +169,13 @@ void ContentView::showRepositoryLayout()
 
     m_toolbar = new WorkspaceToolbar(workspace, m_factory, layoutWidget);
     m_toolbar->followHosting(hostingViewModel());
+    // The count is of this window's project only.
+    const auto showUnread = [this, toolbar = m_toolbar] {
+        toolbar->setUnreadNotifications(m_window.notifications().unreadNotifications(hostingViewModel()));
+    };
+    connect(&m_window.notifications(), &NotificationManager::notificationsChanged, m_toolbar, showUnread);
+    connect(&hostingViewModel(), &HostingWorkspaceViewModel::identityChanged, m_toolbar, showUnread);
+    showUnread();
     column->addWidget(m_toolbar);
     auto *line = new QFrame(layoutWidget);
     line->setFrameShape(QFrame::HLine);
@@ -259,7 +267,11 @@ void ContentView::runRepositoryTask(const Repository &repository)
     }
     // Both start together; each drops what comes back for a repository it no longer holds.
     workspaceViewModel().setRepository(repository.path);
-    hostingViewModel().load(repository);
+    // The host's notifications follow once the hosting project is known.
+    hostingViewModel().load(repository).then(this, [this, path = repository.path] {
+        if (m_taskPath == path)
+            m_window.notifications().refresh(hostingViewModel());
+    });
 }
 
 void ContentView::setSelectedView(const SidebarItem &item)

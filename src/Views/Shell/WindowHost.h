@@ -6,6 +6,7 @@ class GitWorkspaceViewModel;
 class HomeInbox;
 class HostingWorkspaceViewModel;
 class KeychainManager;
+class NotificationManager;
 class RepositoryDashboardViewModel;
 class RepositoryViewModel;
 class ThemeManager;
@@ -34,6 +35,8 @@ public:
     virtual HomeInbox &homeInbox() const = 0;
     // The program's appearance: every window follows it.
     virtual ThemeManager &theme() const = 0;
+    // The program's host notifications; each window sees its own project's.
+    virtual NotificationManager &notifications() const = 0;
 
     // True while the window shows a repository; the close policy follows it.
     virtual bool isProjectOpen() const = 0;
