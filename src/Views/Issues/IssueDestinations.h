@@ -2,5 +2,6 @@
 
 class DestinationFactory;
 
-// The issue screen, for the window's Issues destination.
+// The issue screens and the notification center, for the sidebar's
+// destinations.
 void registerIssueDestinations(DestinationFactory &factory);
