@@ -6,6 +6,7 @@
 #include "Support/LoopbackAIService.h"
 #include "ViewModels/RepositoryViewModel.h"
 #include "IssueSheetShots.h"
+#include "NotificationShots.h"
 #include "Views/AI/AIAssistantView.h"
 #include "Services/Hosting/CLICommandRunner.h"
 #include "Support/FakeCli.h"
@@ -1891,5 +1892,9 @@ QList<ScreenShot> screenShots()
              ScreenshotSession::waitFor([&] { return refreshed.isFinished(); });
              return saved;
          }},
+        {QStringLiteral("notifications"), NotificationShots::list},
+        {QStringLiteral("notifications-unread"), NotificationShots::unreadFilter},
+        {QStringLiteral("notifications-empty"), NotificationShots::empty},
+        {QStringLiteral("notifications-error"), NotificationShots::error},
     };
 }
