@@ -1,4 +1,5 @@
-// The history screen over the generated 200,000-commit repository: a whole reload (load,
+// The history screen over the generated 200,000-commit repository: openings as the window
+// makes them (history loads counted, rows painted against git log alone); a whole reload (load,
 // layout, model reset) against git's own log time in the same run, the longest stall of
 // the GUI thread while it runs, and how soon the first rows are painted once the history
 // has arrived; and opening a commit of 5,000 changed files (list and first diff shown)
@@ -151,6 +152,51 @@ int runDemo()
     return QApplication::exec();
 }
 
+// Openings as the window makes them: the snapshot load starts, then the history screen is
+// built and shown. Counts the history loads each one starts (aim 1) and times the rows
+// painted from the opening against git's log alone, right before it.
+struct OpeningFigures
+{
+    std::vector<double> gitMs, rowsMs, ratios, eventCpu;
+    int mostLoads = 0;
+};
+
+OpeningFigures measureOpenings(const QString &path, UserDefaults &defaults)
+{
+    OpeningFigures figures;
+    for (int run = 0; run < 3; ++run) {
+        figures.gitMs.push_back(gitLogToDevNull() * 1000);
+        GitWorkspaceViewModel::Dependencies modelDependencies;
+        modelDependencies.defaults = &defaults;
+        GitWorkspaceViewModel model(modelDependencies);
+        int loads = 0;
+        CommitHistoryView::Dependencies dependencies;
+        dependencies.defaults = &defaults;
+        dependencies.loadHistory = [&loads](const QString &repository, GitHistoryScope scope) {
+            ++loads;
+            return GitManager::shared().loadHistory(std::nullopt, scope, repository);
+        };
+        TimedApplication::instance()->resetLongestEvent();
+        const auto t0 = Clock::now();
+        bool opened = false;
+        model.setRepository(path).then(&model, [&opened] { opened = true; });
+        CommitHistoryView view(&model, dependencies);
+        view.resize(1400, 900);
+        PaintWatch paints(view.table()->viewport());
+        view.show();
+        spinUntil([&] { return view.commitCount() > 0 && paints.painted().has_value(); });
+        figures.rowsMs.push_back(std::chrono::duration<double, std::milli>(*paints.painted() - t0).count());
+        figures.ratios.push_back(figures.rowsMs.back() / figures.gitMs.back());
+        // A second load, if any, is asked for by the time both reads have ended.
+        spinUntil([&] { return opened && !model.isLoading() && !view.isLoading(); });
+        QCoreApplication::processEvents();
+        spinUntil([&] { return !view.isLoading(); });
+        figures.eventCpu.push_back(TimedApplication::instance()->longestEvent());
+        figures.mostLoads = std::max(figures.mostLoads, loads);
+    }
+    return figures;
+}
+
 int runBench()
 {
     QTemporaryDir settings;
@@ -159,6 +205,7 @@ int runBench()
     // 1. Reloads of the whole history against git log, with a heartbeat on the GUI thread.
     const QString path = ensureRepository();
     CommitService::loadHistory(path, 10, GitHistoryScope::allReferences); // warm the caches
+    const OpeningFigures opening = measureOpenings(path, defaults);
     GitWorkspaceViewModel::Dependencies modelDependencies;
     modelDependencies.defaults = &defaults;
     GitWorkspaceViewModel model(modelDependencies);
@@ -267,7 +314,15 @@ int runBench()
         detailRatios.push_back(detailMs.back() / numstatMs.back());
     }
 
-    std::printf("\nHistory screen over %d commits (%s)\n", view.commitCount(), qPrintable(path));
+    std::printf("\nOpening the repository with the history screen shown (%zu openings)\n", opening.rowsMs.size());
+    std::printf("  history loads started by one opening        %8d most (aim 1)\n", opening.mostLoads);
+    std::printf("  git log to /dev/null alone                  %8.1f ms median\n", median(opening.gitMs));
+    std::printf("  opening to rows painted                     %8.1f ms median\n", median(opening.rowsMs));
+    std::printf("  ratio rows painted / git log alone          %8.3f median of back-to-back pairs (aim <= 1.15)\n",
+                median(opening.ratios));
+    std::printf("  longest GUI-thread event while opening      %8.1f ms CPU, worst (aim <= 50)\n",
+                *std::max_element(opening.eventCpu.begin(), opening.eventCpu.end()));
+    std::printf("History screen over %d commits (%s)\n", view.commitCount(), qPrintable(path));
     std::printf("  git log to /dev/null                       %8.1f ms median\n", median(gitMs));
     std::printf("  reload (load, layout, model reset)          %8.1f ms median\n", median(reloadMs));
     std::printf("  ratio reload / git log                      %8.3f median of back-to-back pairs (aim <= 1.15)\n",
