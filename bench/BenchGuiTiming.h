@@ -79,6 +79,7 @@ private:
     QTimer m_timer;
     Clock::time_point m_last;
     double m_longest = 0;
+    QString m_longestWhat;
 };
 
 inline double threadCpuMs()
@@ -103,9 +104,16 @@ public:
             --m_depth;
             return handled;
         }
+        // The receiver may be gone once the event is handled: what it was is taken before.
+        const char *receiverClass = receiver->metaObject()->className();
+        const QEvent::Type type = event->type();
         const double t0 = threadCpuMs();
         const bool handled = QApplication::notify(receiver, event);
-        m_longest = std::max(m_longest, threadCpuMs() - t0);
+        if (const double spent = threadCpuMs() - t0; spent > m_longest) {
+            m_longest = spent;
+            m_longestWhat =
+                QString::fromLatin1(receiverClass) + QStringLiteral(", event type ") + QString::number(type);
+        }
         --m_depth;
         return handled;
     }
@@ -113,11 +121,18 @@ public:
     static TimedApplication *instance() { return static_cast<TimedApplication *>(QCoreApplication::instance()); }
     // The longest event since the last reset, in CPU milliseconds of the GUI thread.
     double longestEvent() const { return m_longest; }
-    void resetLongestEvent() { m_longest = 0; }
+    // Its receiver's class and the event's type.
+    QString longestEventWhat() const { return m_longestWhat; }
+    void resetLongestEvent()
+    {
+        m_longest = 0;
+        m_longestWhat.clear();
+    }
 
 private:
     thread_local static inline int m_depth = 0;
     double m_longest = 0;
+    QString m_longestWhat;
 };
 
 // Runs the benchmark, or with --demo [--dark] the demo window in the program's own look.

@@ -158,6 +158,7 @@ int runDemo()
 struct OpeningFigures
 {
     std::vector<double> gitMs, rowsMs, ratios, eventCpu;
+    QString worstEvent; // the receiver and type of the longest event of all openings
     int mostLoads = 0;
 };
 
@@ -191,6 +192,10 @@ OpeningFigures measureOpenings(const QString &path, UserDefaults &defaults)
         spinUntil([&] { return opened && !model.isLoading() && !view.isLoading(); });
         QCoreApplication::processEvents();
         spinUntil([&] { return !view.isLoading(); });
+        if (figures.eventCpu.empty()
+            || TimedApplication::instance()->longestEvent()
+                > *std::max_element(figures.eventCpu.begin(), figures.eventCpu.end()))
+            figures.worstEvent = TimedApplication::instance()->longestEventWhat();
         figures.eventCpu.push_back(TimedApplication::instance()->longestEvent());
         figures.mostLoads = std::max(figures.mostLoads, loads);
     }
@@ -320,8 +325,8 @@ int runBench()
     std::printf("  opening to rows painted                     %8.1f ms median\n", median(opening.rowsMs));
     std::printf("  ratio rows painted / git log alone          %8.3f median of back-to-back pairs (aim <= 1.15)\n",
                 median(opening.ratios));
-    std::printf("  longest GUI-thread event while opening      %8.1f ms CPU, worst (aim <= 50)\n",
-                *std::max_element(opening.eventCpu.begin(), opening.eventCpu.end()));
+    std::printf("  longest GUI-thread event while opening      %8.1f ms CPU, worst (aim <= 50; %s)\n",
+                *std::max_element(opening.eventCpu.begin(), opening.eventCpu.end()), qPrintable(opening.worstEvent));
     std::printf("History screen over %d commits (%s)\n", view.commitCount(), qPrintable(path));
     std::printf("  git log to /dev/null                       %8.1f ms median\n", median(gitMs));
     std::printf("  reload (load, layout, model reset)          %8.1f ms median\n", median(reloadMs));
