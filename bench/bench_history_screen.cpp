@@ -5,7 +5,9 @@
 // has arrived; and opening a commit of 5,000 changed files (list and first diff shown)
 // against `git diff-tree` --name-status and --numstat of that commit.
 //
-//   build/bench/bench_history_screen                 (RAVIDIV_BENCH_COMMITS=N for another size)
+//   build/bench/bench_history_screen                 (RAVIDIV_BENCH_COMMITS=N for another size;
+//                                                    RAVIDIV_BENCH_OPENINGS_ONLY=1 stops after the
+//                                                    openings, each one's longest event on stderr)
 //   build/bench/bench_history_screen --demo [--dark] the history screen in a window over a
 //                                                    small generated history, for looking at
 
@@ -196,6 +198,9 @@ OpeningFigures measureOpenings(const QString &path, UserDefaults &defaults)
             || TimedApplication::instance()->longestEvent()
                 > *std::max_element(figures.eventCpu.begin(), figures.eventCpu.end()))
             figures.worstEvent = TimedApplication::instance()->longestEventWhat();
+        std::fprintf(stderr, "opening %d: longest event %.1f ms CPU (%s)\n", run,
+                     TimedApplication::instance()->longestEvent(),
+                     qPrintable(TimedApplication::instance()->longestEventWhat()));
         figures.eventCpu.push_back(TimedApplication::instance()->longestEvent());
         figures.mostLoads = std::max(figures.mostLoads, loads);
     }
@@ -211,6 +216,8 @@ int runBench()
     const QString path = ensureRepository();
     CommitService::loadHistory(path, 10, GitHistoryScope::allReferences); // warm the caches
     const OpeningFigures opening = measureOpenings(path, defaults);
+    if (qEnvironmentVariableIsSet("RAVIDIV_BENCH_OPENINGS_ONLY"))
+        return 0;
     GitWorkspaceViewModel::Dependencies modelDependencies;
     modelDependencies.defaults = &defaults;
     GitWorkspaceViewModel model(modelDependencies);
