@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QHash>
+#include <QStringList>
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
@@ -99,11 +101,25 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (m_depth++ > 0 || QThread::currentThread() != thread()) {
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        if (m_depth++ > 0) {
+            // Inside another event: summed by receiver class, event type and depth, so the
+            // longest event can be told apart into the widgets' own paints and the like.
+            const char *receiverClass = receiver->metaObject()->className();
+            const QEvent::Type type = event->type();
+            const int depth = m_depth - 1;
+            const double t0 = threadCpuMs();
             const bool handled = QApplication::notify(receiver, event);
+            Part &part = m_parts[QStringLiteral("%1%2 type %3")
+                                     .arg(QString(2 * depth, u' '), QString::fromLatin1(receiverClass))
+                                     .arg(int(type))];
+            part.ms += threadCpuMs() - t0;
+            ++part.count;
             --m_depth;
             return handled;
         }
+        m_parts.clear();
         // The receiver may be gone once the event is handled: what it was is taken before.
         const char *receiverClass = receiver->metaObject()->className();
         const QEvent::Type type = event->type();
@@ -113,6 +129,12 @@ public:
             m_longest = spent;
             m_longestWhat =
                 QString::fromLatin1(receiverClass) + QStringLiteral(", event type ") + QString::number(type);
+            m_longestParts.clear();
+            for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it)
+                if (it->ms >= 1.0)
+                    m_longestParts.append(
+                        QStringLiteral("%1: %2 ms in %3").arg(it.key()).arg(it->ms, 0, 'f', 1).arg(it->count));
+            m_longestParts.sort();
         }
         --m_depth;
         return handled;
@@ -123,16 +145,27 @@ public:
     double longestEvent() const { return m_longest; }
     // Its receiver's class and the event's type.
     QString longestEventWhat() const { return m_longestWhat; }
+    // The events handled inside the longest one, summed by receiver class, type and depth
+    // (indented by it), those of a millisecond or more.
+    QStringList longestEventParts() const { return m_longestParts; }
     void resetLongestEvent()
     {
         m_longest = 0;
         m_longestWhat.clear();
+        m_longestParts.clear();
     }
 
 private:
     thread_local static inline int m_depth = 0;
     double m_longest = 0;
     QString m_longestWhat;
+    struct Part
+    {
+        double ms = 0;
+        int count = 0;
+    };
+    QHash<QString, Part> m_parts;
+    QStringList m_longestParts;
 };
 
 // Runs the benchmark, or with --demo [--dark] the demo window in the program's own look.

@@ -159,7 +159,9 @@ int runDemo()
 // painted from the opening against git's log alone, right before it.
 struct OpeningFigures
 {
-    std::vector<double> gitMs, rowsMs, ratios, eventCpu;
+    // bareCpu: the first expose of a bare window of the same size, shown while the screen is
+    // still open (a new window's first paint touches its fresh backing store).
+    std::vector<double> gitMs, rowsMs, ratios, eventCpu, bareCpu;
     QString worstEvent; // the receiver and type of the longest event of all openings
     int mostLoads = 0;
 };
@@ -201,7 +203,20 @@ OpeningFigures measureOpenings(const QString &path, UserDefaults &defaults)
         std::fprintf(stderr, "opening %d: longest event %.1f ms CPU (%s)\n", run,
                      TimedApplication::instance()->longestEvent(),
                      qPrintable(TimedApplication::instance()->longestEventWhat()));
+        for (const QString &part : TimedApplication::instance()->longestEventParts())
+            std::fprintf(stderr, "   %s\n", qPrintable(part));
         figures.eventCpu.push_back(TimedApplication::instance()->longestEvent());
+        {
+            QWidget bare;
+            bare.resize(view.size());
+            PaintWatch barePaints(&bare);
+            TimedApplication::instance()->resetLongestEvent();
+            bare.show();
+            spinUntil([&] { return barePaints.painted().has_value(); });
+            figures.bareCpu.push_back(TimedApplication::instance()->longestEvent());
+            std::fprintf(stderr, "  a bare window's first expose: %.1f ms CPU (%s)\n", figures.bareCpu.back(),
+                         qPrintable(TimedApplication::instance()->longestEventWhat()));
+        }
         figures.mostLoads = std::max(figures.mostLoads, loads);
     }
     return figures;
@@ -334,6 +349,8 @@ int runBench()
                 median(opening.ratios));
     std::printf("  longest GUI-thread event while opening      %8.1f ms CPU, worst (aim <= 50; %s)\n",
                 *std::max_element(opening.eventCpu.begin(), opening.eventCpu.end()), qPrintable(opening.worstEvent));
+    std::printf("  a bare window's first expose, same size     %8.1f ms CPU, worst (the platform's share)\n",
+                *std::max_element(opening.bareCpu.begin(), opening.bareCpu.end()));
     std::printf("History screen over %d commits (%s)\n", view.commitCount(), qPrintable(path));
     std::printf("  git log to /dev/null                       %8.1f ms median\n", median(gitMs));
     std::printf("  reload (load, layout, model reset)          %8.1f ms median\n", median(reloadMs));
