@@ -208,35 +208,131 @@ QList<Branch> parseBranchList(QByteArrayView output, bool isLocal, const QString
     return branches;
 }
 
+namespace {
+
+std::optional<GitTagInfo> parseTagRecord(QByteArrayView line)
+{
+    const std::vector<QByteArrayView> fields = Process::splitRecords(line, '\0');
+    const qsizetype count = qsizetype(fields.size()) + (line.endsWith('\0') ? 1 : 0);
+    if (count < 9)
+        return std::nullopt;
+    auto field = [&fields](size_t i) { return i < fields.size() ? decode(fields[i]) : QString(); };
+    GitTagInfo tag;
+    tag.name = field(0);
+    tag.isAnnotated = field(1) == QLatin1String("tag");
+    tag.date = parseUnixDate(field(4));
+    if (tag.isAnnotated) {
+        // The commit is what the tag object points at; the tag's subject is its own note.
+        tag.shortHash = field(3).isEmpty() ? field(2) : field(3);
+        tag.commitDate = parseUnixDate(field(6));
+        tag.commitSubject = field(7);
+        tag.subject = field(8);
+    } else {
+        // A lightweight tag is the commit itself: its subject is the commit's.
+        tag.shortHash = field(2);
+        tag.commitDate = parseUnixDate(field(5));
+        tag.commitSubject = field(8);
+        tag.subject = field(8);
+    }
+    return tag;
+}
+
+// A tag's fields as the tag reader asks for them; the free text comes last.
+constexpr const char *kTagFields = "%(refname:short)%00%(objecttype)%00%(objectname:short)%00%(*objectname:short)"
+                                   "%00%(creatordate:unix)%00%(committerdate:unix)%00%(*committerdate:unix)%00%(*"
+                                   "subject)%00%(subject)";
+
+} // namespace
+
+QStringList tagListArguments()
+{
+    // Both the tag's own fields and those of the object an annotated tag points at ("*").
+    return {QStringLiteral("for-each-ref"), QStringLiteral("--sort=-creatordate"),
+            QStringLiteral("--format=") + QLatin1String(kTagFields), QStringLiteral("refs/tags")};
+}
+
 QList<GitTagInfo> parseTagList(QByteArrayView output)
 {
     QList<GitTagInfo> tags;
     for (QByteArrayView line : lines(output)) {
-        const std::vector<QByteArrayView> fields = Process::splitRecords(line, '\0');
-        const qsizetype count = qsizetype(fields.size()) + (line.endsWith('\0') ? 1 : 0);
-        if (count < 9)
-            continue;
-        auto field = [&fields](size_t i) { return i < fields.size() ? decode(fields[i]) : QString(); };
-        GitTagInfo tag;
-        tag.name = field(0);
-        tag.isAnnotated = field(1) == QLatin1String("tag");
-        tag.date = parseUnixDate(field(4));
-        if (tag.isAnnotated) {
-            // The commit is what the tag object points at; the tag's subject is its own note.
-            tag.shortHash = field(3).isEmpty() ? field(2) : field(3);
-            tag.commitDate = parseUnixDate(field(6));
-            tag.commitSubject = field(7);
-            tag.subject = field(8);
-        } else {
-            // A lightweight tag is the commit itself: its subject is the commit's.
-            tag.shortHash = field(2);
-            tag.commitDate = parseUnixDate(field(5));
-            tag.commitSubject = field(8);
-            tag.subject = field(8);
-        }
-        tags.append(std::move(tag));
+        if (auto tag = parseTagRecord(line))
+            tags.append(std::move(*tag));
     }
     return tags;
+}
+
+QStringList referenceListArguments()
+{
+    // The full name first (it says which list), then a tag's fields (a branch takes its own from
+    // them), then the upstream.
+    return {QStringLiteral("for-each-ref"),
+            QStringLiteral("--format=%(refname)%00") + QLatin1String(kTagFields)
+                + QStringLiteral("%00%(upstream:short)"),
+            QStringLiteral("refs/heads"), QStringLiteral("refs/remotes"), QStringLiteral("refs/tags")};
+}
+
+ReferenceLists parseReferenceLists(QByteArrayView output)
+{
+    struct Dated
+    {
+        qint64 date;
+        qsizetype index;
+    };
+    // for-each-ref lists by full name; a stable sort by date keeps that order among equal
+    // dates, as git's own "--sort=-committerdate" does. A missing date sorts as 0.
+    const auto newestFirst = [](std::vector<Dated> &order) {
+        std::stable_sort(order.begin(), order.end(), [](const Dated &a, const Dated &b) { return a.date > b.date; });
+    };
+    QList<Branch> local;
+    QList<Branch> remote;
+    QList<GitTagInfo> tags;
+    std::vector<Dated> localOrder;
+    std::vector<Dated> remoteOrder;
+    std::vector<Dated> tagOrder;
+    for (QByteArrayView line : lines(output)) {
+        // Full name, the nine tag fields, upstream: neither names nor dates hold a NUL, so the
+        // first and last NUL bound the tag fields whatever the subjects hold.
+        const qsizetype first = line.indexOf('\0');
+        const qsizetype last = line.lastIndexOf('\0');
+        if (first < 0 || last <= first)
+            continue;
+        const QByteArrayView refname = line.first(first);
+        const std::optional<GitTagInfo> record = parseTagRecord(line.sliced(first + 1, last - first - 1));
+        if (!record)
+            continue;
+        if (refname.startsWith("refs/tags/")) {
+            tagOrder.push_back({record->date ? record->date->toSecsSinceEpoch() : 0, tags.size()});
+            tags.append(std::move(*record));
+            continue;
+        }
+        const bool isLocal = refname.startsWith("refs/heads/");
+        if (!isLocal && !refname.startsWith("refs/remotes/"))
+            continue;
+        // A branch points at a commit: the record's commit fields are its own.
+        Branch branch;
+        branch.name = record->name;
+        branch.isLocal = isLocal;
+        branch.commitHash = record->shortHash;
+        branch.commitMessage = record->commitSubject;
+        branch.lastCommitDate = record->commitDate;
+        if (const QString upstream = decode(line.sliced(last + 1)); !upstream.isEmpty())
+            branch.upstreamBranch = upstream;
+        (isLocal ? localOrder : remoteOrder)
+            .push_back({branch.lastCommitDate ? branch.lastCommitDate->toSecsSinceEpoch() : 0,
+                        (isLocal ? local : remote).size()});
+        (isLocal ? local : remote).append(std::move(branch));
+    }
+    newestFirst(localOrder);
+    newestFirst(remoteOrder);
+    newestFirst(tagOrder);
+    ReferenceLists lists;
+    for (const Dated &d : localOrder)
+        lists.local.append(std::move(local[d.index]));
+    for (const Dated &d : remoteOrder)
+        lists.remote.append(std::move(remote[d.index]));
+    for (const Dated &d : tagOrder)
+        lists.tags.append(std::move(tags[d.index]));
+    return lists;
 }
 
 QStringList parseRemoteNames(QByteArrayView output)

@@ -68,6 +68,20 @@ QList<Branch> parseBranchList(QByteArrayView output, bool isLocal, const QString
 // peeled committer date, peeled subject, subject (NUL-separated). An annotated tag is peeled to
 // its commit; a lightweight one is the commit, its subject the commit's.
 QList<GitTagInfo> parseTagList(QByteArrayView output);
+// The tag list's for-each-ref, newest first.
+QStringList tagListArguments();
+// Local branches, remote-tracking branches and tags, from one for-each-ref of all three.
+struct ReferenceLists
+{
+    QList<Branch> local;
+    QList<Branch> remote;
+    QList<GitTagInfo> tags;
+};
+// The for-each-ref format parseReferenceLists reads, and the prefixes it is given.
+QStringList referenceListArguments();
+// Each list in the order its own for-each-ref would give: branches by committer date, tags
+// by creator date, newest first, ties by full name (git's order); the current mark unset.
+ReferenceLists parseReferenceLists(QByteArrayView output);
 // Output of "remote": one name a line.
 QStringList parseRemoteNames(QByteArrayView output);
 

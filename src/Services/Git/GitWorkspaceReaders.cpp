@@ -114,6 +114,13 @@ GitReadTask<QList<Branch>> branches(QString refPrefix, bool isLocal, QString cur
     co_return parseBranchList(out.output, isLocal, currentBranch);
 }
 
+GitReadTask<ReferenceLists> references()
+{
+    const QStringList arguments = referenceListArguments();
+    const auto out = co_await git(arguments);
+    co_return parseReferenceLists(out.output);
+}
+
 GitReadTask<QList<GitRemoteInfo>> remotes()
 {
     const QStringList listArguments{QStringLiteral("remote")};
@@ -147,14 +154,7 @@ GitReadTask<QList<GitRemoteInfo>> remotes()
 
 GitReadTask<QList<GitTagInfo>> tags()
 {
-    const QStringList arguments{
-        QStringLiteral("for-each-ref"), QStringLiteral("--sort=-creatordate"),
-        // Both the tag's own fields and those of the object an annotated tag points at ("*");
-        // the free text comes last.
-        QStringLiteral("--format=%(refname:short)%00%(objecttype)%00%(objectname:short)%00%(*objectname:short)"
-                       "%00%(creatordate:unix)%00%(committerdate:unix)%00%(*committerdate:unix)%00%(*subject)"
-                       "%00%(subject)"),
-        QStringLiteral("refs/tags")};
+    const QStringList arguments = tagListArguments();
     const auto out = co_await git(arguments);
     co_return parseTagList(out.output);
 }
@@ -579,15 +579,20 @@ GitReadTask<BranchTrackingStatus> tracking()
     co_return parseAheadBehind(replies[1].get().output, trimmedText(upstreamOut.output));
 }
 
-GitReadTask<std::optional<GitOperationStatus>> operationStatus(QString repositoryPath)
+GitReadTask<HeadAndOperation> headAndOperation(QString repositoryPath)
 {
-    // One rev-parse answers where every marker would be (worktrees keep their own).
+    // One rev-parse answers where every marker would be (worktrees keep their own) and, on its
+    // last line, HEAD's commit; an unborn HEAD ends it with status 1 and no hash.
     const QList<OperationMarker> &markers = operationMarkers();
     QStringList arguments{QStringLiteral("rev-parse")};
     for (const OperationMarker &marker : markers)
         arguments << QStringLiteral("--git-path") << QString::fromLatin1(marker.name);
-    const auto out = co_await git(arguments);
+    arguments << QStringLiteral("--verify") << QStringLiteral("-q") << QStringLiteral("HEAD");
+    const auto out = co_await git(arguments, GitAccept::zeroOrOne);
     QStringList paths = Process::decodeLossy(out.output).split(u'\n', Qt::SkipEmptyParts);
+    HeadAndOperation result;
+    if (out.exitCode == 0 && !paths.isEmpty())
+        result.head = paths.takeLast();
     if (paths.size() != markers.size()) {
         // A Git directory whose path holds a line feed: ask for each marker on its own.
         std::vector<GitCall> calls;
@@ -607,7 +612,7 @@ GitReadTask<std::optional<GitOperationStatus>> operationStatus(QString repositor
         if (QFileInfo::exists(paths[i]))
             kind = markers[i].kind;
     if (!kind)
-        co_return std::nullopt;
+        co_return result;
 
     const QStringList conflictArguments{QStringLiteral("diff"), QStringLiteral("--name-only"),
                                         QStringLiteral("--diff-filter=U"), QStringLiteral("-z")};
@@ -620,7 +625,8 @@ GitReadTask<std::optional<GitOperationStatus>> operationStatus(QString repositor
         if (!status.progress)
             status.progress = rebaseProgressIn(paths[2]);
     }
-    co_return status;
+    result.operation = std::move(status);
+    co_return result;
 }
 
 GitReadTask<std::optional<GitFlowConfiguration>> gitFlowConfiguration()
@@ -724,7 +730,7 @@ bool GitWorkspaceService::gitPathExists(const QString &name, const QString &repo
 
 std::optional<GitOperationStatus> GitWorkspaceService::loadOperationStatus(const QString &repositoryPath)
 {
-    return runAlone(GitWorkspaceReads::operationStatus(repositoryPath), repositoryPath);
+    return runAlone(GitWorkspaceReads::headAndOperation(repositoryPath), repositoryPath).operation;
 }
 
 std::optional<QString> GitWorkspaceService::rebaseProgress(const QString &repositoryPath)

@@ -16,6 +16,8 @@ QStringList stagedCountArguments();
 QStringList unstagedCountArguments();
 GitReadTask<GitWorkspaceParsers::LineCountMap> numstat(QStringList arguments);
 GitReadTask<QList<Branch>> branches(QString refPrefix, bool isLocal, QString currentBranch);
+// Local branches, remote-tracking branches and tags in one for-each-ref.
+GitReadTask<GitWorkspaceParsers::ReferenceLists> references();
 GitReadTask<QList<GitRemoteInfo>> remotes();
 GitReadTask<QList<GitTagInfo>> tags();
 GitReadTask<QList<GitStashInfo>> stashes();
@@ -31,7 +33,13 @@ ModulesCopy deletedModulesFile(const GitWorkspaceParsers::WorkingTreeChanges &ch
 GitReadTask<QString> currentBranch();
 GitReadTask<QString> headCommit();
 GitReadTask<BranchTrackingStatus> tracking();
-GitReadTask<std::optional<GitOperationStatus>> operationStatus(QString repositoryPath);
+// HEAD's commit (empty when unborn) and the operation in progress, with one rev-parse for both.
+struct HeadAndOperation
+{
+    QString head;
+    std::optional<GitOperationStatus> operation;
+};
+GitReadTask<HeadAndOperation> headAndOperation(QString repositoryPath);
 // The Git Flow configuration alone; the snapshot takes the active branches from its own
 // local-branch list instead of listing the branches again.
 GitReadTask<std::optional<GitFlowConfiguration>> gitFlowConfiguration();

@@ -3,55 +3,57 @@
 
 #include "Platform/Async.h"
 
-// Both loads run on the calling thread: the parts' git commands are started together, and
-// a part's next command the moment its own previous ones end (see GitReadDriver), so a load
-// holds exactly one thread and never waits on other pool tasks.
+// Both loads run on the calling thread: the status read, then the other parts' git commands
+// started together, a part's next command the moment its own previous ones end (see
+// GitReadDriver), so a load holds exactly one thread and never waits on other pool tasks.
 
 GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repositoryPath, const ChangesListed &listed)
 {
     namespace Reads = GitWorkspaceReads;
-    // Read alone and first: a failure here ends the load before any other git runs.
-    const QString currentBranch = GitReadDriver::runAlone(Reads::currentBranch(), repositoryPath);
+    // The status read first and alone: the change list is what the first screen shows, and
+    // the other reads beside it would take the cores it needs (the line counts alone take
+    // many times as long on a big working tree). A failure here ends the load before any
+    // other git runs.
+    auto changeLists = GitReadDriver::runAlone(Reads::listedChanges(listed), repositoryPath);
 
-    // The change list is the status read and the two count reads as separate parts, so the
-    // list is known (and told) long before the counts on a big working tree.
-    auto changes = Reads::listedChanges(listed);
     auto stagedCounts = Reads::numstat(Reads::stagedCountArguments());
     auto unstagedCounts = Reads::numstat(Reads::unstagedCountArguments());
-    auto localBranches = Reads::branches(QStringLiteral("refs/heads"), true, currentBranch);
-    auto remoteBranches = Reads::branches(QStringLiteral("refs/remotes"), false, currentBranch);
+    auto currentBranch = Reads::currentBranch();
+    auto references = Reads::references();
     auto remotes = Reads::remotes();
-    auto tags = Reads::tags();
     auto stashes = Reads::stashes();
     auto worktrees = Reads::worktrees();
-    auto operation = Reads::operationStatus(repositoryPath);
+    auto headAndOperation = Reads::headAndOperation(repositoryPath);
     auto gitFlow = Reads::gitFlowConfiguration();
     auto submodules = Reads::submodules(repositoryPath);
-    auto head = Reads::headCommit();
     auto tracking = Reads::tracking();
 
     // The order of this list is the order the results are taken in, so the first failing
     // part in it decides the error.
-    GitReadDriver::runTogether({changes.control(), stagedCounts.control(), unstagedCounts.control(),
-                                localBranches.control(), remoteBranches.control(), remotes.control(), tags.control(),
-                                stashes.control(), worktrees.control(), operation.control(), gitFlow.control(),
-                                submodules.control(), head.control(), tracking.control()},
+    GitReadDriver::runTogether({stagedCounts.control(), unstagedCounts.control(), currentBranch.control(),
+                                references.control(), remotes.control(), stashes.control(), worktrees.control(),
+                                headAndOperation.control(), gitFlow.control(), submodules.control(),
+                                tracking.control()},
                                repositoryPath, /*stopAfterFirstFailure=*/true);
 
     GitWorkspaceSnapshot snapshot;
-    auto changeLists = changes.result();
     const Reads::ModulesCopy deletedModules = Reads::deletedModulesFile(changeLists);
     GitWorkspaceParsers::fillLineCounts(changeLists, stagedCounts.result(), unstagedCounts.result());
     snapshot.stagedChanges = std::move(changeLists.staged);
     snapshot.unstagedChanges = std::move(changeLists.unstaged);
-    snapshot.localBranches = localBranches.result();
-    snapshot.remoteBranches = remoteBranches.result();
+    snapshot.currentBranch = currentBranch.result();
+    GitWorkspaceParsers::ReferenceLists lists = references.result();
+    snapshot.localBranches = std::move(lists.local);
+    for (Branch &branch : snapshot.localBranches)
+        branch.isCurrent = branch.name == snapshot.currentBranch;
+    snapshot.remoteBranches = std::move(lists.remote);
     snapshot.remoteBranches.removeIf([](const Branch &branch) { return branch.name.endsWith(QLatin1String("/HEAD")); });
     snapshot.remotes = remotes.result();
-    snapshot.tags = tags.result();
+    snapshot.tags = std::move(lists.tags);
     snapshot.stashes = stashes.result();
     snapshot.worktrees = worktrees.result();
-    snapshot.operationStatus = operation.result();
+    Reads::HeadAndOperation head = headAndOperation.result();
+    snapshot.operationStatus = std::move(head.operation);
     // The active Git Flow branches come from the local branches just listed, read at the
     // same moment, instead of a second listing.
     if (const auto configuration = gitFlow.result()) {
@@ -67,8 +69,7 @@ GitWorkspaceSnapshot GitWorkspaceService::loadSnapshot(const QString &repository
     if (deletedModules != Reads::ModulesCopy::none)
         snapshot.submodules =
             GitReadDriver::runAlone(Reads::submodules(repositoryPath, deletedModules), repositoryPath);
-    snapshot.currentBranch = currentBranch;
-    snapshot.headCommitHash = head.result();
+    snapshot.headCommitHash = std::move(head.head);
     snapshot.tracking = tracking.result();
     return snapshot;
 }
@@ -78,25 +79,25 @@ GitWorkspaceSnapshot GitWorkspaceService::refreshWorkingTree(const QString &repo
                                                              const ChangesListed &listed)
 {
     namespace Reads = GitWorkspaceReads;
-    auto changes = Reads::listedChanges(listed);
+    // As in the full load: the status first and alone, the rest once the list is told.
+    auto changeLists = GitReadDriver::runAlone(Reads::listedChanges(listed), repositoryPath);
     auto stagedCounts = Reads::numstat(Reads::stagedCountArguments());
     auto unstagedCounts = Reads::numstat(Reads::unstagedCountArguments());
     auto currentBranch = Reads::currentBranch();
-    auto operation = Reads::operationStatus(repositoryPath);
-    auto head = Reads::headCommit();
+    auto headAndOperation = Reads::headAndOperation(repositoryPath);
     auto tracking = Reads::tracking();
-    GitReadDriver::runTogether({changes.control(), stagedCounts.control(), unstagedCounts.control(),
-                                currentBranch.control(), operation.control(), head.control(), tracking.control()},
+    GitReadDriver::runTogether({stagedCounts.control(), unstagedCounts.control(), currentBranch.control(),
+                                headAndOperation.control(), tracking.control()},
                                repositoryPath, /*stopAfterFirstFailure=*/true);
 
     GitWorkspaceSnapshot snapshot = previous;
-    auto changeLists = changes.result();
     GitWorkspaceParsers::fillLineCounts(changeLists, stagedCounts.result(), unstagedCounts.result());
     snapshot.stagedChanges = std::move(changeLists.staged);
     snapshot.unstagedChanges = std::move(changeLists.unstaged);
     snapshot.currentBranch = currentBranch.result();
-    snapshot.operationStatus = operation.result();
-    snapshot.headCommitHash = head.result();
+    Reads::HeadAndOperation head = headAndOperation.result();
+    snapshot.operationStatus = std::move(head.operation);
+    snapshot.headCommitHash = std::move(head.head);
     snapshot.tracking = tracking.result();
     // Same branches, same ids; only the current mark follows HEAD.
     for (Branch &branch : snapshot.localBranches)

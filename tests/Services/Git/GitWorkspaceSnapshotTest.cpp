@@ -1,5 +1,7 @@
 #include "Services/Git/GitWorkspaceService.h"
 
+#include "Platform/GitCommand.h"
+
 #include "Support/TestRepo.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -40,6 +43,21 @@ public:
             const qsizetype at = line.indexOf(" start ");
             if (at >= 0)
                 out << QString::fromUtf8(line.mid(at + 7));
+        }
+        return out;
+    }
+    // The starts and ends in the order they happened: "start <arguments>" or "exit".
+    QStringList events() const
+    {
+        QFile file(m_file);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList out;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (const qsizetype at = line.indexOf(" start "); at >= 0)
+                out << QStringLiteral("start ") + QString::fromUtf8(line.mid(at + 7));
+            else if (line.contains(" exit elapsed:"))
+                out << QStringLiteral("exit");
         }
         return out;
     }
@@ -257,6 +275,125 @@ TEST(GitWorkspaceSnapshotTest, SubmoduleCommandsOnlyWhereGitFindsAModulesFile)
     }
 }
 
+// The change list is what the first screen shows: its status read starts first and ends
+// before any other command starts; the rest comes in as few commands as the parts allow
+// (one for-each-ref for every reference list, one rev-parse for HEAD and the markers).
+TEST(GitWorkspaceSnapshotTest, TheStatusRunsAloneFirstAndEachListTakesOneCommand)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &path)> load;
+        std::vector<std::pair<const char *, int>> runs; // subcommand, how many times
+    };
+    const std::vector<Case> cases = {
+        {"full load",
+         [](const QString &path) { Service::loadSnapshot(path); },
+         {{"status", 1},
+          {"diff", 2},
+          {"symbolic-ref", 1},
+          {"for-each-ref", 1},
+          {"rev-parse", 2},
+          {"rev-list", 1},
+          {"remote", 3},
+          {"stash", 1},
+          {"worktree", 1},
+          {"config", 1}}},
+        {"working-tree refresh",
+         [](const QString &path) { Service::refreshWorkingTree(path, GitWorkspaceSnapshot::empty()); },
+         {{"status", 1}, {"diff", 2}, {"symbolic-ref", 1}, {"rev-parse", 2}, {"rev-list", 1}}},
+    };
+    Fixture f;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GitTrace trace;
+        c.load(f.repo.path());
+        const QStringList events = trace.events();
+        ASSERT_GE(events.size(), 2);
+        EXPECT_TRUE(events[0].contains(QStringLiteral(" status "))) << events[0].toStdString();
+        EXPECT_EQ(events[1], QStringLiteral("exit")) << events.join(u'\n').toStdString();
+
+        // The commands the load started (git's own children, such as the log a stash listing
+        // runs, are not counted).
+        QStringList commands = trace.commands();
+        commands.removeIf([](const QString &command) { return !command.startsWith(GitCommand::executable() + u' '); });
+        int expected = 0;
+        for (const auto &[subcommand, runs] : c.runs) {
+            expected += runs;
+            const QString word = u' ' + QString::fromLatin1(subcommand) + u' ';
+            const auto n = std::count_if(commands.cbegin(), commands.cend(),
+                                         [&word](const QString &command) { return (command + u' ').contains(word); });
+            EXPECT_EQ(n, runs) << subcommand << "\n" << commands.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(commands.size(), expected) << commands.join(u'\n').toStdString();
+    }
+}
+
+// The three reference lists come from one listing, each in the order of its own listing
+// by git: newest first (branches by committer date, tags by creator date), equal dates by
+// full name, names shortened as git shortens them where a branch and a tag share one.
+TEST(GitWorkspaceSnapshotTest, ReferenceListsKeepGitsOwnOrder)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a.txt"), "1\n", QStringLiteral("one"));
+    const QString first = repo.head();
+    repo.branch(QStringLiteral("zeta")).branch(QStringLiteral("alpha")).branch(QStringLiteral("Upper"));
+    repo.tag(QStringLiteral("light-old")).tag(QStringLiteral("b-note"), QStringLiteral("annotated on one"));
+    repo.commitFile(QStringLiteral("a.txt"), "2\n", QStringLiteral("two"));
+    repo.branch(QStringLiteral("middle")).branch(QStringLiteral("dup")).tag(QStringLiteral("dup"));
+    repo.tag(QStringLiteral("a-note"), QStringLiteral("annotated on two"));
+    repo.commitFile(QStringLiteral("a.txt"), "3\n", QStringLiteral("three"));
+    repo.tag(QStringLiteral("light-new"));
+    for (const auto &[name, commit] :
+         std::vector<std::pair<QString, QString>>{{QStringLiteral("origin/old"), first},
+                                                  {QStringLiteral("origin/new"), repo.head()},
+                                                  {QStringLiteral("origin/also-old"), first},
+                                                  {QStringLiteral("upstream/main"), repo.head()}})
+        repo.git({QStringLiteral("update-ref"), QStringLiteral("refs/remotes/") + name, commit});
+    repo.git({QStringLiteral("branch"), QStringLiteral("-q"), QStringLiteral("--set-upstream-to=zeta"),
+              QStringLiteral("middle")});
+
+    const auto gitOrder = [&repo](const char *sort, const char *prefix) {
+        return repo
+            .git({QStringLiteral("for-each-ref"), QString::fromLatin1(sort),
+                  QStringLiteral("--format=%(refname:short)"), QString::fromLatin1(prefix)})
+            .split(u'\n', Qt::SkipEmptyParts);
+    };
+    const GitWorkspaceSnapshot s = Service::loadSnapshot(repo.path());
+    EXPECT_EQ(names(s.localBranches), gitOrder("--sort=-committerdate", "refs/heads"));
+    EXPECT_EQ(names(s.remoteBranches), gitOrder("--sort=-committerdate", "refs/remotes"));
+    QStringList tags;
+    for (const GitTagInfo &tag : s.tags)
+        tags << tag.name;
+    EXPECT_EQ(tags, gitOrder("--sort=-creatordate", "refs/tags"));
+    EXPECT_TRUE(tags.contains(QStringLiteral("tags/dup"))) << tags.join(u' ').toStdString();
+    ASSERT_EQ(s.localBranches.size(), 6);
+    for (const Branch &branch : s.localBranches) {
+        EXPECT_EQ(branch.isCurrent, branch.name == QStringLiteral("main")) << branch.name.toStdString();
+        EXPECT_EQ(branch.upstreamBranch,
+                  branch.name == QStringLiteral("middle") ? std::optional(QStringLiteral("zeta")) : std::nullopt)
+            << branch.name.toStdString();
+    }
+    // Each record is the one its own listing gives: tags peeled to their commits (each field
+    // as the tag reader has it), branches with their commit's hash, subject and date.
+    EXPECT_EQ(s.tags, Service::loadTags(repo.path()));
+    const auto tag = std::find_if(s.tags.cbegin(), s.tags.cend(),
+                                  [](const GitTagInfo &t) { return t.name == QStringLiteral("a-note"); });
+    ASSERT_NE(tag, s.tags.cend());
+    EXPECT_TRUE(tag->isAnnotated);
+    EXPECT_EQ(tag->subject, QStringLiteral("annotated on two"));
+    EXPECT_EQ(tag->commitSubject, QStringLiteral("two"));
+    EXPECT_EQ(tag->shortHash,
+              repo.git({QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("refs/tags/a-note^{}")})
+                  .trimmed());
+    EXPECT_TRUE(tag->date.has_value());
+    EXPECT_EQ(s.localBranches[0].name, QStringLiteral("main"));
+    EXPECT_EQ(s.localBranches[0].commitMessage, QStringLiteral("three"));
+    EXPECT_TRUE(s.localBranches[0].lastCommitDate.has_value());
+    EXPECT_EQ(s.localBranches[0].commitHash,
+              repo.git({QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("main")}).trimmed());
+}
+
 TEST(GitWorkspaceSnapshotTest, RefreshAfterAnOutsideSwitch)
 {
     Fixture f;
@@ -326,7 +463,7 @@ TEST(GitWorkspaceSnapshotTest, UnbornRepository)
 TEST(GitWorkspaceSnapshotTest, FailuresFollowThePartOrder)
 {
     {
-        SCOPED_TRACE("current branch unreadable: nothing else runs");
+        SCOPED_TRACE("not a repository: the status read fails and nothing else runs");
         QTemporaryDir plain;
         GitTrace trace;
         try {
@@ -337,7 +474,7 @@ TEST(GitWorkspaceSnapshotTest, FailuresFollowThePartOrder)
         }
         const QStringList commands = trace.commands();
         ASSERT_EQ(commands.size(), 1) << commands.join(u'\n').toStdString();
-        EXPECT_TRUE(commands[0].contains(QStringLiteral("symbolic-ref")));
+        EXPECT_TRUE(commands[0].contains(QStringLiteral(" status "))) << commands[0].toStdString();
     }
 
     auto breakSubmodules = [](TestRepo &repo) { repo.write(QStringLiteral(".gitmodules"), "[submodule \"x\"\n"); };
