@@ -626,8 +626,9 @@ TEST(RepositoryListViewWindowTest, TheInboxDestinationOfTheWindowBringsTheHomeSc
     ASSERT_TRUE(waitUntil([&] { return fixture.home() != nullptr; }));
     EXPECT_EQ(fixture.window.context->dashboardViewModel().selectedSource(), Source::actionInbox);
     EXPECT_TRUE(fixture.home()->isShowingInbox());
-    EXPECT_EQ(fixture.home()->boardRegion()->currentWidget()->findChild<QWidget *>(QStringLiteral("emptyInboxBoard")),
-              fixture.home()->inboxBoard());
+    QWidget *board = fixture.home()->inboxBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(fixture.home()->boardRegion()->currentWidget()->isAncestorOf(board));
 }
 
 TEST(RepositoryListViewWindowTest, AnActivatedWindowRefreshesTheDashboard)
