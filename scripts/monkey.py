@@ -35,7 +35,7 @@ KEYS = ["Up", "Down", "Left", "Right", "Tab", "shift+Tab", "Return", "Escape", "
 CTRL_LETTERS = [c for c in "abcdefghijklmnoprstuvxyz"]
 # Titles of the file pickers: a random click there could walk out of the generated folders, so
 # they are closed at once.
-FILE_PICKER_TITLES = ("打开本地仓库", "选择 Worktree 父级目录")
+FILE_PICKER_TITLES = ("添加本地仓库", "打开本地仓库", "选择 Worktree 父级目录")
 HOME_TITLE_PART = "跨项目工作台"
 
 
@@ -282,14 +282,16 @@ class Driver:
         return None
 
     def open_repository(self, window, path):
-        """Opens a repository as a new user does: "打开本地仓库…", the path typed, Return."""
+        """Opens a repository as a new user does: the home sidebar's "添加仓库", the path typed, Return."""
         for attempt in range(4):
             self.xdo("windowactivate", "--sync", window.id)
             time.sleep(0.3)
-            # The home screen's list of remembered repositories takes the focus before the button.
-            if attempt % 2:
-                self.key(window, "Tab")
-            self.key(window, "Return")
+            # The button sits at the sidebar's foot, above the status line, whatever the window's size.
+            width, height = self.geometry(window)
+            x, y = 59, height - 74 - 4 * (attempt % 2)
+            self.record(f"click 添加仓库 window=0x{window.id:x} ({x},{y})"
+                        f" | xdotool mousemove --window {window.id} {x} {y} click 1")
+            self.xdo("mousemove", "--window", window.id, x, y, "click", 1)
             picker = self.wait_for(lambda: next((w for w in self.windows()
                                                  if self.title(w) == FILE_PICKER_TITLES[0]), None), 10)
             if not picker:
