@@ -9,7 +9,7 @@
 #include "Views/Common/SymbolLabel.h"
 #include "Views/Common/ThinScrollBar.h"
 #include "Views/Common/ViewPalette.h"
-#include "Views/TodoInbox/TodoInboxInspector.h"
+#include "Views/TodoInbox/TodoInboxActionDetail.h"
 #include "Views/TodoInbox/TodoInboxLaneColumn.h"
 #include "Views/TodoInbox/TodoInboxStyle.h"
 

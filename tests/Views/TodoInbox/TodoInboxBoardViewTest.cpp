@@ -15,7 +15,7 @@
 #include "Views/Common/SymbolLabel.h"
 #include "Views/Operations/SpinnerButton.h"
 #include "Views/TodoInbox/TodoInboxActionRow.h"
-#include "Views/TodoInbox/TodoInboxInspector.h"
+#include "Views/TodoInbox/TodoInboxActionDetail.h"
 #include "Views/TodoInbox/TodoInboxLaneColumn.h"
 #include "Views/TodoInbox/TodoInboxStyle.h"
 

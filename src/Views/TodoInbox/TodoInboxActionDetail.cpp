@@ -1,4 +1,4 @@
-#include "Views/TodoInbox/TodoInboxInspector.h"
+#include "Views/TodoInbox/TodoInboxActionDetail.h"
 
 #include "Views/Common/AccentButton.h"
 #include "Views/Common/ElidedLabel.h"
