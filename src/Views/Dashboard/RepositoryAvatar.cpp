@@ -1,6 +1,7 @@
 #include "Views/Dashboard/RepositoryAvatar.h"
 
 #include "Utilities/ColorPalette.h"
+#include "Views/Common/ViewPalette.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -52,7 +53,8 @@ void paint(QPainter &painter, const QRectF &rect, const QString &name, const QPa
     font.setPointSizeF(letterPointSize(size));
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    // White on the saturated square in both appearances, as text on the accent.
+    painter.setPen(ViewPalette::accentText(palette));
     painter.drawText(square, Qt::AlignCenter, letter(name));
     painter.restore();
 }

@@ -98,7 +98,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.08)));
+        painter.fillRect(rect(), ViewPalette::withAlpha(palette().color(QPalette::Shadow), 0.08));
         painter.setPen(QPen(ViewPalette::separator(palette()), 1));
         painter.setBrush(palette().color(QPalette::Window));
         painter.drawRoundedRect(QRectF(m_panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
