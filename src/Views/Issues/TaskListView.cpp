@@ -11,6 +11,7 @@
 #include "Views/Common/SectionHeader.h"
 #include "Views/Common/SegmentedControl.h"
 #include "Views/Common/ViewPalette.h"
+#include "Views/Hosting/HostingFilterBar.h"
 #include "Views/Hosting/HostingRepositoryBanner.h"
 #include "Views/Issues/CreateTaskView.h"
 #include "Views/Issues/TaskDetailView.h"
@@ -101,13 +102,6 @@ protected:
         painter.strokePath(shape, QPen(ViewPalette::withAlpha(ViewPalette::secondaryText(palette()), 0.15), 1));
     }
 };
-
-QLabel *pickerTitle(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 } // namespace
 
@@ -219,10 +213,7 @@ QList<QAction *> TaskListView::toolbarActions()
 
 QWidget *TaskListView::buildFilterBar()
 {
-    auto *bar = new ControlSurface(this);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
+    auto *bar = new HostingFilterBar(this);
 
     m_lifecyclePicker = new QComboBox(bar);
     m_lifecyclePicker->addItems({QStringLiteral("全部"), QStringLiteral("打开"), QStringLiteral("关闭")});
@@ -237,31 +228,11 @@ QWidget *TaskListView::buildFilterBar()
     for (WorkItemPriorityCategory priority : pickerCases())
         m_priorityPicker->addItem(displayName(priority));
     m_priorityPicker->setFixedWidth(130);
-    for (auto [title, picker] :
-         {std::pair{QStringLiteral("生命周期"), m_lifecyclePicker}, std::pair{QStringLiteral("工作流"), m_statusPicker},
-          std::pair{QStringLiteral("优先级"), m_priorityPicker}}) {
-        auto *labelled = new QHBoxLayout;
-        labelled->setSpacing(6);
-        QLabel *label = pickerTitle(title, bar);
-        label->setBuddy(picker);
-        picker->setAccessibleName(title);
-        labelled->addWidget(label);
-        labelled->addWidget(picker);
-        row->addLayout(labelled);
-    }
-
-    m_searchField = new QLineEdit(bar);
-    m_searchField->setPlaceholderText(QStringLiteral("搜索标题和正文"));
-    m_searchField->setAccessibleName(QStringLiteral("搜索标题和正文"));
-    m_searchField->setClearButtonEnabled(true);
-    m_searchField->setMinimumWidth(80);
-    row->addWidget(m_searchField, 1);
-
-    m_count = new QLabel(bar);
-    m_count->setTextFormat(Qt::PlainText);
-    m_count->setFont(Fonts::ui(11));
-    ViewPalette::makeSecondary(m_count);
-    row->addWidget(m_count);
+    bar->addPicker(QStringLiteral("生命周期"), m_lifecyclePicker);
+    bar->addPicker(QStringLiteral("工作流"), m_statusPicker);
+    bar->addPicker(QStringLiteral("优先级"), m_priorityPicker);
+    m_searchField = bar->addSearchField(QStringLiteral("搜索标题和正文"));
+    m_count = bar->addCountLabel();
 
     // The lifecycle goes to the host: a choice loads when it differs from the one in effect.
     connect(m_lifecyclePicker, &QComboBox::activated, this, [this](int index) {

@@ -9,6 +9,7 @@
 #include "Views/Common/Fonts.h"
 #include "Views/Common/LoadingView.h"
 #include "Views/Common/ViewPalette.h"
+#include "Views/Hosting/HostingFilterBar.h"
 #include "Views/Hosting/HostingRepositoryBanner.h"
 #include "Views/Reviews/ChangeRequestListModel.h"
 #include "Views/Reviews/ChangeRequestRowDelegate.h"
@@ -51,13 +52,6 @@ const QList<std::optional<QString>> &reviewerChoices()
 {
     static const QList<std::optional<QString>> choices{std::nullopt, QStringLiteral("@me")};
     return choices;
-}
-
-QLabel *pickerTitle(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 } // namespace
@@ -144,11 +138,7 @@ QList<QAction *> ReviewListView::toolbarActions()
 
 QWidget *ReviewListView::buildFilterBar()
 {
-    auto *bar = new ControlSurface(this);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
-
+    auto *bar = new HostingFilterBar(this);
     m_statePicker = new QComboBox(bar);
     for (const std::optional<ChangeRequestLifecycleState> &state : stateChoices())
         m_statePicker->addItem(state ? ::title(*state) : QStringLiteral("全部"));
@@ -156,28 +146,10 @@ QWidget *ReviewListView::buildFilterBar()
     m_reviewerPicker = new QComboBox(bar);
     m_reviewerPicker->addItems({QStringLiteral("所有 PR/MR"), QStringLiteral("等待我评审")});
     m_reviewerPicker->setFixedWidth(145);
-    for (auto [title, picker] :
-         {std::pair{QStringLiteral("状态"), m_statePicker}, std::pair{QStringLiteral("评审人"), m_reviewerPicker}}) {
-        auto *labelled = new QHBoxLayout;
-        labelled->setSpacing(6);
-        QLabel *label = pickerTitle(title, bar);
-        label->setBuddy(picker);
-        labelled->addWidget(label);
-        labelled->addWidget(picker);
-        row->addLayout(labelled);
-    }
-
-    m_searchField = new QLineEdit(bar);
-    m_searchField->setPlaceholderText(QStringLiteral("搜索标题或分支"));
-    m_searchField->setClearButtonEnabled(true);
-    m_searchField->setMinimumWidth(80);
-    row->addWidget(m_searchField, 1);
-
-    m_count = new QLabel(bar);
-    m_count->setTextFormat(Qt::PlainText);
-    m_count->setFont(Fonts::ui(11));
-    ViewPalette::makeSecondary(m_count);
-    row->addWidget(m_count);
+    bar->addPicker(QStringLiteral("状态"), m_statePicker);
+    bar->addPicker(QStringLiteral("评审人"), m_reviewerPicker);
+    m_searchField = bar->addSearchField(QStringLiteral("搜索标题或分支"));
+    m_count = bar->addCountLabel();
 
     // A choice loads only when it differs from the one in effect.
     connect(m_statePicker, &QComboBox::activated, this, [this](int index) {
