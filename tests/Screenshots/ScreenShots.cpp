@@ -355,7 +355,8 @@ ChangeRequest screenshotRequest(HostingPlatform platform)
                           + (github ? QStringLiteral("/pull/1284") : QStringLiteral("/-/merge_requests/1284")));
     const QUrl runs(QStringLiteral("https://ci.example/runs/1284"));
     request.checks = {
-        {QStringLiteral("build (ubuntu-latest, RelWithDebInfo, with a long matrix name)"), CheckConclusion::success, runs},
+        {QStringLiteral("build (ubuntu-latest, RelWithDebInfo, with a long matrix name)"), CheckConclusion::success,
+         runs},
         {QStringLiteral("unit tests"), CheckConclusion::failure, runs},
         {QStringLiteral("screenshots"), CheckConclusion::running, runs},
         {QStringLiteral("deploy preview"), CheckConclusion::pending, std::nullopt},
@@ -377,8 +378,9 @@ QString screenshotDiff()
         if (i % 5 == 1)
             lines << QStringLiteral("-    m_remember->setChecked(false); // 旧的默认值");
         if (i % 5 == 2)
-            lines << QStringLiteral("+    m_code->setPlaceholderText(QStringLiteral(\"六位验证码\")); // 一行相当长的代码，"
-                                    "用来检查横向滚动条是否出现以及行号是否对齐");
+            lines << QStringLiteral(
+                "+    m_code->setPlaceholderText(QStringLiteral(\"六位验证码\")); // 一行相当长的代码，"
+                "用来检查横向滚动条是否出现以及行号是否对齐");
         if (i % 7 == 3)
             lines << QString();
     }
@@ -409,9 +411,8 @@ bool saveReviewDetail(ScreenshotSession &session, HostingPlatform platform,
                               "<li>记住设备 30 天</li></ul><p>Closes <a href=\"https://github.com/ravidiv/issues/128\">"
                               "#128</a></p>");
     });
-    fake->answerAtOnce(QStringLiteral("listChangeRequests"), [request](const auto &) {
-        return QList<ChangeRequest>{request};
-    });
+    fake->answerAtOnce(QStringLiteral("listChangeRequests"),
+                       [request](const auto &) { return QList<ChangeRequest>{request}; });
     fake->answerAtOnce(QStringLiteral("changeRequestDiff"), [](const auto &) { return screenshotDiff(); });
     ChangeRequestViewModel viewModel{{[fake](const HostingRepositoryContext &) { return fake; }}};
     ReviewDetailView view(request, viewModel, *hosting.model);
@@ -489,7 +490,8 @@ bool saveHostingBanners(ScreenshotSession &session)
 QByteArray screenshotPullRequests(int count, const QString &web)
 {
     const QStringList titles = {
-        QStringLiteral("登录页面：支持一次性验证码与记住设备，并把会话续期挪到后台线程以免界面卡顿，另外整理了错误提示"),
+        QStringLiteral(
+            "登录页面：支持一次性验证码与记住设备，并把会话续期挪到后台线程以免界面卡顿，另外整理了错误提示"),
         QStringLiteral("Fix crash when a submodule path contains spaces"),
         QStringLiteral("历史：按作者筛选"),
         QStringLiteral("Bump the Qt minimum to 6.4 and drop the compatibility shims that the old LTS needed for years"),
@@ -507,11 +509,10 @@ QByteArray screenshotPullRequests(int count, const QString &web)
         request[QStringLiteral("reviewDecision")] = QString::fromLatin1(decisions[i % 6]);
         request[QStringLiteral("state")] = QString::fromLatin1(states[i % 6]);
         request[QStringLiteral("isDraft")] = i % 4 == 2;
-        request[QStringLiteral("headRefName")] =
-            i % 3 == 0 ? QStringLiteral("feature/一个相当长的分支名称用来检查列表和详情在窄窗口里如何截断-2024")
-                       : QStringLiteral("fix/%1").arg(100 + i);
-        request[QStringLiteral("updatedAt")] =
-            now.addSecs(-ages[i % 6] - 600 * (i / 6)).toString(Qt::ISODate);
+        request[QStringLiteral("headRefName")] = i % 3 == 0
+            ? QStringLiteral("feature/一个相当长的分支名称用来检查列表和详情在窄窗口里如何截断-2024")
+            : QStringLiteral("fix/%1").arg(100 + i);
+        request[QStringLiteral("updatedAt")] = now.addSecs(-ages[i % 6] - 600 * (i / 6)).toString(Qt::ISODate);
         list.append(request);
     }
     return QJsonDocument(list).toJson(QJsonDocument::Compact);
@@ -530,10 +531,12 @@ bool saveReviewList(ScreenshotSession &session, const QString &repository, Hosti
     const bool github = platform == HostingPlatform::github;
     const QString remote = (github ? QStringLiteral("git@github.com:") : QStringLiteral("git@gitlab.com:")) + project
         + QStringLiteral(".git");
-    if (QProcess::execute(QStringLiteral("git"), {QStringLiteral("clone"), QStringLiteral("-q"), repository, clone}) != 0
-        || QProcess::execute(QStringLiteral("git"), {QStringLiteral("-C"), clone, QStringLiteral("remote"),
-                                                     QStringLiteral("set-url"), QStringLiteral("origin"), remote})
-               != 0)
+    if (QProcess::execute(QStringLiteral("git"), {QStringLiteral("clone"), QStringLiteral("-q"), repository, clone})
+            != 0
+        || QProcess::execute(QStringLiteral("git"),
+                             {QStringLiteral("-C"), clone, QStringLiteral("remote"), QStringLiteral("set-url"),
+                              QStringLiteral("origin"), remote})
+            != 0)
         return false;
     FakeCli &tool = github ? session.environment().gh : session.environment().glab;
     const QString host = github ? QStringLiteral("github.com") : QStringLiteral("gitlab.com");
@@ -546,8 +549,8 @@ bool saveReviewList(ScreenshotSession &session, const QString &repository, Hosti
     auto *screen = qobject_cast<ReviewListView *>(session.content()->currentScreen());
     if (!screen)
         return false;
-    ScreenshotSession::waitFor([screen] { return screen->banner()->badge() && !screen->banner()->badge()->isWaiting(); },
-                               10000);
+    ScreenshotSession::waitFor(
+        [screen] { return screen->banner()->badge() && !screen->banner()->badge()->isWaiting(); }, 10000);
     const bool saved = stage(*screen);
     // The next shot starts from the demo repository again.
     session.content()->setSelectedView(SidebarItem::Kind::fileStatus);
@@ -624,8 +627,8 @@ struct SettingsHosting
     // check unless told not to.
     bool load(const QString &url, bool wait = true)
     {
-        const QString path = folder.filePath(
-            QStringLiteral("一个名字相当长的仓库目录用来检查路径在设置里如何从中间截断/project-2024"));
+        const QString path =
+            folder.filePath(QStringLiteral("一个名字相当长的仓库目录用来检查路径在设置里如何从中间截断/project-2024"));
         QDir().mkpath(path);
         Repository repository;
         repository.path = path;
@@ -742,6 +745,21 @@ struct TodoInboxWindow
         return list;
     }
 };
+// The home screen in one of its states at the window's size; an alert it raised is what shows.
+std::function<bool(ScreenshotSession &, const QString &)> homeShot(HomeShot shot, const QString &name)
+{
+    return [shot, name](ScreenshotSession &session, const QString &) {
+        const std::unique_ptr<QWidget> home = makeHomeScreen(shot, session.window()->size());
+        home->show();
+        session.settle();
+        QTest::qWait(300);
+        QWidget *shown = home.get();
+        if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
+            shown = alert;
+        return session.save(shown, name);
+    };
+}
+
 } // namespace
 
 QList<ScreenShot> screenShots()
@@ -769,72 +787,12 @@ QList<ScreenShot> screenShots()
              session.settle();
              return saved;
          }},
-        {QStringLiteral("home-board"),
-         [](ScreenshotSession &session, const QString &) {
-             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::board, session.window()->size());
-             home->show();
-             session.settle();
-             QTest::qWait(300);
-             QWidget *shown = home.get();
-             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
-                 shown = alert;
-             return session.save(shown, QStringLiteral("home-board"));
-         }},
-        {QStringLiteral("home-first-load"),
-         [](ScreenshotSession &session, const QString &) {
-             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::firstLoad, session.window()->size());
-             home->show();
-             session.settle();
-             QTest::qWait(300);
-             QWidget *shown = home.get();
-             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
-                 shown = alert;
-             return session.save(shown, QStringLiteral("home-first-load"));
-         }},
-        {QStringLiteral("home-overlay"),
-         [](ScreenshotSession &session, const QString &) {
-             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::overlay, session.window()->size());
-             home->show();
-             session.settle();
-             QTest::qWait(300);
-             QWidget *shown = home.get();
-             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
-                 shown = alert;
-             return session.save(shown, QStringLiteral("home-overlay"));
-         }},
-        {QStringLiteral("home-alert"),
-         [](ScreenshotSession &session, const QString &) {
-             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::alert, session.window()->size());
-             home->show();
-             session.settle();
-             QTest::qWait(300);
-             QWidget *shown = home.get();
-             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
-                 shown = alert;
-             return session.save(shown, QStringLiteral("home-alert"));
-         }},
-        {QStringLiteral("home-no-results"),
-         [](ScreenshotSession &session, const QString &) {
-             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::noResults, session.window()->size());
-             home->show();
-             session.settle();
-             QTest::qWait(300);
-             QWidget *shown = home.get();
-             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
-                 shown = alert;
-             return session.save(shown, QStringLiteral("home-no-results"));
-         }},
-        {QStringLiteral("home-inbox"),
-         [](ScreenshotSession &session, const QString &) {
-             const std::unique_ptr<QWidget> home = makeHomeScreen(HomeShot::inbox, session.window()->size());
-             home->show();
-             session.settle();
-             QTest::qWait(300);
-             QWidget *shown = home.get();
-             if (QWidget *alert = QApplication::activeModalWidget(); alert && alert != home.get())
-                 shown = alert;
-             return session.save(shown, QStringLiteral("home-inbox"));
-         }},
+        {QStringLiteral("home-board"), homeShot(HomeShot::board, QStringLiteral("home-board"))},
+        {QStringLiteral("home-first-load"), homeShot(HomeShot::firstLoad, QStringLiteral("home-first-load"))},
+        {QStringLiteral("home-overlay"), homeShot(HomeShot::overlay, QStringLiteral("home-overlay"))},
+        {QStringLiteral("home-alert"), homeShot(HomeShot::alert, QStringLiteral("home-alert"))},
+        {QStringLiteral("home-no-results"), homeShot(HomeShot::noResults, QStringLiteral("home-no-results"))},
+        {QStringLiteral("home-inbox"), homeShot(HomeShot::inbox, QStringLiteral("home-inbox"))},
         {QStringLiteral("dashboard-lanes"),
          [](ScreenshotSession &session, const QString &) {
              const std::unique_ptr<QWidget> gallery = makeDashboardGallery(false, session.window()->size());
@@ -1634,8 +1592,8 @@ QList<ScreenShot> screenShots()
              auto fake = std::make_shared<FakeChangeRequestProvider>();
              fake->answerAtOnce(QStringLiteral("changeRequest"), [large](const auto &) { return large; });
              hosting.githubReady(QStringLiteral("github.com"), QStringLiteral("monalisa"));
-             const QFuture<void> loaded = hosting.model->load(
-                 hosting.repository(QStringLiteral("git@github.com:") + large.id.repositoryPath + QStringLiteral(".git")));
+             const QFuture<void> loaded = hosting.model->load(hosting.repository(
+                 QStringLiteral("git@github.com:") + large.id.repositoryPath + QStringLiteral(".git")));
              ScreenshotSession::waitFor([&] { return loaded.isFinished(); });
              ChangeRequestViewModel viewModel{{[fake](const HostingRepositoryContext &) { return fake; }}};
              ReviewDetailView view(large, viewModel, *hosting.model);
@@ -1707,20 +1665,32 @@ QList<ScreenShot> screenShots()
                      const char *states[] = {"opened", "merged", "closed", "opened"};
                      for (int i = 0; i < 8; ++i) {
                          QJsonObject request{
-                             {"id", 1200 + i}, {"iid", 310 - i},
-                             {"title", i % 2 ? QStringLiteral("合并请求：把推送进度写进操作横幅，并在网络断开时给出中文提示")
-                                             : QStringLiteral("Update CI image")},
-                             {"description", "Body"}, {"state", states[i % 4]}, {"labels", QJsonArray()},
+                             {"id", 1200 + i},
+                             {"iid", 310 - i},
+                             {"title",
+                              i % 2 ? QStringLiteral("合并请求：把推送进度写进操作横幅，并在网络断开时给出中文提示")
+                                    : QStringLiteral("Update CI image")},
+                             {"description", "Body"},
+                             {"state", states[i % 4]},
+                             {"labels", QJsonArray()},
                              {"created_at", "2024-05-01T08:30:00Z"},
-                             {"updated_at", QDateTime::currentDateTimeUtc().addSecs(-5400 * (i + 1)).toString(Qt::ISODate)},
-                             {"source_branch", QStringLiteral("feature/push-progress-%1").arg(i)}, {"target_branch", "main"},
-                             {"author", QJsonObject{{"id", 12}, {"username", "bob"}}}, {"reviewers", QJsonArray()},
-                             {"merge_status", "can_be_merged"}, {"changes_count", "2"}, {"head_pipeline", QJsonValue()},
+                             {"updated_at",
+                              QDateTime::currentDateTimeUtc().addSecs(-5400 * (i + 1)).toString(Qt::ISODate)},
+                             {"source_branch", QStringLiteral("feature/push-progress-%1").arg(i)},
+                             {"target_branch", "main"},
+                             {"author", QJsonObject{{"id", 12}, {"username", "bob"}}},
+                             {"reviewers", QJsonArray()},
+                             {"merge_status", "can_be_merged"},
+                             {"changes_count", "2"},
+                             {"head_pipeline", QJsonValue()},
                              {"draft", i == 3},
-                             {"web_url", QStringLiteral("https://gitlab.com/ravidiv/desktop/app/-/merge_requests/%1").arg(310 - i)}};
+                             {"web_url",
+                              QStringLiteral("https://gitlab.com/ravidiv/desktop/app/-/merge_requests/%1")
+                                  .arg(310 - i)}};
                          list.append(request);
                      }
-                     glab.onPrefix({QStringLiteral("api")}, FakeCli::output(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+                     glab.onPrefix({QStringLiteral("api")},
+                                   FakeCli::output(QJsonDocument(list).toJson(QJsonDocument::Compact)));
                  },
                  saveReviewListIn(session, ReviewListView::ListState::list, QStringLiteral("review-list-gitlab")));
          }},
@@ -1731,8 +1701,8 @@ QList<ScreenShot> screenShots()
                  QPointer<RequestChangesSheet> sheet = view.requestChangesSheet();
                  if (!sheet)
                      return false;
-                 sheet->editor()->setPlainText(
-                     QStringLiteral("验证码输入框在窄窗口里会被截断；请把“记住设备”的默认值改回关闭，并补上过期后的提示。"));
+                 sheet->editor()->setPlainText(QStringLiteral(
+                     "验证码输入框在窄窗口里会被截断；请把“记住设备”的默认值改回关闭，并补上过期后的提示。"));
                  session.settle();
                  const bool saved = session.save(sheet, QStringLiteral("review-request-changes-sheet"));
                  if (sheet)
@@ -1763,8 +1733,8 @@ QList<ScreenShot> screenShots()
              hosting.gh.on({QStringLiteral("api"), QStringLiteral("user"), QStringLiteral("--hostname"),
                             QStringLiteral("github.com")},
                            FakeCli::output(R"({"login":"a-rather-long-login-name-for-checking-rows-2024"})"));
-             if (!hosting.load(QStringLiteral(
-                     "https://github.com/a-rather-long-organisation-name/a-repository-with-a-rather-long-name-2024.git")))
+             if (!hosting.load(QStringLiteral("https://github.com/a-rather-long-organisation-name/"
+                                              "a-repository-with-a-rather-long-name-2024.git")))
                  return false;
              return saveSettings(session, *hosting.model, SettingsView::Tab::sourceControl,
                                  QStringLiteral("settings-cli-ready"));
