@@ -413,7 +413,12 @@ void RepositoryListView::setSearchText(const QString &text)
         m_search->setText(text);
     updateRepositoryRows();
     updateBoard();
-    updateInboxBoard();
+    // A board that takes a new search text keeps its lanes, scroll and choice; only one
+    // that cannot is made again.
+    if (m_inboxBoard && m_inboxBoard->metaObject()->indexOfProperty("searchText") >= 0)
+        m_inboxBoard->setProperty("searchText", text);
+    else
+        updateInboxBoard();
 }
 
 bool RepositoryListView::isShowingInbox() const

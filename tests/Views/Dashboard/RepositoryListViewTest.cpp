@@ -28,6 +28,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QMutex>
+#include <QPointer>
 #include <QPromise>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -629,6 +630,23 @@ TEST(RepositoryListViewWindowTest, TheInboxDestinationOfTheWindowBringsTheHomeSc
     QWidget *board = fixture.home()->inboxBoard();
     ASSERT_NE(board, nullptr);
     EXPECT_TRUE(fixture.home()->boardRegion()->currentWidget()->isAncestorOf(board));
+}
+
+// Typing in the search field filters the inbox's board in place: the same board, so its
+// lanes keep their scroll and the chosen action.
+TEST(RepositoryListViewWindowTest, TypingFiltersTheInboxBoardWithoutMakingItAgain)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    HomeWindow fixture;
+    ASSERT_TRUE(fixture.remember(repo.path()));
+    fixture.window.content()->setSelectedView(SidebarItem::Kind::todoInbox);
+    ASSERT_TRUE(waitUntil([&] { return fixture.home() != nullptr && fixture.home()->inboxBoard() != nullptr; }));
+    const QPointer<QWidget> board = fixture.home()->inboxBoard();
+    fixture.home()->setSearchText(QStringLiteral("登录"));
+    EXPECT_EQ(fixture.home()->inboxBoard(), board.data());
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->property("searchText").toString(), QStringLiteral("登录"));
 }
 
 TEST(RepositoryListViewWindowTest, AnActivatedWindowRefreshesTheDashboard)
