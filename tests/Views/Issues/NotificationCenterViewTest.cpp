@@ -285,14 +285,31 @@ TEST(NotificationCenterWindowsTest, TwoWindowsOfOneProgramEachShowAndMarkTheirOw
     EXPECT_EQ(secondCenter->unreadBadge()->text(), "1");
     EXPECT_EQ(firstCenter->model()->rowAt(0)->key(), "1");
 
-    // A row of A's handed to B is refused before anything runs; B's 全部已读 marks B's own.
+    // A row of A's handed to B is refused before anything runs; B's 全部已读 marks B's own,
+    // then reloads. The windows' own checks and loads may still be on their way: only what
+    // marks is counted, and the reload after it.
+    const auto marks = [&gh] {
+        QList<QStringList> calls;
+        for (const FakeCli::Invocation &call : gh.invocations())
+            if (call.arguments.contains(QStringLiteral("PATCH")))
+                calls << call.arguments;
+        return calls;
+    };
+    const auto reloadedAfterMarking = [&gh] {
+        bool marked = false;
+        for (const FakeCli::Invocation &call : gh.invocations()) {
+            marked = marked || call.arguments.contains(QStringLiteral("PATCH"));
+            if (marked && call.arguments == kList)
+                return true;
+        }
+        return false;
+    };
     gh.clearInvocations();
     secondCenter->open(firstCenter->model()->rowAt(0)->notification);
-    EXPECT_TRUE(gh.invocations().isEmpty());
+    EXPECT_TRUE(marks().isEmpty());
     secondCenter->markAllButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return gh.invocations().size() == 2; }));
-    EXPECT_EQ(gh.invocations().at(0).arguments, patch("2"));
-    EXPECT_EQ(gh.invocations().at(1).arguments, kList);
+    ASSERT_TRUE(waitUntil(reloadedAfterMarking));
+    EXPECT_EQ(marks(), QList<QStringList>{patch("2")});
     EXPECT_EQ(firstCenter->model()->rowAt(0)->key(), "1");
     EXPECT_EQ(firstCenter->unreadBadge()->text(), "1");
 }
