@@ -1,5 +1,5 @@
 // Cost of keeping the dashboard board in the user defaults: a snapshot of 200 repositories
-// and 2,000 cards encoded and saved, and loaded back for the same repositories, against
+// and 2,000 cards (BenchDashboardBoard) encoded and saved, and loaded back for the same repositories, against
 // QJsonDocument alone parsing and writing the same bytes. Both sides are GUI-thread time:
 // UserDefaults writes the file on a writer thread of its own, timed apart with flush().
 #include "Models/JsonCoding.h"
@@ -7,6 +7,7 @@
 #include "Utilities/RepositoryDashboardCache.h"
 #include "Utilities/SettingsKeys.h"
 
+#include "BenchDashboardBoard.h"
 #include "RatioReporter.h"
 
 #include <QCoreApplication>
@@ -17,62 +18,7 @@
 
 namespace {
 
-constexpr int kRepositories = 200;
-constexpr int kItemsPerRepository = 10;
-
-struct Board
-{
-    QList<Repository> repositories;
-    RepositoryDashboardSnapshot snapshot;
-};
-
-const Board &board()
-{
-    static const Board value = [] {
-        Board b;
-        const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
-        for (int r = 0; r < kRepositories; ++r) {
-            Repository repository{.path = QStringLiteral("/home/user/src/project-%1").arg(r),
-                                  .name = QStringLiteral("project-%1").arg(r),
-                                  .currentBranch = QStringLiteral("feature/branch-%1").arg(r)};
-            repository.remotes = {GitRemote("origin", QStringLiteral("git@github.com:team/project-%1.git").arg(r))};
-            repository.lastAccessed = start.addSecs(r * 3600);
-            b.repositories.append(repository);
-            b.snapshot.summaries.append({.repository = repository,
-                                         .branch = *repository.currentBranch,
-                                         .localChangeCount = r % 7,
-                                         .conflictCount = r % 11 == 0 ? 1 : 0,
-                                         .ahead = r % 3,
-                                         .behind = r % 5,
-                                         .workItemCount = 3,
-                                         .changeRequestCount = 2,
-                                         .notificationCount = 4,
-                                         .platformName = QStringLiteral("GitHub"),
-                                         .status = QStringLiteral("本地更改 %1").arg(r % 7),
-                                         .tone = RepositoryDashboardTone::warning});
-            const QString prefix = repository.id.toString(QUuid::WithoutBraces).toUpper();
-            for (int i = 0; i < kItemsPerRepository; ++i) {
-                b.snapshot.items.append(
-                    {.id = prefix + QStringLiteral(":work-item:github:github.com:team/project-%1#%2").arg(r).arg(i + 1),
-                     .repositoryID = repository.id,
-                     .repositoryName = repository.name,
-                     .lane = RepositoryDashboardLane::pending,
-                     .source = RepositoryDashboardSource::workItems,
-                     .kind = RepositoryDashboardItemKind::workItem,
-                     .title = QStringLiteral("启动时崩溃：窗口打开后 %1 秒无响应").arg(i),
-                     .subtitle = QStringLiteral("#%1 · @alice、@bob").arg(i + 1),
-                     .detail = QStringLiteral("3 小时前"),
-                     .status = QStringLiteral("进行中"),
-                     .tone = RepositoryDashboardTone::accent,
-                     .systemImage = QStringLiteral("exclamationmark.circle"),
-                     .updatedAt = start.addSecs(r * 60 + i)});
-            }
-        }
-        b.snapshot.refreshedAt = start;
-        return b;
-    }();
-    return value;
-}
+using BenchDashboardBoard::board;
 
 QString defaultsPath()
 {

@@ -206,15 +206,10 @@ RepositoryListView::RepositoryListView(RepositoryViewModel &viewModel, Repositor
     connect(&m_viewModel, &RepositoryViewModel::isLoadingChanged, this, &RepositoryListView::updateOverlay);
     connect(&m_viewModel, &RepositoryViewModel::errorMessageChanged, this, &RepositoryListView::showAlert);
 
-    connect(&m_dashboard, &RepositoryDashboardViewModel::snapshotChanged, this, [this] {
-        updateSidebar();
-        updateRepositoryRows();
-        updateBoard();
-    });
-    connect(&m_dashboard, &RepositoryDashboardViewModel::isRefreshingChanged, this, [this] {
-        updateSidebar();
-        updateBoard();
-    });
+    connect(&m_dashboard, &RepositoryDashboardViewModel::snapshotChanged, this,
+            &RepositoryListView::queueSnapshotUpdate);
+    connect(&m_dashboard, &RepositoryDashboardViewModel::isRefreshingChanged, this,
+            &RepositoryListView::updateFromSnapshot);
     connect(&m_dashboard, &RepositoryDashboardViewModel::selectedFilterChanged, this, &RepositoryListView::updateBoard);
     connect(&m_dashboard, &RepositoryDashboardViewModel::selectedItemIDChanged, this, &RepositoryListView::updateBoard);
     connect(&m_dashboard, &RepositoryDashboardViewModel::selectedSourceChanged, this, [this] {
@@ -508,6 +503,9 @@ void RepositoryListView::showEvent(QShowEvent *event)
         return;
     m_lastRefreshKey = refreshKey();
     refreshActiveSource();
+    // The board the refresh restored from the cache is the one painted first.
+    if (m_snapshotUpdateQueued)
+        updateFromSnapshot();
 }
 
 void RepositoryListView::resizeEvent(QResizeEvent *event)
@@ -515,6 +513,30 @@ void RepositoryListView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_sidebar->setFixedWidth(sidebarWidth(width()));
     m_overlay->setGeometry(rect());
+}
+
+void RepositoryListView::queueSnapshotUpdate()
+{
+    // A refresh publishes a board per repository; entries that arrive together are drawn
+    // once, on the next turn of the event loop, or the screen falls behind the merges.
+    if (m_snapshotUpdateQueued)
+        return;
+    m_snapshotUpdateQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_snapshotUpdateQueued)
+                updateFromSnapshot();
+        },
+        Qt::QueuedConnection);
+}
+
+void RepositoryListView::updateFromSnapshot()
+{
+    m_snapshotUpdateQueued = false;
+    updateSidebar();
+    updateRepositoryRows();
+    updateBoard();
 }
 
 void RepositoryListView::updateSidebar()

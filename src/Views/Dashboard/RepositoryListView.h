@@ -100,6 +100,9 @@ private:
     QWidget *buildOverlay();
 
     void keyMayHaveChanged();
+    void queueSnapshotUpdate();
+    // The sidebar, the repository rows and the board from the dashboard's snapshot now.
+    void updateFromSnapshot();
     void updateSidebar();
     void updateRepositoryRows();
     void updateBoard();
@@ -117,6 +120,7 @@ private:
     QString m_searchText;
     std::optional<QString> m_lastRefreshKey;
     bool m_keyCheckQueued = false;
+    bool m_snapshotUpdateQueued = false;
 
     QWidget *m_headerRow = nullptr;
     QLineEdit *m_search = nullptr;

@@ -18,6 +18,7 @@
 #include "Views/Dashboard/DashboardLaneColumn.h"
 #include "Views/Dashboard/DashboardRepositorySidebarRow.h"
 #include "Views/Dashboard/DashboardSourceRow.h"
+#include "Views/Dashboard/DashboardWorkRow.h"
 #include "Views/Shell/MainWindowTestSupport.h"
 
 #include <QDir>
@@ -414,6 +415,47 @@ TEST(RepositoryListViewTest, TheStatusLineFollowsTheRefreshOfTheChosenSource)
     fixture.inbox.refreshing = true;
     emit fixture.inbox.isRefreshingChanged();
     EXPECT_EQ(view.syncStatusLabel()->text(), QStringLiteral("正在同步行动项"));
+}
+
+TEST(RepositoryListViewTest, EntriesThatArriveTogetherReachTheBoardInOneUpdate)
+{
+    // Each merged entry publishes a whole board; drawn one by one, a refresh of many
+    // repositories would keep the screen from painting until every merge had been drawn.
+    QList<Repository> repositories;
+    for (int i = 0; i < 5; ++i)
+        repositories.append(known(QStringLiteral("r%1").arg(i), QStringLiteral("/work/r%1").arg(i), "main", 1000 - i));
+    HomeFixture fixture(repositories);
+    for (const Repository &repository : repositories) {
+        RepositoryDashboardEntry entry;
+        entry.items = {card(repository, QStringLiteral("Issue"), Lane::pending, Kind::workItem, Source::workItems)};
+        fixture.service->entries.insert(repository.name, entry);
+    }
+    fixture.service->hold = true;
+    RepositoryListView &view = fixture.show();
+    ASSERT_TRUE(waitUntil([&] { return fixture.service->askedCount() == 5; }));
+    DashboardLaneColumn *pending = nullptr;
+    for (DashboardLaneColumn *column : view.laneBoard()->findChildren<DashboardLaneColumn *>())
+        if (column->lane() == Lane::pending)
+            pending = column;
+    ASSERT_TRUE(pending);
+    int snapshots = 0;
+    QObject::connect(fixture.dashboard.get(), &RepositoryDashboardViewModel::snapshotChanged, [&] { ++snapshots; });
+    // The lane's cards change by a reset (the first cards of an empty lane) or an insertion.
+    int cardUpdates = 0;
+    QObject::connect(pending->laneModel(), &QAbstractItemModel::modelReset, [&] { ++cardUpdates; });
+    QObject::connect(pending->laneModel(), &QAbstractItemModel::rowsInserted, [&] { ++cardUpdates; });
+
+    fixture.service->release();
+    ASSERT_TRUE(fixture.settled());
+    EXPECT_EQ(snapshots, 5);
+    EXPECT_EQ(cardUpdates, 1);
+    EXPECT_EQ(pending->itemCount(), 5);
+    EXPECT_EQ(sourceRow(view, Source::allWork)->count(), 5);
+    // The rows show the summaries that came with the entries.
+    const DashboardRepositorySidebarRow *row = view.repositoryList()->listModel()->rowAt(4);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->chips,
+              DashboardRepositorySidebarRow::chipsFor(&fixture.dashboard->snapshot().summaries.at(4), std::nullopt));
 }
 
 TEST(RepositoryListViewTest, InTheInboxARepositoryRowNarrowsTheInboxAndASecondClickWidensIt)
