@@ -129,7 +129,8 @@ void DashboardRepositorySidebarRowDelegate::paintRow(QPainter *painter, const QS
                                      8);
     else if (option.state & QStyle::State_MouseOver)
         RowGlyphs::paintRowHighlight(painter, background, RowGlyphs::hoverFill(palette), 8);
-    if (option.state & QStyle::State_HasFocus && option.state & QStyle::State_Selected) {
+    // The row Return opens while the list has the keyboard focus, chosen or not.
+    if (option.state & QStyle::State_HasFocus) {
         QPainterPath outline;
         outline.addRoundedRect(background.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         painter->strokePath(outline, QPen(ViewPalette::withAlpha(ViewPalette::accent(palette), 0.5), 1));

@@ -103,6 +103,12 @@ void DashboardWorkRowDelegate::paintRow(QPainter *painter, const QStyleOptionVie
         painter->fillRect(option.rect, ViewPalette::withAlpha(ViewPalette::accent(palette), 0.1));
     else if (option.state & QStyle::State_MouseOver)
         painter->fillRect(option.rect, RowGlyphs::hoverFill(palette));
+    // The card Return opens while the lane has the keyboard focus, chosen or not.
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(ViewPalette::withAlpha(ViewPalette::accent(palette), 0.5), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
+    }
 
     const QColor tone = toneColor(item.tone, palette);
     const QColor secondary = ViewPalette::secondaryText(palette);

@@ -206,6 +206,10 @@ RepositoryListView::RepositoryListView(RepositoryViewModel &viewModel, Repositor
     connect(&m_viewModel, &RepositoryViewModel::isLoadingChanged, this, &RepositoryListView::updateOverlay);
     connect(&m_viewModel, &RepositoryViewModel::errorMessageChanged, this, &RepositoryListView::showAlert);
 
+    m_snapshotUpdate = new QTimer(this);
+    m_snapshotUpdate->setSingleShot(true);
+    m_snapshotUpdate->setInterval(boardUpdateIntervalMs);
+    connect(m_snapshotUpdate, &QTimer::timeout, this, &RepositoryListView::updateFromSnapshot);
     connect(&m_dashboard, &RepositoryDashboardViewModel::snapshotChanged, this,
             &RepositoryListView::queueSnapshotUpdate);
     connect(&m_dashboard, &RepositoryDashboardViewModel::isRefreshingChanged, this,
@@ -504,7 +508,7 @@ void RepositoryListView::showEvent(QShowEvent *event)
     m_lastRefreshKey = refreshKey();
     refreshActiveSource();
     // The board the refresh restored from the cache is the one painted first.
-    if (m_snapshotUpdateQueued)
+    if (m_snapshotUpdate->isActive())
         updateFromSnapshot();
 }
 
@@ -517,23 +521,16 @@ void RepositoryListView::resizeEvent(QResizeEvent *event)
 
 void RepositoryListView::queueSnapshotUpdate()
 {
-    // A refresh publishes a board per repository; entries that arrive together are drawn
-    // once, on the next turn of the event loop, or the screen falls behind the merges.
-    if (m_snapshotUpdateQueued)
-        return;
-    m_snapshotUpdateQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_snapshotUpdateQueued)
-                updateFromSnapshot();
-        },
-        Qt::QueuedConnection);
+    // A refresh publishes a whole board per repository: drawn each time, the screen falls
+    // behind the merges and stops painting. It draws at most every boardUpdateIntervalMs
+    // (spaced, not put off, so a long refresh still shows its progress).
+    if (!m_snapshotUpdate->isActive())
+        m_snapshotUpdate->start();
 }
 
 void RepositoryListView::updateFromSnapshot()
 {
-    m_snapshotUpdateQueued = false;
+    m_snapshotUpdate->stop();
     updateSidebar();
     updateRepositoryRows();
     updateBoard();

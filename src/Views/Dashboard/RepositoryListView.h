@@ -19,6 +19,7 @@ class QLineEdit;
 class QMessageBox;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class RepositoryDashboardViewModel;
 class RepositoryViewModel;
 
@@ -37,6 +38,8 @@ public:
     ~RepositoryListView() override;
 
     static constexpr int headerHeight = 58;
+    // While a refresh merges entries, the board and the sidebar are drawn at most this often.
+    static constexpr int boardUpdateIntervalMs = 50;
     // The sidebar's width for the screen's width.
     static int sidebarWidth(int width);
 
@@ -120,7 +123,7 @@ private:
     QString m_searchText;
     std::optional<QString> m_lastRefreshKey;
     bool m_keyCheckQueued = false;
-    bool m_snapshotUpdateQueued = false;
+    QTimer *m_snapshotUpdate = nullptr;
 
     QWidget *m_headerRow = nullptr;
     QLineEdit *m_search = nullptr;

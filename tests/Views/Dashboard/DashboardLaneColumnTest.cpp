@@ -7,6 +7,7 @@
 #include "Views/Dashboard/DashboardWorkRow.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -124,6 +125,35 @@ TEST(DashboardLaneColumnTest, ClickChoosesThenOpensAndKeysChooseWithoutOpening)
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(calls, QStringList({"select 2", "select 2", "open 2"}));
     EXPECT_EQ(column.laneModel()->index(0).data(Qt::AccessibleDescriptionRole).toString(), "打开此事项对应的处理页面");
+}
+
+TEST(DashboardLaneColumnTest, ALaneReachedWithTabMarksTheCardReturnOpens)
+{
+    // Nothing is chosen: the card Return would open must still show where the focus is.
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *column = new DashboardLaneColumn(Lane::pending, &window);
+    column->setHasSnapshot(true);
+    column->setItems(items(3));
+    column->setGeometry(0, 30, 320, 500);
+    window.resize(320, 530);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QListView *list = column->listView();
+    const QRect first = list->visualRect(column->laneModel()->index(0));
+    const QImage unfocused = list->viewport()->grab(first).toImage();
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_NE(list->viewport()->grab(first).toImage(), unfocused);
+
+    QStringList opened;
+    QObject::connect(column, &DashboardLaneColumn::itemOpened, column,
+                     [&](const RepositoryDashboardItem &item) { opened << item.id; });
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{"0"});
 }
 
 TEST(DashboardLaneColumnTest, CardsAddedAboveKeepTheChosenCardAndTheScrollPosition)

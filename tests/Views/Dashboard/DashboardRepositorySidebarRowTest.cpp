@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -147,6 +148,35 @@ TEST(DashboardRepositorySidebarRowTest, ClickOrReturnOpensTheRowsRepository)
     EXPECT_EQ(tip, PlainToolTip::text("/srv/<b>first</b>"));
     EXPECT_NE(tip, "/srv/<b>first</b>");
     EXPECT_EQ(list.listModel()->index(1).data(Qt::AccessibleDescriptionRole).toString(), "打开此仓库");
+}
+
+TEST(DashboardRepositorySidebarRowTest, AListReachedWithTabMarksTheRowReturnOpens)
+{
+    // On the dashboard no row is chosen: the row Return would open must still show.
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *list = new DashboardRepositoryList(&window);
+    list->setGeometry(0, 30, 240, 400);
+    const Repository first = repository("first", "/srv/first");
+    list->setRows({DashboardRepositorySidebarRow::make(first, nullptr, std::nullopt, false, "/home/al"),
+                   DashboardRepositorySidebarRow::make(repository("second", "/srv/second"), nullptr, std::nullopt,
+                                                       false, "/home/al")});
+    window.resize(240, 430);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    const QRect row = list->visualRect(list->listModel()->index(0));
+    const QImage unfocused = list->viewport()->grab(row).toImage();
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_NE(list->viewport()->grab(row).toImage(), unfocused);
+
+    QSignalSpy opened(list, &DashboardRepositoryList::openRequested);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toUuid(), first.id);
 }
 
 TEST(DashboardRepositorySidebarRowTest, LastOpenedIsToldRelativeToTheClock)
