@@ -155,71 +155,99 @@ int runDemo()
 }
 
 // Openings as the window makes them: the snapshot load starts, then the history screen is
-// built and shown. Counts the history loads each one starts (aim 1) and times the rows
-// painted from the opening against git's log alone, right before it.
+// built and shown. Counts the history loads each one starts (aim 1) and times the rows painted
+// from the opening against git's log alone, right before it. The window reads the history
+// between the change list and the rest of the snapshot (`screenFirst`); openings that read the
+// snapshot whole beside it (`snapshotFirst`) alternate with them, for the pair.
 struct OpeningFigures
 {
     // bareCpu: the first expose of a bare window of the same size, shown while the screen is
     // still open (a new window's first paint touches its fresh backing store).
-    std::vector<double> gitMs, rowsMs, ratios, eventCpu, bareCpu;
+    std::vector<double> gitMs, rowsMs, ratios, eventCpu, bareCpu, snapshotMs;
     QString worstEvent; // the receiver and type of the longest event of all openings
     int mostLoads = 0;
 };
 
-OpeningFigures measureOpenings(const QString &path, UserDefaults &defaults)
+void measureOpening(const QString &path, UserDefaults &defaults, GitWorkspaceViewModel::OpeningOrder order,
+                    OpeningFigures &figures)
 {
-    OpeningFigures figures;
-    for (int run = 0; run < 3; ++run) {
-        figures.gitMs.push_back(gitLogToDevNull() * 1000);
-        GitWorkspaceViewModel::Dependencies modelDependencies;
-        modelDependencies.defaults = &defaults;
-        GitWorkspaceViewModel model(modelDependencies);
-        int loads = 0;
-        CommitHistoryView::Dependencies dependencies;
-        dependencies.defaults = &defaults;
-        dependencies.loadHistory = [&loads](const QString &repository, GitHistoryScope scope) {
-            ++loads;
-            return GitManager::shared().loadHistory(std::nullopt, scope, repository);
-        };
+    figures.gitMs.push_back(gitLogToDevNull() * 1000);
+    GitWorkspaceViewModel::Dependencies modelDependencies;
+    modelDependencies.defaults = &defaults;
+    GitWorkspaceViewModel model(modelDependencies);
+    int loads = 0;
+    CommitHistoryView::Dependencies dependencies;
+    dependencies.defaults = &defaults;
+    dependencies.loadHistory = [&loads](const QString &repository, GitHistoryScope scope) {
+        ++loads;
+        return GitManager::shared().loadHistory(std::nullopt, scope, repository);
+    };
+    TimedApplication::instance()->resetLongestEvent();
+    const auto t0 = Clock::now();
+    bool opened = false;
+    std::optional<Clock::time_point> snapshotDone;
+    model.setRepository(path, order).then(&model, [&opened, &snapshotDone] {
+        opened = true;
+        snapshotDone = Clock::now();
+    });
+    CommitHistoryView view(&model, dependencies);
+    view.resize(1400, 900);
+    PaintWatch paints(view.table()->viewport());
+    view.show();
+    model.openingScreenShown();
+    spinUntil([&] { return view.commitCount() > 0 && paints.painted().has_value(); });
+    figures.rowsMs.push_back(std::chrono::duration<double, std::milli>(*paints.painted() - t0).count());
+    figures.ratios.push_back(figures.rowsMs.back() / figures.gitMs.back());
+    // A second load, if any, is asked for by the time both reads have ended.
+    spinUntil([&] { return opened && !model.isLoading() && !view.isLoading(); });
+    figures.snapshotMs.push_back(std::chrono::duration<double, std::milli>(*snapshotDone - t0).count());
+    QCoreApplication::processEvents();
+    spinUntil([&] { return !view.isLoading(); });
+    if (figures.eventCpu.empty()
+        || TimedApplication::instance()->longestEvent()
+            > *std::max_element(figures.eventCpu.begin(), figures.eventCpu.end()))
+        figures.worstEvent = TimedApplication::instance()->longestEventWhat();
+    std::fprintf(stderr, "opening (%s): longest event %.1f ms CPU (%s)\n",
+                 order == GitWorkspaceViewModel::OpeningOrder::screenFirst ? "history first" : "snapshot first",
+                 TimedApplication::instance()->longestEvent(),
+                 qPrintable(TimedApplication::instance()->longestEventWhat()));
+    for (const QString &part : TimedApplication::instance()->longestEventParts())
+        std::fprintf(stderr, "   %s\n", qPrintable(part));
+    figures.eventCpu.push_back(TimedApplication::instance()->longestEvent());
+    {
+        QWidget bare;
+        bare.resize(view.size());
+        PaintWatch barePaints(&bare);
         TimedApplication::instance()->resetLongestEvent();
-        const auto t0 = Clock::now();
-        bool opened = false;
-        model.setRepository(path).then(&model, [&opened] { opened = true; });
-        CommitHistoryView view(&model, dependencies);
-        view.resize(1400, 900);
-        PaintWatch paints(view.table()->viewport());
-        view.show();
-        spinUntil([&] { return view.commitCount() > 0 && paints.painted().has_value(); });
-        figures.rowsMs.push_back(std::chrono::duration<double, std::milli>(*paints.painted() - t0).count());
-        figures.ratios.push_back(figures.rowsMs.back() / figures.gitMs.back());
-        // A second load, if any, is asked for by the time both reads have ended.
-        spinUntil([&] { return opened && !model.isLoading() && !view.isLoading(); });
-        QCoreApplication::processEvents();
-        spinUntil([&] { return !view.isLoading(); });
-        if (figures.eventCpu.empty()
-            || TimedApplication::instance()->longestEvent()
-                > *std::max_element(figures.eventCpu.begin(), figures.eventCpu.end()))
-            figures.worstEvent = TimedApplication::instance()->longestEventWhat();
-        std::fprintf(stderr, "opening %d: longest event %.1f ms CPU (%s)\n", run,
-                     TimedApplication::instance()->longestEvent(),
+        bare.show();
+        spinUntil([&] { return barePaints.painted().has_value(); });
+        figures.bareCpu.push_back(TimedApplication::instance()->longestEvent());
+        std::fprintf(stderr, "  a bare window's first expose: %.1f ms CPU (%s)\n", figures.bareCpu.back(),
                      qPrintable(TimedApplication::instance()->longestEventWhat()));
-        for (const QString &part : TimedApplication::instance()->longestEventParts())
-            std::fprintf(stderr, "   %s\n", qPrintable(part));
-        figures.eventCpu.push_back(TimedApplication::instance()->longestEvent());
-        {
-            QWidget bare;
-            bare.resize(view.size());
-            PaintWatch barePaints(&bare);
-            TimedApplication::instance()->resetLongestEvent();
-            bare.show();
-            spinUntil([&] { return barePaints.painted().has_value(); });
-            figures.bareCpu.push_back(TimedApplication::instance()->longestEvent());
-            std::fprintf(stderr, "  a bare window's first expose: %.1f ms CPU (%s)\n", figures.bareCpu.back(),
-                         qPrintable(TimedApplication::instance()->longestEventWhat()));
-        }
-        figures.mostLoads = std::max(figures.mostLoads, loads);
     }
-    return figures;
+    figures.mostLoads = std::max(figures.mostLoads, loads);
+}
+
+void printOpenings(const OpeningFigures &opening, const OpeningFigures &whole)
+{
+    std::printf("\nOpening the repository with the history screen shown (%zu openings, history read first)\n",
+                opening.rowsMs.size());
+    std::printf("  history loads started by one opening        %8d most (aim 1)\n", opening.mostLoads);
+    std::printf("  git log to /dev/null alone                  %8.1f ms median\n", median(opening.gitMs));
+    std::printf("  opening to rows painted                     %8.1f ms median\n", median(opening.rowsMs));
+    std::printf("  ratio rows painted / git log alone          %8.3f median of back-to-back pairs (aim <= 1.15)\n",
+                median(opening.ratios));
+    std::printf("  opening to the whole snapshot               %8.1f ms median\n", median(opening.snapshotMs));
+    std::printf("  longest GUI-thread event while opening      %8.1f ms CPU, worst (aim <= 50; %s)\n",
+                *std::max_element(opening.eventCpu.begin(), opening.eventCpu.end()), qPrintable(opening.worstEvent));
+    std::printf("  a bare window's first expose, same size     %8.1f ms CPU, worst (the platform's share)\n",
+                *std::max_element(opening.bareCpu.begin(), opening.bareCpu.end()));
+    std::printf("  the same, snapshot read whole beside it:\n");
+    std::printf("    history loads started by one opening      %8d most\n", whole.mostLoads);
+    std::printf("    ratio rows painted / git log alone        %8.3f median of back-to-back pairs\n",
+                median(whole.ratios));
+    std::printf("    opening to the whole snapshot             %8.1f ms median\n", median(whole.snapshotMs));
+    std::fflush(stdout);
 }
 
 int runBench()
@@ -230,7 +258,12 @@ int runBench()
     // 1. Reloads of the whole history against git log, with a heartbeat on the GUI thread.
     const QString path = ensureRepository();
     CommitService::loadHistory(path, 10, GitHistoryScope::allReferences); // warm the caches
-    const OpeningFigures opening = measureOpenings(path, defaults);
+    OpeningFigures opening, whole;
+    for (int run = 0; run < 4; ++run) {
+        measureOpening(path, defaults, GitWorkspaceViewModel::OpeningOrder::screenFirst, opening);
+        measureOpening(path, defaults, GitWorkspaceViewModel::OpeningOrder::snapshotFirst, whole);
+    }
+    printOpenings(opening, whole);
     if (qEnvironmentVariableIsSet("RAVIDIV_BENCH_OPENINGS_ONLY"))
         return 0;
     GitWorkspaceViewModel::Dependencies modelDependencies;
@@ -341,16 +374,7 @@ int runBench()
         detailRatios.push_back(detailMs.back() / numstatMs.back());
     }
 
-    std::printf("\nOpening the repository with the history screen shown (%zu openings)\n", opening.rowsMs.size());
-    std::printf("  history loads started by one opening        %8d most (aim 1)\n", opening.mostLoads);
-    std::printf("  git log to /dev/null alone                  %8.1f ms median\n", median(opening.gitMs));
-    std::printf("  opening to rows painted                     %8.1f ms median\n", median(opening.rowsMs));
-    std::printf("  ratio rows painted / git log alone          %8.3f median of back-to-back pairs (aim <= 1.15)\n",
-                median(opening.ratios));
-    std::printf("  longest GUI-thread event while opening      %8.1f ms CPU, worst (aim <= 50; %s)\n",
-                *std::max_element(opening.eventCpu.begin(), opening.eventCpu.end()), qPrintable(opening.worstEvent));
-    std::printf("  a bare window's first expose, same size     %8.1f ms CPU, worst (the platform's share)\n",
-                *std::max_element(opening.bareCpu.begin(), opening.bareCpu.end()));
+    std::printf("\n");
     std::printf("History screen over %d commits (%s)\n", view.commitCount(), qPrintable(path));
     std::printf("  git log to /dev/null                       %8.1f ms median\n", median(gitMs));
     std::printf("  reload (load, layout, model reset)          %8.1f ms median\n", median(reloadMs));

@@ -19,6 +19,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <condition_variable>
+#include <mutex>
+
 GitWorkspaceViewModel::GitWorkspaceViewModel(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_dependencies(std::move(dependencies))
@@ -158,12 +161,66 @@ std::optional<WorktreeParentEntry> GitWorkspaceViewModel::activeWorktreeParentEn
 
 // ---- Repository, settings and file events ---------------------------------------------------
 
-QFuture<void> GitWorkspaceViewModel::setRepository(const QString &path)
+// What the rest of a `screenFirst` opening's snapshot waits for: the holds of the first
+// screen's reads, and the one standing for the screen until the window has shown it. Waited
+// on by the loading thread, held and released on the GUI thread.
+class GitWorkspaceViewModel::OpeningGate : public std::enable_shared_from_this<OpeningGate>
+{
+public:
+    std::shared_ptr<void> hold()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_holds;
+        }
+        return std::make_shared<Hold>(shared_from_this());
+    }
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open || m_holds == 0; });
+    }
+    // Whatever still holds: the repository was left.
+    void open()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_opened.notify_all();
+    }
+
+private:
+    struct Hold
+    {
+        explicit Hold(std::shared_ptr<OpeningGate> gate)
+            : gate(std::move(gate))
+        {
+        }
+        ~Hold() { gate->release(); }
+        std::shared_ptr<OpeningGate> gate;
+    };
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (--m_holds == 0)
+            m_opened.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    int m_holds = 0;
+    bool m_open = false;
+};
+
+QFuture<void> GitWorkspaceViewModel::setRepository(const QString &path, OpeningOrder order)
 {
     const QString key = Repository::normalizePath(path);
     if (!m_repositoryPath || key != m_repositoryKey) {
         m_repositoryKey = key;
         forgetRepositoryState();
+    }
+    if (order == OpeningOrder::screenFirst) {
+        m_openingGate = std::make_shared<OpeningGate>();
+        m_screenToShow = m_openingGate->hold();
     }
     setRepositoryPath(path);
     // The running flag and the banner are those of this repository.
@@ -186,9 +243,24 @@ void GitWorkspaceViewModel::closeRepository()
     publishOperationState();
 }
 
+void GitWorkspaceViewModel::openingScreenShown()
+{
+    m_screenToShow.reset();
+}
+
+std::shared_ptr<void> GitWorkspaceViewModel::holdOpeningSnapshot()
+{
+    return m_openingGate ? m_openingGate->hold() : nullptr;
+}
+
 void GitWorkspaceViewModel::forgetRepositoryState()
 {
     ++m_openSession;
+    // A load of the repository left waits for nothing: what it gives is dropped.
+    if (m_openingGate)
+        m_openingGate->open();
+    m_openingGate.reset();
+    m_screenToShow.reset();
     setSnapshot(GitWorkspaceSnapshot::empty());
     setSelectedChangeID(std::nullopt);
     setSelectedDiff(std::nullopt);
@@ -308,35 +380,51 @@ void GitWorkspaceViewModel::runRefreshPass(const QString &path)
         load = [f = m_dependencies.refreshWorkingTree, path, previous = m_snapshot,
                 listed = changesListedPoster(pass)] { return f(path, previous, listed); };
     } else {
-        load = [f = m_dependencies.loadSnapshot, path, listed = changesListedPoster(pass)] { return f(path, listed); };
+        GitWorkspaceService::ChangesListed listed = changesListedPoster(pass);
+        if (m_openingGate) {
+            // The rest of the opening's snapshot starts once the first screen's own reads have
+            // ended; the change list is shown meanwhile.
+            listed = [posted = std::move(listed),
+                      gate = m_openingGate](const GitWorkspaceParsers::WorkingTreeChanges &changes) {
+                posted(changes);
+                gate->wait();
+            };
+        }
+        load = [f = m_dependencies.loadSnapshot, path, listed = std::move(listed)] { return f(path, listed); };
     }
 
     const QString key = m_repositoryKey;
     const quint64 session = m_openSession;
     runCaught(std::move(load))
-        .then(this, [this, path, key, session, before = m_snapshot](const Outcome<GitWorkspaceSnapshot> &outcome) {
-            // The pass has ended: a change list of it still queued shows nothing.
-            ++m_refreshPass;
-            // A load of a repository no longer open (or closed since) publishes nothing, not even
-            // its failure; finishRefresh starts a request recorded meanwhile on the one open now.
-            if (!isOpen(key, session))
-                return finishRefresh();
-            const auto next = [this, path] {
-                if (m_refreshRequestedWhileLoading && m_repositoryPath == path)
-                    runRefreshPass(path);
-                else
-                    finishRefresh();
-            };
-            if (!outcome.succeeded()) {
-                // A list shown early would keep counts that never come: the lists before it return.
-                if (m_snapshot.stagedChanges != before.stagedChanges
-                    || m_snapshot.unstagedChanges != before.unstagedChanges)
-                    setSnapshot(m_snapshot.withListedChanges(before.stagedChanges, before.unstagedChanges));
-                showFailure(outcome.error);
-                return next();
-            }
-            applySnapshot(*outcome.value, next);
-        });
+        .then(this,
+              [this, path, key, session, before = m_snapshot,
+               gate = workingTreeOnly ? nullptr : m_openingGate](const Outcome<GitWorkspaceSnapshot> &outcome) {
+                  // The pass has ended: a change list of it still queued shows nothing.
+                  ++m_refreshPass;
+                  if (gate && gate == m_openingGate) {
+                      m_openingGate.reset();
+                      m_screenToShow.reset();
+                  }
+                  // A load of a repository no longer open (or closed since) publishes nothing, not even
+                  // its failure; finishRefresh starts a request recorded meanwhile on the one open now.
+                  if (!isOpen(key, session))
+                      return finishRefresh();
+                  const auto next = [this, path] {
+                      if (m_refreshRequestedWhileLoading && m_repositoryPath == path)
+                          runRefreshPass(path);
+                      else
+                          finishRefresh();
+                  };
+                  if (!outcome.succeeded()) {
+                      // A list shown early would keep counts that never come: the lists before it return.
+                      if (m_snapshot.stagedChanges != before.stagedChanges
+                          || m_snapshot.unstagedChanges != before.unstagedChanges)
+                          setSnapshot(m_snapshot.withListedChanges(before.stagedChanges, before.unstagedChanges));
+                      showFailure(outcome.error);
+                      return next();
+                  }
+                  applySnapshot(*outcome.value, next);
+              });
 }
 
 GitWorkspaceService::ChangesListed GitWorkspaceViewModel::changesListedPoster(quint64 pass)

@@ -143,7 +143,19 @@ public:
     using Refusal = std::function<void(const QString &text)>;
 
     // ---- Repository and refresh (GitWorkspaceViewModel.cpp) ---------------------------------
-    QFuture<void> setRepository(const QString &path);
+    // How an opening orders its reads. `snapshotFirst`: the snapshot as a whole, its change list
+    // first. `screenFirst`: the first screen shows what the snapshot does not hold (the
+    // history): after the change list, the rest of the snapshot waits until the window has
+    // shown that screen (openingScreenShown) and the reads it holds for have ended
+    // (holdOpeningSnapshot), so they have the machine to themselves.
+    enum class OpeningOrder { snapshotFirst, screenFirst };
+    QFuture<void> setRepository(const QString &path, OpeningOrder order = OpeningOrder::snapshotFirst);
+    // The window has shown the opening's first screen: its reads have started and hold on
+    // their own; the opening waits for nothing else.
+    void openingScreenShown();
+    // While the hold (or a copy) lives, the opening's snapshot waits after its change list.
+    // Empty when the opening was not `screenFirst` or has gone on already.
+    std::shared_ptr<void> holdOpeningSnapshot();
     // The window left the repository: nothing of it is watched, loaded or shown any more (a
     // load or notice still on its way is dropped, also when the same repository is opened
     // again), and the snapshot, selections and notice are empty. An operation still running
@@ -456,6 +468,11 @@ private:
     // Counts refresh passes; a pass's early change list shows only while it is the last one
     // started and its snapshot has not arrived.
     quint64 m_refreshPass = 0;
+    // Of a `screenFirst` opening until its snapshot goes on: what the rest of it waits for,
+    // and the hold standing for the screen the window has still to show.
+    class OpeningGate;
+    std::shared_ptr<OpeningGate> m_openingGate;
+    std::shared_ptr<void> m_screenToShow;
     WorkspaceRefreshScope m_pendingRefreshScope = WorkspaceRefreshScope::workingTree;
     // Callers of the running load, told when it ends.
     QList<Done> m_refreshWaiters;

@@ -252,6 +252,8 @@ void CommitHistoryView::reload(std::function<void()> done)
     QFuture<std::shared_ptr<const HistoryStore>> loading = path.isEmpty()
         ? QtFuture::makeExceptionalFuture<std::shared_ptr<const HistoryStore>>(GitError::noRepositoryOpen())
         : m_dependencies.loadHistory(path, m_scope);
+    // When the repository opens at the history, the rest of its snapshot waits for this read.
+    m_openingHold = m_workspace ? m_workspace->holdOpeningSnapshot() : nullptr;
     QFuture<GitHistoryTableContent> prepared =
         loading.then(Async::processPool(), [](std::shared_ptr<const HistoryStore> store) {
             auto layout = std::make_shared<const GitGraphLayout>(GitGraphLayoutEngine::layout(store));
@@ -301,6 +303,7 @@ void CommitHistoryView::publish(const GitHistoryTableContent &content)
 void CommitHistoryView::finishLoad(const QString &)
 {
     m_isLoading = false;
+    m_openingHold.reset();
     updateContentState();
     emit loadFinished();
     if (std::exchange(m_compareAfterLoad, false) && !m_errorMessage && !showsSeenHead())

@@ -146,6 +146,8 @@ private:
     Dependencies m_dependencies;
 
     GitHistoryTableContent m_content;
+    // Held while a read of the opening runs: the rest of the snapshot waits for it.
+    std::shared_ptr<void> m_openingHold;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_selectedHash;

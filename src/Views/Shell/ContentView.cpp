@@ -266,7 +266,12 @@ void ContentView::runRepositoryTask(const Repository &repository)
             {WorkspaceSplitMetrics::sidebarIdealWidth, qMax(0, total - WorkspaceSplitMetrics::sidebarIdealWidth)});
     }
     // Both start together; each drops what comes back for a repository it no longer holds.
-    workspaceViewModel().setRepository(repository.path);
+    // A screen that reads its own content (the history) has it read right after the change
+    // list, before the rest of the snapshot.
+    workspaceViewModel().setRepository(repository.path,
+                                       m_factory.firstRead(m_selectedView) == DestinationFactory::FirstRead::screen
+                                           ? GitWorkspaceViewModel::OpeningOrder::screenFirst
+                                           : GitWorkspaceViewModel::OpeningOrder::snapshotFirst);
     // The host's notifications follow once the hosting project is known.
     hostingViewModel().load(repository).then(this, [this, path = repository.path] {
         if (m_taskPath == path)
@@ -328,6 +333,8 @@ void ContentView::showScreen()
         connect(m_screen, &ScreenPage::itemChosen, this, &ContentView::followScreen);
     }
     m_toolbar->setScreen(m_screen);
+    // A screen shown starts its reads, which hold the opening's snapshot themselves.
+    workspaceViewModel().openingScreenShown();
     // Keys that are nowhere (a repository just opened, the focused screen gone) go to a screen
     // that names a widget for them; a sidebar or field that holds them keeps them.
     QWidget *focused = window()->focusWidget();

@@ -5,14 +5,24 @@
 
 #include <QDialog>
 
-void DestinationFactory::registerScreen(SidebarItem::Kind kind, Creator creator)
+void DestinationFactory::registerScreen(SidebarItem::Kind kind, Creator creator, FirstRead firstRead)
 {
     m_creators.insert(static_cast<int>(kind), std::move(creator));
+    if (firstRead == FirstRead::screen)
+        m_screensReadFirst.insert(static_cast<int>(kind));
+    else
+        m_screensReadFirst.remove(static_cast<int>(kind));
 }
 
 void DestinationFactory::unregisterScreen(SidebarItem::Kind kind)
 {
     m_creators.remove(static_cast<int>(kind));
+    m_screensReadFirst.remove(static_cast<int>(kind));
+}
+
+DestinationFactory::FirstRead DestinationFactory::firstRead(const SidebarItem &item) const
+{
+    return m_screensReadFirst.contains(static_cast<int>(item.kind())) ? FirstRead::screen : FirstRead::snapshot;
 }
 
 bool DestinationFactory::hasScreen(SidebarItem::Kind kind) const

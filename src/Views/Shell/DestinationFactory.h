@@ -4,6 +4,7 @@
 #include "Views/Shell/SidebarItem.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 
@@ -45,9 +46,14 @@ public:
     // The creator gets the destination it opens at; the screen is reparented by the window.
     using Creator = std::function<ScreenPage *(const ScreenEnvironment &environment, const SidebarItem &item)>;
 
-    void registerScreen(SidebarItem::Kind kind, Creator creator);
+    // What a repository opening at the screen reads first: the snapshot (the change list
+    // first), or the screen's own content (the history), which the snapshot does not hold and
+    // the rest of which then waits for it.
+    enum class FirstRead { snapshot, screen };
+    void registerScreen(SidebarItem::Kind kind, Creator creator, FirstRead firstRead = FirstRead::snapshot);
     void unregisterScreen(SidebarItem::Kind kind);
     bool hasScreen(SidebarItem::Kind kind) const;
+    FirstRead firstRead(const SidebarItem &item) const;
 
     // Never null.
     ScreenPage *create(const ScreenEnvironment &environment, const SidebarItem &item) const;
@@ -65,6 +71,7 @@ public:
 
 private:
     QHash<int, Creator> m_creators;
+    QSet<int> m_screensReadFirst;
     QHash<int, SheetCreator> m_sheets;
     HomeCreator m_home;
 };

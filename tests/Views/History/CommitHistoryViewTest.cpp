@@ -177,6 +177,118 @@ TEST_F(CommitHistoryViewTest, AnOpeningReadsTheHistoryOnceWhicheverOfItAndTheSna
     }
 }
 
+// The first of the snapshot's commands after the change list: its line counts.
+static qsizetype firstLineCountRun(const QStringList &commands)
+{
+    for (qsizetype i = 0; i < commands.size(); ++i)
+        if (commands[i].startsWith("diff ") && commands[i].contains("--numstat"))
+            return i;
+    return -1;
+}
+
+// An opening at the history reads it right after the change list: the list is shown, and the
+// rest of the snapshot (line counts, references, stashes…) waits until the history has been
+// read and shown. An opening at another screen reads the snapshot whole meanwhile.
+TEST_F(CommitHistoryViewTest, AnOpeningAtTheHistoryReadsTheRestOfTheSnapshotAfterTheHistory)
+{
+    using Order = GitWorkspaceViewModel::OpeningOrder;
+    struct Case
+    {
+        const char *name;
+        Order order;
+        bool screenShownFirst; // the window shows the screen before the change list is read
+    };
+    const QList<Case> cases{{"the history first, shown at once", Order::screenFirst, true},
+                            {"the history first, shown after the list", Order::screenFirst, false},
+                            {"the snapshot first", Order::snapshotFirst, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        repo.commitFile("a.txt", "1\n", "first").branch("feature").tag("v1").write("a.txt", "2\n");
+        GitTrace trace;
+        const int load = loads.count();
+        auto model = makeModel();
+        QFuture<void> opening = model->setRepository(repo.path(), c.order);
+        std::unique_ptr<CommitHistoryView> view;
+        if (c.screenShownFirst) {
+            view = show(model.get(), gated());
+            model->openingScreenShown();
+        }
+        ASSERT_TRUE(waitUntil([&] { return !model->snapshot().unstagedChanges.isEmpty(); }))
+            << "the change list is shown before the rest";
+        if (!c.screenShownFirst) {
+            view = show(model.get(), gated());
+            model->openingScreenShown();
+        }
+        ASSERT_EQ(loads.count(), load + 1);
+        if (c.order == Order::screenFirst) {
+            // The rest would have started the moment the list was told.
+            EXPECT_EQ(firstLineCountRun(trace.commands()), -1);
+            EXPECT_FALSE(opening.isFinished());
+            EXPECT_TRUE(model->isLoadingFirstSnapshot());
+            loads.release(load);
+            ASSERT_TRUE(awaitFuture(opening));
+            const QStringList commands = trace.commands();
+            qsizetype log = -1;
+            for (qsizetype i = 0; i < commands.size() && log < 0; ++i)
+                log = commands[i].startsWith("log ") && commands[i].contains("--topo-order") ? i : -1;
+            ASSERT_GE(log, 0);
+            EXPECT_GT(firstLineCountRun(commands), log);
+        } else {
+            ASSERT_TRUE(awaitFuture(opening)) << "the snapshot does not wait for the history";
+            EXPECT_EQ(historyLogRuns(trace), 0);
+            loads.release(load);
+        }
+        ASSERT_TRUE(loaded(*view));
+        ASSERT_TRUE(settle(*model));
+        EXPECT_EQ(model->snapshot().localBranches.size(), 2);
+        EXPECT_EQ(model->snapshot().tags.size(), 1);
+        ASSERT_EQ(model->snapshot().unstagedChanges.size(), 1);
+        EXPECT_FALSE(model->snapshot().unstagedChanges[0].lineCountsPending);
+        EXPECT_EQ(historyLogRuns(trace), 1);
+        EXPECT_EQ(loads.count(), load + 1) << "one history load for the opening";
+    }
+}
+
+// A screen that goes before the window is done with it, or a repository left, lets the
+// opening's snapshot go on: nothing waits for a read that never comes.
+TEST_F(CommitHistoryViewTest, AnOpeningAtTheHistoryGoesOnWhenTheScreenOrTheRepositoryGoes)
+{
+    struct Case
+    {
+        const char *name;
+        bool screenBuilt;
+        std::function<void(GitWorkspaceViewModel &, std::unique_ptr<CommitHistoryView> &)> leave;
+        bool published;
+    };
+    const QList<Case> cases{
+        {"the screen closed while its history is read", true,
+         [](GitWorkspaceViewModel &model, std::unique_ptr<CommitHistoryView> &view) {
+             model.openingScreenShown();
+             view.reset();
+         },
+         true},
+        {"another screen shown instead", false,
+         [](GitWorkspaceViewModel &model, std::unique_ptr<CommitHistoryView> &) { model.openingScreenShown(); }, true},
+        {"the repository closed while the history is read", true,
+         [](GitWorkspaceViewModel &model, std::unique_ptr<CommitHistoryView> &) { model.closeRepository(); }, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        repo.commitFile("a.txt", "1\n", "first").write("a.txt", "2\n");
+        auto model = makeModel();
+        QFuture<void> opening = model->setRepository(repo.path(), GitWorkspaceViewModel::OpeningOrder::screenFirst);
+        std::unique_ptr<CommitHistoryView> view;
+        if (c.screenBuilt)
+            view = show(model.get(), gated());
+        ASSERT_TRUE(waitUntil([&] { return !model->snapshot().unstagedChanges.isEmpty(); }));
+        c.leave(*model, view);
+        ASSERT_TRUE(awaitFuture(opening));
+        EXPECT_EQ(!model->snapshot().currentBranch.isEmpty(), c.published);
+        loads.releaseAll();
+    }
+}
+
 TEST_F(CommitHistoryViewTest, AnOpeningWhoseHistoryShowsAnotherHeadThanTheSnapshotReadsItAgain)
 {
     TestRepo repo;

@@ -1,5 +1,7 @@
 #include "MainWindowTestSupport.h"
 
+#include "Support/GitTrace.h"
+
 #include "Views/Common/ElidedLabel.h"
 #include "Views/Common/Spinner.h"
 #include "Views/History/CommitHistoryView.h"
@@ -617,6 +619,50 @@ TEST(ContentViewTest, TheOpenedHistoryHasTheKeysAndTheToolbarComesFirstInTheTabC
             order.append(w);
     }
     EXPECT_EQ(order, (QList<QWidget *>{history->scopePicker(), toolbar->searchField(), table}));
+}
+
+// A repository opened at the history reads its change list and the history before the rest of
+// the snapshot; opened at a screen that shows the snapshot, no history is read at all.
+TEST(ContentViewTest, ARepositoryOpenedAtTheHistoryReadsItBeforeTheRestOfTheSnapshot)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first").commitFile("a.txt", "two\n", "second").write("a.txt", "three\n");
+    const auto firstIndex = [](const QStringList &commands, const std::function<bool(const QString &)> &is) {
+        for (qsizetype i = 0; i < commands.size(); ++i)
+            if (is(commands[i]))
+                return i;
+        return qsizetype(-1);
+    };
+    const auto status = [](const QString &c) { return c.startsWith("status "); };
+    const auto historyLog = [](const QString &c) { return c.startsWith("log ") && c.contains("--topo-order"); };
+    const auto lineCounts = [](const QString &c) { return c.startsWith("diff ") && c.contains("--numstat"); };
+    for (const Kind opening : {Kind::commits, Kind::branches}) {
+        SCOPED_TRACE(opening == Kind::commits ? "at the history" : "at the branches");
+        MainWindowHarness window;
+        registerHistoryDestinations(window.environment->destinations());
+        registerReferenceDestinations(window.environment->destinations());
+        window.content()->setSelectedView(opening);
+        GitTrace trace;
+        ASSERT_TRUE(window.open(repo.path()));
+        ASSERT_EQ(qobject_cast<CommitHistoryView *>(window.content()->currentScreen()) != nullptr,
+                  opening == Kind::commits);
+        const QStringList commands = trace.commands();
+        const qsizetype read = firstIndex(commands, status);
+        const qsizetype history = firstIndex(commands, historyLog);
+        const qsizetype rest = firstIndex(commands, lineCounts);
+        ASSERT_GE(read, 0);
+        ASSERT_GT(rest, read);
+        if (opening == Kind::commits) {
+            ASSERT_GE(history, 0);
+            EXPECT_GT(rest, history);
+            auto *screen = qobject_cast<CommitHistoryView *>(window.content()->currentScreen());
+            ASSERT_TRUE(screen);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isLoading(); }, 5000));
+            EXPECT_EQ(screen->commitCount(), 2);
+        } else {
+            EXPECT_EQ(history, -1);
+        }
+    }
 }
 
 // At the smallest window the history's scope picker and refresh take room in the toolbar: the
