@@ -8,10 +8,13 @@
 #include "ViewModels/HomeInbox.h"
 #include "ViewModels/RepositoryDashboardViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
+#include "Views/Dashboard/RepositoryListHeader.h"
 #include "Views/Dashboard/RepositoryListView.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMutex>
 #include <QPromise>
 #include <QVBoxLayout>
@@ -80,6 +83,14 @@ RepositoryDashboardItem card(const Repository &repository, const QString &suffix
             .updatedAt = kNow.addSecs(-3 * 3600)};
 }
 
+// The inbox of a picture: a count for its source row and the header.
+class PictureInbox : public EmptyHomeInbox
+{
+public:
+    int actionCount() const override { return 12; }
+    int visibleActionCount() const override { return 12; }
+};
+
 // Everything the screen uses, kept alive with the window.
 struct HomeWindow : QWidget
 {
@@ -90,7 +101,7 @@ struct HomeWindow : QWidget
     DashboardServiceFixture hosting;
     std::shared_ptr<PictureService> service = std::make_shared<PictureService>(hosting.dependencies());
     std::unique_ptr<RepositoryDashboardViewModel> dashboard;
-    EmptyHomeInbox inbox;
+    PictureInbox inbox;
     std::unique_ptr<RepositoryViewModel> viewModel;
     std::shared_ptr<QPromise<Repository>> opening = std::make_shared<QPromise<Repository>>();
 
@@ -187,4 +198,46 @@ std::unique_ptr<QWidget> makeHomeScreen(HomeShot shot, QSize size)
     if (shot == HomeShot::noResults)
         view->setSearchText(QStringLiteral("不存在的项目"));
     return window;
+}
+
+std::unique_ptr<QWidget> makeHomeHeaders(bool inbox, QSize size)
+{
+    auto gallery = std::make_unique<QWidget>();
+    gallery->setWindowTitle(inbox ? QStringLiteral("首页标题栏 · 行动收件箱")
+                                  : QStringLiteral("首页标题栏 · 全部工作"));
+    auto *column = new QVBoxLayout(gallery.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QList<int> widths{1280};
+    if (size.width() != 1280 && size.width() != 720)
+        widths.append(size.width());
+    widths.append(720);
+    for (int width : widths) {
+        std::unique_ptr<QWidget> home = makeHomeScreen(inbox ? HomeShot::inbox : HomeShot::board, {width, 300});
+        auto *view = home->findChild<RepositoryListView *>();
+        auto *window = static_cast<HomeWindow *>(home.get());
+        if (inbox) {
+            window->inbox.setSelectedRepositoryID(window->viewModel->repositories().at(1).id);
+            window->inbox.setSelectedPlatform(HostingPlatform::gitlab);
+            window->inbox.setSelectedFilter(RepositoryDashboardFilter::mine);
+        } else {
+            window->dashboard->setSelectedFilter(RepositoryDashboardFilter::localRisk);
+        }
+        view->setSearchText(QStringLiteral("登录"));
+        home->show();
+        QApplication::processEvents();
+        const bool wide = view->shownHeader()->form() == RepositoryListHeader::Form::wide;
+        auto *caption = new QLabel(
+            QStringLiteral("%1 px · %2").arg(width).arg(wide ? QStringLiteral("宽") : QStringLiteral("紧凑")),
+            gallery.get());
+        caption->setContentsMargins(14, 8, 14, 4);
+        column->addWidget(caption);
+        auto *picture = new QLabel(gallery.get());
+        picture->setPixmap(view->headerRow()->grab());
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        column->addWidget(picture);
+    }
+    column->addStretch(1);
+    gallery->resize(1280, 120 + 90 * int(widths.size()));
+    return gallery;
 }

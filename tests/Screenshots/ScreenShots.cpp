@@ -20,6 +20,7 @@
 #include "Services/Git/GitManager.h"
 #include "DashboardGallery.h"
 #include "HomeGallery.h"
+#include "Views/Dashboard/CloneRepositorySheet.h"
 #include "Views/Dashboard/RepositoryListView.h"
 #include "Support/ScreenHost.h"
 #include "Support/ScriptedTodoInboxService.h"
@@ -786,6 +787,35 @@ QList<ScreenShot> screenShots()
              chooser->reject();
              session.settle();
              return saved;
+         }},
+        {QStringLiteral("clone-sheet"),
+         [](ScreenshotSession &session, const QString &) {
+             auto *home = qobject_cast<RepositoryListView *>(session.content()->homeStage());
+             if (!home)
+                 return false;
+             home->emptyStateCloneButton()->click();
+             CloneRepositorySheet *sheet = home->cloneSheet();
+             if (!sheet)
+                 return false;
+             sheet->urlField()->setText(QStringLiteral("https://github.com/an-organisation-with-a-long-name/"
+                                                       "一个名字非常非常长的内部工具仓库-with-an-english-tail.git"));
+             sheet->pathField()->setText(
+                 QStringLiteral("~/Projects/一个名字非常非常长的内部工具仓库-with-an-english-tail"));
+             return saveSheet(session, sheet, QStringLiteral("clone-sheet"));
+         }},
+        {QStringLiteral("home-header"),
+         [](ScreenshotSession &session, const QString &) {
+             const std::unique_ptr<QWidget> gallery = makeHomeHeaders(false, session.window()->size());
+             gallery->show();
+             session.settle();
+             return session.save(gallery.get(), QStringLiteral("home-header"));
+         }},
+        {QStringLiteral("home-header-inbox"),
+         [](ScreenshotSession &session, const QString &) {
+             const std::unique_ptr<QWidget> gallery = makeHomeHeaders(true, session.window()->size());
+             gallery->show();
+             session.settle();
+             return session.save(gallery.get(), QStringLiteral("home-header-inbox"));
          }},
         {QStringLiteral("home-board"), homeShot(HomeShot::board, QStringLiteral("home-board"))},
         {QStringLiteral("home-first-load"), homeShot(HomeShot::firstLoad, QStringLiteral("home-first-load"))},

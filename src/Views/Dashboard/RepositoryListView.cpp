@@ -16,9 +16,11 @@
 #include "Views/Common/Spinner.h"
 #include "Views/Common/SymbolLabel.h"
 #include "Views/Common/ViewPalette.h"
+#include "Views/Dashboard/CloneRepositorySheet.h"
 #include "Views/Dashboard/DashboardLaneBoard.h"
 #include "Views/Dashboard/DashboardRepositorySidebarRow.h"
 #include "Views/Dashboard/DashboardSourceRow.h"
+#include "Views/Dashboard/RepositoryListHeader.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -162,6 +164,7 @@ RepositoryListView::RepositoryListView(RepositoryViewModel &viewModel, Repositor
     , m_dashboard(dashboard)
     , m_inbox(inbox)
     , m_onRepositorySelected(std::move(onRepositorySelected))
+    , m_cloneDraft(std::make_shared<CloneRepositoryDraft>())
 {
     setObjectName(QStringLiteral("repositoryListView"));
     ViewPalette::useWindowBackground(this);
@@ -234,7 +237,10 @@ RepositoryListView::RepositoryListView(RepositoryViewModel &viewModel, Repositor
         updateSidebar();
         updateRepositoryRows();
     });
-    connect(&m_inbox, &HomeInbox::selectedRepositoryIDChanged, this, &RepositoryListView::updateRepositoryRows);
+    connect(&m_inbox, &HomeInbox::selectedRepositoryIDChanged, this, [this] {
+        updateRepositoryRows();
+        updateHeaderForm();
+    });
 
     updateSidebar();
     updateRepositoryRows();
@@ -250,6 +256,11 @@ RepositoryListView::~RepositoryListView() = default;
 QMessageBox *RepositoryListView::alert() const
 {
     return m_alert;
+}
+
+CloneRepositorySheet *RepositoryListView::cloneSheet() const
+{
+    return m_cloneSheet;
 }
 
 int RepositoryListView::sidebarWidth(int width)
@@ -268,16 +279,23 @@ QWidget *RepositoryListView::buildHeader()
     m_headerRow = new QWidget(this);
     m_headerRow->setObjectName(QStringLiteral("homeHeader"));
     m_headerRow->setFixedHeight(headerHeight);
+    // The form shown follows the width; the wide one's room never holds the window wide.
+    m_headerRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(m_headerRow);
     row->setContentsMargins(14, 0, 14, 0);
-    row->setSpacing(10);
+    row->setSpacing(0);
 
-    m_search = new QLineEdit(m_headerRow);
-    m_search->setObjectName(QStringLiteral("homeSearch"));
-    m_search->setClearButtonEnabled(true);
-    m_search->setMinimumWidth(220);
-    connect(m_search, &QLineEdit::textChanged, this, &RepositoryListView::setSearchText);
-    row->addWidget(m_search, 1);
+    using Form = RepositoryListHeader::Form;
+    for (Form form : {Form::wide, Form::compact}) {
+        auto *header = new RepositoryListHeader(form, m_viewModel, m_dashboard, m_inbox, m_headerRow);
+        (form == Form::wide ? m_wideHeader : m_compactHeader) = header;
+        connect(header, &RepositoryListHeader::addRequested, this, &RepositoryListView::showOpenDialog);
+        connect(header, &RepositoryListHeader::cloneRequested, this, &RepositoryListView::showCloneDialog);
+        connect(header, &RepositoryListHeader::refreshRequested, this, &RepositoryListView::refreshActiveSource);
+        connect(header->searchField(), &QLineEdit::textChanged, this, &RepositoryListView::setSearchText);
+        row->addWidget(header);
+    }
+    m_compactHeader->hide();
     return m_headerRow;
 }
 
@@ -366,8 +384,7 @@ QWidget *RepositoryListView::buildEmptyState()
     m_emptyClone = new QPushButton(SymbolIcon::icon(QStringLiteral("arrow.down.circle")),
                                    QStringLiteral("克隆远程仓库"), m_emptyState);
     m_emptyClone->setObjectName(QStringLiteral("emptyCloneRepository"));
-    // Cloning comes with its sheet.
-    m_emptyClone->hide();
+    connect(m_emptyClone, &QPushButton::clicked, this, &RepositoryListView::showCloneDialog);
     buttons->addWidget(m_emptyAdd);
     buttons->addWidget(m_emptyClone);
     buttons->addStretch(1);
@@ -408,8 +425,10 @@ void RepositoryListView::setSearchText(const QString &text)
     if (text == m_searchText)
         return;
     m_searchText = text;
-    if (m_search->text() != text)
-        m_search->setText(text);
+    for (RepositoryListHeader *header : {m_wideHeader, m_compactHeader}) {
+        if (header->searchField()->text() != text)
+            header->searchField()->setText(text);
+    }
     updateRepositoryRows();
     updateBoard();
     // A board that takes a new search text keeps its lanes, scroll and choice; only one
@@ -517,6 +536,38 @@ void RepositoryListView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_sidebar->setFixedWidth(sidebarWidth(width()));
     m_overlay->setGeometry(rect());
+    updateHeaderForm();
+}
+
+RepositoryListHeader *RepositoryListView::shownHeader() const
+{
+    return m_wideHeader->isHidden() ? m_compactHeader : m_wideHeader;
+}
+
+QLineEdit *RepositoryListView::searchField() const
+{
+    return shownHeader()->searchField();
+}
+
+void RepositoryListView::updateHeaderForm()
+{
+    const QMargins margins = m_headerRow->layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    m_wideHeader->layout()->invalidate();
+    const bool wide = m_wideHeader->sizeHint().width() <= room;
+    RepositoryListHeader *shown = wide ? m_wideHeader : m_compactHeader;
+    RepositoryListHeader *hidden = wide ? m_compactHeader : m_wideHeader;
+    if (!shown->isHidden())
+        return;
+    // What had the keys in the form going away keeps them in the other (the same control).
+    QWidget *focused = focusWidget();
+    QWidget *successor = nullptr;
+    if (focused && hidden->isAncestorOf(focused) && !focused->objectName().isEmpty())
+        successor = shown->findChild<QWidget *>(focused->objectName());
+    shown->show();
+    hidden->hide();
+    if (successor)
+        successor->setFocus(Qt::OtherFocusReason);
 }
 
 void RepositoryListView::queueSnapshotUpdate()
@@ -538,8 +589,8 @@ void RepositoryListView::updateFromSnapshot()
 
 void RepositoryListView::updateSidebar()
 {
-    m_search->setPlaceholderText(isShowingInbox() ? QStringLiteral("搜索行动项、仓库、Issue、PR/MR…")
-                                                  : QStringLiteral("搜索项目、仓库、Issue、MR/PR…"));
+    // The header's own content changed with what the sidebar shows: its width may too.
+    updateHeaderForm();
     const RepositoryDashboardSource selected = m_dashboard.selectedSource();
     for (DashboardSourceRow *row : std::as_const(m_sourceRows)) {
         row->setCount(sourceCount(row->source()));
@@ -732,4 +783,24 @@ void RepositoryListView::showOpenDialog()
             addAndOpenRepository(path, RepositoryDashboardDestination::commits);
     });
     dialog->open();
+}
+
+void RepositoryListView::showCloneDialog()
+{
+    if (m_cloneSheet) {
+        m_cloneSheet->raise();
+        m_cloneSheet->activateWindow();
+        return;
+    }
+    // The clone outlives this screen: the window drops it as soon as the new repository is
+    // current, so the report of the destination is a copy, not a call through the screen.
+    DestinationFactory::HomeDestination onRepositorySelected = m_onRepositorySelected;
+    m_cloneSheet = new CloneRepositorySheet(
+        m_viewModel, m_cloneDraft,
+        [onRepositorySelected] {
+            if (onRepositorySelected)
+                onRepositorySelected(RepositoryDashboardDestination::commits);
+        },
+        this);
+    m_cloneSheet->open();
 }

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
+class CloneRepositorySheet;
 class DashboardLaneBoard;
 class DashboardRepositoryList;
 class DashboardSourceRow;
@@ -21,13 +23,15 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class RepositoryDashboardViewModel;
+class RepositoryListHeader;
 class RepositoryViewModel;
+struct CloneRepositoryDraft;
 
 // The home screen of a window without an open repository: a header, a sidebar of sources
 // and known repositories, and the lane board of the window's dashboard (or the to-do inbox's
 // board while the inbox is the chosen source). It refreshes the chosen source when shown and
 // whenever the source or the known repositories change, opens a repository at the screen
-// its work waits on, adds a local one, and shows failures in one alert.
+// its work waits on, adds a local one or clones a remote one, and shows failures in one alert.
 class RepositoryListView : public QWidget
 {
     Q_OBJECT
@@ -67,10 +71,17 @@ public:
     QFuture<void> addAndOpenRepository(const QString &path, RepositoryDashboardDestination destination);
     // The folder chooser.
     void showOpenDialog();
+    // The clone sheet, with what was typed in it since this screen was made.
+    void showCloneDialog();
 
     QWidget *headerRow() const { return m_headerRow; }
+    RepositoryListHeader *wideHeader() const { return m_wideHeader; }
+    RepositoryListHeader *compactHeader() const { return m_compactHeader; }
+    // The wide form when it fits the width, else the compact one.
+    RepositoryListHeader *shownHeader() const;
     QWidget *sidebarColumn() const { return m_sidebar; }
-    QLineEdit *searchField() const { return m_search; }
+    // The shown form's search field.
+    QLineEdit *searchField() const;
     QList<DashboardSourceRow *> sourceRows() const { return m_sourceRows; }
     DashboardRepositoryList *repositoryList() const { return m_repositoryList; }
     QPushButton *sidebarAddButton() const { return m_sidebarAdd; }
@@ -86,6 +97,7 @@ public:
     QWidget *inboxBoard() const { return m_inboxBoard; }
     QWidget *overlay() const { return m_overlay; }
     QMessageBox *alert() const;
+    CloneRepositorySheet *cloneSheet() const;
 
 public slots:
     // The window became active: refresh what the screen shows.
@@ -106,6 +118,7 @@ private:
     void queueSnapshotUpdate();
     // The sidebar, the repository rows and the board from the dashboard's snapshot now.
     void updateFromSnapshot();
+    void updateHeaderForm();
     void updateSidebar();
     void updateRepositoryRows();
     void updateBoard();
@@ -126,7 +139,8 @@ private:
     QTimer *m_snapshotUpdate = nullptr;
 
     QWidget *m_headerRow = nullptr;
-    QLineEdit *m_search = nullptr;
+    RepositoryListHeader *m_wideHeader = nullptr;
+    RepositoryListHeader *m_compactHeader = nullptr;
     QWidget *m_sidebar = nullptr;
     QList<DashboardSourceRow *> m_sourceRows;
     DashboardRepositoryList *m_repositoryList = nullptr;
@@ -143,4 +157,7 @@ private:
     QPointer<QWidget> m_inboxBoard;
     QWidget *m_overlay = nullptr;
     QPointer<QMessageBox> m_alert;
+    // The clone sheet's texts live as long as this screen.
+    std::shared_ptr<CloneRepositoryDraft> m_cloneDraft;
+    QPointer<CloneRepositorySheet> m_cloneSheet;
 };

@@ -6,6 +6,7 @@
 #include "Views/Common/ControlSurface.h"
 #include "Views/Common/Divider.h"
 #include "Views/Common/EmptyStateView.h"
+#include "Views/Common/FilterPickerOption.h"
 #include "Views/Common/Fonts.h"
 #include "Views/Common/LoadingView.h"
 #include "Views/Common/SectionHeader.h"
@@ -37,27 +38,39 @@ namespace {
 constexpr int kColumnWidth = 290;
 constexpr int kColumnHeight = 560;
 
-const QList<std::optional<WorkItemLifecycleState>> &lifecycleChoices()
+template<typename T> using Choices = QList<FilterPickerOption<std::optional<T>>>;
+
+// A picker's options: "all" (no filter) first, then each value by its title.
+template<typename T, typename TitleOf>
+Choices<T> choicesWithAll(const QString &allTitle, const QList<T> &values, TitleOf titleOf)
 {
-    static const QList<std::optional<WorkItemLifecycleState>> choices{std::nullopt, WorkItemLifecycleState::opened,
-                                                                      WorkItemLifecycleState::closed};
+    const auto title = [&](const std::optional<T> &value) { return value ? titleOf(*value) : allTitle; };
+    Choices<T> choices{filterPickerOption(std::optional<T>(), title)};
+    for (const T &value : values)
+        choices.append(filterPickerOption(std::optional<T>(value), title));
     return choices;
 }
 
-QList<std::optional<WorkItemStatusCategory>> statusChoices()
+const Choices<WorkItemLifecycleState> &lifecycleChoices()
 {
-    QList<std::optional<WorkItemStatusCategory>> choices{std::nullopt};
-    for (WorkItemStatusCategory status : boardCases())
-        choices.append(status);
+    static const Choices<WorkItemLifecycleState> choices = choicesWithAll(
+        QStringLiteral("全部"), QList{WorkItemLifecycleState::opened, WorkItemLifecycleState::closed},
+        [](WorkItemLifecycleState state) {
+            return state == WorkItemLifecycleState::opened ? QStringLiteral("打开") : QStringLiteral("关闭");
+        });
     return choices;
 }
 
-QList<std::optional<WorkItemPriorityCategory>> priorityChoices()
+Choices<WorkItemStatusCategory> statusChoices()
 {
-    QList<std::optional<WorkItemPriorityCategory>> choices{std::nullopt};
-    for (WorkItemPriorityCategory priority : pickerCases())
-        choices.append(priority);
-    return choices;
+    return choicesWithAll(QStringLiteral("全部状态"), boardCases(),
+                          [](WorkItemStatusCategory status) { return displayName(status); });
+}
+
+Choices<WorkItemPriorityCategory> priorityChoices()
+{
+    return choicesWithAll(QStringLiteral("全部优先级"), pickerCases(),
+                          [](WorkItemPriorityCategory priority) { return displayName(priority); });
 }
 
 // The 8-point dot of a column's status.
@@ -216,17 +229,13 @@ QWidget *TaskListView::buildFilterBar()
     auto *bar = new HostingFilterBar(this);
 
     m_lifecyclePicker = new QComboBox(bar);
-    m_lifecyclePicker->addItems({QStringLiteral("全部"), QStringLiteral("打开"), QStringLiteral("关闭")});
+    fillFilterPicker(m_lifecyclePicker, lifecycleChoices(), m_viewModel.lifecycleFilter());
     m_lifecyclePicker->setFixedWidth(120);
     m_statusPicker = new QComboBox(bar);
-    m_statusPicker->addItem(QStringLiteral("全部状态"));
-    for (WorkItemStatusCategory status : boardCases())
-        m_statusPicker->addItem(displayName(status));
+    fillFilterPicker(m_statusPicker, statusChoices(), m_viewModel.statusFilter());
     m_statusPicker->setFixedWidth(130);
     m_priorityPicker = new QComboBox(bar);
-    m_priorityPicker->addItem(QStringLiteral("全部优先级"));
-    for (WorkItemPriorityCategory priority : pickerCases())
-        m_priorityPicker->addItem(displayName(priority));
+    fillFilterPicker(m_priorityPicker, priorityChoices(), m_viewModel.priorityFilter());
     m_priorityPicker->setFixedWidth(130);
     bar->addPicker(QStringLiteral("生命周期"), m_lifecyclePicker);
     bar->addPicker(QStringLiteral("工作流"), m_statusPicker);
@@ -236,17 +245,21 @@ QWidget *TaskListView::buildFilterBar()
 
     // The lifecycle goes to the host: a choice loads when it differs from the one in effect.
     connect(m_lifecyclePicker, &QComboBox::activated, this, [this](int index) {
-        const std::optional<WorkItemLifecycleState> state = lifecycleChoices().value(index);
-        if (index < 0 || state == m_viewModel.lifecycleFilter())
+        const auto state = filterPickerValue(lifecycleChoices(), index);
+        if (!state || *state == m_viewModel.lifecycleFilter())
             return;
-        m_viewModel.setLifecycleFilter(state);
+        m_viewModel.setLifecycleFilter(*state);
         reloadItems();
     });
     // Status and priority filter what is loaded.
-    connect(m_statusPicker, &QComboBox::activated, this,
-            [this](int index) { m_viewModel.setStatusFilter(statusChoices().value(index)); });
-    connect(m_priorityPicker, &QComboBox::activated, this,
-            [this](int index) { m_viewModel.setPriorityFilter(priorityChoices().value(index)); });
+    connect(m_statusPicker, &QComboBox::activated, this, [this](int index) {
+        if (const auto status = filterPickerValue(statusChoices(), index))
+            m_viewModel.setStatusFilter(*status);
+    });
+    connect(m_priorityPicker, &QComboBox::activated, this, [this](int index) {
+        if (const auto priority = filterPickerValue(priorityChoices(), index))
+            m_viewModel.setPriorityFilter(*priority);
+    });
     // Typing only keeps the text; Return loads with it.
     connect(m_searchField, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_viewModel.setSearchText(text); });
@@ -469,9 +482,9 @@ void TaskListView::updateDetail()
 
 void TaskListView::updateFilters()
 {
-    m_lifecyclePicker->setCurrentIndex(int(lifecycleChoices().indexOf(m_viewModel.lifecycleFilter())));
-    m_statusPicker->setCurrentIndex(int(statusChoices().indexOf(m_viewModel.statusFilter())));
-    m_priorityPicker->setCurrentIndex(int(priorityChoices().indexOf(m_viewModel.priorityFilter())));
+    m_lifecyclePicker->setCurrentIndex(filterPickerIndex(lifecycleChoices(), m_viewModel.lifecycleFilter()));
+    m_statusPicker->setCurrentIndex(filterPickerIndex(statusChoices(), m_viewModel.statusFilter()));
+    m_priorityPicker->setCurrentIndex(filterPickerIndex(priorityChoices(), m_viewModel.priorityFilter()));
     if (m_searchField->text() != m_viewModel.searchText())
         m_searchField->setText(m_viewModel.searchText());
 }

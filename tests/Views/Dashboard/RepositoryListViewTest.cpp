@@ -8,10 +8,13 @@
 #include "Support/TempUserDefaults.h"
 #include "Support/TestRepo.h"
 #include "Utilities/KeychainManager.h"
+#include "Utilities/RavidivAppVersion.h"
 #include "Utilities/UserDefaultsManager.h"
 #include "ViewModels/HomeInbox.h"
 #include "ViewModels/RepositoryDashboardViewModel.h"
 #include "ViewModels/RepositoryViewModel.h"
+#include "Views/Common/SegmentedControl.h"
+#include "Views/Dashboard/CloneRepositorySheet.h"
 #include "Views/Dashboard/DashboardDestinations.h"
 #include "Views/Dashboard/DashboardEmptyLaneSummary.h"
 #include "Views/Dashboard/DashboardLaneBoard.h"
@@ -19,10 +22,13 @@
 #include "Views/Dashboard/DashboardRepositorySidebarRow.h"
 #include "Views/Dashboard/DashboardSourceRow.h"
 #include "Views/Dashboard/DashboardWorkRow.h"
+#include "Views/Dashboard/RepositoryListHeader.h"
 #include "Views/Shell/MainWindowTestSupport.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +40,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -549,6 +556,275 @@ TEST(RepositoryListViewTest, TheAddStillReportsWhenTheScreenIsGoneBeforeItEnds)
     EXPECT_EQ(fixture.reported, QList<Destination>{Destination::commits});
 }
 
+// ---- The header ---------------------------------------------------------------------------
+
+namespace {
+
+QStringList itemTexts(QComboBox *picker)
+{
+    QStringList texts;
+    for (int i = 0; i < picker->count(); ++i)
+        texts << picker->itemText(i);
+    return texts;
+}
+
+// Shows the screen at `width` and says which form the header took.
+RepositoryListHeader::Form formAt(RepositoryListView &view, int width)
+{
+    view.resize(width, 600);
+    QCoreApplication::processEvents();
+    return view.shownHeader()->form();
+}
+
+} // namespace
+
+TEST(RepositoryListHeaderTest, TheWideFormShowsWhenItFitsAndTheCompactOneOtherwiseInBothSources)
+{
+    HomeFixture fixture({known("a", "/tmp/a", "main", 1000)});
+    RepositoryListView &view = fixture.show();
+    using Form = RepositoryListHeader::Form;
+    for (Source source : {Source::allWork, Source::actionInbox}) {
+        SCOPED_TRACE(rawValue(source).toStdString());
+        fixture.dashboard->setSelectedSource(source);
+        const int needed = view.wideHeader()->sizeHint().width() + 28;
+        EXPECT_EQ(formAt(view, needed), Form::wide);
+        EXPECT_TRUE(view.wideHeader()->isVisible());
+        EXPECT_FALSE(view.compactHeader()->isVisible());
+        EXPECT_EQ(formAt(view, needed - 1), Form::compact);
+        EXPECT_TRUE(view.compactHeader()->isVisible());
+        EXPECT_FALSE(view.wideHeader()->isVisible());
+        // The smallest window still takes the compact form whole.
+        EXPECT_LE(view.compactHeader()->minimumSizeHint().width() + 28, 720);
+        EXPECT_EQ(view.searchField(), view.compactHeader()->searchField());
+    }
+}
+
+TEST(RepositoryListHeaderTest, WithNoRepositoryRefreshIsDisabledInBothSourcesWhileAddAndCloneStay)
+{
+    HomeFixture fixture;
+    RepositoryListView &view = fixture.show();
+    for (Source source : {Source::allWork, Source::actionInbox}) {
+        fixture.dashboard->setSelectedSource(source);
+        for (RepositoryListHeader *header : {view.wideHeader(), view.compactHeader()}) {
+            SCOPED_TRACE(rawValue(source).toStdString() + (header == view.wideHeader() ? " wide" : " compact"));
+            EXPECT_FALSE(header->refreshButton()->isEnabled());
+            const bool dashboard = source == Source::allWork;
+            EXPECT_EQ(!header->addButton()->isHidden(), dashboard);
+            EXPECT_EQ(!header->cloneButton()->isHidden(), dashboard);
+            EXPECT_TRUE(header->addButton()->isEnabled());
+            EXPECT_TRUE(header->cloneButton()->isEnabled());
+        }
+    }
+}
+
+TEST(RepositoryListHeaderTest, RefreshFollowsTheRefreshOfTheSourceShownAndRunsIt)
+{
+    HomeFixture fixture({known("a", "/tmp/a", "main", 1000)});
+    fixture.service->hold = true;
+    RepositoryListView &view = fixture.show({1400, 720});
+    QAbstractButton *refresh = view.shownHeader()->refreshButton();
+    ASSERT_TRUE(waitUntil([&] { return fixture.dashboard->isRefreshing(); }));
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_FALSE(view.compactHeader()->refreshButton()->isEnabled());
+
+    // The inbox does not wait for the dashboard.
+    fixture.dashboard->setSelectedSource(Source::actionInbox);
+    ASSERT_TRUE(waitUntil([&] { return fixture.inbox.refreshes.size() == 1; }));
+    EXPECT_TRUE(fixture.dashboard->isRefreshing());
+    refresh = view.shownHeader()->refreshButton();
+    EXPECT_TRUE(refresh->isEnabled());
+    refresh->click();
+    EXPECT_EQ(fixture.inbox.refreshes.size(), 2) << "the button refreshes the inbox";
+    fixture.inbox.refreshing = true;
+    emit fixture.inbox.isRefreshingChanged();
+    EXPECT_FALSE(refresh->isEnabled());
+
+    // And the reverse: the dashboard done, its button is back while the inbox still loads.
+    fixture.service->hold = false;
+    fixture.service->release();
+    fixture.dashboard->setSelectedSource(Source::allWork);
+    ASSERT_TRUE(fixture.settled());
+    refresh = view.shownHeader()->refreshButton();
+    EXPECT_TRUE(refresh->isEnabled());
+    const qsizetype asked = fixture.service->askedCount();
+    refresh->click();
+    EXPECT_TRUE(waitUntil([&] { return fixture.service->askedCount() == asked + 1; }))
+        << "the button refreshes the dashboard";
+}
+
+TEST(RepositoryListHeaderTest, TheScopesWriteTheirOwnViewModelAndFollowIt)
+{
+    HomeFixture fixture({known("a", "/tmp/a", "main", 1000)});
+    RepositoryListView &view = fixture.show({1400, 720});
+    SegmentedControl *dashboardScope = view.wideHeader()->dashboardScope();
+    EXPECT_EQ(dashboardScope->segment(0)->text(), QStringLiteral("全部"));
+    EXPECT_EQ(dashboardScope->segment(3)->text(), QStringLiteral("本地风险"));
+    QTest::mouseClick(dashboardScope->segment(2), Qt::LeftButton);
+    EXPECT_EQ(fixture.dashboard->selectedFilter(), RepositoryDashboardFilter::blocked);
+    EXPECT_EQ(view.compactHeader()->dashboardScope()->currentIndex(), 2) << "the other form follows";
+    EXPECT_EQ(fixture.inbox.selectedFilter(), RepositoryDashboardFilter::all);
+
+    fixture.dashboard->setSelectedSource(Source::actionInbox);
+    EXPECT_FALSE(view.wideHeader()->dashboardScope()->isVisible());
+    SegmentedControl *inboxScope = view.wideHeader()->inboxScope();
+    EXPECT_TRUE(inboxScope->isVisible());
+    EXPECT_EQ(inboxScope->currentIndex(), 0);
+    QTest::mouseClick(inboxScope->segment(1), Qt::LeftButton);
+    EXPECT_EQ(fixture.inbox.selectedFilter(), RepositoryDashboardFilter::mine);
+    EXPECT_EQ(fixture.dashboard->selectedFilter(), RepositoryDashboardFilter::blocked);
+    fixture.inbox.setSelectedFilter(RepositoryDashboardFilter::localRisk);
+    EXPECT_EQ(inboxScope->currentIndex(), 3);
+}
+
+TEST(RepositoryListHeaderTest, TheCompactInboxHasNoPlatformPickerAndAPlatformChosenWideStaysApplied)
+{
+    HomeFixture fixture({known("a", "/tmp/a", "main", 1000)});
+    fixture.dashboard->setSelectedSource(Source::actionInbox);
+    RepositoryListView &view = fixture.show({1400, 720});
+    ASSERT_EQ(view.shownHeader(), view.wideHeader());
+    QComboBox *platform = view.wideHeader()->platformPicker();
+    ASSERT_TRUE(platform);
+    EXPECT_TRUE(platform->isVisible());
+    EXPECT_EQ(platform->toolTip(), QStringLiteral("按代码托管平台筛选行动项"));
+    EXPECT_EQ(itemTexts(platform), (QStringList{"全部平台", "GitHub", "GitLab"}));
+    platform->setFocus();
+    QTest::keyClick(platform, Qt::Key_Down);
+    QTest::keyClick(platform, Qt::Key_Down);
+    EXPECT_EQ(fixture.inbox.selectedPlatform(), HostingPlatform::gitlab);
+
+    view.resize(720, 480);
+    QCoreApplication::processEvents();
+    RepositoryListHeader *compact = view.shownHeader();
+    ASSERT_EQ(compact, view.compactHeader());
+    EXPECT_FALSE(compact->platformPicker());
+    EXPECT_FALSE(compact->trailingText());
+    EXPECT_TRUE(compact->inboxScope()->isVisible());
+    EXPECT_TRUE(compact->repositoryPicker()->isVisible());
+    EXPECT_EQ(compact->findChildren<QComboBox *>().size(), 1);
+    EXPECT_EQ(fixture.inbox.selectedPlatform(), HostingPlatform::gitlab);
+
+    // Back in the wide form the picker shows the platform; "全部平台" clears it.
+    view.resize(1400, 720);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform->currentText(), QStringLiteral("GitLab"));
+    QTest::keyClick(platform, Qt::Key_Home);
+    EXPECT_EQ(fixture.inbox.selectedPlatform(), std::nullopt);
+}
+
+TEST(RepositoryListHeaderTest, TheRepositoryPickerListsAllThenTheRepositoriesInOrderAndAllClearsTheChoice)
+{
+    Repository alpha = known("alpha", "/work/alpha", "main", 3000);
+    Repository beta = known("beta", "/work/beta", "main", 2000);
+    Repository gamma = known("gamma", "/work/gamma", "main", 1000);
+    HomeFixture fixture({alpha, beta, gamma});
+    fixture.dashboard->setSelectedSource(Source::actionInbox);
+    RepositoryListView &view = fixture.show({1400, 720});
+    for (RepositoryListHeader *header : {view.wideHeader(), view.compactHeader()}) {
+        QComboBox *picker = header->repositoryPicker();
+        EXPECT_EQ(itemTexts(picker), (QStringList{"全部仓库", "alpha", "beta", "gamma"}));
+        EXPECT_EQ(picker->currentIndex(), 0);
+        EXPECT_EQ(picker->toolTip(), QStringLiteral("按仓库筛选行动项"));
+    }
+    QComboBox *picker = view.wideHeader()->repositoryPicker();
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::keyClick(picker, Qt::Key_Down);
+    EXPECT_EQ(fixture.inbox.selectedRepositoryID(), beta.id);
+    EXPECT_EQ(view.compactHeader()->repositoryPicker()->currentText(), QStringLiteral("beta"));
+
+    // A row of the sidebar narrows the same choice.
+    fixture.inbox.toggleRepository(gamma.id);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("gamma"));
+    QTest::keyClick(picker, Qt::Key_Home);
+    EXPECT_EQ(fixture.inbox.selectedRepositoryID(), std::nullopt);
+
+    // A new repository joins the list at its place, the choice kept.
+    fixture.inbox.setSelectedRepositoryID(alpha.id);
+    fixture.store.saveRecentRepositories({known("delta", "/work/delta", "main", 4000), alpha, beta, gamma});
+    fixture.viewModel->loadRepositories();
+    EXPECT_EQ(itemTexts(picker), (QStringList{"全部仓库", "delta", "alpha", "beta", "gamma"}));
+    EXPECT_EQ(picker->currentText(), QStringLiteral("alpha"));
+}
+
+TEST(RepositoryListHeaderTest, TheTrailingTextIsTheVersionOnTheDashboardAndACountThatIgnoresTheSearchInTheInbox)
+{
+    HomeFixture fixture({known("a", "/tmp/a", "main", 1000)});
+    RepositoryListView &view = fixture.show({1400, 720});
+    QLabel *trailing = view.wideHeader()->trailingText();
+    ASSERT_TRUE(trailing);
+    EXPECT_EQ(trailing->text(), RavidivAppVersion::current());
+    EXPECT_EQ(trailing->toolTip(), QStringLiteral("当前安装版本，用于确认是否打开了最新包"));
+    EXPECT_TRUE(trailing->isVisible());
+
+    fixture.inbox.visible = 5;
+    fixture.dashboard->setSelectedSource(Source::actionInbox);
+    EXPECT_EQ(trailing->text(), QStringLiteral("共 5 项待处理"));
+    QTest::keyClicks(view.searchField(), QStringLiteral("alpha"));
+    EXPECT_EQ(view.searchText(), QStringLiteral("alpha"));
+    EXPECT_EQ(trailing->text(), QStringLiteral("共 5 项待处理"));
+    fixture.inbox.visible = 2;
+    fixture.inbox.setSelectedRepositoryID(QUuid::createUuid());
+    EXPECT_EQ(trailing->text(), QStringLiteral("共 2 项待处理"));
+}
+
+TEST(RepositoryListHeaderTest, TheSearchFollowsTheSourceInItsPromptKeepsItsTextAndItsKeysAcrossTheForms)
+{
+    HomeFixture fixture({known("alpha", "/work/alpha", "main", 2000), known("beta", "/work/beta", "main", 1000)});
+    RepositoryListView &view = fixture.show({1400, 720});
+    QLineEdit *wide = view.wideHeader()->searchField();
+    EXPECT_EQ(wide->placeholderText(), QStringLiteral("搜索项目、仓库、Issue、MR/PR…"));
+    EXPECT_TRUE(wide->isClearButtonEnabled());
+    wide->setFocus();
+    QTest::keyClicks(wide, QStringLiteral("be"));
+    EXPECT_EQ(names(view.visibleRepositories()), QStringList{"beta"}) << "each key filters";
+
+    fixture.dashboard->setSelectedSource(Source::actionInbox);
+    EXPECT_EQ(wide->placeholderText(), QStringLiteral("搜索行动项、仓库、Issue、PR/MR…"));
+    EXPECT_EQ(wide->text(), QStringLiteral("be"));
+    EXPECT_EQ(view.searchText(), QStringLiteral("be"));
+
+    // Narrowed while typing: the compact field has the text and the keys.
+    view.resize(720, 480);
+    QCoreApplication::processEvents();
+    QLineEdit *compact = view.searchField();
+    ASSERT_EQ(compact, view.compactHeader()->searchField());
+    EXPECT_EQ(compact->text(), QStringLiteral("be"));
+    EXPECT_EQ(compact->placeholderText(), QStringLiteral("搜索行动项、仓库、Issue、PR/MR…"));
+    EXPECT_TRUE(compact->hasFocus());
+    QTest::keyClicks(compact, QStringLiteral("ta"));
+    EXPECT_EQ(view.searchText(), QStringLiteral("beta"));
+    EXPECT_EQ(wide->text(), QStringLiteral("beta"));
+}
+
+TEST(RepositoryListHeaderTest, TheCompactButtonsAreSymbolsWithTheirHelpAndTheAddButtonOpensTheChooser)
+{
+    HomeFixture fixture({known("a", "/tmp/a", "main", 1000)});
+    RepositoryListView &view = fixture.show({720, 480});
+    RepositoryListHeader *compact = view.shownHeader();
+    ASSERT_EQ(compact, view.compactHeader());
+    const QList<std::pair<QAbstractButton *, QString>> buttons{{compact->addButton(), "添加本地仓库"},
+                                                               {compact->cloneButton(), "克隆远程仓库"},
+                                                               {compact->refreshButton(), "刷新状态"}};
+    for (const auto &[button, help] : buttons) {
+        EXPECT_TRUE(button->text().isEmpty()) << help.toStdString();
+        EXPECT_FALSE(button->icon().isNull()) << help.toStdString();
+        EXPECT_EQ(button->toolTip(), help);
+    }
+    RepositoryListHeader *wide = view.wideHeader();
+    EXPECT_EQ(wide->addButton()->text(), QStringLiteral("添加本地仓库"));
+    EXPECT_EQ(wide->cloneButton()->text(), QStringLiteral("克隆远程仓库"));
+    EXPECT_EQ(wide->refreshButton()->text(), QStringLiteral("刷新状态"));
+
+    compact->addButton()->click();
+    QFileDialog *chooser = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (chooser = view.findChild<QFileDialog *>()) != nullptr; }));
+    chooser->reject();
+    compact->cloneButton()->click();
+    ASSERT_TRUE(view.cloneSheet());
+    EXPECT_TRUE(view.cloneSheet()->isVisible());
+    view.cloneSheet()->reject();
+}
+
 // ---- In the window ------------------------------------------------------------------------
 
 namespace {
@@ -702,4 +978,48 @@ TEST(RepositoryListViewWindowTest, AnActivatedWindowRefreshesTheDashboard)
     QSignalSpy changes(&dashboard, &RepositoryDashboardViewModel::isRefreshingChanged);
     fixture.window.content()->windowActivated();
     EXPECT_TRUE(waitUntil([&] { return changes.count() == 2; })) << "on, then off";
+}
+
+// The clone sheet of the home screen, against a real bare repository: a failure stays with its
+// texts and the alert tells why; a success opens the clone at its history.
+TEST(RepositoryListViewWindowTest, CloningFromTheEmptyStateShowsFailuresAndOpensTheCloneAtItsHistory)
+{
+    TestRepo source;
+    source.commitFile("a.txt", "a\n", "first");
+    std::unique_ptr<TestRepo> remote = TestRepo::bare();
+    source.addRemote("origin", remote->path()).pushUpstream("origin", "main");
+    QTemporaryDir target;
+    HomeWindow fixture;
+    RepositoryListView *home = fixture.home();
+    ASSERT_TRUE(home);
+    ASSERT_EQ(home->boardRegion()->currentWidget(), home->emptyState());
+    ASSERT_TRUE(home->emptyStateCloneButton()->isVisible());
+    home->emptyStateCloneButton()->click();
+    QPointer<CloneRepositorySheet> sheet = home->cloneSheet();
+    ASSERT_TRUE(sheet);
+
+    const QString missing = target.path() + QStringLiteral("/no-such-remote");
+    sheet->urlField()->setText(missing);
+    sheet->pathField()->setText(target.path() + QStringLiteral("/bad"));
+    sheet->primaryButton()->click();
+    EXPECT_TRUE(home->overlay()->isVisible()) << "the overlay shows while the clone runs";
+    ASSERT_TRUE(waitUntil([&] { return home->alert() != nullptr; }));
+    EXPECT_EQ(home->alert()->text(), QStringLiteral("无法打开仓库"));
+    EXPECT_EQ(home->alert()->informativeText(), *fixture.window.repositories().errorMessage());
+    EXPECT_FALSE(home->alert()->informativeText().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isRunning(); }));
+    EXPECT_FALSE(home->overlay()->isVisible());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->urlField()->text(), missing);
+    EXPECT_EQ(sheet->pathField()->text(), target.path() + QStringLiteral("/bad"));
+    buttonWithText(home->alert(), QStringLiteral("好"))->click();
+
+    sheet->urlField()->setText(remote->path());
+    sheet->pathField()->setText(target.path() + QStringLiteral("/clone"));
+    sheet->primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return fixture.window.content()->repositoryLayout() != nullptr; }));
+    EXPECT_EQ(fixture.window.repositories().currentRepository()->path, target.path() + QStringLiteral("/clone"));
+    EXPECT_EQ(fixture.window.content()->selectedView().kind(), SidebarItem::Kind::commits);
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    EXPECT_TRUE(QFileInfo::exists(target.path() + QStringLiteral("/clone/a.txt")));
 }
