@@ -11,14 +11,22 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
+
 // What one load merges into: the repositories it was asked for, and per repository the
 // summary and cards the board shows, starting from the board as the load found it.
 struct RepositoryDashboardViewModel::Load
 {
     RequestTicket ticket;
     QList<Repository> repositories;
+    // Each listed repository's place in the list.
+    QHash<QUuid, qsizetype> places;
     QHash<QUuid, RepositoryDashboardSummary> summaries;
-    QHash<QUuid, QList<RepositoryDashboardItem>> items;
+    // The listed repositories' cards in board order, and beside each the place of the
+    // repository it came with. A merge swaps one repository's cards in a single pass instead
+    // of sorting them all again; equal cards stay in the order of the list, as that sort kept.
+    QList<RepositoryDashboardItem> items;
+    QList<qsizetype> itemPlaces;
     // The first warning to arrive; a stored one is never carried over.
     std::optional<QString> warning;
 };
@@ -208,8 +216,26 @@ QFuture<void> RepositoryDashboardViewModel::fanOut(const std::shared_ptr<Load> &
     // Repositories not refreshed yet keep what the board shows for them.
     for (const RepositoryDashboardSummary &summary : m_snapshot.summaries)
         load->summaries.insert(summary.id(), summary);
+    for (qsizetype place = 0; place < load->repositories.size(); ++place)
+        load->places.insert(load->repositories.at(place).id, place);
+    // The board as found, in the list's order, sorted once.
+    QHash<QUuid, QList<RepositoryDashboardItem>> shown;
     for (const RepositoryDashboardItem &item : m_snapshot.items)
-        load->items[item.repositoryID].append(item);
+        shown[item.repositoryID].append(item);
+    QList<std::pair<qsizetype, RepositoryDashboardItem>> found;
+    for (qsizetype place = 0; place < load->repositories.size(); ++place) {
+        for (const RepositoryDashboardItem &item : shown.value(load->repositories.at(place).id))
+            found.append({place, item});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &left, const auto &right) {
+        return dashboardItemPrecedes(left.second, right.second);
+    });
+    load->items.reserve(found.size());
+    load->itemPlaces.reserve(found.size());
+    for (const auto &[place, item] : found) {
+        load->items.append(item);
+        load->itemPlaces.append(place);
+    }
 
     const RepositoryDashboardService::Refresh refresh(cancellation);
     QList<QFuture<void>> merges;
@@ -230,21 +256,50 @@ void RepositoryDashboardViewModel::merge(Load &load, const RepositoryDashboardEn
 {
     const QUuid id = entry.summary.id();
     load.summaries.insert(id, entry.summary);
-    load.items.insert(id, entry.items);
     if (!load.warning)
         load.warning = entry.warningMessage;
 
-    // Rebuilt from the list each time, so a repository no longer listed is gone at the first
-    // merge and the summaries follow the list's order.
+    const auto place = load.places.constFind(id);
+    if (place != load.places.constEnd()) {
+        // The repository's old cards go, its new ones are merged in: one arriving goes before
+        // an equal card only if that card's repository comes later in the list.
+        const QList<RepositoryDashboardItem> arriving = sortDashboardItems(entry.items);
+        QList<RepositoryDashboardItem> items;
+        QList<qsizetype> itemPlaces;
+        items.reserve(load.items.size() + arriving.size());
+        itemPlaces.reserve(load.items.size() + arriving.size());
+        qsizetype next = 0;
+        for (qsizetype index = 0; index < load.items.size(); ++index) {
+            const qsizetype keptPlace = load.itemPlaces.at(index);
+            if (keptPlace == *place)
+                continue;
+            const RepositoryDashboardItem &kept = load.items.at(index);
+            while (next < arriving.size()
+                   && (dashboardItemPrecedes(arriving.at(next), kept)
+                       || (*place < keptPlace && !dashboardItemPrecedes(kept, arriving.at(next))))) {
+                items.append(arriving.at(next++));
+                itemPlaces.append(*place);
+            }
+            items.append(kept);
+            itemPlaces.append(keptPlace);
+        }
+        for (; next < arriving.size(); ++next) {
+            items.append(arriving.at(next));
+            itemPlaces.append(*place);
+        }
+        load.items = std::move(items);
+        load.itemPlaces = std::move(itemPlaces);
+    }
+
+    // The summaries are rebuilt from the list each time, so a repository no longer listed is
+    // gone at the first merge and they follow the list's order.
     RepositoryDashboardSnapshot snapshot;
-    QList<RepositoryDashboardItem> items;
     for (const Repository &repository : load.repositories) {
         const auto summary = load.summaries.constFind(repository.id);
         if (summary != load.summaries.constEnd())
             snapshot.summaries.append(*summary);
-        items += load.items.value(repository.id);
     }
-    snapshot.items = sortDashboardItems(std::move(items));
+    snapshot.items = load.items;
     snapshot.refreshedAt = now();
     snapshot.warningMessage = load.warning;
     setSnapshot(snapshot);

@@ -598,3 +598,116 @@ TEST(RepositoryDashboardViewModelTest, EndToEndWithRealRepositoriesAndFakeGh)
     EXPECT_EQ(summaryStatuses(second.snapshot()), summaryStatuses(model.snapshot()));
     ASSERT_TRUE(awaitFuture(again));
 }
+
+TEST(RepositoryDashboardViewModelTest, EachMergeGivesTheOrderOfOneSortOverTheListsCards)
+{
+    // A card by its key: lane and tone give the rank, then the time (none: -1).
+    struct Card
+    {
+        const char *suffix;
+        Lane lane;
+        Tone tone;
+        int minutesAgo;
+    };
+    struct Arrival
+    {
+        int repository;
+        QList<Card> cards;
+    };
+    struct Case
+    {
+        const char *name;
+        // The board an earlier load left, over repositories 0, 1, 2 in that order.
+        QList<QList<Card>> before;
+        // The order of the repositories in the load under test.
+        QList<int> list;
+        QList<Arrival> arrivals;
+    };
+    const QList<Card> tiedPair = {{":p1", Lane::pending, Tone::accent, 30}, {":p2", Lane::pending, Tone::accent, 30}};
+    const QList<Card> mixed = {{":r", Lane::review, Tone::danger, 10},
+                               {":p", Lane::pending, Tone::accent, 30},
+                               {":none", Lane::pending, Tone::accent, -1},
+                               {":c", Lane::localRisk, Tone::danger, 10},
+                               {":w", Lane::localRisk, Tone::warning, 10}};
+    const Case cases[] = {
+        {"every card ties, from an empty board, last to first",
+         {},
+         {0, 1, 2},
+         {{2, tiedPair}, {0, tiedPair + QList<Card>{{":none", Lane::pending, Tone::accent, -1}}}, {1, tiedPair}}},
+        {"cards tying with those still shown",
+         {mixed, mixed, mixed},
+         {0, 1, 2},
+         {{1, {{":r1", Lane::review, Tone::danger, 10}, {":r2", Lane::review, Tone::danger, 10}}},
+          {0, {}},
+          {2, {{":none2", Lane::pending, Tone::accent, -1}, {":c2", Lane::localRisk, Tone::danger, 10}}}}},
+        {"an entry out of board order with ties of its own",
+         {mixed, {}, mixed},
+         {0, 1, 2},
+         {{1,
+           {{":s", Lane::sync, Tone::warning, -1},
+            {":ra", Lane::review, Tone::danger, 10},
+            {":rb", Lane::review, Tone::danger, 10},
+            {":old", Lane::review, Tone::danger, 20},
+            {":new", Lane::review, Tone::danger, 1}}},
+          {2, mixed},
+          {0, tiedPair}}},
+        {"the list reordered since the board was shown",
+         {mixed, tiedPair, mixed},
+         {2, 0, 1},
+         {{0, mixed}, {1, tiedPair + mixed}, {2, {}}}},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DashboardViewModelFixture fixture;
+        const QList<Repository> repositories = {named("r0"), named("r1"), named("r2")};
+        auto cardsOf = [&](int repository, const QList<Card> &cards) {
+            QList<RepositoryDashboardItem> items;
+            for (const Card &card : cards) {
+                RepositoryDashboardItem item = ::card(repositories.at(repository), card.suffix, card.lane,
+                                                      Kind::workItem, card.tone, Source::workItems, card.minutesAgo);
+                if (card.minutesAgo < 0)
+                    item.updatedAt.reset();
+                items.append(item);
+            }
+            return items;
+        };
+        QHash<int, QList<RepositoryDashboardItem>> current;
+        if (!c.before.isEmpty()) {
+            QFuture<void> earlier = fixture.model->refresh(repositories);
+            fixture.awaitCalls(3);
+            for (int repository = 0; repository < 3; ++repository) {
+                RepositoryDashboardEntry entry = entryFor(repositories.at(repository), "before");
+                entry.items = sortDashboardItems(cardsOf(repository, c.before.at(repository)));
+                current.insert(repository, entry.items);
+                fixture.service->answer(repositories.at(repository), entry);
+            }
+            ASSERT_TRUE(awaitFuture(earlier));
+        }
+
+        QList<Repository> list;
+        for (int repository : c.list)
+            list << repositories.at(repository);
+        QSignalSpy published(fixture.model.get(), &RepositoryDashboardViewModel::snapshotChanged);
+        const qsizetype callsBefore = fixture.service->calls.size();
+        QFuture<void> refresh = fixture.model->refresh(list);
+        fixture.awaitCalls(callsBefore + 3);
+        for (const Arrival &arrival : c.arrivals) {
+            SCOPED_TRACE(arrival.repository);
+            RepositoryDashboardEntry entry = entryFor(repositories.at(arrival.repository), "new");
+            entry.items = cardsOf(arrival.repository, arrival.cards);
+            current.insert(arrival.repository, entry.items);
+            const qsizetype count = published.count();
+            fixture.service->answer(repositories.at(arrival.repository), entry);
+            ASSERT_TRUE(waitUntil([&] { return published.count() > count; }));
+            EXPECT_EQ(published.count(), count + 1);
+
+            QList<RepositoryDashboardItem> all;
+            for (int repository : c.list)
+                all += current.value(repository);
+            EXPECT_EQ(itemIDs(fixture.model->snapshot().items), itemIDs(sortDashboardItems(all)));
+            EXPECT_EQ(fixture.model->snapshot().items, sortDashboardItems(all));
+        }
+        ASSERT_TRUE(awaitFuture(refresh));
+    }
+}

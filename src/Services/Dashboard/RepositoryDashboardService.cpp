@@ -31,19 +31,21 @@ int rank(const RepositoryDashboardItem &item)
 
 } // namespace
 
+bool dashboardItemPrecedes(const RepositoryDashboardItem &left, const RepositoryDashboardItem &right)
+{
+    const int leftRank = rank(left);
+    const int rightRank = rank(right);
+    if (leftRank != rightRank)
+        return leftRank < rightRank;
+    // An absent time is the distant past.
+    if (!right.updatedAt)
+        return bool(left.updatedAt);
+    return left.updatedAt && *left.updatedAt > *right.updatedAt;
+}
+
 QList<RepositoryDashboardItem> sortDashboardItems(QList<RepositoryDashboardItem> items)
 {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const RepositoryDashboardItem &left, const RepositoryDashboardItem &right) {
-                         const int leftRank = rank(left);
-                         const int rightRank = rank(right);
-                         if (leftRank != rightRank)
-                             return leftRank < rightRank;
-                         // An absent time is the distant past.
-                         if (!right.updatedAt)
-                             return bool(left.updatedAt);
-                         return left.updatedAt && *left.updatedAt > *right.updatedAt;
-                     });
+    std::stable_sort(items.begin(), items.end(), dashboardItemPrecedes);
     return items;
 }
 

@@ -65,6 +65,8 @@ struct RepositoryDashboardEntry
 // Board order, stable: conflicts, review, pending, uncommitted changes, sync; within a rank
 // the newest first, a card without a time last.
 QList<RepositoryDashboardItem> sortDashboardItems(QList<RepositoryDashboardItem> items);
+// The order sortDashboardItems keeps: whether `left` goes before `right`.
+bool dashboardItemPrecedes(const RepositoryDashboardItem &left, const RepositoryDashboardItem &right);
 
 // The synchronisation card's title: "当前分支领先 2，落后 3", "本地有 2 个提交未推送",
 // "当前分支落后 3 个提交".
