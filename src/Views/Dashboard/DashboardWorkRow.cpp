@@ -67,16 +67,26 @@ QVariant DashboardLaneModel::rowData(const DashboardWorkRow &row, int role) cons
 
 int DashboardWorkRowDelegate::titleLineCount(const QString &title, int width) const
 {
-    if (!m_titleLines.contains(width) && m_titleLines.size() >= 4)
-        m_titleLines.clear(); // a resize: the widths before it are gone
+    // The widths last used are kept: a search that empties lanes widens the others, and
+    // clearing it brings the earlier widths back. The one used longest ago goes first.
+    if (m_titleWidths.isEmpty() || m_titleWidths.constLast() != width) {
+        m_titleWidths.removeOne(width);
+        m_titleWidths.append(width);
+    }
+    while (m_titleWidths.size() > 1
+           && (m_titleWidths.size() > kTitleWidthsKept || m_titleLineCount >= kTitleLinesKept))
+        m_titleLineCount -= m_titleLines.take(m_titleWidths.takeFirst()).size();
     QHash<QString, int> &lines = m_titleLines[width];
-    if (lines.size() > 20000)
+    if (lines.size() >= kTitleLinesKept) {
+        m_titleLineCount -= lines.size();
         lines.clear();
+    }
     const auto known = lines.constFind(title);
     if (known != lines.constEnd())
         return *known;
     const int count = qMax<int>(1, int(RowGlyphs::wrapText(title, titleFont(), width, 2).size()));
     lines.insert(title, count);
+    ++m_titleLineCount;
     return count;
 }
 

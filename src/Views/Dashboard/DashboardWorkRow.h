@@ -52,6 +52,12 @@ private:
     // Lines of each title per width (the list's and the column's): a merge lays out every card
     // of the lane again, and wrapping the titles is most of that work.
     mutable QHash<int, QHash<QString, int>> m_titleLines;
+    // The widths in m_titleLines, the one used last at the end, and the titles kept over all
+    // of them. Older widths go past 16 widths or 40,000 titles.
+    static constexpr qsizetype kTitleWidthsKept = 16;
+    static constexpr qsizetype kTitleLinesKept = 40000;
+    mutable QList<int> m_titleWidths;
+    mutable qsizetype m_titleLineCount = 0;
     // The height of everything but the title's lines, and the title's line spacing.
     mutable int m_fixedHeight = -1;
     mutable int m_titleLineSpacing = 0;
