@@ -705,7 +705,8 @@ TEST(RepositoryDashboardViewModelTest, EachMergeGivesTheOrderOfOneSortOverTheLis
             QList<RepositoryDashboardItem> all;
             for (int repository : c.list)
                 all += current.value(repository);
-            EXPECT_EQ(itemIDs(fixture.model->snapshot().items), itemIDs(sortDashboardItems(all)));
+            EXPECT_EQ(itemIDs(fixture.model->snapshot().items).join('\n').toStdString(),
+                      itemIDs(sortDashboardItems(all)).join('\n').toStdString());
             EXPECT_EQ(fixture.model->snapshot().items, sortDashboardItems(all));
         }
         ASSERT_TRUE(awaitFuture(refresh));
