@@ -204,8 +204,12 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex &index) const
     const SidebarRow *row = rowAt(index);
     if (!row)
         return Qt::NoItemFlags;
+    // A section header is no stop for the arrow keys: the list steps over rows that are not
+    // enabled, while an enabled one would take the cursor and hand it back.
+    if (!row->item)
+        return Qt::NoItemFlags;
     // A caption ("没有贮藏记录") may lead to its screen when clicked, but is never the selection.
-    if (!row->item || row->style == SidebarRow::Style::empty)
+    if (row->style == SidebarRow::Style::empty)
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

@@ -58,11 +58,19 @@ SidebarView::SidebarView(GitWorkspaceViewModel &workspace, QWidget *parent)
     layout->addLayout(header);
     layout->addWidget(m_list, 1);
 
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        if (!m_highlighting)
-            rowActivated(current);
-    });
+    // A row the arrow keys select leads to its screen. The list's current index alone does
+    // not: the list moves it to the first enabled row by itself (on focus, after a reset),
+    // and that is no choice of the user's.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                // indexes() leaves out what cannot be selected, such as a caption clicked.
+                const QModelIndexList rows = selected.indexes();
+                if (!m_highlighting && !rows.isEmpty())
+                    rowActivated(rows.constFirst());
+            });
     connect(m_list, &QAbstractItemView::clicked, this, &SidebarView::rowActivated);
+    // Return on a caption ("没有贮藏记录") leads to its screen as a click does.
+    connect(m_list, &QAbstractItemView::activated, this, &SidebarView::rowActivated);
     connect(m_list, &QAbstractItemView::doubleClicked, this, &SidebarView::rowDoubleClicked);
     connect(&m_workspace, &GitWorkspaceViewModel::snapshotChanged, this, &SidebarView::snapshotChanged);
     connect(&m_workspace, &GitWorkspaceViewModel::isLoadingChanged, this, &SidebarView::snapshotChanged);

@@ -112,3 +112,46 @@ TEST_F(SidebarViewTest, ACaptionRowIsNeverTheSelection)
     EXPECT_EQ(view.model()->rowList().at(manage).title, "管理贮藏");
     EXPECT_TRUE(list->selectionModel()->isSelected(view.model()->index(manage)));
 }
+
+// The arrow keys walk the rows that can be chosen and step over the section headers, both ways.
+TEST_F(SidebarViewTest, ArrowKeysStepOverSectionHeaders)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first");
+    repo.git({"branch", "topic"});
+    auto model = open(repo);
+    SidebarView view(*model);
+    view.resize(260, 900);
+    view.show();
+    QObject::connect(&view, &SidebarView::itemSelected, &view, &SidebarView::setSelectedItem);
+    QListView *list = view.listView();
+    const SidebarModel &rows = *view.model();
+
+    // The rows a walk from the top passes, up to the first caption, which is no selection.
+    QList<SidebarItem> selectable;
+    int headersCrossed = 0;
+    for (const SidebarRow &row : rows.rowList()) {
+        if (row.style == SidebarRow::Style::header) {
+            headersCrossed += selectable.isEmpty() ? 0 : 1;
+            continue;
+        }
+        if (row.style == SidebarRow::Style::empty)
+            break;
+        selectable << *row.item;
+    }
+    ASSERT_GE(headersCrossed, 1);
+    ASSERT_GE(selectable.size(), 3);
+
+    view.setSelectedItem(selectable.first());
+    list->setFocus();
+    const auto current = [&] { return rows.rowList().at(list->currentIndex().row()).item; };
+    for (int i = 1; i < selectable.size(); ++i) {
+        QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(current(), selectable.at(i)) << i;
+        EXPECT_TRUE(list->selectionModel()->isSelected(list->currentIndex()));
+    }
+    for (int i = selectable.size() - 2; i >= 0; --i) {
+        QTest::keyClick(list, Qt::Key_Up);
+        ASSERT_EQ(current(), selectable.at(i)) << i;
+    }
+}
