@@ -50,6 +50,12 @@ struct Watching
     {
         if (!waitUntil([&] { return timer->restarts > 0; }, 5000))
             return false;
+        // One git command can reach the watcher in several batches (the index first, HEAD
+        // later on a busy machine): the quiet period ends only once they have all come.
+        for (int seen = -1, rounds = 0; seen != timer->restarts && rounds < 25; ++rounds) {
+            seen = timer->restarts;
+            QTest::qWait(200);
+        }
         timer->fireNow();
         return calls.count() == 1;
     }
