@@ -14,7 +14,7 @@ bool refFormatAccepts(const QStringList &arguments, const QString &repositoryPat
 void requireValid(bool valid, const QString &name, const QString &label)
 {
     if (!valid)
-        throw GitError::gitCommandFailed(QStringLiteral("无效的") + label + QStringLiteral("：") + name);
+        throw GitError::refused(QStringLiteral("无效的") + label + QStringLiteral("：") + name);
 }
 
 } // namespace
@@ -22,20 +22,20 @@ void requireValid(bool valid, const QString &name, const QString &label)
 void GitNameValidation::requireText(const QString &value, const QString &label)
 {
     if (value.contains(QChar(u'\0')))
-        throw GitError::gitCommandFailed(label + QStringLiteral("含有空字符（U+0000），没有交给 git"));
+        throw GitError::refused(label + QStringLiteral("含有空字符（U+0000），没有交给 git"));
 }
 
 void GitNameValidation::refuseOptionLike(const QString &value, const QString &label)
 {
     requireText(value, label);
     if (isOptionLike(value))
-        throw GitError::gitCommandFailed(label + QStringLiteral("不能以“-”开头：") + value);
+        throw GitError::refused(label + QStringLiteral("不能以“-”开头：") + value);
 }
 
 QString GitNameValidation::requireArgument(const QString &value, const QString &label)
 {
     if (value.isEmpty())
-        throw GitError::gitCommandFailed(label + QStringLiteral("不能为空"));
+        throw GitError::refused(label + QStringLiteral("不能为空"));
     refuseOptionLike(value, label);
     return value;
 }
@@ -43,7 +43,7 @@ QString GitNameValidation::requireArgument(const QString &value, const QString &
 void GitNameValidation::requireRevision(const QString &revision)
 {
     if (isOptionLike(revision) || revision.contains(QChar(u'\0')) || revision.trimmed().isEmpty())
-        throw GitError::gitCommandFailed(QStringLiteral("无效的提交: ") + revision);
+        throw GitError::refused(QStringLiteral("无效的提交: ") + revision);
 }
 
 // The name as such, never git's "--branch" reading of it, which turns "@{-1}" into the

@@ -23,7 +23,7 @@ void requirePrefix(const QString &prefix, const QString &repositoryPath)
     const QString label = QStringLiteral("Git Flow 前缀");
     GitNameValidation::refuseOptionLike(prefix, label);
     if (!GitNameValidation::isValidBranchName(prefix + QStringLiteral("name"), repositoryPath))
-        throw GitError::gitCommandFailed(QStringLiteral("无效的") + label + QStringLiteral("：") + prefix);
+        throw GitError::refused(QStringLiteral("无效的") + label + QStringLiteral("：") + prefix);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Services/Git/GitNameValidation.h"
 
+#include "Services/Git/GitError.h"
+
 #include "WorkspaceOperationsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,14 @@ TEST(GitNameValidationTest, OptionLikeNamesNeverStartGit)
         QStringLiteral("分支名称不能以“-”开头：--upload-pack=x"));
     EXPECT_EQ(refusal([] { GitNameValidation::requireTagName(QStringLiteral("-l"), missingRepository()); }),
               QStringLiteral("标签名称不能以“-”开头：-l"));
+    // Git never ran, so the screen shows the refusal alone, not "Git 命令执行失败: …".
+    try {
+        GitNameValidation::requireArgument(QStringLiteral("-x"), QStringLiteral("源分支"));
+        ADD_FAILURE() << "expected a refusal";
+    } catch (const GitError &e) {
+        EXPECT_EQ(e.kind(), GitError::Kind::refused);
+        EXPECT_EQ(e.localizedDescription(), QStringLiteral("源分支不能以“-”开头：-x"));
+    }
     // A valid name does reach git, which cannot start in a missing folder.
     EXPECT_TRUE(refusal([] {
                     GitNameValidation::requireBranchName(QStringLiteral("ok"), missingRepository());

@@ -247,10 +247,10 @@ TEST_F(GitHubProviderTest, OptionLikeValuesReachGhAsTheValuesOfTheirFlags)
     // A branch is a branch name first: one beginning with "-" is refused before gh.
     gh.clearInvocations();
     const std::pair<CreateChangeRequestInput, QString> branches[] = {
-        {{"t", std::nullopt, "-x", "main", {}, false}, QStringLiteral("Git 命令执行失败: 源分支不能以“-”开头：-x")},
+        {{"t", std::nullopt, "-x", "main", {}, false}, QStringLiteral("源分支不能以“-”开头：-x")},
         {{"t", std::nullopt, "feature/x", "--draft", {}, false},
-         QStringLiteral("Git 命令执行失败: 目标分支不能以“-”开头：--draft")},
-        {{"t", std::nullopt, "a..b", "main", {}, false}, QStringLiteral("Git 命令执行失败: 无效的源分支：a..b")},
+         QStringLiteral("目标分支不能以“-”开头：--draft")},
+        {{"t", std::nullopt, "a..b", "main", {}, false}, QStringLiteral("无效的源分支：a..b")},
     };
     for (const auto &branch : branches)
         EXPECT_EQ(failureText([&] { github.createChangeRequest(identity, folder(), branch.first); }), branch.second);

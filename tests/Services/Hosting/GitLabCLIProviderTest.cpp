@@ -655,10 +655,10 @@ TEST_F(GitLabCLIProviderTest, BranchesOfANewMergeRequestAreBranchNamesBeforeAnyt
 {
     glab.setFallback(FakeCli::output(mergeRequestJSON(5)));
     const std::pair<CreateChangeRequestInput, QString> cases[] = {
-        {{"t", std::nullopt, "-x", "main", {}, false}, QStringLiteral("Git 命令执行失败: 源分支不能以“-”开头：-x")},
+        {{"t", std::nullopt, "-x", "main", {}, false}, QStringLiteral("源分支不能以“-”开头：-x")},
         {{"t", std::nullopt, "feature", "--all", {}, false},
-         QStringLiteral("Git 命令执行失败: 目标分支不能以“-”开头：--all")},
-        {{"t", std::nullopt, "feature", "@{-1}", {}, false}, QStringLiteral("Git 命令执行失败: 无效的目标分支：@{-1}")},
+         QStringLiteral("目标分支不能以“-”开头：--all")},
+        {{"t", std::nullopt, "feature", "@{-1}", {}, false}, QStringLiteral("无效的目标分支：@{-1}")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.first.targetBranch.toStdString());

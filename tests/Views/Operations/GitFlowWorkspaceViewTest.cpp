@@ -134,8 +134,8 @@ TEST_F(GitFlowWorkspaceViewTest, DevelopmentBranchNamedLikeAnOptionIsRefused)
     view.initializeButton()->click();
     ASSERT_TRUE(waitUntil([&] { return model->noticeMessage().has_value(); }));
     const QString text = notice(*model);
-    EXPECT_TRUE(text.startsWith("Git 命令执行失败: ")) << text.toStdString();
-    EXPECT_TRUE(text.contains("-D")) << text.toStdString();
+    // Refused before git ran: the refusal alone.
+    EXPECT_EQ(text, "开发分支名称不能以“-”开头：-D");
     EXPECT_TRUE(branchExists("main"));
     EXPECT_TRUE(gitflowConfig().isEmpty());
 }

@@ -347,7 +347,7 @@ TEST_F(BranchOverviewViewTest, OptionLikeNewNameIsRefusedAndNothingMoves)
     sheet->nameField()->setText("--force");
     sheet->primaryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return sheet->isRefusalShown(); }));
-    EXPECT_EQ(sheet->refusalLabel()->text(), "Git 命令执行失败: 新分支名称不能以“-”开头：--force");
+    EXPECT_EQ(sheet->refusalLabel()->text(), "新分支名称不能以“-”开头：--force");
     EXPECT_EQ(sheet->nameField()->text(), "--force");
     EXPECT_FALSE(model->noticeMessage().has_value());
     EXPECT_EQ(refs(repo, "refs/heads"), before);
@@ -412,7 +412,7 @@ TEST_F(BranchOverviewViewTest, CreateSheetKeepsARefusedNameAndSaysWhy)
         const char *typed;
         const char *refusal;
     } cases[] = {
-        {"bad..name", "Git 命令执行失败: 无效的分支名称：bad..name"},
+        {"bad..name", "无效的分支名称：bad..name"},
         {"feature", "本地分支 feature 已存在，请换一个名称"},
     };
     for (const auto &c : cases) {

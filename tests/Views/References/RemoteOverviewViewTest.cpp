@@ -288,7 +288,7 @@ TEST_F(RemoteOverviewViewTest, OptionLikeLocalNameIsRefusedAndNothingChanges)
     ASSERT_TRUE(view.checkoutSheet()->primaryButton()->isEnabled());
     view.checkoutSheet()->primaryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return view.checkoutSheet()->isRefusalShown(); }));
-    EXPECT_EQ(view.checkoutSheet()->refusalLabel()->text(), "Git 命令执行失败: 本地分支名称不能以“-”开头：-x");
+    EXPECT_EQ(view.checkoutSheet()->refusalLabel()->text(), "本地分支名称不能以“-”开头：-x");
     EXPECT_EQ(view.checkoutSheet()->localNameField()->text(), "-x");
     EXPECT_FALSE(model->noticeMessage().has_value());
     EXPECT_EQ(refs(repo, "refs/heads"), before);

@@ -201,7 +201,7 @@ TEST_F(CreateReviewViewTest, ANameGhOrGlabWouldTakeForAnOptionRunsNothing)
     QTest::keyClicks(view.sourceField(), QStringLiteral("-x"));
     view.createButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !view.isCreating(); }));
-    EXPECT_EQ(view.errorText()->text(), "Git 命令执行失败: 源分支不能以“-”开头：-x");
+    EXPECT_EQ(view.errorText()->text(), "源分支不能以“-”开头：-x");
     EXPECT_TRUE(view.isVisible());
     EXPECT_EQ(fake->callCount(), 0);
 }
