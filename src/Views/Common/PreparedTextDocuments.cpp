@@ -6,6 +6,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextDocument>
 
 QFuture<std::shared_ptr<PreparedTextDocuments>> PreparedTextDocuments::prepare(QList<std::pair<QString, QFont>> texts)
@@ -19,6 +20,10 @@ QFuture<std::shared_ptr<PreparedTextDocuments>> PreparedTextDocuments::prepare(Q
             document->setDocumentLayout(new QPlainTextDocumentLayout(document));
             document->setDefaultFont(font);
             document->setPlainText(text);
+            // An editor taking the document sets its width, which visits every block and makes
+            // each one's text layout on the first visit: made here, the GUI thread only clears them.
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                block.layout();
             document->moveToThread(gui);
             return document;
         });
