@@ -1,8 +1,9 @@
 #pragma once
 
 // What the widget benchmarks share: the longest stall of the GUI thread (a 1 ms heartbeat
-// timer, and the longest single event in the thread's CPU time), medians and percentiles, and the start of a benchmark program that can also open
-// a demo window (`--demo [--dark]`) for looking at the screen it measures.
+// timer, and the longest single event in the thread's CPU time), the first paint of a widget,
+// medians and percentiles, and the start of a benchmark program that can also open a demo
+// window (`--demo [--dark]`) for looking at the screen it measures.
 
 #include "Views/Shell/ThemeManager.h"
 
@@ -13,12 +14,14 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace BenchGuiTiming {
@@ -36,6 +39,26 @@ template<typename Condition> void spinUntil(Condition condition)
     while (!condition())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
+
+// Waits for the first paint of a widget after it is armed.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    void arm() { m_painted.reset(); }
+    const std::optional<Clock::time_point> &painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted)
+            m_painted = Clock::now();
+        return false;
+    }
+
+private:
+    std::optional<Clock::time_point> m_painted;
+};
 
 // The value below which a share `p` (0..1) of the values lie.
 inline double percentile(std::vector<double> values, double p)

@@ -42,26 +42,6 @@ namespace {
 using namespace BenchHistoryRepository;
 using namespace BenchGuiTiming;
 
-// Waits for the first paint of a widget after it is armed.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
-    void arm() { m_painted.reset(); }
-    const std::optional<Clock::time_point> &painted() const { return m_painted; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_painted)
-            m_painted = Clock::now();
-        return false;
-    }
-
-private:
-    std::optional<Clock::time_point> m_painted;
-};
-
 // A repository whose last commit changes 5,000 files, made once with fast-import.
 QString wideRepository()
 {
