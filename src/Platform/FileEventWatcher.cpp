@@ -141,6 +141,12 @@ void FileEventWatcher::removeTree(const QString &folder)
     }
 }
 
+void FileEventWatcher::readPending()
+{
+    if (m_fd >= 0)
+        readEvents();
+}
+
 void FileEventWatcher::readEvents()
 {
     alignas(struct inotify_event) char buffer[64 * 1024];

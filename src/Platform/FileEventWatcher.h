@@ -39,6 +39,9 @@ public:
     void stop();
 
     bool isWatching() const { return m_fd >= 0; }
+    // Reads what the kernel has queued so far now, without waiting for the notifier: a
+    // change made before this call is reported (`changed`) before it returns.
+    void readPending();
     int watchCount() const { return int(m_paths.size()); }
     bool isLimitReached() const { return m_limitReached; }
 

@@ -265,6 +265,7 @@ void GitWorkspaceViewModel::forgetRepositoryState()
     setSelectedChangeID(std::nullopt);
     setSelectedDiff(std::nullopt);
     clearStashSelection();
+    m_fileEventsDuringOperation.reset();
     // A pending switch or an open conflict of the repository left must not act on the next one.
     setPendingBranchSwitch(std::nullopt);
     setSelectedConflict(std::nullopt);
@@ -337,7 +338,17 @@ void GitWorkspaceViewModel::handleFileEvent(bool gitStateChanged)
 {
     // A branch, tag, stash, remote or submodule changed outside the program lives in the
     // parts a working-tree pass carries over: only a full pass shows it.
-    refreshThen(gitStateChanged ? WorkspaceRefreshScope::full : WorkspaceRefreshScope::workingTree, [] {});
+    const WorkspaceRefreshScope scope =
+        gitStateChanged ? WorkspaceRefreshScope::full : WorkspaceRefreshScope::workingTree;
+    // While an operation runs its own writes come in bursts (each batch of a stage all
+    // rewrites the index): a pass now would read a half-done state beside it, and the
+    // refresh after the operation reads it all. What came waits for the operation's end.
+    if (isRunningOperationIn(m_repositoryKey)) {
+        if (scope == WorkspaceRefreshScope::full || !m_fileEventsDuringOperation)
+            m_fileEventsDuringOperation = scope;
+        return;
+    }
+    refreshThen(scope, [] {});
 }
 
 // ---- Refresh --------------------------------------------------------------------------------
@@ -374,6 +385,9 @@ void GitWorkspaceViewModel::runRefreshPass(const QString &path)
 
     // Nothing loaded yet shows as an empty current branch: that needs the whole snapshot.
     const bool workingTreeOnly = scope == WorkspaceRefreshScope::workingTree && !m_snapshot.currentBranch.isEmpty();
+    // This pass reads after every change the monitor has gathered: those ask for no other.
+    if (m_fileEventMonitor)
+        m_fileEventMonitor->forgetPending(workingTreeOnly);
     const quint64 pass = ++m_refreshPass;
     std::function<GitWorkspaceSnapshot()> load;
     if (workingTreeOnly) {

@@ -324,6 +324,9 @@ private:
     // "合并冲突：还有 2 个冲突文件需要解决".
     static QString conflictStopNotice(const GitOperationStatus &status);
     void beginOperation(const QString &repositoryKey, const std::optional<QString> &progressTitle);
+    // The refresh after an operation's git has ended: once the file events its writes made
+    // have arrived, so they are taken as read by it and ask for no pass of their own.
+    void refreshAfterOperation(const QString &repositoryKey, quint64 session, Done done);
     void finishOperation(const QString &repositoryKey);
     // What a running operation shows: its banner and, for stage all and unstage all, its count.
     struct RunningOperation
@@ -464,6 +467,9 @@ private:
     QHash<QString, RunningOperation> m_runningOperations;
 
     std::unique_ptr<RepositoryFileEventMonitor> m_fileEventMonitor;
+    // File events of the open repository that came while one of its operations ran: the
+    // pass they ask for, run when the operation ends unless its own refresh read after them.
+    std::optional<WorkspaceRefreshScope> m_fileEventsDuringOperation;
     bool m_refreshRequestedWhileLoading = false;
     // Counts refresh passes; a pass's early change list shows only while it is the last one
     // started and its snapshot has not arrived.

@@ -6,6 +6,7 @@
 #include "Platform/AppError.h"
 #include "Platform/Outcome.h"
 #include "Services/Git/GitWorkspaceService.h"
+#include "Services/Git/RepositoryFileEventMonitor.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -113,7 +114,10 @@ void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBod
             : conclude(outcome.error);
         // A sheet's failure is told apart from a stop with conflicts by the state after it.
         if (ending.refreshFirst || (refused && !ending.succeeded && ending.notice))
-            refreshThen(WorkspaceRefreshScope::full, [end, ending] { end(ending); });
+            refreshAfterOperation(key, session, [end, ending] { end(ending); });
+        else if (m_fileEventMonitor)
+            // Its writes are waiting for its end, all of them, so they ask for one pass.
+            m_fileEventMonitor->afterChangesSoFar([end, ending] { end(ending); });
         else
             end(ending);
     });
@@ -122,6 +126,21 @@ void GitWorkspaceViewModel::runOperation(const OperationSpec &spec, OperationBod
 QString GitWorkspaceViewModel::conflictStopNotice(const GitOperationStatus &status)
 {
     return title(status.kind) + QStringLiteral("冲突：还有 %1 个冲突文件需要解决").arg(status.conflictPaths.size());
+}
+
+void GitWorkspaceViewModel::refreshAfterOperation(const QString &repositoryKey, quint64 session, Done done)
+{
+    auto refresh = [this, repositoryKey, session, done = std::move(done)] {
+        if (!isOpen(repositoryKey, session))
+            return done();
+        // This refresh reads after every write of the operation.
+        m_fileEventsDuringOperation.reset();
+        refreshThen(WorkspaceRefreshScope::full, done);
+    };
+    if (m_fileEventMonitor)
+        m_fileEventMonitor->afterChangesSoFar(std::move(refresh));
+    else
+        refresh();
 }
 
 void GitWorkspaceViewModel::beginOperation(const QString &repositoryKey, const std::optional<QString> &progressTitle)
@@ -143,6 +162,9 @@ void GitWorkspaceViewModel::finishOperation(const QString &repositoryKey)
     setStagingProgress(std::nullopt);
     ++m_referenceRevision;
     emit referenceRevisionChanged();
+    // What changed while it ran, and no refresh of it has read since.
+    if (const auto held = std::exchange(m_fileEventsDuringOperation, std::nullopt))
+        refreshThen(*held, [] {});
 }
 
 void GitWorkspaceViewModel::publishOperationState()

@@ -844,6 +844,69 @@ TEST_F(GitWorkspaceViewModelTest, StageAllAndUnstageAllOfThousandsCountAloudInAF
     }
 }
 
+// Each batch of a stage all rewrites the index, and the file-event monitor sees it. No pass
+// runs beside the operation's git: the refresh after it reads once what it wrote, and a
+// stage all that fails halfway, which has no refresh of its own, still gets one pass for
+// what it left staged.
+TEST_F(GitWorkspaceViewModelTest, StageAllIsReadOnceAfterItsGitNotWhileItRuns)
+{
+    const struct
+    {
+        const char *name;
+        int failingAt; // the position in the list of a file gone before it is staged; -1 none
+        qsizetype staged;
+        qsizetype unstaged;
+        QString passStartedWith; // the staging count shown when the one pass started
+    } cases[] = {
+        {"all staged", -1, 3001, 0, QStringLiteral("正在暂存 3,001 / 3,001")},
+        {"a failure halfway", 1500, 1500, 1500, QStringLiteral("none")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        repo.commitFile("base.txt", "base\n", "base");
+        for (int i = 0; i < 3000; ++i)
+            repo.write(QStringLiteral("src%1/file%2.txt").arg(i / 150).arg(i), "x\n");
+        auto passes = std::make_shared<std::atomic_int>(0);
+        auto d = dependencies();
+        // Every index write is a burst of its own.
+        d.fileEventDebounce = 0.001;
+        d.loadSnapshot = [passes](const QString &path, const GitWorkspaceService::ChangesListed &listed) {
+            ++*passes;
+            return GitWorkspaceService::loadSnapshot(path, listed);
+        };
+        d.refreshWorkingTree = [passes](const QString &path, const GitWorkspaceSnapshot &previous,
+                                        const GitWorkspaceService::ChangesListed &listed) {
+            ++*passes;
+            return GitWorkspaceService::refreshWorkingTree(path, previous, listed);
+        };
+        auto model = open(repo, d);
+        // A file seen by the monitor says its watches are in place.
+        repo.write("probe.txt", "p\n");
+        ASSERT_TRUE(waitUntil([&] { return hasChange(model->snapshot().unstagedChanges, "probe.txt"); }));
+        ASSERT_TRUE(settle(*model));
+        ASSERT_EQ(model->snapshot().unstagedChanges.size(), 3001);
+        if (c.failingAt >= 0)
+            repo.remove(model->snapshot().unstagedChanges.at(c.failingAt).path);
+
+        QStringList passStarts;
+        auto connection = QObject::connect(model.get(), &GitWorkspaceViewModel::isLoadingChanged, model.get(), [&] {
+            if (model->isLoading())
+                passStarts << model->stagingProgress().value_or(QStringLiteral("none"));
+        });
+        *passes = 0;
+        ASSERT_TRUE(awaitFuture(model->stageAll()));
+        EXPECT_TRUE(waitUntil([&] {
+            return model->snapshot().stagedChanges.size() == c.staged
+                && model->snapshot().unstagedChanges.size() == c.unstaged;
+        }));
+        ASSERT_TRUE(settle(*model));
+        QObject::disconnect(connection);
+        EXPECT_EQ(passStarts, QStringList{c.passStartedWith});
+        EXPECT_EQ(passes->load(), 1);
+    }
+}
+
 TEST_F(GitWorkspaceViewModelTest, RemoteOperationsShowTheirBannerAndNotice)
 {
     TestRepo repo;

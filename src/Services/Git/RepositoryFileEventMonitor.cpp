@@ -149,6 +149,28 @@ void RepositoryFileEventMonitor::stop()
         watcher, [watcher] { watcher->stop(); }, Qt::QueuedConnection);
 }
 
+void RepositoryFileEventMonitor::afterChangesSoFar(std::function<void()> then)
+{
+    // The watcher reports in order on its own thread, so the answer posted after its read
+    // arrives after every batch that read found.
+    FileEventWatcher *watcher = m_watcher;
+    QMetaObject::invokeMethod(
+        watcher,
+        [this, watcher, then = std::move(then)] {
+            watcher->readPending();
+            QMetaObject::invokeMethod(this, then, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void RepositoryFileEventMonitor::forgetPending(bool workingTreeOnly)
+{
+    if (workingTreeOnly && m_gitStateChanged)
+        return;
+    m_debounce->stop();
+    m_gitStateChanged = false;
+}
+
 void RepositoryFileEventMonitor::activity(quint64 generation, bool gitState)
 {
     if (generation != m_generation)

@@ -38,6 +38,16 @@ public:
     void start(const QString &repositoryPath);
     void stop();
 
+    // Calls `then` on this thread once every change made before this call has reached the
+    // monitor (and restarted its quiet period): a caller that then reads the repository and
+    // forgets the burst (`forgetPending`) has seen its own writes. Called also after a stop or
+    // a new start meanwhile; not once the monitor is gone.
+    void afterChangesSoFar(std::function<void()> then);
+    // A read of the repository starts now and sees what the burst still waiting for its
+    // quiet period changed: that burst gives no call. `workingTreeOnly`: the read covers the
+    // working tree alone, so a burst that touched the repository's own state still calls.
+    void forgetPending(bool workingTreeOnly);
+
     double debounceInterval() const { return m_debounceInterval; }
     // The standardized repository folder, and the git directory a ".git" file names when
     // that differs from it.

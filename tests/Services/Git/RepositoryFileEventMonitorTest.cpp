@@ -335,3 +335,53 @@ TEST(RepositoryFileEventMonitorTest, CallsSayWhetherTheRepositoryStateChanged)
         EXPECT_EQ(w.handlerGitState, c.gitState);
     }
 }
+
+// A read that starts once afterChangesSoFar has answered has seen every change made before
+// the call: by then that change has restarted the quiet period, and forgetting the burst
+// drops its call, unless the read covers the working tree alone and the burst touched more.
+TEST(RepositoryFileEventMonitorTest, ARefreshAfterTheChangesSoFarForgetsTheBurstItCovers)
+{
+    TestRepo repo;
+    repo.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
+    Watching w(repo.path());
+    const struct
+    {
+        const char *name;
+        std::function<void()> act;
+        bool workingTreeOnly;
+        bool stillCalls;
+    } cases[] = {
+        {"file staged, full read", [&] { repo.add(QStringLiteral("a")); }, false, false},
+        {"file edited, working-tree read", [&] { repo.write(QStringLiteral("a"), "3\n"); }, true, false},
+        {"branch made, full read",
+         [&] {
+             repo.git({QStringLiteral("branch"), QStringLiteral("b1")});
+         },
+         false, false},
+        {"branch made, working-tree read",
+         [&] {
+             repo.git({QStringLiteral("branch"), QStringLiteral("b2")});
+         },
+         true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.forget();
+        c.act();
+        // No wait between the change and the call: the answer comes after its report.
+        bool answered = false;
+        bool pendingThen = false;
+        w.monitor.afterChangesSoFar([&] {
+            answered = true;
+            pendingThen = w.timer->pending;
+        });
+        ASSERT_TRUE(waitUntil([&] { return answered; }));
+        EXPECT_TRUE(pendingThen);
+        w.monitor.forgetPending(c.workingTreeOnly);
+        EXPECT_EQ(w.timer->pending, c.stillCalls);
+        w.timer->fireNow();
+        EXPECT_EQ(w.calls.count(), c.stillCalls ? 1 : 0);
+        if (c.stillCalls)
+            EXPECT_TRUE(w.deliveredGitState());
+    }
+}
