@@ -1,5 +1,6 @@
 #include "MainWindowTestSupport.h"
 
+#include "Platform/Async.h"
 #include "Support/GitTrace.h"
 
 #include "Views/Common/ElidedLabel.h"
@@ -638,6 +639,9 @@ TEST(ContentViewTest, ARepositoryOpenedAtTheHistoryReadsItBeforeTheRestOfTheSnap
     const auto lineCounts = [](const QString &c) { return c.startsWith("diff ") && c.contains("--numstat"); };
     for (const Kind opening : {Kind::commits, Kind::branches}) {
         SCOPED_TRACE(opening == Kind::commits ? "at the history" : "at the branches");
+        // The last opening's window is gone but a refresh it started may still be reading: its
+        // commands would land in this trace.
+        Async::processPool()->waitForDone();
         MainWindowHarness window;
         registerHistoryDestinations(window.environment->destinations());
         registerReferenceDestinations(window.environment->destinations());
