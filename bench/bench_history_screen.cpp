@@ -143,7 +143,7 @@ struct OpeningFigures
 {
     // bareCpu: the first expose of a bare window of the same size, shown while the screen is
     // still open (a new window's first paint touches its fresh backing store).
-    std::vector<double> gitMs, rowsMs, ratios, eventCpu, bareCpu, snapshotMs;
+    std::vector<double> gitMs, rowsMs, ratios, allRowsMs, allRatios, eventCpu, bareCpu, snapshotMs;
     QString worstEvent; // the receiver and type of the longest event of all openings
     int mostLoads = 0;
 };
@@ -158,9 +158,10 @@ void measureOpening(const QString &path, UserDefaults &defaults, GitWorkspaceVie
     int loads = 0;
     CommitHistoryView::Dependencies dependencies;
     dependencies.defaults = &defaults;
-    dependencies.loadHistory = [&loads](const QString &repository, GitHistoryScope scope) {
+    dependencies.loadHistory = [&loads](const QString &repository, GitHistoryScope scope,
+                                        CommitService::FirstPage firstPage) {
         ++loads;
-        return GitManager::shared().loadHistory(std::nullopt, scope, repository);
+        return GitManager::shared().loadHistory(std::nullopt, scope, repository, std::move(firstPage));
     };
     TimedApplication::instance()->resetLongestEvent();
     const auto t0 = Clock::now();
@@ -171,6 +172,11 @@ void measureOpening(const QString &path, UserDefaults &defaults, GitWorkspaceVie
         snapshotDone = Clock::now();
     });
     CommitHistoryView view(&model, dependencies);
+    std::optional<Clock::time_point> allRows;
+    QObject::connect(&view, &CommitHistoryView::loadFinished, [&] {
+        if (!allRows)
+            allRows = Clock::now();
+    });
     view.resize(1400, 900);
     PaintWatch paints(view.table()->viewport());
     view.show();
@@ -181,6 +187,8 @@ void measureOpening(const QString &path, UserDefaults &defaults, GitWorkspaceVie
     // A second load, if any, is asked for by the time both reads have ended.
     spinUntil([&] { return opened && !model.isLoading() && !view.isLoading(); });
     figures.snapshotMs.push_back(std::chrono::duration<double, std::milli>(*snapshotDone - t0).count());
+    figures.allRowsMs.push_back(std::chrono::duration<double, std::milli>(*allRows - t0).count());
+    figures.allRatios.push_back(figures.allRowsMs.back() / figures.gitMs.back());
     QCoreApplication::processEvents();
     spinUntil([&] { return !view.isLoading(); });
     if (figures.eventCpu.empty()
@@ -217,6 +225,9 @@ void printOpenings(const OpeningFigures &opening, const OpeningFigures &whole)
     std::printf("  opening to rows painted                     %8.1f ms median\n", median(opening.rowsMs));
     std::printf("  ratio rows painted / git log alone          %8.3f median of back-to-back pairs (aim <= 1.15)\n",
                 median(opening.ratios));
+    std::printf("  opening to every row read and shown         %8.1f ms median\n", median(opening.allRowsMs));
+    std::printf("  ratio every row / git log alone             %8.3f median of back-to-back pairs\n",
+                median(opening.allRatios));
     std::printf("  opening to the whole snapshot               %8.1f ms median\n", median(opening.snapshotMs));
     std::printf("  longest GUI-thread event while opening      %8.1f ms CPU, worst (aim <= 50; %s)\n",
                 *std::max_element(opening.eventCpu.begin(), opening.eventCpu.end()), qPrintable(opening.worstEvent));
@@ -226,6 +237,8 @@ void printOpenings(const OpeningFigures &opening, const OpeningFigures &whole)
     std::printf("    history loads started by one opening      %8d most\n", whole.mostLoads);
     std::printf("    ratio rows painted / git log alone        %8.3f median of back-to-back pairs\n",
                 median(whole.ratios));
+    std::printf("    ratio every row / git log alone           %8.3f median of back-to-back pairs\n",
+                median(whole.allRatios));
     std::printf("    opening to the whole snapshot             %8.1f ms median\n", median(whole.snapshotMs));
     std::fflush(stdout);
 }
@@ -257,9 +270,10 @@ int runBench()
     std::optional<Clock::time_point> storeArrived;
     CommitHistoryView::Dependencies dependencies;
     dependencies.defaults = &defaults;
-    dependencies.loadHistory = [&storeArrived](const QString &repository, GitHistoryScope scope) {
+    dependencies.loadHistory = [&storeArrived](const QString &repository, GitHistoryScope scope,
+                                               CommitService::FirstPage firstPage) {
         return GitManager::shared()
-            .loadHistory(std::nullopt, scope, repository)
+            .loadHistory(std::nullopt, scope, repository, std::move(firstPage))
             .then([&storeArrived](std::shared_ptr<const HistoryStore> store) {
                 storeArrived = Clock::now();
                 return store;

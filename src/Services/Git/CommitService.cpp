@@ -130,57 +130,83 @@ QStringList CommitService::logArguments(std::optional<int> limit, GitHistoryScop
     return args;
 }
 
-HistoryStore CommitService::loadHistory(const QString &repositoryPath, std::optional<int> limit, GitHistoryScope scope)
+HistoryStore CommitService::loadHistory(const QString &repositoryPath, std::optional<int> limit, GitHistoryScope scope,
+                                       const FirstPage &firstPage)
 {
     if (limit)
         limit = std::max(*limit, 1);
     HistoryStore::Parser parser(limit);
     QByteArray failureText;
 
-    // The log is parsed chunk by chunk while git writes it; the two reference listings run
-    // beside it, so little is left to do once git has finished.
-    std::vector<GitCommand> commands;
-    commands.push_back(gitCommand(logArguments(limit, scope), repositoryPath));
+    // The two reference listings run beside the log in a task of their own, so that a first
+    // page can carry its branch labels while git is still writing.
+    const QFuture<std::vector<GitCommandResult>> referenceReads = Async::run([repositoryPath] {
+        return GitCommandRunner::shared().runAll(
+            {gitCommand({QStringLiteral("show-ref"), QStringLiteral("--head"), QStringLiteral("--dereference")},
+                        repositoryPath),
+             gitCommand({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
+                         QStringLiteral("HEAD")},
+                        repositoryPath)});
+    });
+    const auto references = [&referenceReads] {
+        const std::vector<GitCommandResult> &results = referenceReads.result();
+        std::optional<QString> current;
+        if (!failed(results[1]))
+            current = Process::decodeLossy(results[1].standardOutput).trimmed();
+        return parseReferenceMap(Process::decodeLossy(results[0].standardOutput), current);
+    };
+
+    // The first page is parsed a second time into a store of its own: it costs a few
+    // milliseconds once, and the full parse never has to hand out a part of itself.
+    std::optional<HistoryStore::Parser> page;
+    if (firstPage.ready && firstPage.rows > 0 && (!limit || *limit > firstPage.rows))
+        page.emplace(firstPage.rows);
+
+    // The log is parsed chunk by chunk while git writes it, so little is left to do once git
+    // has finished.
+    GitCommand log = gitCommand(logArguments(limit, scope), repositoryPath);
     // git flushes its output after every commit when it writes into a pipe; that costs a
     // write and a wake-up per commit. Letting stdio buffer halves the time of a long log.
-    commands.back().environment.insert(QStringLiteral("GIT_FLUSH"), QStringLiteral("0"));
-    commands.back().onStandardOutputChunk = [&](QByteArrayView chunk) {
+    log.environment.insert(QStringLiteral("GIT_FLUSH"), QStringLiteral("0"));
+    log.onStandardOutputChunk = [&](QByteArrayView chunk) {
         if (failureText.size() < kFailureTextBytes)
             failureText.append(chunk.first(std::min(chunk.size(), kFailureTextBytes - failureText.size())));
         parser.feed(chunk);
+        if (page) {
+            page->feed(chunk);
+            if (page->isCutOff()) {
+                auto rows = std::make_shared<HistoryStore>(page->finish());
+                page.reset();
+                rows->setReferences(references());
+                firstPage.ready(std::move(rows));
+            }
+        }
     };
-    commands.push_back(gitCommand(
-        {QStringLiteral("show-ref"), QStringLiteral("--head"), QStringLiteral("--dereference")}, repositoryPath));
-    commands.push_back(gitCommand(
-        {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")},
-        repositoryPath));
-    const std::vector<GitCommandResult> results = GitCommandRunner::shared().runAll(commands);
+    const QStringList logArgs = log.arguments;
+    const GitCommandResult result = GitCommandRunner::shared().run(log);
+    const std::vector<GitCommandResult> &referenceResults = referenceReads.result();
 
-    const GitCommandResult &log = results[0];
-    log.throwIfNotRun();
-    results[1].throwIfNotRun();
-    results[2].throwIfNotRun();
+    result.throwIfNotRun();
+    referenceResults[0].throwIfNotRun();
+    referenceResults[1].throwIfNotRun();
     // A branch without commits yet (a new repository, an orphan branch) has an empty history;
     // git's log refuses it. Decided from the references: HEAD names a branch that doesn't resolve.
-    const bool unbornHead = !failed(results[2]) && !resolvesHead(results[1].standardOutput);
-    if (failed(log) && !unbornHead)
-        throw failure(commands[0].arguments, failureText, log.standardError);
-    HistoryStore store = failed(log) ? HistoryStore::Parser(limit).finish() : parser.finish();
-
-    std::optional<QString> current;
-    if (!failed(results[2]))
-        current = Process::decodeLossy(results[2].standardOutput).trimmed();
-    store.setReferences(parseReferenceMap(Process::decodeLossy(results[1].standardOutput), current));
+    const bool unbornHead = !failed(referenceResults[1]) && !resolvesHead(referenceResults[0].standardOutput);
+    if (failed(result) && !unbornHead)
+        throw failure(logArgs, failureText, result.standardError);
+    HistoryStore store = failed(result) ? HistoryStore::Parser(limit).finish() : parser.finish();
+    store.setReferences(references());
     return store;
 }
 
 QFuture<std::shared_ptr<const HistoryStore>> CommitService::loadHistoryAsync(const QString &repositoryPath,
                                                                              std::optional<int> limit,
-                                                                             GitHistoryScope scope)
+                                                                             GitHistoryScope scope,
+                                                                             FirstPage firstPage)
 {
-    return Async::run([repositoryPath, limit, scope] {
+    return Async::run([repositoryPath, limit, scope, firstPage = std::move(firstPage)] {
         return std::shared_ptr<const HistoryStore>(
-            std::make_shared<HistoryStore>(loadHistory(repositoryPath, limit, scope)));
+            std::make_shared<HistoryStore>(loadHistory(repositoryPath, limit, scope, firstPage)));
     });
 }
 

@@ -12,8 +12,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+// A long history's first rows, handed over (on the loading thread, with their references)
+// as soon as git has written them, so a screen can show them while the rest is read. Only a
+// history longer than `rows` gives one.
+struct HistoryFirstPage
+{
+    int rows = 2000;
+    std::function<void(std::shared_ptr<const HistoryStore>)> ready;
+};
 
 // The git service behind the history: the log with its reference decorations, a commit's
 // changed files and the diff of one of them, and a plain working-tree status.
@@ -40,10 +50,13 @@ public:
     static QStringList logArguments(std::optional<int> limit, GitHistoryScope scope);
     // The compact history the history screen keeps: parsed while git writes, references
     // listed at the same time. `limit` below 1 counts as 1; no limit loads everything.
-    static HistoryStore loadHistory(const QString &repositoryPath, std::optional<int> limit, GitHistoryScope scope);
+    using FirstPage = HistoryFirstPage;
+    static HistoryStore loadHistory(const QString &repositoryPath, std::optional<int> limit, GitHistoryScope scope,
+                                    const FirstPage &firstPage = {});
     static QFuture<std::shared_ptr<const HistoryStore>> loadHistoryAsync(const QString &repositoryPath,
                                                                          std::optional<int> limit,
-                                                                         GitHistoryScope scope);
+                                                                         GitHistoryScope scope,
+                                                                         FirstPage firstPage = {});
     // The same as plain records (every Commit built).
     static GitHistorySnapshot getHistory(const QString &repositoryPath, std::optional<int> limit,
                                          GitHistoryScope scope);

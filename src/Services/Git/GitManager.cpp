@@ -187,9 +187,10 @@ QFuture<GitHistorySnapshot> GitManager::getHistory(std::optional<int> limit, Git
 }
 
 QFuture<std::shared_ptr<const HistoryStore>> GitManager::loadHistory(std::optional<int> limit, GitHistoryScope scope,
-                                                                     const QString &repositoryPath)
+                                                                     const QString &repositoryPath,
+                                                                     CommitService::FirstPage firstPage)
 {
-    return CommitService::loadHistoryAsync(repositoryPath, limit, scope);
+    return CommitService::loadHistoryAsync(repositoryPath, limit, scope, std::move(firstPage));
 }
 
 QFuture<QList<ChangedFile>> GitManager::getChangedFiles(const QString &commitHash, const QString &repositoryPath)

@@ -4,6 +4,7 @@
 #include "Models/GitRecords.h"
 #include "Models/Repository.h"
 #include "Platform/Async.h"
+#include "Services/Git/CommitService.h"
 #include "Services/Git/MergeService.h"
 #include "Services/Git/RevertService.h"
 
@@ -86,9 +87,10 @@ public:
     QFuture<QList<Commit>> getCommits(int limit, const QString &repositoryPath);
     QFuture<GitHistorySnapshot> getHistory(std::optional<int> limit, GitHistoryScope scope,
                                            const QString &repositoryPath);
-    // The compact form of the same history, for long lists.
+    // The compact form of the same history, for long lists; a long one's first page on the way.
     QFuture<std::shared_ptr<const HistoryStore>> loadHistory(std::optional<int> limit, GitHistoryScope scope,
-                                                             const QString &repositoryPath);
+                                                             const QString &repositoryPath,
+                                                             CommitService::FirstPage firstPage = {});
     QFuture<QList<ChangedFile>> getChangedFiles(const QString &commitHash, const QString &repositoryPath);
     QFuture<FileDiff> getCommitDiff(const QString &commitHash, const ChangedFile &file, const QString &repositoryPath);
     QFuture<QList<FileChange>> getStatus(const QString &repositoryPath);

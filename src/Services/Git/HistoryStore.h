@@ -70,6 +70,8 @@ public:
         // At most `limit` records are kept; later ones only mark the store truncated.
         explicit Parser(std::optional<int> limit = std::nullopt);
         void feed(QByteArrayView chunk);
+        // Whether a record beyond the limit has come.
+        bool isCutOff() const { return m_store->m_isTruncated; }
         HistoryStore finish();
 
     private:

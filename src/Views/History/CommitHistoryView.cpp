@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPromise>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -62,8 +63,9 @@ CommitHistoryView::CommitHistoryView(GitWorkspaceViewModel *workspace, Dependenc
 {
     setObjectName(QStringLiteral("commitHistoryView"));
     if (!m_dependencies.loadHistory) {
-        m_dependencies.loadHistory = [](const QString &path, GitHistoryScope scope) {
-            return GitManager::shared().loadHistory(std::nullopt, scope, path);
+        m_dependencies.loadHistory = [](const QString &path, GitHistoryScope scope,
+                                        CommitService::FirstPage firstPage) {
+            return GitManager::shared().loadHistory(std::nullopt, scope, path, std::move(firstPage));
         };
     }
     if (!m_dependencies.changes)
@@ -184,7 +186,7 @@ CommitHistoryView::~CommitHistoryView()
 QString CommitHistoryView::subtitle() const
 {
     // Until a history has been read there is no count to claim (a first load, or its failure).
-    if (!m_content.store)
+    if (!m_content.store || m_showsFirstPage)
         return ::title(m_scope);
     QString text =
         ::title(m_scope) + QStringLiteral(" · ") + QString::number(commitCount()) + QStringLiteral(" 个提交");
@@ -249,9 +251,26 @@ void CommitHistoryView::reload(std::function<void()> done)
 
     // Read for the window's own repository; without one, no git runs at all.
     const QString path = currentRepositoryPath();
+    const quint64 generation = ++m_loadGeneration;
+    // With nothing shown yet, a long history's first rows are shown while git writes the
+    // rest; a reload keeps the rows it has until the new ones are all there.
+    CommitService::FirstPage firstPage;
+    if (commitCount() == 0) {
+        auto page = std::make_shared<QPromise<GitHistoryTableContent>>();
+        page->start();
+        page->future().then(this, [this, generation, path](const GitHistoryTableContent &content) {
+            if (generation == m_loadGeneration && m_isLoading && path == currentRepositoryPath())
+                showFirstPage(content);
+        });
+        firstPage.ready = [page](std::shared_ptr<const HistoryStore> store) {
+            auto layout = std::make_shared<const GitGraphLayout>(GitGraphLayoutEngine::layout(store));
+            page->addResult(GitHistoryTableContent::prepare(std::move(store), std::move(layout)));
+            page->finish();
+        };
+    }
     QFuture<std::shared_ptr<const HistoryStore>> loading = path.isEmpty()
         ? QtFuture::makeExceptionalFuture<std::shared_ptr<const HistoryStore>>(GitError::noRepositoryOpen())
-        : m_dependencies.loadHistory(path, m_scope);
+        : m_dependencies.loadHistory(path, m_scope, std::move(firstPage));
     // When the repository opens at the history, the rest of its snapshot waits for this read.
     m_openingHold = m_workspace ? m_workspace->holdOpeningSnapshot() : nullptr;
     QFuture<GitHistoryTableContent> prepared =
@@ -268,6 +287,14 @@ void CommitHistoryView::reload(std::function<void()> done)
         if (!outcome.succeeded()) {
             if (!isCancellation(outcome.error))
                 m_errorMessage = describeError(outcome.error);
+            // A first page alone would pass for the whole history.
+            if (m_showsFirstPage) {
+                m_showsFirstPage = false;
+                m_content = {};
+                m_table->setContent(m_content);
+                updateCommitPanel();
+                emit headerChanged();
+            }
             return;
         }
         publish(*outcome.value);
@@ -278,8 +305,32 @@ void CommitHistoryView::reload(std::function<void()> done)
     });
 }
 
+void CommitHistoryView::showFirstPage(const GitHistoryTableContent &content)
+{
+    m_content = content;
+    m_showsFirstPage = true;
+    // The rows are there: the rest of the opening's snapshot (the sidebar's lists) need not
+    // wait for the whole history.
+    m_openingHold.reset();
+    m_table->setContent(content);
+    m_table->setCurrentCommitHash(content.currentCommitHash);
+    // Only a choice the whole history would make too: a commit chosen before that is not on
+    // this page stays chosen for when the rest arrives.
+    if (m_selectedHash) {
+        if (content.store->indexOf(*m_selectedHash)) {
+            m_table->setSelectedHash(m_selectedHash);
+            updateCommitPanel();
+        }
+    } else if (content.currentCommitHash && content.store->indexOf(*content.currentCommitHash)) {
+        applySelectedHash(content.currentCommitHash, true);
+    }
+    updateContentState();
+    emit headerChanged();
+}
+
 void CommitHistoryView::publish(const GitHistoryTableContent &content)
 {
+    m_showsFirstPage = false;
     m_content = content;
     m_table->setContent(content);
     m_table->setCurrentCommitHash(content.currentCommitHash);

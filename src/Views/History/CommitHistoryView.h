@@ -3,6 +3,7 @@
 #include "Models/GitHistory.h"
 #include "Models/GitRecords.h"
 #include "Platform/Async.h"
+#include "Services/Git/CommitService.h"
 #include "Views/History/CommitChangesSplitView.h"
 #include "Views/History/GitHistoryTableModel.h"
 #include "Views/Shell/ScreenPage.h"
@@ -43,9 +44,10 @@ class CommitHistoryView : public ScreenPage
 public:
     struct Dependencies
     {
-        // Default: the shared git facade's compact history of that repository.
-        std::function<QFuture<std::shared_ptr<const HistoryStore>>(const QString &repositoryPath,
-                                                                   GitHistoryScope scope)>
+        // Default: the shared git facade's compact history of that repository. A long
+        // history's first page may come through `firstPage` before the future ends.
+        std::function<QFuture<std::shared_ptr<const HistoryStore>>(
+            const QString &repositoryPath, GitHistoryScope scope, CommitService::FirstPage firstPage)>
             loadHistory;
         // Default: the shared git facade.
         std::optional<CommitChangesSplitView::Loaders> changes;
@@ -126,6 +128,7 @@ protected:
 private:
     void finishLoad(const QString &repositoryPath);
     void publish(const GitHistoryTableContent &content);
+    void showFirstPage(const GitHistoryTableContent &content);
     void applySelectedHash(const std::optional<QString> &hash, bool toTable);
     void updateContentState();
     void updateCommitPanel();
@@ -146,7 +149,11 @@ private:
     Dependencies m_dependencies;
 
     GitHistoryTableContent m_content;
-    // Held while a read of the opening runs: the rest of the snapshot waits for it.
+    // The content is a long history's first page; the rest is still being read.
+    bool m_showsFirstPage = false;
+    quint64 m_loadGeneration = 0;
+    // Held while a read of the opening runs, until its rows are shown (a long history's first
+    // page, or all of it): the rest of the snapshot waits for it.
     std::shared_ptr<void> m_openingHold;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;

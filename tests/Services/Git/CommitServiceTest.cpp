@@ -436,6 +436,61 @@ TEST(CommitServiceTest, LoadedHistoryLaysOutLikeItsRecords)
     }
 }
 
+// A long history's first page is its first rows as the whole read has them, with their
+// branch labels, laid out alike, handed over before the read ends; a history no longer than
+// the page, or cut off before it, gives none.
+TEST(CommitServiceTest, ALongHistorysFirstPageIsItsFirstRows)
+{
+    TestRepo repo;
+    repo.commitFile(s("a"), "1\n", s("base"));
+    for (int i = 0; i < 3; ++i) {
+        repo.checkoutNew(s("b%1").arg(i)).commitFile(s("f%1").arg(i), "x\n", s("side %1").arg(i));
+        repo.checkout(s("main")).commitFile(s("a"), QByteArray::number(i + 2) + "\n", s("main %1").arg(i));
+    }
+    repo.merge(s("b1"), s("merge b1"));
+    repo.git({s("tag"), s("v1"), s("main~1")});
+    const auto whole = std::make_shared<const HistoryStore>(
+        CommitService::loadHistory(repo.path(), std::nullopt, GitHistoryScope::allReferences));
+    ASSERT_EQ(whole->size(), 8);
+    const auto wholeLayout = GitGraphLayoutEngine::layout(whole);
+
+    struct Case
+    {
+        int rows;
+        std::optional<int> limit;
+        bool gives;
+    };
+    const Case cases[] = {{1, std::nullopt, true}, {4, std::nullopt, true}, {7, std::nullopt, true},
+                          {8, std::nullopt, false}, {20, std::nullopt, false}, {4, 4, false}, {4, 6, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, limit " << c.limit.value_or(-1));
+        std::shared_ptr<const HistoryStore> page;
+        int pages = 0;
+        CommitService::FirstPage firstPage;
+        firstPage.rows = c.rows;
+        firstPage.ready = [&](std::shared_ptr<const HistoryStore> store) {
+            page = std::move(store);
+            ++pages;
+        };
+        const HistoryStore loaded =
+            CommitService::loadHistory(repo.path(), c.limit, GitHistoryScope::allReferences, firstPage);
+        EXPECT_EQ(loaded.size(), c.limit.value_or(8));
+        EXPECT_EQ(pages, c.gives ? 1 : 0);
+        if (!c.gives)
+            continue;
+        ASSERT_EQ(page->size(), c.rows);
+        const auto layout = GitGraphLayoutEngine::layout(page);
+        for (int row = 0; row < c.rows; ++row) {
+            EXPECT_EQ(page->hash(row), whole->hash(row));
+            EXPECT_EQ(page->message(row), whole->message(row));
+            EXPECT_EQ(page->parentHashes(row), whole->parentHashes(row));
+            EXPECT_EQ(displayNames(page->references(page->hash(row))),
+                      displayNames(whole->references(whole->hash(row))));
+            EXPECT_EQ(layout.row(row).nodeLane, wholeLayout.row(row).nodeLane);
+        }
+    }
+}
+
 // Our own status must not refresh the index: that write would wake the file-event monitor
 // and start another refresh.
 TEST(CommitServiceTest, PlainStatusLeavesTheIndexUntouched)

@@ -33,13 +33,16 @@ class CommitHistoryViewTest : public WorkspaceViewModelFixture
 protected:
     GatedLoads<HistoryLoad> loads;
     QList<std::pair<QString, GitHistoryScope>> loadCalls;
+    // What each load was handed for a first page.
+    QList<CommitService::FirstPage> firstPages;
 
     CommitHistoryView::Dependencies gated()
     {
         CommitHistoryView::Dependencies d;
         d.defaults = &defaults.defaults();
-        d.loadHistory = [this](const QString &path, GitHistoryScope scope) {
+        d.loadHistory = [this](const QString &path, GitHistoryScope scope, CommitService::FirstPage firstPage) {
             loadCalls.append({path, scope});
+            firstPages.append(std::move(firstPage));
             return loads.start([path, scope] { return readHistory(path, scope); });
         };
         return d;
@@ -67,6 +70,14 @@ protected:
             if (a->text() == text)
                 return a;
         return nullptr;
+    }
+    // The commit of the row the table shows selected.
+    static std::optional<QString> selectedRow(CommitHistoryView &view)
+    {
+        const QModelIndexList rows = view.table()->selectionModel()->selectedRows();
+        if (rows.size() != 1)
+            return std::nullopt;
+        return view.content().store->hash(rows.front().row());
     }
     static QString hashOf(const TestRepo &repo, const QString &revision)
     {
@@ -533,6 +544,85 @@ TEST_F(CommitHistoryViewTest, AFailedReloadLeavesTheTableAsItWas)
     EXPECT_EQ(view->commitCount(), 2);
     EXPECT_EQ(view->selectedHash(), selected);
     EXPECT_FALSE(view->reloadIndicator()->isVisible());
+}
+
+// A long history's first rows show while git writes the rest: without a count, with the
+// small indicator, choosing only what the whole history would choose too; the rest replaces
+// them. A failure after them leaves no partial history behind, and a reload of rows already
+// shown asks for no first page.
+TEST_F(CommitHistoryViewTest, AFirstPageShowsUntilTheWholeHistoryArrives)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "first").commitFile("a.txt", "2\n", "second");
+    repo.checkoutNew("side").commitFile("b.txt", "b\n", "on side").checkout("main");
+    repo.commitFile("a.txt", "3\n", "third").commitFile("a.txt", "4\n", "fourth");
+    const QString head = hashOf(repo, "HEAD");
+    const QString first = hashOf(repo, "main~3");
+    // The first two rows in git's order, as the loader hands them over.
+    const auto page = [&] {
+        HistoryStore::Parser parser(2);
+        const QByteArray log = repo.git(CommitService::logArguments(std::nullopt, GitHistoryScope::allReferences))
+                                   .toUtf8();
+        parser.feed(log);
+        auto store = std::make_shared<HistoryStore>(parser.finish());
+        store->setReferences(CommitService::loadReferenceMap(repo.path()));
+        return std::shared_ptr<const HistoryStore>(store);
+    };
+
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> chosenBefore; // a commit another screen asked for before the rows came
+        bool fails;
+        std::optional<QString> chosenOnThePage, chosenAtTheEnd;
+    };
+    const Case cases[] = {
+        {"the current commit is on the page", std::nullopt, false, head, head},
+        {"a commit chosen before and not on the page", first, false, std::nullopt, first},
+        {"the rest fails", std::nullopt, true, head, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        loads = {};
+        firstPages.clear();
+        auto model = open(repo);
+        auto view = show(model.get(), gated());
+        if (c.chosenBefore)
+            view->setSelectedHash(c.chosenBefore);
+        ASSERT_EQ(firstPages.size(), 1);
+        ASSERT_TRUE(firstPages[0].ready);
+        EXPECT_EQ(firstPages[0].rows, 2000);
+        firstPages[0].ready(page());
+        ASSERT_TRUE(waitUntil([&] { return view->commitCount() == 2; }));
+        EXPECT_TRUE(view->isLoading());
+        EXPECT_EQ(view->contentState(), CommitHistoryView::ContentState::history);
+        EXPECT_TRUE(view->reloadIndicator()->isVisible());
+        EXPECT_EQ(view->subtitle(), "所有分支") << "no count before the whole history is read";
+        EXPECT_EQ(selectedRow(*view), c.chosenOnThePage);
+        EXPECT_EQ(view->selectedHash(), c.chosenBefore ? c.chosenBefore : c.chosenOnThePage);
+
+        if (c.fails) {
+            loads.fail(0, GitError::gitCommandFailed("fatal: boom"));
+            ASSERT_TRUE(loaded(*view));
+            EXPECT_EQ(view->contentState(), CommitHistoryView::ContentState::error);
+            EXPECT_EQ(view->commitCount(), 0);
+            EXPECT_EQ(view->subtitle(), "所有分支");
+            continue;
+        }
+        loads.release(0);
+        ASSERT_TRUE(loaded(*view));
+        EXPECT_EQ(view->commitCount(), 5);
+        EXPECT_EQ(view->subtitle(), "所有分支 · 5 个提交");
+        EXPECT_EQ(view->selectedHash(), c.chosenAtTheEnd);
+        EXPECT_EQ(selectedRow(*view), c.chosenAtTheEnd);
+        EXPECT_FALSE(view->reloadIndicator()->isVisible());
+
+        view->reload();
+        ASSERT_EQ(firstPages.size(), 2);
+        EXPECT_FALSE(firstPages[1].ready) << "rows already shown stay until the new ones are all there";
+        loads.release(1);
+        ASSERT_TRUE(loaded(*view));
+    }
 }
 
 TEST_F(CommitHistoryViewTest, ALoadForARepositoryTheWindowLeftIsDroppedAndTheNewOneLoaded)
