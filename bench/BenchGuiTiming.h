@@ -40,23 +40,38 @@ template<typename Condition> void spinUntil(Condition condition)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 
-// Waits for the first paint of a widget after it is armed.
+// Runs the event loop for `ms` milliseconds.
+inline void spinFor(double ms)
+{
+    const auto t0 = Clock::now();
+    spinUntil([&] { return msSince(t0) >= ms; });
+}
+
+// Waits for the first paint of a widget after it is armed. Watching the application instead
+// takes the first paint of any widget that `counts` accepts (a widget the window makes later).
 class PaintWatch : public QObject
 {
 public:
     explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    PaintWatch(QCoreApplication *application, std::function<bool(QWidget *)> counts)
+        : m_counts(std::move(counts))
+    {
+        application->installEventFilter(this);
+    }
     void arm() { m_painted.reset(); }
     const std::optional<Clock::time_point> &painted() const { return m_painted; }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_painted)
+        if (event->type() == QEvent::Paint && !m_painted
+            && (!m_counts || (watched->isWidgetType() && m_counts(static_cast<QWidget *>(watched)))))
             m_painted = Clock::now();
         return false;
     }
 
 private:
+    std::function<bool(QWidget *)> m_counts;
     std::optional<Clock::time_point> m_painted;
 };
 

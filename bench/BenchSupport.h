@@ -2,6 +2,7 @@
 
 // Helpers the benchmark programs share: building their cached repositories and timing.
 
+#include "Platform/KeychainStore.h"
 #include "Platform/Process.h"
 #include "Services/Git/GitWorkspaceService.h"
 
@@ -98,6 +99,15 @@ inline void fastImportOrDie(const QString &repository, const QByteArray &stream)
         std::exit(1);
     }
 }
+
+// A keyring that holds nothing: the screens measured need no secret.
+class NoKeychain final : public KeychainStore
+{
+public:
+    void store(const QString &, const QString &, const QByteArray &) override { }
+    std::optional<QByteArray> lookup(const QString &, const QString &) override { return std::nullopt; }
+    void remove(const QString &, const QString &) override { }
+};
 
 inline void markReady(const QString &repository)
 {

@@ -24,6 +24,7 @@
 
 #include "BenchDashboardBoard.h"
 #include "BenchGuiTiming.h"
+#include "BenchSupport.h"
 
 #include <QFile>
 #include <QListView>
@@ -64,15 +65,6 @@ template<typename Condition> void waitFor(Condition condition)
     check.start();
     loop.exec();
 }
-
-// The screen needs no secret.
-class NoKeychain final : public KeychainStore
-{
-public:
-    void store(const QString &, const QString &, const QByteArray &) override { }
-    std::optional<QByteArray> lookup(const QString &, const QString &) override { return std::nullopt; }
-    void remove(const QString &, const QString &) override { }
-};
 
 // Answers each repository with its entry of the board once answer() is called: in the order
 // asked, spread evenly over the given time, from a thread of its own, as pool tasks would.
@@ -147,7 +139,7 @@ struct Home
 {
     QTemporaryDir folder;
     UserDefaults defaults{folder.filePath(QStringLiteral("defaults.ini"))};
-    NoKeychain keyring;
+    BenchSupport::NoKeychain keyring;
     KeychainManager keychain{keyring};
     UserDefaultsManager store{defaults, keychain};
     std::shared_ptr<SpreadService> service;

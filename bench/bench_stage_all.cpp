@@ -88,13 +88,6 @@ void buildRepository()
     BenchSupport::markReady(kRepo);
 }
 
-// Runs the event loop for `ms` milliseconds.
-void spinFor(double ms)
-{
-    const auto t0 = Clock::now();
-    spinUntil([&] { return msSince(t0) >= ms; });
-}
-
 // One `git add` of every path, read from a NUL-separated file, and one `git status` as the
 // workbench runs it.
 double gitAddAndStatus(const QStringList &paths)
