@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QHashFunctions>
 
+#include <utility>
+
 size_t qHash(const GitRemoteInfo &remote, size_t seed)
 {
     return qHashMulti(seed, remote.name, remote.fetchURL, remote.pushURL);
@@ -65,18 +67,24 @@ QList<WorkingTreeChange> GitWorkspaceSnapshot::allChanges() const
 GitWorkspaceSnapshot GitWorkspaceSnapshot::withListedChanges(QList<WorkingTreeChange> staged,
                                                              QList<WorkingTreeChange> unstaged) const
 {
+    // The list stays shared with the one handed in until a count is kept: this runs on the GUI
+    // thread, where a copy of thousands of changes made for nothing is a stall.
     const auto keepCounts = [](QList<WorkingTreeChange> &listed, const QList<WorkingTreeChange> &known) {
+        if (known.isEmpty())
+            return;
         QHash<QStringView, const WorkingTreeChange *> byPath;
         byPath.reserve(known.size());
         for (const WorkingTreeChange &change : known)
             byPath.insert(change.path, &change);
-        for (WorkingTreeChange &change : listed) {
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const WorkingTreeChange &change = std::as_const(listed).at(i);
             const WorkingTreeChange *before = byPath.value(change.path);
             if (!change.lineCountsPending || !before || before->lineCountsPending || !before->sameEntry(change))
                 continue;
-            change.additions = before->additions;
-            change.deletions = before->deletions;
-            change.lineCountsPending = false;
+            WorkingTreeChange &kept = listed[i];
+            kept.additions = before->additions;
+            kept.deletions = before->deletions;
+            kept.lineCountsPending = false;
         }
     };
     GitWorkspaceSnapshot next = *this;

@@ -41,6 +41,9 @@ QString idOf(const WorkingTreeChangeListRow &row)
 WorkingTreeChangeListModel::WorkingTreeChangeListModel(QObject *parent)
     : QAbstractItemModel(parent)
 {
+    m_sliceTimer.setSingleShot(true);
+    m_sliceTimer.setInterval(0);
+    connect(&m_sliceTimer, &QTimer::timeout, this, &WorkingTreeChangeListModel::insertNextSlice);
 }
 
 WorkingTreeChangeListModel::~WorkingTreeChangeListModel() = default;
@@ -74,42 +77,50 @@ void WorkingTreeChangeListModel::fillChildren(Node &node) const
         node.children = childRows(folder->group);
 }
 
+std::unique_ptr<WorkingTreeChangeListModel::Node> WorkingTreeChangeListModel::changeNode(qsizetype source) const
+{
+    auto node = std::make_unique<Node>();
+    // m_changes is read through at(): it shares its entries with the snapshot, and the
+    // non-const [] would copy every one of them.
+    const WorkingTreeChange &change = m_changes.at(source);
+    node->id = change.id();
+    node->row = changeRow(change, QString());
+    node->sources = {source};
+    return node;
+}
+
+std::unique_ptr<WorkingTreeChangeListModel::Node> WorkingTreeChangeListModel::groupedNode(
+    const QList<qsizetype> &positions) const
+{
+    if (positions.size() == 1)
+        return changeNode(positions.first());
+    const WorkingTreeChange &first = m_changes.at(positions.first());
+    WorkingTreeChangeDirectoryGroup group{first.area, first.path.left(first.path.indexOf(u'/')), {}};
+    group.changes.reserve(positions.size());
+    for (qsizetype i : positions)
+        group.changes.append(m_changes.at(i));
+    auto node = std::make_unique<Node>();
+    node->id = group.id();
+    node->row = WorkingTreeDirectoryRow{std::move(group), m_expanded.contains(node->id), m_disabled};
+    node->sources = positions;
+    return node;
+}
+
 std::vector<std::unique_ptr<WorkingTreeChangeListModel::Node>> WorkingTreeChangeListModel::buildNodes()
 {
     std::vector<std::unique_ptr<Node>> nodes;
-    auto addChange = [this, &nodes](qsizetype source) {
-        auto node = std::make_unique<Node>();
-        const WorkingTreeChange &change = m_changes[source];
-        node->id = change.id();
-        node->row = changeRow(change, QString());
-        node->sources = {source};
-        nodes.push_back(std::move(node));
-    };
     if (!m_searchText.isEmpty()) {
         // Searching shows the matches flat, with full paths, in their given order.
         for (qsizetype i = 0; i < m_changes.size(); ++i) {
-            if (WorkingTreeChangeList::matchesSearch(m_changes[i], m_searchText))
-                addChange(i);
+            if (WorkingTreeChangeList::matchesSearch(m_changes.at(i), m_searchText))
+                nodes.push_back(changeNode(i));
         }
     } else {
         if (!m_grouping.fits(m_changes))
             m_grouping = ChangeListGrouping(m_changes);
-        for (const QList<qsizetype> &positions : m_grouping.positions()) {
-            if (positions.size() == 1) {
-                addChange(positions.first());
-                continue;
-            }
-            const WorkingTreeChange &first = m_changes[positions.first()];
-            WorkingTreeChangeDirectoryGroup group{first.area, first.path.left(first.path.indexOf(u'/')), {}};
-            group.changes.reserve(positions.size());
-            for (qsizetype i : std::as_const(positions))
-                group.changes.append(m_changes[i]);
-            auto node = std::make_unique<Node>();
-            node->id = group.id();
-            node->row = WorkingTreeDirectoryRow{std::move(group), m_expanded.contains(node->id), m_disabled};
-            node->sources = positions;
-            nodes.push_back(std::move(node));
-        }
+        nodes.reserve(size_t(m_grouping.positions().size()));
+        for (const QList<qsizetype> &positions : m_grouping.positions())
+            nodes.push_back(groupedNode(positions));
     }
     for (size_t i = 0; i < nodes.size(); ++i)
         nodes[i]->position = int(i);
@@ -128,9 +139,57 @@ void WorkingTreeChangeListModel::setChanges(const QList<WorkingTreeChange> &chan
     if (prepared.fits(changes))
         m_grouping = prepared;
     if (sameEntries)
-        updateInPlace();
+        updateInPlace(); // rows still to come are made from the new values
+    else if (m_nodes.empty() && m_searchText.isEmpty() && changes.size() > kChangesPerSlice)
+        startSlices();
     else
         syncTopLevel(buildNodes());
+}
+
+void WorkingTreeChangeListModel::startSlices()
+{
+    if (!m_grouping.fits(m_changes))
+        m_grouping = ChangeListGrouping(m_changes);
+    m_nextItem = 0;
+    insertNextSlice();
+}
+
+void WorkingTreeChangeListModel::insertNextSlice()
+{
+    const QList<QList<qsizetype>> &items = m_grouping.positions();
+    std::vector<std::unique_ptr<Node>> slice;
+    qsizetype changes = 0;
+    while (m_nextItem < items.size() && changes < kChangesPerSlice) {
+        slice.push_back(groupedNode(items.at(m_nextItem)));
+        changes += items.at(m_nextItem).size();
+        ++m_nextItem;
+    }
+    insertNodes(int(m_nodes.size()), std::move(slice));
+    if (m_nextItem < items.size())
+        m_sliceTimer.start();
+}
+
+void WorkingTreeChangeListModel::stopSlices()
+{
+    m_sliceTimer.stop();
+}
+
+void WorkingTreeChangeListModel::insertNodes(int at, std::vector<std::unique_ptr<Node>> nodes)
+{
+    if (nodes.empty())
+        return;
+    for (const auto &node : nodes)
+        fillChildren(*node);
+    const int count = int(nodes.size());
+    beginInsertRows({}, at, at + count - 1);
+    m_nodes.insert(m_nodes.begin() + at, std::make_move_iterator(nodes.begin()), std::make_move_iterator(nodes.end()));
+    renumber(size_t(at));
+    endInsertRows();
+    for (int row = at; row < at + count; ++row) {
+        const Node &node = *m_nodes[size_t(row)];
+        if (node.folder() && node.folder()->isExpanded)
+            emit expansionChanged(createIndex(row, 0, nullptr), true);
+    }
 }
 
 void WorkingTreeChangeListModel::updateInPlace()
@@ -154,7 +213,7 @@ void WorkingTreeChangeListModel::updateInPlace()
             bool changed = false;
             std::vector<int> changedChildren;
             for (qsizetype k = 0; k < node.sources.size(); ++k) {
-                const WorkingTreeChange &fresh = m_changes[node.sources[k]];
+                const WorkingTreeChange &fresh = m_changes.at(node.sources[k]);
                 if (folder->group.changes[k] != fresh) {
                     folder->group.changes[k] = fresh;
                     changed = true;
@@ -170,7 +229,7 @@ void WorkingTreeChangeListModel::updateInPlace()
             tell(createIndex(int(at), 0, nullptr), changedChildren);
         } else {
             auto &row = std::get<WorkingTreeChangeRow>(node.row);
-            const WorkingTreeChange &fresh = m_changes[node.sources.first()];
+            const WorkingTreeChange &fresh = m_changes.at(node.sources.first());
             if (row.change != fresh) {
                 row.change = fresh;
                 changedNodes.push_back(int(at));
@@ -182,6 +241,7 @@ void WorkingTreeChangeListModel::updateInPlace()
 
 void WorkingTreeChangeListModel::resetChanges(const QList<WorkingTreeChange> &changes)
 {
+    stopSlices();
     beginResetModel();
     m_changes = changes;
     m_nodes = buildNodes();
@@ -206,6 +266,8 @@ void WorkingTreeChangeListModel::renumber(size_t from)
 
 void WorkingTreeChangeListModel::syncTopLevel(std::vector<std::unique_ptr<Node>> fresh)
 {
+    // A whole list: the rows still to come of an earlier one are in it.
+    stopSlices();
     QList<QString> freshIds;
     freshIds.reserve(qsizetype(fresh.size()));
     for (const auto &node : fresh)
@@ -226,18 +288,9 @@ void WorkingTreeChangeListModel::syncTopLevel(std::vector<std::unique_ptr<Node>>
         }
         void insert(int at, int freshFirst, int freshLast)
         {
-            for (int k = freshFirst; k <= freshLast; ++k)
-                model.fillChildren(*fresh[size_t(k)]);
-            model.beginInsertRows({}, at, at + freshLast - freshFirst);
-            model.m_nodes.insert(model.m_nodes.begin() + at, std::make_move_iterator(fresh.begin() + freshFirst),
-                                 std::make_move_iterator(fresh.begin() + freshLast + 1));
-            model.renumber(size_t(at));
-            model.endInsertRows();
-            for (int row = at; row <= at + freshLast - freshFirst; ++row) {
-                const Node &node = *model.m_nodes[size_t(row)];
-                if (node.folder() && node.folder()->isExpanded)
-                    emit model.expansionChanged(model.createIndex(row, 0, nullptr), true);
-            }
+            model.insertNodes(at,
+                              {std::make_move_iterator(fresh.begin() + freshFirst),
+                               std::make_move_iterator(fresh.begin() + freshLast + 1)});
         }
         void move(int from, int to)
         {

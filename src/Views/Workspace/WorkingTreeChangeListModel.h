@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QSet>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -19,7 +20,9 @@ using WorkingTreeChangeListRow = std::variant<WorkingTreeDirectoryRow, WorkingTr
 // One area's change list as a tree: folder rows hold their changes as children; while a
 // search text is set the list is flat. Refreshes insert, remove, move and update rows in
 // place so selection, scroll position and persistent indexes survive; only a change of
-// repository resets. The set of expanded folders is kept by folder identity and never
+// repository resets. A long list coming into an empty model joins it in slices of about
+// kChangesPerSlice changes, the first at once and each next one in an event of its own, so
+// the rows in view are painted early and the GUI thread never makes thousands of rows in one go. The set of expanded folders is kept by folder identity and never
 // pruned, so a folder that comes back is expanded again. Each row is prepared as the value
 // its delegate paints (selection, expansion and the disabled state included).
 class WorkingTreeChangeListModel : public QAbstractItemModel
@@ -35,6 +38,8 @@ public:
         DepthRole, // 0 on its own, 1 inside a folder
         PathRole, // full path, or folder name
     };
+
+    static constexpr qsizetype kChangesPerSlice = 1000;
 
     explicit WorkingTreeChangeListModel(QObject *parent = nullptr);
     ~WorkingTreeChangeListModel() override;
@@ -90,6 +95,13 @@ private:
     // The top-level rows; a folder's change rows are prepared only when it joins the list or
     // changes (fillChildren), so a refresh does not rebuild every row of every folder.
     std::vector<std::unique_ptr<Node>> buildNodes();
+    std::unique_ptr<Node> changeNode(qsizetype source) const;
+    // A grouping item: one change on its own, or a folder of them.
+    std::unique_ptr<Node> groupedNode(const QList<qsizetype> &positions) const;
+    void insertNodes(int at, std::vector<std::unique_ptr<Node>> nodes);
+    void startSlices();
+    void insertNextSlice();
+    void stopSlices();
     WorkingTreeChangeRow changeRow(const WorkingTreeChange &change, const QString &folder) const;
     std::vector<Row> childRows(const WorkingTreeChangeDirectoryGroup &group) const;
     void fillChildren(Node &node) const;
@@ -109,4 +121,7 @@ private:
     QSet<QString> m_expanded;
     std::optional<QString> m_selectedId;
     bool m_disabled = false;
+    // The first grouping item of the next slice, made from m_changes when its turn comes.
+    qsizetype m_nextItem = 0;
+    QTimer m_sliceTimer;
 };

@@ -1,6 +1,7 @@
 #include "Views/Workspace/WorkingTreeChangeListModel.h"
 
 #include "Platform/LosslessText.h"
+#include "Support/AwaitFuture.h"
 #include "Support/WorkingTreeChanges.h"
 #include "Views/Workspace/WorkingTreeChangeListView.h"
 #include "Views/Workspace/WorkingTreeChangeRow.h"
@@ -379,6 +380,77 @@ TEST(WorkingTreeChangeListModelTest, RandomRefreshesMatchAFreshBuild)
         }
     }
     EXPECT_EQ(resets.count(), 0);
+}
+
+TEST(WorkingTreeChangeListModelTest, ALongListJoinsInSlicesAndEndsAsAFreshBuild)
+{
+    // 1,300 folders of two changes: more than one slice. Whatever comes while the slices are
+    // still joining, the rows end as a model built at once from what came last, a folder
+    // opened before its slice joined is open, and no reset happens on the way.
+    QStringList paths;
+    for (int folder = 0; folder < 1300; ++folder)
+        paths << QStringLiteral("dir%1/a.c").arg(folder) << QStringLiteral("dir%1/b.c").arg(folder);
+    const QList<WorkingTreeChange> list = changes(paths);
+    QList<WorkingTreeChange> counted = list;
+    for (WorkingTreeChange &c : counted)
+        c.additions = 7;
+    const QList<WorkingTreeChange> shorter = list.mid(0, 600);
+    const QString late = QStringLiteral("unstaged:directory:dir1250");
+
+    struct Case
+    {
+        const char *name;
+        QList<WorkingTreeChange> next; // set while the slices join; none: nothing comes
+        QString search;
+        bool reset = false;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"the counts of the same entries", counted, {}},
+        {"another list", shorter, {}},
+        {"a search", {}, QStringLiteral("dir12")},
+        {"another repository", shorter, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkingTreeChangeListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        WorkingTreeChangeListView view(&model);
+        model.setExpanded(late, true);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.setChanges(list, ChangeListGrouping(list));
+        EXPECT_GT(model.rowCount(), 0);
+        EXPECT_LT(model.rowCount(), 1300);
+        EXPECT_EQ(model.changes(), list);
+
+        QList<WorkingTreeChange> last = list;
+        if (!c.search.isEmpty())
+            model.setSearchText(c.search);
+        if (c.reset)
+            model.resetChanges(c.next);
+        else if (!c.next.isEmpty())
+            model.setChanges(c.next);
+        if (!c.next.isEmpty())
+            last = c.next;
+
+        WorkingTreeChangeListModel fresh;
+        fresh.setExpanded(late, true);
+        fresh.setSearchText(c.search);
+        fresh.resetChanges(last);
+        ASSERT_TRUE(waitUntil([&] { return model.rowCount() == fresh.rowCount(); }));
+        QTest::qWait(20);
+        ASSERT_EQ(rows(model), rows(fresh));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            if (const auto *group = model.groupAt(index)) {
+                ASSERT_EQ(*group, *fresh.groupAt(fresh.index(row, 0)));
+                ASSERT_EQ(view.isExpanded(index), group->id() == late);
+            } else {
+                ASSERT_EQ(*model.changeAt(index), *fresh.changeAt(fresh.index(row, 0)));
+            }
+        }
+        EXPECT_EQ(resets.count(), c.reset ? 1 : 0);
+    }
 }
 
 TEST(WorkingTreeChangeListModelTest, ContextMenuDoesNotBlockAndDiesWithTheView)
