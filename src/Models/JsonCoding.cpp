@@ -107,7 +107,7 @@ QDateTime JsonValueReader::storedDate() const
 namespace {
 
 // Reads `count` ASCII digits at `at`; -1 when any is missing.
-int digits(const QString &text, qsizetype at, int count)
+int dateDigits(const QString &text, qsizetype at, int count)
 {
     if (at + count > text.size())
         return -1;
@@ -130,12 +130,12 @@ bool hasAt(const QString &text, qsizetype at, char16_t ch)
 // or a time without a zone, which hosts never mean.
 std::optional<QDateTime> parseInternetDateTime(const QString &text)
 {
-    const int year = digits(text, 0, 4);
-    const int month = digits(text, 5, 2);
-    const int day = digits(text, 8, 2);
-    const int hour = digits(text, 11, 2);
-    const int minute = digits(text, 14, 2);
-    const int second = digits(text, 17, 2);
+    const int year = dateDigits(text, 0, 4);
+    const int month = dateDigits(text, 5, 2);
+    const int day = dateDigits(text, 8, 2);
+    const int hour = dateDigits(text, 11, 2);
+    const int minute = dateDigits(text, 14, 2);
+    const int second = dateDigits(text, 17, 2);
     if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || !hasAt(text, 4, u'-')
         || !hasAt(text, 7, u'-') || !hasAt(text, 10, u'T') || !hasAt(text, 13, u':') || !hasAt(text, 16, u':'))
         return std::nullopt;
@@ -158,8 +158,8 @@ std::optional<QDateTime> parseInternetDateTime(const QString &text)
         ++at;
     } else if (hasAt(text, at, u'+') || hasAt(text, at, u'-')) {
         const int sign = text.at(at).unicode() == u'-' ? -1 : 1;
-        const int offsetHours = digits(text, at + 1, 2);
-        const int offsetMinutes = digits(text, at + 4, 2);
+        const int offsetHours = dateDigits(text, at + 1, 2);
+        const int offsetMinutes = dateDigits(text, at + 4, 2);
         if (offsetHours < 0 || offsetMinutes < 0 || !hasAt(text, at + 3, u':') || offsetHours > 23
             || offsetMinutes > 59)
             return std::nullopt;

@@ -3,6 +3,7 @@
 #include "Models/FilePaths.h"
 #include "Models/JsonCoding.h"
 #include "Models/StoredJson.h"
+#include "Utilities/StringUtils.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>
@@ -97,12 +98,6 @@ GitRemote readRemote(const JsonValueReader &value)
                      remoteURLWithoutCredentials(in["pushURL"].string()));
 }
 
-// Code-point order, which differs from UTF-16 order only around surrogates.
-bool codePointLess(const QString &left, const QString &right)
-{
-    return left.toUcs4() < right.toUcs4();
-}
-
 } // namespace
 
 QJsonObject Repository::toJson() const
@@ -125,7 +120,7 @@ QJsonObject Repository::toJson() const
                 urls.append(url);
         }
     }
-    std::sort(urls.begin(), urls.end(), codePointLess);
+    std::sort(urls.begin(), urls.end(), StringUtils::codePointLess);
     object.insert(QStringLiteral("remotes"), remoteArray);
 
     if (upstreamRemoteName)

@@ -25,6 +25,12 @@ namespace Async {
 // Pool for git and CLI children. Sized for I/O-bound work, separate from the global pool.
 QThreadPool *processPool();
 
+// A future that has already finished, for a step with nothing to do.
+inline QFuture<void> finished()
+{
+    return QtFuture::makeReadyFuture();
+}
+
 template<typename F> auto run(F &&function) -> QFuture<std::invoke_result_t<std::decay_t<F>>>
 {
     return QtConcurrent::run(processPool(), std::forward<F>(function));

@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO
     | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 
-QString joined(const QString &folder, const QString &name)
+QString childPath(const QString &folder, const QString &name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
@@ -44,7 +44,7 @@ QStringList subfolders(const QString &folder)
             isFolder = ::lstat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
         }
         if (isFolder)
-            out << joined(folder, QFile::decodeName(name));
+            out << childPath(folder, QFile::decodeName(name));
     }
     ::closedir(dir);
     return out;
@@ -176,7 +176,7 @@ void FileEventWatcher::readEvents()
             if (parent == m_paths.cend())
                 continue;
             const QString path =
-                event->len > 0 ? joined(parent.value(), QFile::decodeName(event->name)) : parent.value();
+                event->len > 0 ? childPath(parent.value(), QFile::decodeName(event->name)) : parent.value();
             if (judge && m_options.isNotable(path))
                 notable = true;
             if (!folder)

@@ -32,7 +32,7 @@ bool looksSecret(const QString &argument)
         || lower.contains(QLatin1String("secret"));
 }
 
-QString joined(const QString &program, const QStringList &arguments, bool shorten)
+QString commandLine(const QString &program, const QStringList &arguments, bool shorten)
 {
     QStringList parts;
     if (!program.isNull())
@@ -66,17 +66,17 @@ QString argument(const QString &argument, bool shorten)
 
 QString commandText(const QString &program, const QStringList &arguments)
 {
-    return joined(program, arguments, true);
+    return commandLine(program, arguments, true);
 }
 
 QString shortCommandText(const QString &program, const QStringList &arguments)
 {
-    return joined(program, arguments.mid(0, 2), false);
+    return commandLine(program, arguments.mid(0, 2), false);
 }
 
 QString argumentsText(const QStringList &arguments)
 {
-    return joined(QString(), arguments, true);
+    return commandLine(QString(), arguments, true);
 }
 
 } // namespace Redaction

@@ -42,4 +42,9 @@ QCollator standardCollator()
     return collator;
 }
 
+bool codePointLess(const QString &left, const QString &right)
+{
+    return left.toUcs4() < right.toUcs4();
+}
+
 } // namespace StringUtils

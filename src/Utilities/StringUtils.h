@@ -16,5 +16,8 @@ QString leadingCharacters(const QString &text, qsizetype count);
 // The order a file browser sorts names in: the user's locale, letter case ignored, digit
 // runs by value. The C locale has no collation of its own, so it borrows English rules.
 QCollator standardCollator();
+// Code-point order, which differs from UTF-16 order only around surrogates: the same order
+// whatever the locale, for stored and sent lists.
+bool codePointLess(const QString &left, const QString &right);
 
 } // namespace StringUtils

@@ -15,11 +15,6 @@
 
 namespace {
 
-QFuture<void> finished()
-{
-    return QtFuture::makeReadyFuture();
-}
-
 // What the view model says when an action names a request of another project.
 QString foreignRequestText()
 {
@@ -127,7 +122,7 @@ QFuture<void> ChangeRequestViewModel::loadRequests(HostingWorkspaceViewModel &ho
         setRequests({});
         setErrorMessage(error.localizedDescription());
         setIsLoading(false);
-        return finished();
+        return Async::finished();
     }
     // The search text goes as typed: blanks are a search too.
     const ChangeRequestQuery query{m_lifecycleFilter, std::nullopt, m_reviewerFilter,
@@ -173,7 +168,7 @@ QFuture<void> ChangeRequestViewModel::loadDetail(const ChangeRequest &request, H
     const std::optional<HostingRepositoryContext> context = contextFor(request, hosting);
     if (!context) {
         setIsLoadingDetail(false);
-        return finished();
+        return Async::finished();
     }
 
     auto done = std::make_shared<QPromise<void>>();
@@ -232,11 +227,11 @@ void ChangeRequestViewModel::stopDiffLoad()
 QFuture<void> ChangeRequestViewModel::loadDiff(const ChangeRequest &request, HostingWorkspaceViewModel &hosting)
 {
     if (!isSelected(request.id))
-        return finished();
+        return Async::finished();
     stopDiffLoad();
     if (const std::optional<QString> refusal = ChangeRequestDiffPolicy::sizeCheck(request)) {
         setDiffState(ChangeRequestDiffLoadState::blocked(*refusal));
-        return finished();
+        return Async::finished();
     }
     const RemoteEntityID id = request.id;
     const RequestTicket ticket =
@@ -247,11 +242,11 @@ QFuture<void> ChangeRequestViewModel::loadDiff(const ChangeRequest &request, Hos
         context = hosting.requireContext();
     } catch (const AppError &error) {
         setDiffState(ChangeRequestDiffLoadState::failed(error.localizedDescription()));
-        return finished();
+        return Async::finished();
     }
     if (!belongsToRepository(id, context->identity)) {
         setDiffState(ChangeRequestDiffLoadState::failed(foreignRequestText()));
-        return finished();
+        return Async::finished();
     }
     // Checked on the pool: a diff of 2 MiB is read line by line.
     return Async::runLatest(
@@ -298,7 +293,7 @@ QFuture<void> ChangeRequestViewModel::act(
 {
     const std::optional<HostingRepositoryContext> context = contextFor(request, hosting);
     if (!context)
-        return finished();
+        return Async::finished();
     QPointer<HostingWorkspaceViewModel> host(&hosting);
     return runCaught([provider = providerFor(*context), context = *context, call = std::move(call)] {
                call(*provider, context);
@@ -308,9 +303,9 @@ QFuture<void> ChangeRequestViewModel::act(
                   if (!outcome.succeeded()) {
                       if (!isCancellation(outcome.error))
                           setErrorMessage(describeError(outcome.error));
-                      return finished();
+                      return Async::finished();
                   }
-                  return host ? reloadAfter(request, *host) : finished();
+                  return host ? reloadAfter(request, *host) : Async::finished();
               })
         .unwrap();
 }
@@ -319,7 +314,7 @@ QFuture<void> ChangeRequestViewModel::reloadAfter(const ChangeRequest &request, 
 {
     QPointer<HostingWorkspaceViewModel> host(&hosting);
     return loadRequests(hosting)
-        .then(this, [this, request, host] { return host ? loadDetail(request, *host) : finished(); })
+        .then(this, [this, request, host] { return host ? loadDetail(request, *host) : Async::finished(); })
         .unwrap();
 }
 

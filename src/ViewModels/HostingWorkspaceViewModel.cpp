@@ -5,15 +5,6 @@
 #include "Platform/Published.h"
 #include "ViewModels/HostingWorkspaceError.h"
 
-namespace {
-
-QFuture<void> finished()
-{
-    return QtFuture::makeReadyFuture();
-}
-
-} // namespace
-
 HostingWorkspaceViewModel::HostingWorkspaceViewModel(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_registry(dependencies.registry ? *dependencies.registry : HostingProviderRegistry())
@@ -98,7 +89,7 @@ QFuture<void> HostingWorkspaceViewModel::load(const Repository &repository)
     if (!identity) {
         // The stopped query will not clear it.
         setIsRefreshing(false);
-        return finished();
+        return Async::finished();
     }
     return refreshProviderStatus();
 }
@@ -106,7 +97,7 @@ QFuture<void> HostingWorkspaceViewModel::load(const Repository &repository)
 QFuture<void> HostingWorkspaceViewModel::refreshProviderStatus()
 {
     if (!m_identity)
-        return finished();
+        return Async::finished();
     stopStatusQuery();
     const RemoteRepositoryIdentity identity = *m_identity;
     const RequestTicket ticket =
@@ -133,10 +124,10 @@ QFuture<void> HostingWorkspaceViewModel::refreshProviderStatus()
 QFuture<void> HostingWorkspaceViewModel::setPlatformOverride(HostingPlatform platform)
 {
     if (!m_repository)
-        return finished();
+        return Async::finished();
     const std::optional<GitRemote> remote = m_repository->preferredRemote();
     if (!remote)
-        return finished();
+        return Async::finished();
     RemoteRepositoryIdentity identity;
     try {
         const QString host = m_resolver.host(*remote);
@@ -146,7 +137,7 @@ QFuture<void> HostingWorkspaceViewModel::setPlatformOverride(HostingPlatform pla
         identity = m_resolver.resolveWithOverride(*remote, platform);
     } catch (const RemoteRepositoryResolutionError &error) {
         setErrorMessage(error.localizedDescription());
-        return finished();
+        return Async::finished();
     }
     setIdentity(identity);
     setErrorMessage(std::nullopt);

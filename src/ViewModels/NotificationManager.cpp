@@ -14,11 +14,6 @@
 
 namespace {
 
-QFuture<void> finished()
-{
-    return QtFuture::makeReadyFuture();
-}
-
 // What the manager says when a notification is of another project than the window's.
 QString foreignNotificationText()
 {
@@ -150,7 +145,7 @@ QFuture<void> NotificationManager::refresh(HostingWorkspaceViewModel &hosting)
         setNotifications(list, {});
         setErrorMessage(list, error.localizedDescription());
         setIsLoading(list, false);
-        return finished();
+        return Async::finished();
     }
     // The list is of the project asked for: once the window shows another, it is dropped.
     const RemoteRepositoryIdentity identity = context->identity;
@@ -203,7 +198,7 @@ QFuture<void> NotificationManager::markRead(const ProviderNotification &notifica
     const QString key = claimKey(hosting);
     const std::optional<HostingRepositoryContext> context = contextFor(notification, hosting, key);
     if (!context)
-        return finished();
+        return Async::finished();
     const QPointer<HostingWorkspaceViewModel> host(&hosting);
     return runCaught([provider = context->provider, id = notification.id, context = *context] {
                provider->markNotificationRead(id, context.identity, context.repositoryFolder());
@@ -213,9 +208,9 @@ QFuture<void> NotificationManager::markRead(const ProviderNotification &notifica
                   if (!outcome.succeeded()) {
                       if (!isCancellation(outcome.error))
                           setErrorMessage(state(key), describeError(outcome.error));
-                      return finished();
+                      return Async::finished();
                   }
-                  return host ? refresh(*host) : finished();
+                  return host ? refresh(*host) : Async::finished();
               })
         .unwrap();
 }

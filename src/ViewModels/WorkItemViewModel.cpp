@@ -12,11 +12,6 @@
 
 namespace {
 
-QFuture<void> finished()
-{
-    return QtFuture::makeReadyFuture();
-}
-
 // What the view model says when an action names an issue of another project.
 QString foreignItemText()
 {
@@ -154,7 +149,7 @@ QFuture<void> WorkItemViewModel::loadItems(HostingWorkspaceViewModel &hosting)
         setItems({});
         setErrorMessage(error.localizedDescription());
         setIsLoading(false);
-        m_newestLoad = finished();
+        m_newestLoad = Async::finished();
         return m_newestLoad;
     }
     // The list is of the project asked for: once the window shows another, it is dropped.
@@ -221,7 +216,7 @@ QFuture<void> WorkItemViewModel::act(
 {
     const std::optional<HostingRepositoryContext> context = contextFor(item, hosting);
     if (!context)
-        return finished();
+        return Async::finished();
     const QPointer<HostingWorkspaceViewModel> host(&hosting);
     return runCaught([provider = providerFor(*context), context = *context, call = std::move(call)] {
                call(*provider, context);
@@ -231,9 +226,9 @@ QFuture<void> WorkItemViewModel::act(
                   if (!outcome.succeeded()) {
                       if (!isCancellation(outcome.error))
                           setErrorMessage(describeError(outcome.error));
-                      return finished();
+                      return Async::finished();
                   }
-                  return host ? loadItems(*host) : finished();
+                  return host ? loadItems(*host) : Async::finished();
               })
         .unwrap();
 }
@@ -275,7 +270,7 @@ QFuture<void> WorkItemViewModel::toggleLifecycle(const WorkItem &item, HostingWo
     const QPointer<HostingWorkspaceViewModel> host(&hosting);
     return enqueueChange([this, item, host] {
         if (!host)
-            return finished();
+            return Async::finished();
         const WorkItem current = freshest(item);
         const bool reopen = current.lifecycleState == WorkItemLifecycleState::closed;
         return act(
@@ -295,7 +290,7 @@ QFuture<void> WorkItemViewModel::setStatus(const WorkItem &item, WorkItemStatusC
     const QPointer<HostingWorkspaceViewModel> host(&hosting);
     return enqueueChange([this, item, status, host] {
         if (!host)
-            return finished();
+            return Async::finished();
         const WorkItem current = freshest(item);
         QList<QString> names = namesWithout(current, [](const QList<PlatformLabel> &label) {
             return HostingMapping::workflowStatus(label).has_value();
@@ -315,7 +310,7 @@ QFuture<void> WorkItemViewModel::setPriority(const WorkItem &item, WorkItemPrior
     const QPointer<HostingWorkspaceViewModel> host(&hosting);
     return enqueueChange([this, item, priority, host] {
         if (!host)
-            return finished();
+            return Async::finished();
         const WorkItem current = freshest(item);
         QList<QString> names = namesWithout(
             current, [](const QList<PlatformLabel> &label) { return HostingMapping::priority(label).has_value(); });
@@ -335,7 +330,7 @@ QFuture<void> WorkItemViewModel::updateLabels(const WorkItem &item, const QList<
     const QPointer<HostingWorkspaceViewModel> host(&hosting);
     return enqueueChange([this, item, labels, host] {
         if (!host)
-            return finished();
+            return Async::finished();
         return act(
             item, *host,
             [number = item.id.number, labels](WorkItemProviding &provider, const HostingRepositoryContext &context) {

@@ -8,7 +8,7 @@ GitReference local(const QString &name, bool current = false)
 {
     return {"refs/heads/" + name, name, GitReference::Kind::localBranch, current};
 }
-GitReference remote(const QString &name)
+GitReference remoteReference(const QString &name)
 {
     return {"refs/remotes/" + name, name, GitReference::Kind::remoteBranch, false};
 }
@@ -34,10 +34,10 @@ TEST(GitReferenceTest, IdentityAndKindRawValues)
 
 TEST(GitHistoryTest, BranchNames)
 {
-    EXPECT_EQ(branchNames({local("main"), remote("origin/main"), tag("release-1"), head()}),
+    EXPECT_EQ(branchNames({local("main"), remoteReference("origin/main"), tag("release-1"), head()}),
               QList<QString>({"main", "origin/main"}));
-    GitReference sameName = remote("dev");
-    EXPECT_EQ(branchNames({local("dev"), remote("origin/x"), sameName}), QList<QString>({"dev", "origin/x"}));
+    GitReference sameName = remoteReference("dev");
+    EXPECT_EQ(branchNames({local("dev"), remoteReference("origin/x"), sameName}), QList<QString>({"dev", "origin/x"}));
     EXPECT_TRUE(branchNames({}).isEmpty());
 }
 
@@ -54,14 +54,14 @@ TEST(GitHistoryTest, CheckoutTarget)
         {"another local branch before the current one", {local("main", true), local("dev")}, Target::local("dev")},
         {"current branch alone", {local("main", true)}, Target::local("main")},
         {"remote branch becomes a local one",
-         {remote("origin/feature/x"), remote("upstream/feature/x")},
+         {remoteReference("origin/feature/x"), remoteReference("upstream/feature/x")},
          Target::remote("origin/feature/x", "feature/x")},
-        {"local wins over remote", {remote("origin/a"), local("b")}, Target::local("b")},
+        {"local wins over remote", {remoteReference("origin/a"), local("b")}, Target::local("b")},
         {"tags only", {tag("v1"), tag("v2")}, std::nullopt},
         {"head only", {head(true)}, std::nullopt},
         {"nothing", {}, std::nullopt},
-        {"first remote without slash", {remote("weird"), remote("origin/x")}, std::nullopt},
-        {"first remote ending in slash", {remote("origin/"), remote("origin/x")}, std::nullopt},
+        {"first remote without slash", {remoteReference("weird"), remoteReference("origin/x")}, std::nullopt},
+        {"first remote ending in slash", {remoteReference("origin/"), remoteReference("origin/x")}, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@ template<typename E, typename F> QStringList texts(F text)
     return values;
 }
 
-QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0)
+QDateTime recordTime(int year, int month, int day, int hour = 0, int minute = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
 }
@@ -51,10 +51,10 @@ ChangeRequest fullRequest()
         .deletions = 0,
         .changedFiles = std::numeric_limits<qint64>::max(),
         .webURL = QUrl("https://gitlab.example.com/group/sub/app/-/merge_requests/7"),
-        .createdAt = utc(2024, 5, 1),
-        .updatedAt = utc(2024, 5, 2).addMSecs(250),
-        .mergedAt = utc(2024, 5, 3),
-        .closedAt = utc(2024, 5, 3),
+        .createdAt = recordTime(2024, 5, 1),
+        .updatedAt = recordTime(2024, 5, 2).addMSecs(250),
+        .mergedAt = recordTime(2024, 5, 3),
+        .closedAt = recordTime(2024, 5, 3),
     };
 }
 
@@ -72,10 +72,10 @@ WorkItem fullWorkItem()
         .assignees = {octo},
         .labels = {PlatformLabel{"Status:In-Progress"}, PlatformLabel{"P1", QString("d93f0b")}},
         .milestone = QString("v1.0"),
-        .dueDate = utc(2024, 6, 1),
+        .dueDate = recordTime(2024, 6, 1),
         .webURL = QUrl("https://gitlab.example.com/group/sub/app/-/issues/7"),
-        .createdAt = utc(2024, 5, 1),
-        .updatedAt = utc(2024, 5, 1, 8, 30),
+        .createdAt = recordTime(2024, 5, 1),
+        .updatedAt = recordTime(2024, 5, 1, 8, 30),
         .closedAt = std::nullopt,
     };
 }
@@ -85,7 +85,7 @@ ProviderNotification notification()
     return ProviderNotification{
         "123",    HostingPlatform::github, "github.com", ProviderNotificationKind::changeRequest,
         "Fix it", "review_requested",      "Octo/App",   QUrl("https://github.com/Octo/App/pull/3"),
-        true,     utc(2024, 5, 1)};
+        true,     recordTime(2024, 5, 1)};
 }
 
 // Encodes, writes as text, reads back: what a cache does.
@@ -349,7 +349,7 @@ TEST(HostingRecordsTest, EncodingLeavesOutEmptyOptionalsAndWritesDatesAsSecondsS
     request.changedFiles.reset();
     request.mergedAt.reset();
     request.closedAt.reset();
-    request.updatedAt = utc(2024, 5, 1);
+    request.updatedAt = recordTime(2024, 5, 1);
     const QJsonObject json = request.toJson();
     for (const char *key : {"body", "author", "additions", "deletions", "changedFiles", "mergedAt", "closedAt"})
         EXPECT_FALSE(json.contains(QLatin1String(key))) << key;

@@ -12,35 +12,35 @@
 namespace {
 
 using Filter = RepositoryDashboardFilter;
-using Source = RepositoryDashboardSource;
-using Lane = RepositoryDashboardLane;
+using DashboardSource = RepositoryDashboardSource;
+using DashboardLane = RepositoryDashboardLane;
 using Tone = RepositoryDashboardTone;
-using Kind = RepositoryDashboardItemKind;
+using DashboardKind = RepositoryDashboardItemKind;
 using Destination = RepositoryDashboardDestination;
 
-QDateTime utc(int year, int month, int day, int hour = 0)
+QDateTime dashboardTime(int year, int month, int day, int hour = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC);
 }
 
-const QUuid repositoryID = QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+const QUuid dashboardRepositoryID = QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
 
 RepositoryDashboardItem fullItem()
 {
     return {
         .id = "6F9619FF-8B86-D011-B42D-00C04FC964FF:work-item:github:github.com:o/r#7",
-        .repositoryID = repositoryID,
+        .repositoryID = dashboardRepositoryID,
         .repositoryName = "仓库 r",
-        .lane = Lane::review,
-        .source = Source::changeRequests,
-        .kind = Kind::changeRequest,
+        .lane = DashboardLane::review,
+        .source = DashboardSource::changeRequests,
+        .kind = DashboardKind::changeRequest,
         .title = "Fix \"quotes\" and 中文",
         .subtitle = "#7 · octo",
         .detail = "3 小时前",
         .status = "checks failed",
         .tone = Tone::danger,
         .systemImage = "arrow.triangle.pull",
-        .updatedAt = utc(2024, 5, 2, 10).addMSecs(250),
+        .updatedAt = dashboardTime(2024, 5, 2, 10).addMSecs(250),
     };
 }
 
@@ -48,14 +48,14 @@ Repository repository(const QString &name, const QUuid &id = QUuid::createUuid()
 {
     Repository value{.id = id, .path = "/work/" + name, .name = name, .currentBranch = QString("main")};
     value.remotes = {GitRemote("origin", "https://github.com/o/" + name + ".git")};
-    value.lastAccessed = utc(2024, 1, 1).addMSecs(500);
+    value.lastAccessed = dashboardTime(2024, 1, 1).addMSecs(500);
     return value;
 }
 
 RepositoryDashboardSummary fullSummary()
 {
     return {
-        .repository = repository("r", repositoryID),
+        .repository = repository("r", dashboardRepositoryID),
         .branch = "main",
         .localChangeCount = 3,
         .conflictCount = 1,
@@ -80,11 +80,11 @@ QJsonObject decodeObject(const QByteArray &text)
 TEST(RepositoryDashboardTest, EnumerationTables)
 {
     EXPECT_EQ(rawValues<Filter>(), QStringList({"all", "mine", "blocked", "localRisk"}));
-    EXPECT_EQ(rawValues<Source>(),
+    EXPECT_EQ(rawValues<DashboardSource>(),
               QStringList({"actionInbox", "allWork", "workItems", "changeRequests", "localChanges", "notifications"}));
-    EXPECT_EQ(rawValues<Lane>(), QStringList({"pending", "review", "localRisk", "sync"}));
+    EXPECT_EQ(rawValues<DashboardLane>(), QStringList({"pending", "review", "localRisk", "sync"}));
     EXPECT_EQ(rawValues<Tone>(), QStringList({"accent", "warning", "danger", "success", "neutral"}));
-    EXPECT_EQ(rawValues<Kind>(),
+    EXPECT_EQ(rawValues<DashboardKind>(),
               QStringList({"workItem", "changeRequest", "notification", "localChange", "conflict", "sync"}));
 
     struct FilterRow
@@ -100,17 +100,17 @@ TEST(RepositoryDashboardTest, EnumerationTables)
 
     struct SourceRow
     {
-        Source source;
+        DashboardSource source;
         const char *title;
         const char *symbol;
     };
     const SourceRow sources[] = {
-        {Source::actionInbox, "行动收件箱", "tray.full"},
-        {Source::allWork, "全部工作", "briefcase"},
-        {Source::workItems, "Issues", "exclamationmark.circle"},
-        {Source::changeRequests, "PR / MR", "arrow.triangle.pull"},
-        {Source::localChanges, "本地更改", "externaldrive.badge.exclamationmark"},
-        {Source::notifications, "通知", "bell"},
+        {DashboardSource::actionInbox, "行动收件箱", "tray.full"},
+        {DashboardSource::allWork, "全部工作", "briefcase"},
+        {DashboardSource::workItems, "Issues", "exclamationmark.circle"},
+        {DashboardSource::changeRequests, "PR / MR", "arrow.triangle.pull"},
+        {DashboardSource::localChanges, "本地更改", "externaldrive.badge.exclamationmark"},
+        {DashboardSource::notifications, "通知", "bell"},
     };
     for (const SourceRow &row : sources) {
         SCOPED_TRACE(rawValue(row.source).toStdString());
@@ -120,15 +120,15 @@ TEST(RepositoryDashboardTest, EnumerationTables)
 
     struct LaneRow
     {
-        Lane lane;
+        DashboardLane lane;
         const char *title;
         const char *symbol;
     };
     const LaneRow lanes[] = {
-        {Lane::pending, "待处理", "tray"},
-        {Lane::review, "待审查", "arrow.triangle.pull"},
-        {Lane::localRisk, "本地风险", "exclamationmark.triangle"},
-        {Lane::sync, "需要同步", "icloud.and.arrow.down"},
+        {DashboardLane::pending, "待处理", "tray"},
+        {DashboardLane::review, "待审查", "arrow.triangle.pull"},
+        {DashboardLane::localRisk, "本地风险", "exclamationmark.triangle"},
+        {DashboardLane::sync, "需要同步", "icloud.and.arrow.down"},
     };
     for (const LaneRow &row : lanes) {
         SCOPED_TRACE(rawValue(row.lane).toStdString());
@@ -137,8 +137,8 @@ TEST(RepositoryDashboardTest, EnumerationTables)
     }
 
     // The board lays the lanes out in their own order, never in declaration order.
-    EXPECT_EQ(laneDisplayOrder(), QList<Lane>({Lane::localRisk, Lane::sync, Lane::pending, Lane::review}));
-    EXPECT_NE(laneDisplayOrder(), allCases<Lane>());
+    EXPECT_EQ(laneDisplayOrder(), QList<DashboardLane>({DashboardLane::localRisk, DashboardLane::sync, DashboardLane::pending, DashboardLane::review}));
+    EXPECT_NE(laneDisplayOrder(), allCases<DashboardLane>());
 }
 
 TEST(RepositoryDashboardTest, RawValuesMatchExactlyOrGiveNothing)
@@ -158,27 +158,27 @@ TEST(RepositoryDashboardTest, RawValuesMatchExactlyOrGiveNothing)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.raw);
         const QString raw = QString::fromUtf8(row.raw);
-        EXPECT_EQ(fromRawValue<Lane>(raw).has_value(), row.lane);
-        EXPECT_EQ(fromRawValue<Source>(raw).has_value(), row.source);
+        EXPECT_EQ(fromRawValue<DashboardLane>(raw).has_value(), row.lane);
+        EXPECT_EQ(fromRawValue<DashboardSource>(raw).has_value(), row.source);
         EXPECT_EQ(fromRawValue<Tone>(raw).has_value(), row.tone);
-        EXPECT_EQ(fromRawValue<Kind>(raw).has_value(), row.kind);
+        EXPECT_EQ(fromRawValue<DashboardKind>(raw).has_value(), row.kind);
         EXPECT_EQ(fromRawValue<Filter>(raw).has_value(), row.filter);
     }
-    for (Lane lane : allCases<Lane>())
-        EXPECT_EQ(fromRawValue<Lane>(rawValue(lane)), lane);
+    for (DashboardLane lane : allCases<DashboardLane>())
+        EXPECT_EQ(fromRawValue<DashboardLane>(rawValue(lane)), lane);
 }
 
 TEST(RepositoryDashboardTest, EveryKindLeadsToItsScreenAndNoneToCommits)
 {
-    const std::pair<Kind, Destination> rows[] = {
-        {Kind::workItem, Destination::tasks},
-        {Kind::changeRequest, Destination::reviews},
-        {Kind::notification, Destination::notifications},
-        {Kind::localChange, Destination::fileStatus},
-        {Kind::conflict, Destination::fileStatus},
-        {Kind::sync, Destination::fileStatus},
+    const std::pair<DashboardKind, Destination> rows[] = {
+        {DashboardKind::workItem, Destination::tasks},
+        {DashboardKind::changeRequest, Destination::reviews},
+        {DashboardKind::notification, Destination::notifications},
+        {DashboardKind::localChange, Destination::fileStatus},
+        {DashboardKind::conflict, Destination::fileStatus},
+        {DashboardKind::sync, Destination::fileStatus},
     };
-    ASSERT_EQ(std::size(rows), size_t(allCases<Kind>().size()));
+    ASSERT_EQ(std::size(rows), size_t(allCases<DashboardKind>().size()));
     for (const auto &[kind, expected] : rows) {
         SCOPED_TRACE(rawValue(kind).toStdString());
         EXPECT_EQ(destination(kind), expected);
@@ -229,7 +229,7 @@ TEST(RepositoryDashboardTest, DatesAreSecondsSince2001AndIdsUpperCase)
     EXPECT_EQ(item.toJson().value("updatedAt").toDouble(), 86400.0);
 
     RepositoryDashboardSnapshot snapshot{.summaries = {fullSummary()}, .items = {item}};
-    snapshot.refreshedAt = utc(2001, 1, 2);
+    snapshot.refreshedAt = dashboardTime(2001, 1, 2);
     const QJsonObject object = snapshot.toJson();
     EXPECT_EQ(object.value("refreshedAt").toDouble(), 86400.0);
     const QJsonObject stored = object.value("summaries").toArray().at(0).toObject().value("repository").toObject();
@@ -245,7 +245,7 @@ TEST(RepositoryDashboardTest, ASnapshotReadsBackAndLeavesAbsentOptionalsOut)
     const RepositoryDashboardSnapshot snapshot{
         .summaries = {fullSummary(), unhosted},
         .items = {fullItem()},
-        .refreshedAt = utc(2024, 6, 1).addMSecs(125),
+        .refreshedAt = dashboardTime(2024, 6, 1).addMSecs(125),
         .warningMessage = QString("无法自动判断 git.example.com 使用 GitHub 还是 GitLab"),
     };
     const QByteArray text = JsonCoding::compact(snapshot.toJson());

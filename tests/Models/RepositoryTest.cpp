@@ -16,7 +16,7 @@ QJsonObject parseObject(const char *json)
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
-GitRemote remote(const char *name, const char *fetch, const char *push = nullptr)
+GitRemote gitRemote(const char *name, const char *fetch, const char *push = nullptr)
 {
     return push ? GitRemote(QString::fromUtf8(name), QString::fromUtf8(fetch), QString::fromUtf8(push))
                 : GitRemote(QString::fromUtf8(name), QString::fromUtf8(fetch));
@@ -99,9 +99,9 @@ TEST(RepositoryTest, PreferredRemote)
         std::optional<QString> upstream;
         std::optional<QString> expected;
     };
-    const GitRemote origin = remote("origin", "https://h/o.git");
-    const GitRemote upstream = remote("upstream", "https://h/u.git");
-    const GitRemote fork = remote("fork", "https://h/f.git");
+    const GitRemote origin = gitRemote("origin", "https://h/o.git");
+    const GitRemote upstream = gitRemote("upstream", "https://h/u.git");
+    const GitRemote fork = gitRemote("fork", "https://h/f.git");
     const Case cases[] = {
         {"upstream name wins", {origin, upstream}, QString("upstream"), QString("upstream")},
         {"upstream match is case-sensitive", {fork, origin, upstream}, QString("Upstream"), QString("origin")},
@@ -136,7 +136,7 @@ TEST(RepositoryTest, StoredFormRoundTripsWithExactMembers)
         .path = "/home/u/src/app",
         .name = "app",
         .currentBranch = QString("main"),
-        .remotes = {remote("origin", "https://h/b.git", "git@h:b.git"), remote("mirror", "https://h/b.git")},
+        .remotes = {gitRemote("origin", "https://h/b.git", "git@h:b.git"), gitRemote("mirror", "https://h/b.git")},
         .upstreamRemoteName = QString("origin"),
         .lastAccessed = StoredJson::dateFromSecondsSinceReferenceDate(700000000.25),
     };
@@ -183,13 +183,13 @@ TEST(RepositoryTest, ReadsOlderAndMixedRemoteForms)
     const Case cases[] = {
         {"older URL list",
          R"("remoteURLs":["https://h/a.git","git@h:b.git","https://h/c.git"])",
-         {remote("origin", "https://h/a.git"), remote("remote-1", "git@h:b.git"),
-          remote("remote-2", "https://h/c.git")}},
+         {gitRemote("origin", "https://h/a.git"), gitRemote("remote-1", "git@h:b.git"),
+          gitRemote("remote-2", "https://h/c.git")}},
         {"remotes win over URLs",
          R"("remotes":[{"name":"up","fetchURL":"f","pushURL":"p"}],"remoteURLs":["x"])",
-         {remote("up", "f", "p")}},
+         {gitRemote("up", "f", "p")}},
         {"empty remotes still win", R"("remotes":[],"remoteURLs":["x"])", {}},
-        {"null remotes fall back to URLs", R"("remotes":null,"remoteURLs":["x"])", {remote("origin", "x")}},
+        {"null remotes fall back to URLs", R"("remotes":null,"remoteURLs":["x"])", {gitRemote("origin", "x")}},
         {"neither", "", {}},
     };
     for (const Case &c : cases) {
@@ -264,7 +264,7 @@ TEST(RepositoryTest, CredentialsNeverStored)
         EXPECT_EQ(remoteURLWithoutCredentials(c.input), c.expected);
     }
 
-    Repository repository{.path = "/r", .name = "r", .remotes = {remote("origin", "https://u:tok@h/r.git")}};
+    Repository repository{.path = "/r", .name = "r", .remotes = {gitRemote("origin", "https://u:tok@h/r.git")}};
     const QByteArray stored = Repository::encodeList({repository});
     EXPECT_FALSE(stored.contains("tok"));
     const QByteArray older =

@@ -11,17 +11,17 @@
 
 namespace {
 
-using Lane = TodoInboxLane;
-using Kind = TodoInboxActionKind;
-using Source = TodoInboxActionSource;
+using InboxLane = TodoInboxLane;
+using ActionKind = TodoInboxActionKind;
+using ActionSource = TodoInboxActionSource;
 using Urgency = TodoInboxUrgency;
 
-QDateTime utc(int year, int month, int day, int hour = 0)
+QDateTime inboxTime(int year, int month, int day, int hour = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC);
 }
 
-const QUuid repositoryID = QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+const QUuid inboxRepositoryID = QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
 const QString requestID = QStringLiteral("entity:github:github.com:o/r:changeRequest:12");
 
 // A review request with everything a request carries.
@@ -29,13 +29,13 @@ TodoInboxAction requestAction()
 {
     return {
         .id = requestID,
-        .repositoryID = repositoryID,
+        .repositoryID = inboxRepositoryID,
         .repositoryName = "仓库 r",
         .repositoryPath = "O/R",
         .platform = HostingPlatform::github,
         .host = "GitHub.com",
-        .kind = Kind::changeRequest,
-        .lane = Lane::review,
+        .kind = ActionKind::changeRequest,
+        .lane = InboxLane::review,
         .title = "Fix \"quotes\" and 中文",
         .number = 12,
         .reason = "请求你审查",
@@ -47,9 +47,9 @@ TodoInboxAction requestAction()
         .sourceBranch = QString("feature/a"),
         .targetBranch = QString("main"),
         .webURL = QUrl("https://github.com/o/r/pull/12"),
-        .updatedAt = utc(2024, 5, 2, 10).addMSecs(250),
+        .updatedAt = inboxTime(2024, 5, 2, 10).addMSecs(250),
         .urgency = Urgency::medium,
-        .sources = {Source::reviewRequest},
+        .sources = {ActionSource::reviewRequest},
         .notificationIDs = {"b", "a"},
         .isUnread = false,
     };
@@ -65,15 +65,15 @@ TodoInboxAction notificationAction()
         .repositoryPath = "o/r",
         .platform = HostingPlatform::github,
         .host = "github.com",
-        .kind = Kind::notification,
-        .lane = Lane::mentioned,
+        .kind = ActionKind::notification,
+        .lane = InboxLane::mentioned,
         .title = "notification title",
         .number = std::nullopt,
         .reason = "提及你",
         .webURL = QUrl("https://github.com/o/r"),
-        .updatedAt = utc(2024, 6, 1),
+        .updatedAt = inboxTime(2024, 6, 1),
         .urgency = Urgency::normal,
-        .sources = {Source::providerNotification},
+        .sources = {ActionSource::providerNotification},
         .notificationIDs = {"a", "c"},
         .isUnread = true,
     };
@@ -93,7 +93,7 @@ QJsonObject storedSnapshot()
 {
     TodoInboxSnapshot snapshot;
     snapshot.actions = {requestAction()};
-    snapshot.refreshedAt = utc(2001, 1, 2);
+    snapshot.refreshedAt = inboxTime(2001, 1, 2);
     snapshot.warnings = {"w"};
     return snapshot.toJson();
 }
@@ -102,23 +102,23 @@ QJsonObject storedSnapshot()
 
 TEST(TodoInboxTest, EnumerationTables)
 {
-    EXPECT_EQ(rawValues<Lane>(), QStringList({"review", "assigned", "mentioned", "blocked"}));
-    EXPECT_EQ(rawValues<Kind>(), QStringList({"issue", "changeRequest", "notification"}));
-    EXPECT_EQ(rawValues<Source>(),
+    EXPECT_EQ(rawValues<InboxLane>(), QStringList({"review", "assigned", "mentioned", "blocked"}));
+    EXPECT_EQ(rawValues<ActionKind>(), QStringList({"issue", "changeRequest", "notification"}));
+    EXPECT_EQ(rawValues<ActionSource>(),
               QStringList({"assignedIssue", "reviewRequest", "providerNotification", "gitLabTodo", "failedCheck"}));
     EXPECT_EQ(rawValues<Urgency>(), QStringList({"high", "medium", "normal"}));
 
     struct LaneRow
     {
-        Lane lane;
+        InboxLane lane;
         const char *title, *symbol, *empty;
         int rank;
     };
     const LaneRow lanes[] = {
-        {Lane::review, "待我审查", "person.crop.circle.badge.checkmark", "没有等待你审查的 PR/MR", 1},
-        {Lane::assigned, "分配给我", "point.topleft.down.to.point.bottomright.curvepath", "没有分配给你的 Issue", 2},
-        {Lane::mentioned, "提及 / 通知", "at", "没有新的提及或通知", 3},
-        {Lane::blocked, "CI / 阻塞", "exclamationmark.triangle", "没有失败检查或阻塞事项", 0},
+        {InboxLane::review, "待我审查", "person.crop.circle.badge.checkmark", "没有等待你审查的 PR/MR", 1},
+        {InboxLane::assigned, "分配给我", "point.topleft.down.to.point.bottomright.curvepath", "没有分配给你的 Issue", 2},
+        {InboxLane::mentioned, "提及 / 通知", "at", "没有新的提及或通知", 3},
+        {InboxLane::blocked, "CI / 阻塞", "exclamationmark.triangle", "没有失败检查或阻塞事项", 0},
     };
     for (const LaneRow &row : lanes) {
         SCOPED_TRACE(rawValue(row.lane).toStdString());
@@ -127,12 +127,12 @@ TEST(TodoInboxTest, EnumerationTables)
         EXPECT_EQ(emptyMessage(row.lane), QString::fromUtf8(row.empty));
         EXPECT_EQ(rank(row.lane), row.rank);
     }
-    EXPECT_EQ(todoInboxBoardOrder(), QList<Lane>({Lane::review, Lane::assigned, Lane::mentioned, Lane::blocked}));
+    EXPECT_EQ(todoInboxBoardOrder(), QList<InboxLane>({InboxLane::review, InboxLane::assigned, InboxLane::mentioned, InboxLane::blocked}));
 
-    const std::tuple<Kind, const char *, RepositoryDashboardDestination> kinds[] = {
-        {Kind::issue, "Issue", RepositoryDashboardDestination::tasks},
-        {Kind::changeRequest, "PR / MR", RepositoryDashboardDestination::reviews},
-        {Kind::notification, "通知", RepositoryDashboardDestination::notifications},
+    const std::tuple<ActionKind, const char *, RepositoryDashboardDestination> kinds[] = {
+        {ActionKind::issue, "Issue", RepositoryDashboardDestination::tasks},
+        {ActionKind::changeRequest, "PR / MR", RepositoryDashboardDestination::reviews},
+        {ActionKind::notification, "通知", RepositoryDashboardDestination::notifications},
     };
     for (const auto &[kind, kindTitle, destination] : kinds) {
         SCOPED_TRACE(rawValue(kind).toStdString());
@@ -144,9 +144,9 @@ TEST(TodoInboxTest, EnumerationTables)
     EXPECT_EQ(rank(Urgency::normal), 2);
 
     // Raw values match exactly.
-    EXPECT_EQ(fromRawValue<Lane>("blocked"), Lane::blocked);
-    EXPECT_FALSE(fromRawValue<Lane>("Blocked"));
-    EXPECT_FALSE(fromRawValue<Lane>("urgent"));
+    EXPECT_EQ(fromRawValue<InboxLane>("blocked"), InboxLane::blocked);
+    EXPECT_FALSE(fromRawValue<InboxLane>("Blocked"));
+    EXPECT_FALSE(fromRawValue<InboxLane>("urgent"));
     EXPECT_FALSE(fromRawValue<Urgency>(" high"));
 }
 
@@ -166,7 +166,7 @@ TEST(TodoInboxTest, ReferenceLabelAndSearchableText)
     EXPECT_FALSE(notification.hasWebURL());
 
     notification.number = -3;
-    notification.kind = Kind::issue;
+    notification.kind = ActionKind::issue;
     EXPECT_EQ(notification.referenceLabel(), "Issue #-3");
 }
 
@@ -183,8 +183,8 @@ TEST(TodoInboxTest, EqualityTakesSourcesAsASetAndIdentifiersInOrder)
 {
     TodoInboxAction a = requestAction();
     TodoInboxAction b = requestAction();
-    a.sources = {Source::reviewRequest, Source::failedCheck, Source::gitLabTodo};
-    b.sources = {Source::gitLabTodo, Source::reviewRequest, Source::failedCheck};
+    a.sources = {ActionSource::reviewRequest, ActionSource::failedCheck, ActionSource::gitLabTodo};
+    b.sources = {ActionSource::gitLabTodo, ActionSource::reviewRequest, ActionSource::failedCheck};
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
 
@@ -210,7 +210,7 @@ TEST(TodoInboxTest, MergingARequestWithANotification)
     EXPECT_EQ(merged.repositoryName, "clone");
     EXPECT_EQ(merged.repositoryPath, "o/r");
     EXPECT_EQ(merged.host, "github.com");
-    EXPECT_EQ(merged.kind, Kind::changeRequest);
+    EXPECT_EQ(merged.kind, ActionKind::changeRequest);
     EXPECT_EQ(merged.title, request.title);
     EXPECT_EQ(merged.number, 12);
     EXPECT_EQ(merged.body, request.body);
@@ -220,19 +220,19 @@ TEST(TodoInboxTest, MergingARequestWithANotification)
     EXPECT_EQ(merged.sourceBranch, request.sourceBranch);
     EXPECT_EQ(merged.targetBranch, request.targetBranch);
     EXPECT_EQ(merged.webURL, request.webURL);
-    EXPECT_EQ(merged.lane, Lane::review);
+    EXPECT_EQ(merged.lane, InboxLane::review);
     EXPECT_EQ(merged.reason, "请求你审查");
     EXPECT_EQ(merged.updatedAt, notification.updatedAt);
     EXPECT_EQ(merged.urgency, Urgency::medium);
-    EXPECT_EQ(merged.sources, QSet<Source>({Source::reviewRequest, Source::providerNotification}));
+    EXPECT_EQ(merged.sources, QSet<ActionSource>({ActionSource::reviewRequest, ActionSource::providerNotification}));
     EXPECT_EQ(merged.notificationIDs, QList<QString>({"a", "b", "c"}));
     EXPECT_TRUE(merged.isUnread);
 
     // The other way round only the identity changes.
     const TodoInboxAction reversed = request.merging(notification);
-    EXPECT_EQ(reversed.repositoryID, repositoryID);
+    EXPECT_EQ(reversed.repositoryID, inboxRepositoryID);
     EXPECT_EQ(reversed.host, "GitHub.com");
-    EXPECT_EQ(reversed.kind, Kind::changeRequest);
+    EXPECT_EQ(reversed.kind, ActionKind::changeRequest);
     EXPECT_EQ(reversed.notificationIDs, merged.notificationIDs);
 }
 
@@ -241,26 +241,26 @@ TEST(TodoInboxTest, MergedReasonFollowsTheMergedLane)
     struct Row
     {
         const char *name;
-        Lane preferredLane;
+        InboxLane preferredLane;
         const char *preferredReason;
-        Lane otherLane;
+        InboxLane otherLane;
         const char *otherReason;
-        Lane lane;
+        InboxLane lane;
         const char *reason;
     };
     const Row rows[] = {
-        {"review without 审 takes the fixed text", Lane::assigned, "分配给你", Lane::review, "mention", Lane::review,
+        {"review without 审 takes the fixed text", InboxLane::assigned, "分配给你", InboxLane::review, "mention", InboxLane::review,
          "需要你的审查"},
-        {"review with 审 keeps it", Lane::review, "请审一下", Lane::mentioned, "x", Lane::review, "请审一下"},
-        {"assigned is always 分配给你", Lane::assigned, "anything", Lane::mentioned, "提及你", Lane::assigned,
+        {"review with 审 keeps it", InboxLane::review, "请审一下", InboxLane::mentioned, "x", InboxLane::review, "请审一下"},
+        {"assigned is always 分配给你", InboxLane::assigned, "anything", InboxLane::mentioned, "提及你", InboxLane::assigned,
          "分配给你"},
-        {"mentioned keeps the preferred", Lane::mentioned, "提及你", Lane::mentioned, "other", Lane::mentioned,
+        {"mentioned keeps the preferred", InboxLane::mentioned, "提及你", InboxLane::mentioned, "other", InboxLane::mentioned,
          "提及你"},
-        {"mentioned empty takes the other", Lane::mentioned, "", Lane::mentioned, "other", Lane::mentioned, "other"},
-        {"blocked keeps 失败", Lane::blocked, "2 个检查失败", Lane::review, "请求你审查", Lane::blocked,
+        {"mentioned empty takes the other", InboxLane::mentioned, "", InboxLane::mentioned, "other", InboxLane::mentioned, "other"},
+        {"blocked keeps 失败", InboxLane::blocked, "2 个检查失败", InboxLane::review, "请求你审查", InboxLane::blocked,
          "2 个检查失败"},
-        {"blocked keeps 阻塞", Lane::mentioned, "需要处理阻塞", Lane::blocked, "x", Lane::blocked, "需要处理阻塞"},
-        {"blocked otherwise takes the other's", Lane::review, "请求你审查", Lane::blocked, "neither", Lane::blocked,
+        {"blocked keeps 阻塞", InboxLane::mentioned, "需要处理阻塞", InboxLane::blocked, "x", InboxLane::blocked, "需要处理阻塞"},
+        {"blocked otherwise takes the other's", InboxLane::review, "请求你审查", InboxLane::blocked, "neither", InboxLane::blocked,
          "neither"},
     };
     for (const Row &row : rows) {
@@ -336,7 +336,7 @@ TEST(TodoInboxTest, SnapshotRoundTripsEqual)
 {
     TodoInboxSnapshot snapshot;
     snapshot.actions = {requestAction(), notificationAction()};
-    snapshot.refreshedAt = utc(2025, 3, 4, 5).addMSecs(125);
+    snapshot.refreshedAt = inboxTime(2025, 3, 4, 5).addMSecs(125);
     snapshot.warnings = {"a · Issues：失败", "b"};
     const QByteArray text = JsonCoding::compact(snapshot.toJson());
     const TodoInboxSnapshot back = JsonCoding::decode(text, TodoInboxSnapshot::read);
@@ -364,7 +364,7 @@ TEST(TodoInboxTest, RepeatedSourcesCollapse)
     object["actions"] = QJsonArray({action});
     const std::optional<TodoInboxSnapshot> read = readSnapshot(object);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->actions.at(0).sources, QSet<Source>({Source::gitLabTodo, Source::reviewRequest}));
+    EXPECT_EQ(read->actions.at(0).sources, QSet<ActionSource>({ActionSource::gitLabTodo, ActionSource::reviewRequest}));
 }
 
 TEST(TodoInboxTest, AnythingMalformedFailsTheWholeSnapshot)

@@ -21,15 +21,15 @@ namespace {
 using Lane = RepositoryDashboardLane;
 using Tone = RepositoryDashboardTone;
 
-const QDateTime kNow = QDateTime::currentDateTimeUtc();
+const QDateTime kDashboardNow = QDateTime::currentDateTimeUtc();
 
-Repository repository(const QString &name, std::optional<QString> branch, int hoursAgo)
+Repository sidebarRepository(const QString &name, std::optional<QString> branch, int hoursAgo)
 {
     Repository repository;
     repository.name = name;
     repository.path = QDir::homePath() + QStringLiteral("/Projects/") + name;
     repository.currentBranch = std::move(branch);
-    repository.lastAccessed = kNow.addSecs(-3600 * hoursAgo);
+    repository.lastAccessed = kDashboardNow.addSecs(-3600 * hoursAgo);
     return repository;
 }
 
@@ -82,14 +82,14 @@ QWidget *sidebar(QWidget *parent)
     ViewPalette::makeSecondary(title);
     column->addWidget(title);
 
-    const Repository longName = repository(QStringLiteral("一个名字相当长的跨平台桌面客户端仓库-monorepo"),
+    const Repository longName = sidebarRepository(QStringLiteral("一个名字相当长的跨平台桌面客户端仓库-monorepo"),
                                            QStringLiteral("feature/一个相当长的功能分支名称用来检查截断"), 2);
-    const Repository reviews = repository(QStringLiteral("ravidiv"), QStringLiteral("main"), 26);
-    const Repository issues = repository(QStringLiteral("docs-site"), QStringLiteral("develop"), 24 * 9);
-    const Repository clean = repository(QStringLiteral("scripts"), QStringLiteral("main"), 24 * 40);
-    const Repository reading = repository(QStringLiteral("new-clone"), std::nullopt, 0);
-    const Repository inbox = repository(QStringLiteral("backend"), QStringLiteral("main"), 5);
-    const Repository inboxEmpty = repository(QStringLiteral("frontend"), QStringLiteral("main"), 7);
+    const Repository reviews = sidebarRepository(QStringLiteral("ravidiv"), QStringLiteral("main"), 26);
+    const Repository issues = sidebarRepository(QStringLiteral("docs-site"), QStringLiteral("develop"), 24 * 9);
+    const Repository clean = sidebarRepository(QStringLiteral("scripts"), QStringLiteral("main"), 24 * 40);
+    const Repository reading = sidebarRepository(QStringLiteral("new-clone"), std::nullopt, 0);
+    const Repository inbox = sidebarRepository(QStringLiteral("backend"), QStringLiteral("main"), 5);
+    const Repository inboxEmpty = sidebarRepository(QStringLiteral("frontend"), QStringLiteral("main"), 7);
     const RepositoryDashboardSummary longSummary =
         summary(longName, QStringLiteral("3 个本地更改，领先 2 个提交，落后 5 个提交"), Tone::warning, 2, 5);
     const RepositoryDashboardSummary reviewSummary = summary(reviews, QStringLiteral("干净"), Tone::success, 2, 5);

@@ -26,7 +26,7 @@ using Kind = RepositoryDashboardItemKind;
 using Source = RepositoryDashboardSource;
 using Tone = RepositoryDashboardTone;
 
-const QDateTime kNow = QDateTime::currentDateTimeUtc();
+const QDateTime kHomeNow = QDateTime::currentDateTimeUtc();
 
 // Answers each repository with the entry the picture gave it, at once or never.
 class PictureService : public RepositoryDashboardService
@@ -54,13 +54,13 @@ public:
     mutable QList<std::shared_ptr<QPromise<RepositoryDashboardEntry>>> waiting;
 };
 
-Repository repository(const QString &name, std::optional<QString> branch, int hoursAgo)
+Repository recentRepository(const QString &name, std::optional<QString> branch, int hoursAgo)
 {
     Repository repository;
     repository.name = name;
     repository.path = QDir::homePath() + QStringLiteral("/Projects/") + name;
     repository.currentBranch = std::move(branch);
-    repository.lastAccessed = kNow.addSecs(-3600 * hoursAgo);
+    repository.lastAccessed = kHomeNow.addSecs(-3600 * hoursAgo);
     return repository;
 }
 
@@ -80,7 +80,7 @@ RepositoryDashboardItem card(const Repository &repository, const QString &suffix
             .status = status,
             .tone = tone,
             .systemImage = symbol,
-            .updatedAt = kNow.addSecs(-3 * 3600)};
+            .updatedAt = kHomeNow.addSecs(-3 * 3600)};
 }
 
 // The inbox of a picture: a count for its source row and the header.
@@ -123,14 +123,14 @@ std::unique_ptr<QWidget> makeHomeScreen(HomeShot shot, QSize size)
     window->setWindowTitle(QStringLiteral("Ravidiv — 跨项目工作台"));
 
     QList<Repository> known{
-        repository(QStringLiteral("ravidiv"), QStringLiteral("main"), 1),
-        repository(QStringLiteral("一个名字非常非常长的内部工具仓库-with-an-english-tail"),
+        recentRepository(QStringLiteral("ravidiv"), QStringLiteral("main"), 1),
+        recentRepository(QStringLiteral("一个名字非常非常长的内部工具仓库-with-an-english-tail"),
                    QStringLiteral("feature/一个相当长的分支名称用来检查侧栏的截断"), 5),
-        repository(QStringLiteral("payments-service"), QStringLiteral("release/2.4"), 26),
-        repository(QStringLiteral("docs"), std::nullopt, 50),
+        recentRepository(QStringLiteral("payments-service"), QStringLiteral("release/2.4"), 26),
+        recentRepository(QStringLiteral("docs"), std::nullopt, 50),
     };
     for (int i = 0; i < 14; ++i)
-        known.append(repository(QStringLiteral("service-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+        known.append(recentRepository(QStringLiteral("service-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
                                 QStringLiteral("main"), 80 + i * 30));
     window->store.saveRecentRepositories(known);
 

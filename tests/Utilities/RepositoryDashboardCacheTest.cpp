@@ -18,21 +18,21 @@ using Tone = RepositoryDashboardTone;
 
 const QString key = SettingsKeys::repositoryDashboardSnapshot;
 
-QDateTime utc(int year, int month, int day, int hour = 0)
+QDateTime cacheTime(int year, int month, int day, int hour = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC);
 }
 
-Repository repository(const QString &name)
+Repository cachedRepository(const QString &name)
 {
     Repository value{.path = "/work/" + name, .name = name, .currentBranch = QString("main")};
-    value.lastAccessed = utc(2024, 3, 1);
+    value.lastAccessed = cacheTime(2024, 3, 1);
     return value;
 }
 
-RepositoryDashboardSummary summary(const Repository &repository, qint64 changes)
+RepositoryDashboardSummary summary(const Repository &cachedRepository, qint64 changes)
 {
-    return {.repository = repository,
+    return {.repository = cachedRepository,
             .branch = "main",
             .localChangeCount = changes,
             .behind = 2,
@@ -42,28 +42,28 @@ RepositoryDashboardSummary summary(const Repository &repository, qint64 changes)
             .tone = Tone::warning};
 }
 
-RepositoryDashboardItem item(const Repository &repository, const QString &suffix, Lane lane)
+RepositoryDashboardItem item(const Repository &cachedRepository, const QString &suffix, Lane lane)
 {
-    return {.id = repository.id.toString(QUuid::WithoutBraces).toUpper() + suffix,
-            .repositoryID = repository.id,
-            .repositoryName = repository.name,
+    return {.id = cachedRepository.id.toString(QUuid::WithoutBraces).toUpper() + suffix,
+            .repositoryID = cachedRepository.id,
+            .repositoryName = cachedRepository.name,
             .lane = lane,
             .kind = RepositoryDashboardItemKind::localChange,
             .title = suffix,
             .tone = Tone::warning,
-            .updatedAt = repository.lastAccessed};
+            .updatedAt = cachedRepository.lastAccessed};
 }
 
 // Stored summaries and items for A and B, interleaved, with a warning.
 struct TwoRepositories
 {
-    Repository a = repository("a");
-    Repository b = repository("b");
+    Repository a = cachedRepository("a");
+    Repository b = cachedRepository("b");
     RepositoryDashboardSnapshot snapshot{
         .summaries = {summary(b, 4), summary(a, 3)},
         .items = {item(a, ":sync", Lane::sync), item(b, ":local-changes", Lane::localRisk),
                   item(a, ":local-changes", Lane::localRisk)},
-        .refreshedAt = utc(2024, 6, 1, 9),
+        .refreshedAt = cacheTime(2024, 6, 1, 9),
         .warningMessage = QString("无法解析远端地址：https://***@git.example.com/x"),
     };
 };
@@ -209,7 +209,7 @@ TEST(RepositoryDashboardCacheTest, OtherLoads)
     EXPECT_FALSE(loaded->refreshedAt.has_value());
 
     EXPECT_FALSE(cache.load({}).has_value());
-    EXPECT_FALSE(cache.load({repository("unknown")}).has_value());
+    EXPECT_FALSE(cache.load({cachedRepository("unknown")}).has_value());
 
     // A list that names an id twice binds the first value.
     Repository second = fixture.a;

@@ -14,12 +14,12 @@
 
 namespace {
 
-QDateTime utc(int year, int month, int day, int second = 0)
+QDateTime storeTime(int year, int month, int day, int second = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(0, 0), Qt::UTC).addSecs(second);
 }
 
-Repository repository(const QString &name)
+Repository storedRepository(const QString &name)
 {
     return Repository{.path = "/work/" + name, .name = name};
 }
@@ -41,12 +41,12 @@ QJsonObject storedObject(UserDefaults &defaults, const QString &key)
 
 TEST(TodoInboxCacheTest, LoadingKeepsTheActionsOfTheRepositoriesGivenWithoutWarnings)
 {
-    const Repository a = repository("a");
-    const Repository b = repository("b");
-    const Repository c = repository("c");
+    const Repository a = storedRepository("a");
+    const Repository b = storedRepository("b");
+    const Repository c = storedRepository("c");
     TodoInboxSnapshot stored;
     stored.actions = {todoAction("b1", b), todoAction("a1", a), todoAction("b2", b), todoAction("a2", a)};
-    stored.refreshedAt = utc(2026, 2, 3, 45);
+    stored.refreshedAt = storeTime(2026, 2, 3, 45);
     stored.warnings = {"b · Issues：失败"};
 
     TempUserDefaults temp;
@@ -74,7 +74,7 @@ TEST(TodoInboxCacheTest, LoadingKeepsTheActionsOfTheRepositoriesGivenWithoutWarn
 
 TEST(TodoInboxCacheTest, AStoredValueThatDoesNotReadCountsAsAbsentAndStays)
 {
-    const Repository a = repository("a");
+    const Repository a = storedRepository("a");
     TodoInboxSnapshot stored;
     stored.actions = {todoAction("a1", a)};
     QJsonObject badLane = stored.toJson();
@@ -105,12 +105,12 @@ TEST(TodoInboxCacheTest, AStoredValueThatDoesNotReadCountsAsAbsentAndStays)
 
 TEST(TodoInboxDismissalStoreTest, ADismissalKeepsTheLaterTimeAndHidesUntilANewerUpdate)
 {
-    const Repository a = repository("a");
-    TodoInboxAction action = todoAction("github:octo/a:pr:12", a, TodoInboxLane::review, utc(2026, 1, 1));
+    const Repository a = storedRepository("a");
+    TodoInboxAction action = todoAction("github:octo/a:pr:12", a, TodoInboxLane::review, storeTime(2026, 1, 1));
     TempUserDefaults temp;
     TodoInboxDismissalStore store(temp);
 
-    store.dismiss(action, utc(2025, 12, 31));
+    store.dismiss(action, storeTime(2025, 12, 31));
     EXPECT_EQ(storedObject(temp, SettingsKeys::todoInboxDismissals).value(action.id).toDouble(), 788918400.0);
 
     struct Case
@@ -123,34 +123,34 @@ TEST(TodoInboxDismissalStoreTest, ADismissalKeepsTheLaterTimeAndHidesUntilANewer
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TodoInboxAction updated = action;
-        updated.updatedAt = utc(2026, 1, 1, c.secondsAfterDismissal);
+        updated.updatedAt = storeTime(2026, 1, 1, c.secondsAfterDismissal);
         EXPECT_EQ(store.isDismissed(updated), c.dismissed);
         EXPECT_EQ(ids(store.withoutDismissed({updated})).size(), c.dismissed ? 0 : 1);
     }
 
     // A later dismissal time is kept with its fraction; a second dismissal replaces the
     // first, also with an earlier time.
-    store.dismiss(action, utc(2026, 1, 1, 30).addMSecs(250));
+    store.dismiss(action, storeTime(2026, 1, 1, 30).addMSecs(250));
     EXPECT_EQ(storedObject(temp, SettingsKeys::todoInboxDismissals).value(action.id).toDouble(), 788918430.25);
     TodoInboxAction later = action;
-    later.updatedAt = utc(2026, 1, 1, 30);
+    later.updatedAt = storeTime(2026, 1, 1, 30);
     EXPECT_TRUE(store.isDismissed(later));
-    store.dismiss(action, utc(2020, 1, 1));
-    EXPECT_EQ(store.load().value(action.id), utc(2026, 1, 1));
+    store.dismiss(action, storeTime(2020, 1, 1));
+    EXPECT_EQ(store.load().value(action.id), storeTime(2026, 1, 1));
     EXPECT_FALSE(store.isDismissed(later));
 }
 
 TEST(TodoInboxDismissalStoreTest, FilteringAListKeepsTheOrderAndPruningKeepsTheGivenActions)
 {
-    const Repository a = repository("a");
+    const Repository a = storedRepository("a");
     const QList<TodoInboxAction> actions = {todoAction("1", a), todoAction("2", a), todoAction("3", a),
                                             todoAction("4", a)};
     TempUserDefaults temp;
     TodoInboxDismissalStore store(temp);
     EXPECT_EQ(ids(store.withoutDismissed(actions)), QStringList({"1", "2", "3", "4"}));
-    store.dismiss(actions.at(1), utc(2026, 2, 1));
-    store.dismiss(actions.at(3), utc(2026, 2, 1));
-    store.dismiss(todoAction("gone", a), utc(2026, 2, 1));
+    store.dismiss(actions.at(1), storeTime(2026, 2, 1));
+    store.dismiss(actions.at(3), storeTime(2026, 2, 1));
+    store.dismiss(todoAction("gone", a), storeTime(2026, 2, 1));
     EXPECT_EQ(ids(store.withoutDismissed(actions)), QStringList({"1", "3"}));
 
     store.prune(actions);

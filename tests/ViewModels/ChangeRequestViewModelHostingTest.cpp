@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kWeb = QStringLiteral("https://github.com/octo/app");
+const QString kOctoWeb = QStringLiteral("https://github.com/octo/app");
 
 ChangeRequest pullRequest(qint64 number, const QString &path = QStringLiteral("octo/app"))
 {
@@ -48,7 +48,7 @@ protected:
 TEST_F(ChangeRequestViewModelHostingTest, WaitingForMyReviewAsksGhForIt)
 {
     open(QStringLiteral("git@github.com:octo/app.git"));
-    gh.onPrefix({"pr", "list"}, FakeCli::output("[" + pullRequestJSON(7, kWeb) + "]"));
+    gh.onPrefix({"pr", "list"}, FakeCli::output("[" + pullRequestJSON(7, kOctoWeb) + "]"));
     viewModel.setLifecycleFilter(std::nullopt);
     viewModel.setReviewerFilter(QStringLiteral("@me"));
     awaitFuture(viewModel.loadRequests(*model));
@@ -65,8 +65,8 @@ TEST_F(ChangeRequestViewModelHostingTest, ApprovingRunsGhThenReloadsTheListAndTh
 {
     open(QStringLiteral("git@github.com:octo/app.git"));
     gh.on({"pr", "review", "7", "--repo", "octo/app", "--approve"}, FakeCli::output(""));
-    gh.onPrefix({"pr", "list"}, FakeCli::output("[" + pullRequestJSON(7, kWeb) + "]"));
-    gh.onPrefix({"pr", "view", "7"}, FakeCli::output(pullRequestJSON(7, kWeb)));
+    gh.onPrefix({"pr", "list"}, FakeCli::output("[" + pullRequestJSON(7, kOctoWeb) + "]"));
+    gh.onPrefix({"pr", "view", "7"}, FakeCli::output(pullRequestJSON(7, kOctoWeb)));
     gh.onPrefix({"api", "markdown"},
                 FakeCli::output("<p>Fixes <a href=\"https://github.com/octo/app/issues/3\">#3</a></p>"));
     viewModel.setSelectedRequest(pullRequest(7));

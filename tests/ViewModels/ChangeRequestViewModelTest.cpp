@@ -38,7 +38,7 @@ HostingProviderError hostFailure(const QString &text)
     return HostingProviderError::unsupportedOperation(HostingPlatform::github, text);
 }
 
-QString failureText(const QString &text)
+QString hostFailureText(const QString &text)
 {
     return hostFailure(text).localizedDescription();
 }
@@ -208,7 +208,7 @@ TEST_F(ChangeRequestViewModelTest, AListLoadWithoutAHostingProjectEmptiesTheList
                        [](const auto &) -> QList<ChangeRequest> { throw hostFailure("down"); });
     awaitFuture(viewModel.loadRequests(hosting()));
     EXPECT_TRUE(viewModel.requests().isEmpty());
-    EXPECT_EQ(viewModel.errorMessage(), failureText("down"));
+    EXPECT_EQ(viewModel.errorMessage(), hostFailureText("down"));
 }
 
 TEST_F(ChangeRequestViewModelTest, ADetailShowsTheCallersCopyThenTheHostsWithItsRenderedDescription)
@@ -305,7 +305,7 @@ TEST_F(ChangeRequestViewModelTest, ADetailFailureIsShownButACancellationIsNot)
     call(0);
     fake->fail(0, hostFailure("no such request"));
     awaitFuture(failed);
-    EXPECT_EQ(viewModel.errorMessage(), failureText("no such request"));
+    EXPECT_EQ(viewModel.errorMessage(), hostFailureText("no such request"));
     EXPECT_EQ(viewModel.selectedRequest(), request(7));
     EXPECT_FALSE(viewModel.isLoadingDetail());
 
@@ -417,7 +417,7 @@ TEST_F(ChangeRequestViewModelTest, DiffLoadsFollowTheSelectionAndTheNewestLoad)
     EXPECT_EQ(viewModel.diffState(), DiffState::loading());
     fake->fail(3, hostFailure("down"));
     awaitFuture(newer);
-    EXPECT_EQ(viewModel.diffState(), DiffState::failed(failureText("down")));
+    EXPECT_EQ(viewModel.diffState(), DiffState::failed(hostFailureText("down")));
     EXPECT_FALSE(viewModel.errorMessage());
 
     // A cancelled load goes back to the placeholder.
@@ -482,7 +482,7 @@ TEST_F(ChangeRequestViewModelTest, AFailedActionSaysWhyAndReloadsNothing)
     fake->answerAtOnce(QStringLiteral("mergeChangeRequest"),
                        [](const auto &) -> std::any { throw hostFailure("conflict"); });
     awaitFuture(viewModel.merge(request(7), hosting()));
-    EXPECT_EQ(viewModel.errorMessage(), failureText("conflict"));
+    EXPECT_EQ(viewModel.errorMessage(), hostFailureText("conflict"));
     EXPECT_EQ(requirements(), QStringList{"mergeChangeRequest"});
 }
 
@@ -491,7 +491,7 @@ TEST_F(ChangeRequestViewModelTest, ACommentSaysWhetherItWasPostedAndReloadsNothi
     fake->answerAtOnce(QStringLiteral("addChangeRequestComment"),
                        [](const auto &) -> std::any { throw hostFailure("no"); });
     EXPECT_FALSE(awaitResult(viewModel.addComment(request(7), QStringLiteral(" hi "), hosting())));
-    EXPECT_EQ(viewModel.errorMessage(), failureText("no"));
+    EXPECT_EQ(viewModel.errorMessage(), hostFailureText("no"));
     fake->answerAtOnce(QStringLiteral("addChangeRequestComment"), [](const auto &) { return std::any(); });
     EXPECT_TRUE(awaitResult(viewModel.addComment(request(7), QStringLiteral(" hi "), hosting())));
     EXPECT_FALSE(viewModel.errorMessage());
@@ -549,7 +549,7 @@ TEST_F(ChangeRequestViewModelTest, AFailedCreateChangesNoFieldAndASuccessSelects
         failing.result();
         ADD_FAILURE() << "the create did not fail";
     } catch (const AppError &error) {
-        EXPECT_EQ(error.localizedDescription(), failureText("no such reviewer"));
+        EXPECT_EQ(error.localizedDescription(), hostFailureText("no such reviewer"));
     }
     // Names that gh or glab would read as options never reach them.
     for (const CreateChangeRequestInput &optionLike :

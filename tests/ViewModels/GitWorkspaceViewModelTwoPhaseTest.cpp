@@ -41,7 +41,7 @@ protected:
     }
 };
 
-QStringList ids(const GitWorkspaceSnapshot &snapshot)
+QStringList changeIDs(const GitWorkspaceSnapshot &snapshot)
 {
     QStringList out;
     for (const WorkingTreeChange &change : snapshot.allChanges())
@@ -82,7 +82,7 @@ TEST_F(GitWorkspaceViewModelTwoPhaseTest, FirstLoadShowsTheListBeforeItsCountsAn
     const GitWorkspaceSnapshot half = model->snapshot();
     EXPECT_TRUE(model->isLoading());
     EXPECT_TRUE(model->isLoadingFirstSnapshot());
-    const QStringList listed = ids(half);
+    const QStringList listed = changeIDs(half);
     EXPECT_EQ(listed,
               (QStringList{"staged:blob.bin", "staged:new-name.txt", "unstaged:a.txt", "unstaged:untracked.txt"}));
     for (const WorkingTreeChange &change : half.allChanges()) {
@@ -106,7 +106,7 @@ TEST_F(GitWorkspaceViewModelTwoPhaseTest, FirstLoadShowsTheListBeforeItsCountsAn
     ASSERT_TRUE(settle(*model));
     const GitWorkspaceSnapshot full = model->snapshot();
     EXPECT_FALSE(model->isLoadingFirstSnapshot());
-    EXPECT_EQ(ids(full), listed);
+    EXPECT_EQ(changeIDs(full), listed);
     EXPECT_EQ(model->selectedChangeID(), QStringLiteral("unstaged:a.txt"));
 
     // The same change lists a one-step load gives, counts and binary files included.

@@ -50,12 +50,12 @@ QByteArray gitlabToDo(int id, const char *title, const char *action = "review_re
         .toUtf8();
 }
 
-QStringList ids(const QList<ProviderNotification> &notifications)
+QStringList notificationIDs(const QList<ProviderNotification> &notifications)
 {
-    QStringList ids;
+    QStringList notificationIDs;
     for (const ProviderNotification &notification : notifications)
-        ids << notification.id;
-    return ids;
+        notificationIDs << notification.id;
+    return notificationIDs;
 }
 
 class NotificationManagerTest
@@ -92,7 +92,7 @@ TEST_F(NotificationManagerTest, TheListComesNewestFirstAndEqualTimesKeepTheHosts
                                 thread("4", "11:00", false), thread("5", "10:00", false, "octo/other")})));
     awaitFuture(manager.refresh(*model));
     EXPECT_TRUE(manager.hasLoaded(*model));
-    EXPECT_EQ(ids(manager.notifications(*model)), (QStringList{"2", "3", "4", "1"}));
+    EXPECT_EQ(notificationIDs(manager.notifications(*model)), (QStringList{"2", "3", "4", "1"}));
     EXPECT_EQ(manager.unreadNotifications(*model), 1);
     EXPECT_FALSE(manager.isLoading(*model));
     EXPECT_FALSE(manager.errorMessage(*model));
@@ -135,7 +135,7 @@ TEST_F(NotificationManagerTest, MarkingAllStopsAtTheFirstFailureWithoutARefresh)
     EXPECT_EQ(calls(gh), (QList<QStringList>{patch("101"), patch("102")}));
     ASSERT_TRUE(manager.errorMessage(*model));
     EXPECT_TRUE(manager.errorMessage(*model)->contains("HTTP 500: boom"));
-    EXPECT_EQ(ids(manager.notifications(*model)), (QStringList{"101", "102", "104", "103"}));
+    EXPECT_EQ(notificationIDs(manager.notifications(*model)), (QStringList{"101", "102", "104", "103"}));
 }
 
 TEST_F(NotificationManagerTest, MarkingWithNothingUnreadOnlyRefreshesAndGitLabMarksToDosDone)
@@ -154,11 +154,11 @@ TEST_F(NotificationManagerTest, MarkingWithNothingUnreadOnlyRefreshesAndGitLabMa
     const QStringList done{"api", "todos/12/mark_as_done", "--hostname", "gitlab.com", "--method", "POST"};
     glab.on(done, FakeCli::output(gitlabToDo(12, "Review me")));
     awaitFuture(manager.refresh(*model));
-    ASSERT_EQ(ids(manager.notifications(*model)), (QStringList{"12", "13"}));
+    ASSERT_EQ(notificationIDs(manager.notifications(*model)), (QStringList{"12", "13"}));
     awaitFuture(manager.markRead(manager.notifications(*model).at(0), *model));
     EXPECT_EQ(calls(glab), (QList<QStringList>{kGitLabList, done, kGitLabList}));
     // The host's list replaces the old one; nothing is edited locally.
-    EXPECT_EQ(ids(manager.notifications(*model)), (QStringList{"13"}));
+    EXPECT_EQ(notificationIDs(manager.notifications(*model)), (QStringList{"13"}));
 }
 
 TEST_F(NotificationManagerTest, AMarkOfAnotherProjectOrHostRunsNothing)
@@ -196,7 +196,7 @@ TEST_F(NotificationManagerTest, AWindowSeesCountsAndMarksOnlyItsOwnProject)
     gh.on(kGitHubList, FakeCli::output(list({thread("1", "10:00"), thread("2", "11:00", true, "octo/other")})));
     gh.setFallback(FakeCli::output(""));
     awaitFuture(manager.refresh(*model));
-    EXPECT_EQ(ids(manager.notifications(*model)), (QStringList{"1"}));
+    EXPECT_EQ(notificationIDs(manager.notifications(*model)), (QStringList{"1"}));
     EXPECT_FALSE(manager.hasLoaded(*other));
     EXPECT_TRUE(manager.notifications(*other).isEmpty());
     EXPECT_EQ(manager.unreadNotifications(*other), 0);
@@ -208,8 +208,8 @@ TEST_F(NotificationManagerTest, AWindowSeesCountsAndMarksOnlyItsOwnProject)
     EXPECT_FALSE(manager.errorMessage(*model));
     awaitFuture(manager.markAllRead(*other));
     EXPECT_EQ(calls(gh), (QList<QStringList>{kGitHubList}));
-    EXPECT_EQ(ids(manager.notifications(*other)), (QStringList{"2"}));
-    EXPECT_EQ(ids(manager.notifications(*model)), (QStringList{"1"}));
+    EXPECT_EQ(notificationIDs(manager.notifications(*other)), (QStringList{"2"}));
+    EXPECT_EQ(notificationIDs(manager.notifications(*model)), (QStringList{"1"}));
 
     // A window that moves to another project shows nothing of the one before until its
     // own refresh.
@@ -229,7 +229,7 @@ TEST_F(NotificationManagerTest, OfOverlappingRefreshesTheNewestStartedWins)
     awaitFuture(newer);
     EXPECT_FALSE(manager.isLoading(*model));
     awaitFuture(older);
-    EXPECT_EQ(ids(manager.notifications(*model)), (QStringList{"2"}));
+    EXPECT_EQ(notificationIDs(manager.notifications(*model)), (QStringList{"2"}));
     EXPECT_FALSE(manager.isLoading(*model));
 
     // A list that comes after its window moved to another project is dropped.
@@ -239,7 +239,7 @@ TEST_F(NotificationManagerTest, OfOverlappingRefreshesTheNewestStartedWins)
     awaitFuture(late);
     EXPECT_FALSE(manager.hasLoaded(*model));
     open(*model, "git@github.com:octo/app.git");
-    EXPECT_EQ(ids(manager.notifications(*model)), (QStringList{"2"}));
+    EXPECT_EQ(notificationIDs(manager.notifications(*model)), (QStringList{"2"}));
 }
 
 TEST_F(NotificationManagerTest, LocalNotificationsOnlyAfterTheDesktopAllowedThem)

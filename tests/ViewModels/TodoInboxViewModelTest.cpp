@@ -30,7 +30,7 @@ QDateTime utc(int day, int second = 0)
     return QDateTime(QDate(2026, 1, day), QTime(0, 0), Qt::UTC).addSecs(second);
 }
 
-QStringList ids(const QList<TodoInboxAction> &actions)
+QStringList actionIDs(const QList<TodoInboxAction> &actions)
 {
     QStringList result;
     for (const TodoInboxAction &action : actions)
@@ -105,7 +105,7 @@ TEST_F(TodoInboxViewModelTest, TheFirstRefreshShowsTheStoredInboxThenTheLoadedOn
     inbox.setSelectedPlatform(HostingPlatform::gitlab);
     QStringList events;
     QObject::connect(&inbox, &HomeInbox::snapshotChanged,
-                     [&] { events.append("snapshot " + ids(inbox.snapshot().actions).join(',')); });
+                     [&] { events.append("snapshot " + actionIDs(inbox.snapshot().actions).join(',')); });
     QObject::connect(&inbox, &TodoInboxViewModel::selectedActionIDChanged,
                      [&] { events.append("selection " + inbox.selectedActionID().value_or("none")); });
     QObject::connect(&inbox, &HomeInbox::isRefreshingChanged,
@@ -172,7 +172,7 @@ TEST_F(TodoInboxViewModelTest, AnEmptyListEmptiesTheInboxAndTheNextListRestoresT
     EXPECT_TRUE(storedFor({a, b}).has_value());
 
     QFuture<void> refreshed = inbox.refresh({a});
-    EXPECT_EQ(ids(inbox.snapshot().actions), QStringList({"x1"}));
+    EXPECT_EQ(actionIDs(inbox.snapshot().actions), QStringList({"x1"}));
     EXPECT_EQ(inbox.selectedActionID(), "x1");
     ASSERT_TRUE(waitUntil([&] { return service->loads.size() == 2; }));
     service->finishLoad(1, snapshotOf({x1}));
@@ -221,7 +221,7 @@ TEST_F(TodoInboxViewModelTest, TheItemFilterKeepsWhatItNames)
     for (const Filter &f : filters) {
         SCOPED_TRACE(int(f.filter));
         inbox.setSelectedFilter(f.filter);
-        EXPECT_EQ(ids(inbox.filteredActions({})), f.kept);
+        EXPECT_EQ(actionIDs(inbox.filteredActions({})), f.kept);
         EXPECT_EQ(inbox.visibleActionCount(), f.kept.size());
         EXPECT_EQ(inbox.selectedActionID(), f.selection);
         EXPECT_EQ(inbox.actionCount(), list.size());
@@ -241,11 +241,11 @@ TEST_F(TodoInboxViewModelTest, SearchCountsAndTheRepositoryFilter)
     TodoInboxViewModel &inbox = viewModel();
 
     // As typed, case ignored: one space is a search, and searchable texts hold spaces.
-    EXPECT_EQ(ids(inbox.filteredActions(" ")).size(), 4);
-    EXPECT_EQ(ids(inbox.filteredActions("FIX")), QStringList({"fix"}));
-    EXPECT_EQ(ids(inbox.filteredActions("FIX LOGIN")), QStringList({"fix"}));
-    EXPECT_EQ(ids(inbox.actions(TodoInboxLane::review, {})), QStringList({"fix", "other"}));
-    EXPECT_EQ(ids(inbox.actions(TodoInboxLane::review, "lib")), QStringList({"other"}));
+    EXPECT_EQ(actionIDs(inbox.filteredActions(" ")).size(), 4);
+    EXPECT_EQ(actionIDs(inbox.filteredActions("FIX")), QStringList({"fix"}));
+    EXPECT_EQ(actionIDs(inbox.filteredActions("FIX LOGIN")), QStringList({"fix"}));
+    EXPECT_EQ(actionIDs(inbox.actions(TodoInboxLane::review, {})), QStringList({"fix", "other"}));
+    EXPECT_EQ(actionIDs(inbox.actions(TodoInboxLane::review, "lib")), QStringList({"other"}));
 
     // A repository's count ignores the item and repository filters, follows the platform and
     // the search.
@@ -294,18 +294,18 @@ TEST_F(TodoInboxViewModelTest, DismissedActionsStayHiddenUntilTheirHostUpdatesTh
 
     TodoInboxViewModel &inbox = viewModel();
     QFuture<void> refreshed = inbox.refresh({a});
-    EXPECT_EQ(ids(inbox.snapshot().actions), QStringList({"kept"}));
+    EXPECT_EQ(actionIDs(inbox.snapshot().actions), QStringList({"kept"}));
     ASSERT_TRUE(waitUntil([&] { return service->loads.size() == 1; }));
     TodoInboxAction sameTime = handled;
     sameTime.updatedAt = utc(3);
     service->finishLoad(0, snapshotOf({sameTime, kept}));
     ASSERT_TRUE(awaitFuture(refreshed));
-    EXPECT_EQ(ids(inbox.snapshot().actions), QStringList({"kept"}));
+    EXPECT_EQ(actionIDs(inbox.snapshot().actions), QStringList({"kept"}));
 
     TodoInboxAction updated = handled;
     updated.updatedAt = utc(3, 1);
     load({a}, snapshotOf({updated, kept}));
-    EXPECT_EQ(ids(inbox.snapshot().actions), QStringList({"handled", "kept"}));
+    EXPECT_EQ(actionIDs(inbox.snapshot().actions), QStringList({"handled", "kept"}));
 }
 
 TEST_F(TodoInboxViewModelTest, MarkingHandledCallsTheHostOnceAndRemovesTheActionEvenWhenItFails)
@@ -328,14 +328,14 @@ TEST_F(TodoInboxViewModelTest, MarkingHandledCallsTheHostOnceAndRemovesTheAction
     ASSERT_TRUE(awaitFuture(marked));
     const QString failure = "平台状态未能同步：" + TodoInboxError::platformMismatch().localizedDescription();
     EXPECT_EQ(inbox.snapshot().warnings, QList<QString>({"a warning", "c warning", failure}));
-    EXPECT_EQ(ids(inbox.snapshot().actions), QStringList({"second"}));
+    EXPECT_EQ(actionIDs(inbox.snapshot().actions), QStringList({"second"}));
     EXPECT_EQ(inbox.selectedActionID(), "second");
     EXPECT_TRUE(inbox.handlingActionIDs().isEmpty());
     // Dismissed at the later of now and its update.
     EXPECT_EQ(TodoInboxDismissalStore(temp).load().value("first"), clock);
     ASSERT_TRUE(waitUntil([&] {
         const std::optional<TodoInboxSnapshot> stored = storedFor({a});
-        return stored && ids(stored->actions) == QStringList({"second"});
+        return stored && actionIDs(stored->actions) == QStringList({"second"});
     }));
 
     // The same failure again leaves one warning.
@@ -368,7 +368,7 @@ TEST_F(TodoInboxViewModelTest, ANewerRefreshCancelsTheRunningLoadAndOnlyItPublis
     EXPECT_FALSE(newer.isFinished());
     service->finishLoad(1, snapshotOf({todoAction("new", b)}));
     ASSERT_TRUE(awaitFuture(newer));
-    EXPECT_EQ(ids(inbox.snapshot().actions), QStringList({"new"}));
+    EXPECT_EQ(actionIDs(inbox.snapshot().actions), QStringList({"new"}));
     EXPECT_FALSE(inbox.isRefreshing());
 
     // Cancelled as the real service is: with CancellationError, never shown.

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kWeb = QStringLiteral("https://github.com/acme/app");
+const QString kAcmeWeb = QStringLiteral("https://github.com/acme/app");
 
 QList<qint64> numbers(const QList<WorkItem> &items)
 {
@@ -58,7 +58,7 @@ protected:
     {
         QByteArray json = "[";
         for (qint64 number : listed)
-            json += (json.size() > 1 ? "," : "") + issueJSON(number, kWeb, {});
+            json += (json.size() > 1 ? "," : "") + issueJSON(number, kAcmeWeb, {});
         gh.onPrefix({"issue", "list"}, slow(FakeCli::output(json + "]"), delay));
     }
 
@@ -370,8 +370,8 @@ TEST_F(WorkItemViewModelTest, CloseAndReopenReloadAndAFailureReloadsNothing)
 TEST_F(WorkItemViewModelTest, OnlyTheNewestLoadPublishesWhicheverEndsLast)
 {
     gh.onEach(allIssues(),
-              {slow(FakeCli::output("[" + issueJSON(1, kWeb, {}) + "]"), 1),
-               FakeCli::output("[" + issueJSON(2, kWeb, {}) + "]")});
+              {slow(FakeCli::output("[" + issueJSON(1, kAcmeWeb, {}) + "]"), 1),
+               FakeCli::output("[" + issueJSON(2, kAcmeWeb, {}) + "]")});
     QList<bool> loadingSeen;
     QObject::connect(&viewModel, &WorkItemViewModel::isLoadingChanged,
                      [&] { loadingSeen.append(viewModel.isLoading()); });
@@ -389,8 +389,8 @@ TEST_F(WorkItemViewModelTest, OnlyTheNewestLoadPublishesWhicheverEndsLast)
 TEST_F(WorkItemViewModelTest, ALoadForAProjectTheWindowLeftPublishesNothing)
 {
     gh.onEach(allIssues(),
-              {FakeCli::output("[" + issueJSON(1, kWeb, {}) + "]"),
-               slow(FakeCli::output("[" + issueJSON(7, kWeb, {}) + "]"), 1)});
+              {FakeCli::output("[" + issueJSON(1, kAcmeWeb, {}) + "]"),
+               slow(FakeCli::output("[" + issueJSON(7, kAcmeWeb, {}) + "]"), 1)});
     awaitFuture(viewModel.loadItems(hosting()));
     ASSERT_EQ(numbers(viewModel.items()), QList<qint64>{1});
 

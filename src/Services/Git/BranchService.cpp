@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kBranchNoun = QStringLiteral("分支名");
 const QString kTipFormat = QStringLiteral("--format=%H%x1f%s%x1f%ct");
 
 QStringList tipArguments(const QString &branch)
@@ -151,7 +150,7 @@ QList<Branch> BranchService::listBranches(const QString &repositoryPath)
 
 void BranchService::createBranch(const QString &name, const QString &repositoryPath)
 {
-    GitNameValidation::requireBranchName(name, repositoryPath, kBranchNoun);
+    GitNameValidation::requireBranchName(name, repositoryPath, GitNameValidation::branchNoun);
     runChange(createArguments(name), repositoryPath, QStringLiteral("创建分支失败"));
 }
 
@@ -196,13 +195,13 @@ void BranchService::checkoutRemoteBranch(const QString &remoteBranch, const QStr
 
 void BranchService::checkoutBranch(const QString &name, const QString &repositoryPath)
 {
-    GitNameValidation::requireBranchName(name, repositoryPath, kBranchNoun);
+    GitNameValidation::requireBranchName(name, repositoryPath, GitNameValidation::branchNoun);
     runChange(checkoutArguments(name), repositoryPath, QStringLiteral("切换分支失败"));
 }
 
 void BranchService::deleteBranch(const QString &name, bool force, const QString &repositoryPath)
 {
-    GitNameValidation::requireBranchName(name, repositoryPath, kBranchNoun);
+    GitNameValidation::requireBranchName(name, repositoryPath, GitNameValidation::branchNoun);
     runChange(deleteArguments(name, force), repositoryPath, QStringLiteral("删除分支失败"));
 }
 

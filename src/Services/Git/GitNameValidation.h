@@ -11,6 +11,11 @@
 class GitNameValidation
 {
 public:
+    // Put before names and revisions, so that git takes none of them as an option.
+    static inline const QString endOfOptions = QStringLiteral("--end-of-options");
+    // How merge, rebase, push and pull name a branch in their refusals.
+    static inline const QString branchNoun = QStringLiteral("分支名");
+
     static bool isOptionLike(const QString &value) { return value.startsWith(QLatin1Char('-')); }
     // Refused with label + "不能以“-”开头：" + value; a value holding U+0000 (which the
     // child would get cut short) as requireText refuses it.

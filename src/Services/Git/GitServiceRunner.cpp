@@ -16,7 +16,7 @@ QString GitServiceRunner::failureText(const QByteArray &bytes, const QString &fa
 
 namespace {
 
-GitCommandResult runChecked(const QStringList &arguments, const QString &repositoryPath)
+GitCommandResult runAccepted(const QStringList &arguments, const QString &repositoryPath)
 {
     GitCommand command{arguments, repositoryPath, GitCommand::Profile::workspace};
     command.mergeStandardError = true;
@@ -30,13 +30,13 @@ GitCommandResult runChecked(const QStringList &arguments, const QString &reposit
 
 QString GitServiceRunner::run(const QStringList &arguments, const QString &repositoryPath)
 {
-    const GitCommandResult r = runChecked(arguments, repositoryPath);
+    const GitCommandResult r = runAccepted(arguments, repositoryPath);
     return Process::decodeStrict(r.standardOutput).value_or(QString());
 }
 
 QByteArray GitServiceRunner::runRaw(const QStringList &arguments, const QString &repositoryPath)
 {
-    return runChecked(arguments, repositoryPath).standardOutput;
+    return runAccepted(arguments, repositoryPath).standardOutput;
 }
 
 QString GitServiceRunner::gitDirectoryFromFileText(const QString &text, const QString &workingTree)

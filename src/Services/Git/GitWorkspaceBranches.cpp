@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString endOfOptions = QStringLiteral("--end-of-options");
-
 // A stash is made only for a dirty tree and is not restored after the switch.
 void autoStashIfNeeded(BranchSwitchMode mode, const QString &message, const QString &repositoryPath)
 {
@@ -27,7 +25,7 @@ void autoStashIfNeeded(BranchSwitchMode mode, const QString &message, const QStr
 bool refExists(const QString &ref, const QString &repositoryPath)
 {
     const auto r = GitWorkspaceService::runGit(
-        {QStringLiteral("show-ref"), QStringLiteral("--verify"), QStringLiteral("--quiet"), endOfOptions, ref},
+        {QStringLiteral("show-ref"), QStringLiteral("--verify"), QStringLiteral("--quiet"), GitNameValidation::endOfOptions, ref},
         repositoryPath, {0, 1});
     return r.exitCode == 0;
 }
@@ -42,7 +40,7 @@ void GitWorkspaceService::createAndSwitchBranch(const QString &name, const QStri
         throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
     GitNameValidation::refuseOptionLike(startPoint, QStringLiteral("起点"));
     GitNameValidation::requireBranchName(trimmed, repositoryPath);
-    runGit({QStringLiteral("switch"), QStringLiteral("-c"), trimmed, endOfOptions, startPoint}, repositoryPath);
+    runGit({QStringLiteral("switch"), QStringLiteral("-c"), trimmed, GitNameValidation::endOfOptions, startPoint}, repositoryPath);
 }
 
 QString GitWorkspaceService::localBranchName(const QString &remoteBranch, const QString &remote)
@@ -92,7 +90,7 @@ void GitWorkspaceService::switchBranch(const QString &branch, BranchSwitchMode m
     GitNameValidation::requireBranchName(branch, repositoryPath);
     autoStashIfNeeded(mode, QStringLiteral("Ravidiv：切换到 ") + branch + QStringLiteral(" 前自动贮藏"),
                       repositoryPath);
-    runGit({QStringLiteral("switch"), endOfOptions, branch}, repositoryPath);
+    runGit({QStringLiteral("switch"), GitNameValidation::endOfOptions, branch}, repositoryPath);
 }
 
 void GitWorkspaceService::checkoutRemoteBranch(const QString &remoteBranch, const QString &localName,
@@ -111,7 +109,7 @@ void GitWorkspaceService::checkoutRemoteBranch(const QString &remoteBranch, cons
     autoStashIfNeeded(mode, QStringLiteral("Ravidiv：检出 ") + remoteBranch + QStringLiteral(" 前自动贮藏"),
                       repositoryPath);
     runGit(
-        {QStringLiteral("switch"), QStringLiteral("--track"), QStringLiteral("-c"), local, endOfOptions, remoteBranch},
+        {QStringLiteral("switch"), QStringLiteral("--track"), QStringLiteral("-c"), local, GitNameValidation::endOfOptions, remoteBranch},
         repositoryPath);
 }
 
@@ -124,7 +122,7 @@ void GitWorkspaceService::renameBranch(const QString &oldName, const QString &ne
     GitNameValidation::refuseOptionLike(trimmed, QStringLiteral("新分支名称"));
     GitNameValidation::requireBranchName(oldName, repositoryPath);
     GitNameValidation::requireBranchName(trimmed, repositoryPath, QStringLiteral("新分支名称"));
-    runGit({QStringLiteral("branch"), QStringLiteral("--move"), endOfOptions, oldName, trimmed}, repositoryPath);
+    runGit({QStringLiteral("branch"), QStringLiteral("--move"), GitNameValidation::endOfOptions, oldName, trimmed}, repositoryPath);
 }
 
 void GitWorkspaceService::deleteBranch(const QString &name, bool force, const QString &repositoryPath)
@@ -132,7 +130,7 @@ void GitWorkspaceService::deleteBranch(const QString &name, bool force, const QS
     if (name.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
     GitNameValidation::requireBranchName(name, repositoryPath);
-    runGit({QStringLiteral("branch"), force ? QStringLiteral("-D") : QStringLiteral("-d"), endOfOptions, name},
+    runGit({QStringLiteral("branch"), force ? QStringLiteral("-D") : QStringLiteral("-d"), GitNameValidation::endOfOptions, name},
            repositoryPath);
 }
 
@@ -141,30 +139,30 @@ void GitWorkspaceService::setUpstream(const QString &branch, const QString &upst
     GitNameValidation::refuseOptionLike(branch, QStringLiteral("分支名称"));
     GitNameValidation::refuseOptionLike(upstream, QStringLiteral("上游分支"));
     GitNameValidation::requireBranchName(branch, repositoryPath);
-    runGit({QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), upstream, endOfOptions, branch},
+    runGit({QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), upstream, GitNameValidation::endOfOptions, branch},
            repositoryPath);
 }
 
 void GitWorkspaceService::merge(const QString &branch, const QString &repositoryPath)
 {
     GitNameValidation::refuseOptionLike(branch, QStringLiteral("分支名称"));
-    runGit({QStringLiteral("merge"), QStringLiteral("--no-edit"), endOfOptions, branch}, repositoryPath);
+    runGit({QStringLiteral("merge"), QStringLiteral("--no-edit"), GitNameValidation::endOfOptions, branch}, repositoryPath);
 }
 
 void GitWorkspaceService::rebase(const QString &onto, const QString &repositoryPath)
 {
     GitNameValidation::refuseOptionLike(onto, QStringLiteral("分支名称"));
-    runGit({QStringLiteral("rebase"), endOfOptions, onto}, repositoryPath);
+    runGit({QStringLiteral("rebase"), GitNameValidation::endOfOptions, onto}, repositoryPath);
 }
 
 QStringList GitWorkspaceService::historyOperationArguments(GitHistoryOperation operation, const QString &revision)
 {
     switch (operation) {
     case GitHistoryOperation::merge:
-        return {QStringLiteral("merge"), QStringLiteral("--no-edit"), endOfOptions, revision};
-    case GitHistoryOperation::rebase: return {QStringLiteral("rebase"), endOfOptions, revision};
+        return {QStringLiteral("merge"), QStringLiteral("--no-edit"), GitNameValidation::endOfOptions, revision};
+    case GitHistoryOperation::rebase: return {QStringLiteral("rebase"), GitNameValidation::endOfOptions, revision};
     case GitHistoryOperation::cherryPick:
-        return {QStringLiteral("cherry-pick"), QStringLiteral("--no-edit"), endOfOptions, revision};
+        return {QStringLiteral("cherry-pick"), QStringLiteral("--no-edit"), GitNameValidation::endOfOptions, revision};
     }
     return {};
 }
@@ -180,7 +178,7 @@ void GitWorkspaceService::applyHistoryOperation(GitHistoryOperation operation, c
     if (!status.output.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("工作区存在未提交变更，请先提交或贮藏后再执行"));
     runGit(
-        {QStringLiteral("rev-parse"), QStringLiteral("--verify"), endOfOptions, trimmed + QStringLiteral("^{commit}")},
+        {QStringLiteral("rev-parse"), QStringLiteral("--verify"), GitNameValidation::endOfOptions, trimmed + QStringLiteral("^{commit}")},
         repositoryPath);
     runGit(historyOperationArguments(operation, trimmed), repositoryPath);
 }

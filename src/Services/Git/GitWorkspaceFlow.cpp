@@ -5,13 +5,11 @@
 
 namespace {
 
-const QString endOfOptions = QStringLiteral("--end-of-options");
-
 bool localBranchExists(const QString &name, const QString &repositoryPath)
 {
     const auto r =
         GitWorkspaceService::runGit({QStringLiteral("show-ref"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
-                                     endOfOptions, QStringLiteral("refs/heads/") + name},
+                                     GitNameValidation::endOfOptions, QStringLiteral("refs/heads/") + name},
                                     repositoryPath, {0, 1});
     return r.exitCode == 0;
 }
@@ -46,7 +44,7 @@ void GitWorkspaceService::gitFlowInit(const GitFlowConfiguration &configuration,
                                          + QStringLiteral(" 不存在"));
     if (!localBranchExists(configuration.developmentBranch, repositoryPath))
         runGit(
-            {QStringLiteral("branch"), endOfOptions, configuration.developmentBranch, configuration.productionBranch},
+            {QStringLiteral("branch"), GitNameValidation::endOfOptions, configuration.developmentBranch, configuration.productionBranch},
             repositoryPath);
 
     const QList<std::pair<QString, QString>> entries{
@@ -57,7 +55,7 @@ void GitWorkspaceService::gitFlowInit(const GitFlowConfiguration &configuration,
         {QStringLiteral("gitflow.prefix.hotfix"), configuration.hotfixPrefix},
     };
     for (const auto &[key, value] : entries)
-        runGit({QStringLiteral("config"), QStringLiteral("--local"), endOfOptions, key, value}, repositoryPath);
+        runGit({QStringLiteral("config"), QStringLiteral("--local"), GitNameValidation::endOfOptions, key, value}, repositoryPath);
 }
 
 void GitWorkspaceService::gitFlowStart(GitFlowBranchKind kind, const QString &name,
@@ -74,7 +72,7 @@ void GitWorkspaceService::gitFlowStart(GitFlowBranchKind kind, const QString &na
     const QString branch = prefix(kind, configuration) + trimmed;
     GitNameValidation::requireBranchName(branch, repositoryPath);
 
-    runGit({QStringLiteral("switch"), endOfOptions, base}, repositoryPath);
+    runGit({QStringLiteral("switch"), GitNameValidation::endOfOptions, base}, repositoryPath);
     runGit({QStringLiteral("switch"), QStringLiteral("-c"), branch}, repositoryPath);
 }
 
@@ -95,11 +93,11 @@ void GitWorkspaceService::gitFlowFinish(GitFlowBranchKind kind, const QString &b
         GitNameValidation::requireBranchName(target, repositoryPath, label);
 
     for (const auto &[target, label] : std::as_const(targets)) {
-        runGit({QStringLiteral("switch"), endOfOptions, target}, repositoryPath);
-        runGit({QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-edit"), endOfOptions, branch},
+        runGit({QStringLiteral("switch"), GitNameValidation::endOfOptions, target}, repositoryPath);
+        runGit({QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-edit"), GitNameValidation::endOfOptions, branch},
                repositoryPath);
     }
-    runGit({QStringLiteral("branch"), QStringLiteral("-d"), endOfOptions, branch}, repositoryPath);
+    runGit({QStringLiteral("branch"), QStringLiteral("-d"), GitNameValidation::endOfOptions, branch}, repositoryPath);
 }
 
 QStringList GitWorkspaceService::updateSubmodulesArguments(const QStringList &paths)

@@ -51,7 +51,7 @@ const QStringList kStagedCountArguments{QStringLiteral("diff"), QStringLiteral("
 const QStringList kUnstagedCountArguments{QStringLiteral("diff"), QStringLiteral("--numstat"), QStringLiteral("-z"),
                                           QStringLiteral("--no-renames")};
 
-const QStringList kCurrentBranchArguments{QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"),
+const QStringList kSymbolicHeadArguments{QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"),
                                           QStringLiteral("--short"), QStringLiteral("HEAD")};
 // All Git Flow keys in one read; status 1 means none is set.
 const QStringList kGitFlowArguments{QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("-z"),
@@ -551,7 +551,7 @@ GitReadTask<QList<GitSubmoduleInfo>> submodules(QString repositoryPath, ModulesC
 
 GitReadTask<QString> currentBranch()
 {
-    const auto out = co_await git(kCurrentBranchArguments, GitAccept::zeroOrOne);
+    const auto out = co_await git(kSymbolicHeadArguments, GitAccept::zeroOrOne);
     co_return parseCurrentBranch(out.output);
 }
 
@@ -641,7 +641,7 @@ GitReadTask<GitFlowState> gitFlowState()
     const std::optional<GitFlowConfiguration> configuration = parseGitFlowConfiguration(out.output);
     if (!configuration)
         co_return GitFlowState::empty();
-    const auto current = co_await git(kCurrentBranchArguments, GitAccept::zeroOrOne);
+    const auto current = co_await git(kSymbolicHeadArguments, GitAccept::zeroOrOne);
     const QStringList headsArguments = branchArguments(QStringLiteral("refs/heads"));
     const auto heads = co_await git(headsArguments);
     GitFlowState state;

@@ -6,7 +6,6 @@
 
 namespace {
 
-const QString endOfOptions = QStringLiteral("--end-of-options");
 const QString kStash = QStringLiteral("贮藏引用");
 const QString kWorktreePath = QStringLiteral("Worktree 路径");
 
@@ -16,7 +15,7 @@ QStringList stashRestoreArguments(const QString &verb, const QString &stash, boo
     QStringList args{QStringLiteral("stash"), verb};
     if (restoreIndex)
         args << QStringLiteral("--index");
-    return args << endOfOptions << GitNameValidation::requireArgument(stash, kStash);
+    return args << GitNameValidation::endOfOptions << GitNameValidation::requireArgument(stash, kStash);
 }
 
 // The stash reflog's tip, empty when there is no stash at all.
@@ -38,9 +37,9 @@ QStringList GitWorkspaceService::createTagArguments(const QString &name, const Q
     const QString trimmedMessage = message.trimmed();
     // Options go before "--end-of-options": git reads nothing after it as an option.
     if (trimmedMessage.isEmpty())
-        return {QStringLiteral("tag"), endOfOptions, trimmedName};
+        return {QStringLiteral("tag"), GitNameValidation::endOfOptions, trimmedName};
     return {QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("-m"),
-            trimmedMessage,        endOfOptions,         trimmedName};
+            trimmedMessage,        GitNameValidation::endOfOptions,         trimmedName};
 }
 
 void GitWorkspaceService::createTag(const QString &name, const QString &message, const QString &repositoryPath)
@@ -58,7 +57,7 @@ void GitWorkspaceService::deleteTag(const QString &name, const QString &reposito
     if (name.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("标签名称不能为空"));
     GitNameValidation::requireTagName(name, repositoryPath);
-    runGit({QStringLiteral("tag"), QStringLiteral("-d"), endOfOptions, name}, repositoryPath);
+    runGit({QStringLiteral("tag"), QStringLiteral("-d"), GitNameValidation::endOfOptions, name}, repositoryPath);
 }
 
 void GitWorkspaceService::pushTag(const QString &tag, const QString &remote, const QString &repositoryPath,
@@ -69,7 +68,7 @@ void GitWorkspaceService::pushTag(const QString &tag, const QString &remote, con
         throw GitError::gitCommandFailed(QStringLiteral("标签名称不能为空"));
     // "a:refs/heads/main" would otherwise be a refspec that moves a remote branch.
     GitNameValidation::requireTagName(tag, repositoryPath);
-    runGitStreaming({QStringLiteral("push"), QStringLiteral("--progress"), endOfOptions, remote,
+    runGitStreaming({QStringLiteral("push"), QStringLiteral("--progress"), GitNameValidation::endOfOptions, remote,
                      GitNameValidation::tagRefspec(tag)},
                     repositoryPath, progress);
 }
@@ -85,7 +84,7 @@ void GitWorkspaceService::pushTags(const QString &remote, const QString &reposit
 {
     GitNameValidation::requireArgument(remote, QStringLiteral("远端名称"));
     runGitStreaming(
-        {QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--tags"), endOfOptions, remote},
+        {QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--tags"), GitNameValidation::endOfOptions, remote},
         repositoryPath, progress);
 }
 
@@ -143,12 +142,12 @@ void GitWorkspaceService::stashBranch(const QString &name, const QString &stash,
     GitNameValidation::requireArgument(stash, kStash);
     GitNameValidation::requireBranchName(trimmed, repositoryPath);
     // "stash branch" takes the branch as its first operand, so the separator follows it.
-    runGit({QStringLiteral("stash"), QStringLiteral("branch"), trimmed, endOfOptions, stash}, repositoryPath);
+    runGit({QStringLiteral("stash"), QStringLiteral("branch"), trimmed, GitNameValidation::endOfOptions, stash}, repositoryPath);
 }
 
 void GitWorkspaceService::stashDrop(const QString &stash, const QString &repositoryPath)
 {
-    runGit({QStringLiteral("stash"), QStringLiteral("drop"), endOfOptions,
+    runGit({QStringLiteral("stash"), QStringLiteral("drop"), GitNameValidation::endOfOptions,
             GitNameValidation::requireArgument(stash, kStash)},
            repositoryPath);
 }
@@ -178,7 +177,7 @@ QStringList GitWorkspaceService::addWorktreeArguments(const QString &path, const
     QStringList args{QStringLiteral("worktree"), QStringLiteral("add")};
     if (newBranch && !newBranch->isEmpty())
         args << QStringLiteral("-b") << *newBranch;
-    args << endOfOptions << path << commitish;
+    args << GitNameValidation::endOfOptions << path << commitish;
     return args;
 }
 
@@ -196,7 +195,7 @@ void GitWorkspaceService::addWorktree(const QString &path, const std::optional<Q
 
 void GitWorkspaceService::removeWorktree(const QString &path, const QString &repositoryPath)
 {
-    runGit({QStringLiteral("worktree"), QStringLiteral("remove"), endOfOptions,
+    runGit({QStringLiteral("worktree"), QStringLiteral("remove"), GitNameValidation::endOfOptions,
             GitNameValidation::requireArgument(path, kWorktreePath)},
            repositoryPath);
 }
@@ -208,7 +207,7 @@ void GitWorkspaceService::pruneWorktrees(const QString &repositoryPath)
 
 void GitWorkspaceService::setWorktreeLocked(const QString &path, bool locked, const QString &repositoryPath)
 {
-    runGit({QStringLiteral("worktree"), locked ? QStringLiteral("lock") : QStringLiteral("unlock"), endOfOptions,
+    runGit({QStringLiteral("worktree"), locked ? QStringLiteral("lock") : QStringLiteral("unlock"), GitNameValidation::endOfOptions,
             GitNameValidation::requireArgument(path, kWorktreePath)},
            repositoryPath);
 }
@@ -219,7 +218,7 @@ void GitWorkspaceService::repairWorktrees(const QStringList &paths, const QStrin
     if (!paths.isEmpty()) {
         for (const QString &path : paths)
             GitNameValidation::requireArgument(path, kWorktreePath);
-        args << endOfOptions << paths;
+        args << GitNameValidation::endOfOptions << paths;
     }
     runGit(args, repositoryPath);
 }

@@ -11,7 +11,7 @@ QString failureMessage(const QByteArray &standardError, const QStringList &argum
     return message.isEmpty() ? Redaction::argumentsText(arguments) : Redaction::maskUrlUserInfo(message);
 }
 
-GitWorkspaceService::GitRawOutput runChecked(const GitCommand &command)
+GitWorkspaceService::GitRawOutput runCommandChecked(const GitCommand &command)
 {
     return GitWorkspaceService::checkedOutput(GitCommandRunner::shared().run(command), command.arguments);
 }
@@ -38,7 +38,7 @@ GitWorkspaceService::GitRawOutput GitWorkspaceService::checkedOutput(GitCommandR
 GitWorkspaceService::GitOutput GitWorkspaceService::runGit(const QStringList &arguments, const QString &repositoryPath,
                                                            const QSet<int> &acceptedExitCodes)
 {
-    const auto r = runChecked(gitCommand(arguments, repositoryPath, acceptedExitCodes));
+    const auto r = runCommandChecked(gitCommand(arguments, repositoryPath, acceptedExitCodes));
     return {Process::decodeLossy(r.output), r.exitCode};
 }
 
@@ -46,7 +46,7 @@ GitWorkspaceService::GitRawOutput GitWorkspaceService::runGitRaw(const QStringLi
                                                                  const QString &repositoryPath,
                                                                  const QSet<int> &acceptedExitCodes)
 {
-    return runChecked(gitCommand(arguments, repositoryPath, acceptedExitCodes));
+    return runCommandChecked(gitCommand(arguments, repositoryPath, acceptedExitCodes));
 }
 
 void GitWorkspaceService::runGitStreaming(const QStringList &arguments, const QString &repositoryPath,
@@ -58,5 +58,5 @@ void GitWorkspaceService::runGitStreaming(const QStringList &arguments, const QS
         if (!trimmed.isEmpty() && progress)
             progress(trimmed);
     };
-    runChecked(command);
+    runCommandChecked(command);
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kBranchNoun = QStringLiteral("分支名");
-
 QString headHash(const QString &repositoryPath)
 {
     return GitServiceRunner::run({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, repositoryPath).trimmed();
@@ -102,10 +100,10 @@ void MergeService::requireCleanWorkingTree(const QString &repositoryPath)
 MergeResult MergeService::merge(const QString &source, const QString &target, MergeStrategy strategy,
                                 const QString &repositoryPath)
 {
-    GitNameValidation::refuseOptionLike(source, kBranchNoun);
-    GitNameValidation::refuseOptionLike(target, kBranchNoun);
-    GitNameValidation::requireBranchName(source, repositoryPath, kBranchNoun);
-    GitNameValidation::requireBranchName(target, repositoryPath, kBranchNoun);
+    GitNameValidation::refuseOptionLike(source, GitNameValidation::branchNoun);
+    GitNameValidation::refuseOptionLike(target, GitNameValidation::branchNoun);
+    GitNameValidation::requireBranchName(source, repositoryPath, GitNameValidation::branchNoun);
+    GitNameValidation::requireBranchName(target, repositoryPath, GitNameValidation::branchNoun);
     // Checked before switching: a switch would carry the changes to the other branch.
     requireCleanWorkingTree(repositoryPath);
     switchTo(target, repositoryPath);
@@ -154,10 +152,10 @@ MergeResult MergeService::merge(const QString &source, const QString &target, Me
 
 MergeResult MergeService::rebase(const QString &branch, const QString &onto, const QString &repositoryPath)
 {
-    GitNameValidation::refuseOptionLike(branch, kBranchNoun);
-    GitNameValidation::refuseOptionLike(onto, kBranchNoun);
-    GitNameValidation::requireBranchName(branch, repositoryPath, kBranchNoun);
-    GitNameValidation::requireBranchName(onto, repositoryPath, kBranchNoun);
+    GitNameValidation::refuseOptionLike(branch, GitNameValidation::branchNoun);
+    GitNameValidation::refuseOptionLike(onto, GitNameValidation::branchNoun);
+    GitNameValidation::requireBranchName(branch, repositoryPath, GitNameValidation::branchNoun);
+    GitNameValidation::requireBranchName(onto, repositoryPath, GitNameValidation::branchNoun);
     requireCleanWorkingTree(repositoryPath);
     // A failed switch is git's error, not a conflict.
     switchTo(branch, repositoryPath);

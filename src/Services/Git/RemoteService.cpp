@@ -11,8 +11,6 @@
 namespace {
 
 const QString kRemoteNoun = QStringLiteral("远端名");
-const QString kBranchNoun = QStringLiteral("分支名");
-
 // Runs with both streams in one; a failure carries the whole output, untrimmed.
 void runRemote(const QStringList &arguments, const QString &repositoryPath, const QString &fallback)
 {
@@ -44,7 +42,7 @@ void RemoteService::push(const QString &repositoryPath, const std::optional<QStr
 {
     GitNameValidation::refuseOptionLike(remote, kRemoteNoun);
     if (branch)
-        GitNameValidation::refuseOptionLike(*branch, kBranchNoun);
+        GitNameValidation::refuseOptionLike(*branch, GitNameValidation::branchNoun);
     runRemote(pushArguments(branch, remote, force), repositoryPath, QStringLiteral("推送失败"));
 }
 
@@ -61,7 +59,7 @@ QStringList RemoteService::pushArguments(const std::optional<QString> &branch, c
 
 void RemoteService::forcePushLocalBranch(const QString &repositoryPath, const QString &branch, const QString &remote)
 {
-    GitNameValidation::requireBranchName(branch, repositoryPath, kBranchNoun);
+    GitNameValidation::requireBranchName(branch, repositoryPath, GitNameValidation::branchNoun);
     GitCommand lookup{{QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
                        GitNameValidation::branchRef(branch)},
                       repositoryPath};
@@ -75,7 +73,7 @@ void RemoteService::pull(const QString &repositoryPath, const QString &remote, c
 {
     GitNameValidation::refuseOptionLike(remote, kRemoteNoun);
     if (branch)
-        GitNameValidation::refuseOptionLike(*branch, kBranchNoun);
+        GitNameValidation::refuseOptionLike(*branch, GitNameValidation::branchNoun);
     const QStringList args = pullArguments(remote, branch);
     // A repository already stopped on a conflict makes git refuse the pull: that is
     // git's error, not a conflict of this pull.

@@ -41,7 +41,7 @@ GitCommandResult checked(const GitCommand &command, GitCommandResult result)
     throw CLICommandError::failed(Redaction::shortCommandText(executable, command.arguments), result.exitCode, message);
 }
 
-GitCommandResult runChecked(GitCommandRunner &runner, const GitCommand &command)
+GitCommandResult runThroughChecked(GitCommandRunner &runner, const GitCommand &command)
 {
     try {
         return checked(command, runner.run(command));
@@ -58,7 +58,7 @@ GitCommand readCommand(const QStringList &arguments, const QString &workingDirec
     return command;
 }
 
-const QStringList kCurrentBranchArguments{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
+const QStringList kAbbreviatedHeadArguments{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
                                           QStringLiteral("HEAD")};
 const QStringList kRemotesArguments{QStringLiteral("remote"), QStringLiteral("-v")};
 
@@ -95,7 +95,7 @@ RepositoryService::RepositoryService(Dependencies dependencies)
 RepositoryService::Output RepositoryService::run(const QStringList &arguments, const QString &workingDirectory,
                                                  const QSet<int> &accepted)
 {
-    const GitCommandResult result = runChecked(*m_runner, readCommand(arguments, workingDirectory, accepted));
+    const GitCommandResult result = runThroughChecked(*m_runner, readCommand(arguments, workingDirectory, accepted));
     return {Process::decodeLossy(result.standardOutput), result.exitCode};
 }
 
@@ -110,7 +110,7 @@ Repository RepositoryService::openRepository(const QString &path)
     // and the current branch's picked out, instead of waiting for the branch name. Failures
     // count in the order branch, remotes, upstream.
     const std::vector<GitCommand> commands{
-        readCommand(kCurrentBranchArguments, path, {0, 128}),
+        readCommand(kAbbreviatedHeadArguments, path, {0, 128}),
         readCommand(kRemotesArguments, path),
         readCommand({QStringLiteral("config"), QStringLiteral("-z"), QStringLiteral("--get-regexp"),
                      QStringLiteral("^branch\\..*\\.remote$")},
@@ -156,7 +156,7 @@ Repository RepositoryService::cloneRepository(const QString &url, const QString 
         GitCommand clone{
             {QStringLiteral("clone"), QStringLiteral("--"), url, path}, QString(), GitCommand::Profile::remote};
         clone.cancellation = cancellation;
-        runChecked(*m_runner, clone);
+        runThroughChecked(*m_runner, clone);
         return openRepository(path);
     } catch (...) {
         // Only what the clone made goes: a folder that was there keeps existing, empty.
@@ -186,7 +186,7 @@ Repository RepositoryService::initRepository(const QString &path)
 
 std::optional<QString> RepositoryService::currentBranch(const QString &repositoryPath)
 {
-    return branchFrom(runChecked(*m_runner, readCommand(kCurrentBranchArguments, repositoryPath, {0, 128})));
+    return branchFrom(runThroughChecked(*m_runner, readCommand(kAbbreviatedHeadArguments, repositoryPath, {0, 128})));
 }
 
 QList<GitRemote> RepositoryService::getRemotes(const QString &repositoryPath)

@@ -25,7 +25,7 @@ std::optional<QString> nonEmpty(const std::optional<QString> &text)
     return text && !text->isEmpty() ? text : std::nullopt;
 }
 
-QList<PlatformUser> platformUsers(const QList<GitHubUserDTO> &users)
+QList<PlatformUser> gitHubUsers(const QList<GitHubUserDTO> &users)
 {
     QList<PlatformUser> result;
     result.reserve(users.size());
@@ -34,7 +34,7 @@ QList<PlatformUser> platformUsers(const QList<GitHubUserDTO> &users)
     return result;
 }
 
-QList<PlatformLabel> platformLabels(const QList<GitHubLabelDTO> &labels)
+QList<PlatformLabel> gitHubLabels(const QList<GitHubLabelDTO> &labels)
 {
     QList<PlatformLabel> result;
     result.reserve(labels.size());
@@ -135,11 +135,11 @@ WorkItem GitHubIssueDTO::toWorkItem(const RemoteRepositoryIdentity &identity) co
     item.body = body;
     item.lifecycleState =
         state.toUpper() == QLatin1String("CLOSED") ? WorkItemLifecycleState::closed : WorkItemLifecycleState::opened;
-    item.labels = platformLabels(labels);
+    item.labels = gitHubLabels(labels);
     item.workflowStatus = HostingMapping::workflowStatus(item.labels);
     item.priority = HostingMapping::priority(item.labels);
     item.author = platformUser(author);
-    item.assignees = platformUsers(assignees);
+    item.assignees = gitHubUsers(assignees);
     if (milestone)
         item.milestone = milestone->title;
     item.webURL = url;
@@ -196,9 +196,9 @@ ChangeRequest GitHubChangeRequestDTO::toChangeRequest(const RemoteRepositoryIden
     request.sourceBranch = headRefName;
     request.targetBranch = baseRefName;
     request.author = platformUser(author);
-    request.assignees = platformUsers(assignees);
-    request.reviewers = platformUsers(reviewRequests);
-    request.labels = platformLabels(labels);
+    request.assignees = gitHubUsers(assignees);
+    request.reviewers = gitHubUsers(reviewRequests);
+    request.labels = gitHubLabels(labels);
     request.checks.reserve(statusCheckRollup.size());
     for (const GitHubCheckDTO &check : statusCheckRollup)
         request.checks.append(check.toChangeRequestCheck());

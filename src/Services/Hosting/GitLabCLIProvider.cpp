@@ -5,6 +5,7 @@
 #include "Services/Hosting/HostingCLIOutput.h"
 #include "Services/Hosting/HostingMapping.h"
 #include "Services/Hosting/HostingProviderError.h"
+#include "Utilities/StringUtils.h"
 
 #include <algorithm>
 
@@ -67,11 +68,6 @@ bool keptInPath(char32_t codePoint)
     case QChar::Number_Other: return true;
     default: return false;
     }
-}
-
-bool codePointLess(const QString &a, const QString &b)
-{
-    return a.toUcs4() < b.toUcs4();
 }
 
 } // namespace
@@ -137,7 +133,7 @@ GitLabCLIProvider::FieldPairs GitLabCLIProvider::sortedFields(const Fields &fiel
     pairs.reserve(fields.size());
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         pairs.append({it.key(), it.value()});
-    std::sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) { return codePointLess(a.first, b.first); });
+    std::sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) { return StringUtils::codePointLess(a.first, b.first); });
     return pairs;
 }
 
@@ -343,7 +339,7 @@ void GitLabCLIProvider::ensureLabels(const QList<QString> &labels, const RemoteR
         existing.insert(label.name.toLower());
 
     std::sort(wanted.begin(), wanted.end(),
-              [](const auto &a, const auto &b) { return codePointLess(a.first, b.first); });
+              [](const auto &a, const auto &b) { return StringUtils::codePointLess(a.first, b.first); });
     for (const auto &[label, color] : wanted) {
         if (existing.contains(label.toLower()))
             continue;

@@ -31,7 +31,7 @@ QList<GitLabUserDTO> users(const JsonValueReader &value)
     return value.list(GitLabUserDTO::read);
 }
 
-QList<PlatformLabel> platformLabels(const QList<QString> &names)
+QList<PlatformLabel> gitLabLabels(const QList<QString> &names)
 {
     QList<PlatformLabel> labels;
     labels.reserve(names.size());
@@ -40,7 +40,7 @@ QList<PlatformLabel> platformLabels(const QList<QString> &names)
     return labels;
 }
 
-QList<PlatformUser> platformUsers(const std::optional<QList<GitLabUserDTO>> &users)
+QList<PlatformUser> gitLabUsers(const std::optional<QList<GitLabUserDTO>> &users)
 {
     QList<PlatformUser> mapped;
     if (!users)
@@ -52,7 +52,7 @@ QList<PlatformUser> platformUsers(const std::optional<QList<GitLabUserDTO>> &use
 }
 
 // Exactly `count` ASCII digits at `at`, else -1.
-int digits(QStringView text, qsizetype at, int count)
+int gitLabDateDigits(QStringView text, qsizetype at, int count)
 {
     int value = 0;
     for (int i = 0; i < count; ++i) {
@@ -117,9 +117,9 @@ std::optional<QDateTime> GitLabIssueDTO::dueDate(const QString &text)
     // QDate::fromString would take other digit counts; GitLab writes exactly this form.
     if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
         return std::nullopt;
-    const int year = digits(text, 0, 4);
-    const int month = digits(text, 5, 2);
-    const int dayOfMonth = digits(text, 8, 2);
+    const int year = gitLabDateDigits(text, 0, 4);
+    const int month = gitLabDateDigits(text, 5, 2);
+    const int dayOfMonth = gitLabDateDigits(text, 8, 2);
     // QDate takes negative years, so a non-digit must not reach it as -1.
     if (year < 0 || month < 0 || dayOfMonth < 0)
         return std::nullopt;
@@ -137,12 +137,12 @@ WorkItem GitLabIssueDTO::toWorkItem(const RemoteRepositoryIdentity &identity) co
     item.body = description;
     item.lifecycleState =
         state.toLower() == QLatin1String("closed") ? WorkItemLifecycleState::closed : WorkItemLifecycleState::opened;
-    item.labels = platformLabels(labels);
+    item.labels = gitLabLabels(labels);
     item.workflowStatus = HostingMapping::workflowStatus(item.labels);
     item.priority = HostingMapping::priority(item.labels);
     if (author)
         item.author = author->toPlatformUser();
-    item.assignees = platformUsers(assignees);
+    item.assignees = gitLabUsers(assignees);
     if (milestone)
         item.milestone = milestone->title;
     if (dueDateText)
@@ -258,10 +258,10 @@ ChangeRequest GitLabChangeRequestDTO::toChangeRequest(const RemoteRepositoryIden
     request.targetBranch = targetBranch;
     if (author)
         request.author = author->toPlatformUser();
-    request.assignees = platformUsers(assignees);
-    request.reviewers = platformUsers(reviewers);
+    request.assignees = gitLabUsers(assignees);
+    request.reviewers = gitLabUsers(reviewers);
     request.reviewDecision = reviewDecision(approvals, !request.reviewers.isEmpty());
-    request.labels = platformLabels(labels);
+    request.labels = gitLabLabels(labels);
     if (headPipeline)
         request.checks = {ChangeRequestCheck{QStringLiteral("Pipeline #") + QString::number(headPipeline->id),
                                              HostingMapping::checkConclusion(headPipeline->status),

@@ -75,7 +75,7 @@ private:
     Look m_look;
 };
 
-QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent)
+QLabel *assistantPlainLabel(const QString &text, const QFont &font, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -83,12 +83,12 @@ QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent)
     return label;
 }
 
-ViewPalette::ColorRule purple()
+ViewPalette::ColorRule assistantPurple()
 {
     return [](const QPalette &palette) { return ColorPalette::systemPurple().resolve(palette); };
 }
 
-ViewPalette::ColorRule orange()
+ViewPalette::ColorRule assistantOrange()
 {
     return [](const QPalette &palette) { return ColorPalette::systemOrange().resolve(palette); };
 }
@@ -203,12 +203,12 @@ QWidget *AIAssistantView::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(standardMargin, 10, standardMargin, 10);
     row->setSpacing(10);
-    row->addWidget(new SymbolLabel(QStringLiteral("brain.head.profile.fill"), purple(), 22, header));
+    row->addWidget(new SymbolLabel(QStringLiteral("brain.head.profile.fill"), assistantPurple(), 22, header));
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainLabel(QStringLiteral("AI 仓库助手"), Fonts::ui(13, QFont::DemiBold), header));
-    QLabel *caption = plainLabel(QStringLiteral("理解当前变更、分支和最近提交"), Fonts::ui(11), header);
+    texts->addWidget(assistantPlainLabel(QStringLiteral("AI 仓库助手"), Fonts::ui(13, QFont::DemiBold), header));
+    QLabel *caption = assistantPlainLabel(QStringLiteral("理解当前变更、分支和最近提交"), Fonts::ui(11), header);
     ViewPalette::makeSecondary(caption);
     texts->addWidget(caption);
     row->addLayout(texts);
@@ -245,13 +245,13 @@ QWidget *AIAssistantView::buildIntroduction()
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    titleRow->addWidget(new SymbolLabel(QStringLiteral("sparkles.rectangle.stack"), purple(), 17, block));
-    QLabel *heading = plainLabel(QStringLiteral("已经读取当前仓库"), Fonts::ui(16, QFont::DemiBold), block);
-    ViewPalette::setTextColor(heading, purple());
+    titleRow->addWidget(new SymbolLabel(QStringLiteral("sparkles.rectangle.stack"), assistantPurple(), 17, block));
+    QLabel *heading = assistantPlainLabel(QStringLiteral("已经读取当前仓库"), Fonts::ui(16, QFont::DemiBold), block);
+    ViewPalette::setTextColor(heading, assistantPurple());
     titleRow->addWidget(heading, 1);
     column->addLayout(titleRow);
 
-    QLabel *text = plainLabel(QStringLiteral("我会把工作区变更、分支关系和最近提交一起交给 AI，回答会更贴近这个项目。"
+    QLabel *text = assistantPlainLabel(QStringLiteral("我会把工作区变更、分支关系和最近提交一起交给 AI，回答会更贴近这个项目。"
                                              "你也可以直接点一个快捷操作开始。"),
                               Fonts::ui(12), block);
     text->setWordWrap(true);
@@ -319,7 +319,7 @@ QWidget *AIAssistantView::buildPanel()
     column->setSpacing(16);
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(plainLabel(QStringLiteral("实时仓库上下文"), Fonts::ui(13, QFont::DemiBold), panel), 1);
+    titleRow->addWidget(assistantPlainLabel(QStringLiteral("实时仓库上下文"), Fonts::ui(13, QFont::DemiBold), panel), 1);
     m_refresh = new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("刷新"),
                                QStringLiteral("刷新仓库上下文"), panel);
     connect(m_refresh, &QToolButton::clicked, this, &AIAssistantView::refresh);
@@ -328,7 +328,7 @@ QWidget *AIAssistantView::buildPanel()
 
     column->addWidget(buildRepositoryCard());
     column->addWidget(buildContextCard());
-    column->addWidget(plainLabel(QStringLiteral("快捷操作"), Fonts::ui(12, QFont::DemiBold), panel));
+    column->addWidget(assistantPlainLabel(QStringLiteral("快捷操作"), Fonts::ui(12, QFont::DemiBold), panel));
 
     auto *actions = new QVBoxLayout;
     actions->setSpacing(0);
@@ -351,7 +351,7 @@ QWidget *AIAssistantView::buildRepositoryCard()
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(0);
 
-    QLabel *noneText = plainLabel(QStringLiteral("未选择仓库"), Fonts::ui(11), nullptr);
+    QLabel *noneText = assistantPlainLabel(QStringLiteral("未选择仓库"), Fonts::ui(11), nullptr);
     ViewPalette::makeSecondary(noneText);
     m_noRepository =
         symbolText(QStringLiteral("exclamationmark.circle"), noneText, ViewPalette::secondaryText, 12, 5, card);
@@ -380,7 +380,7 @@ QWidget *AIAssistantView::buildRepositoryCard()
     reading->setContentsMargins(0, 0, 0, 0);
     reading->setSpacing(6);
     reading->addWidget(new Spinner(12, m_reading));
-    QLabel *readingText = plainLabel(QStringLiteral("读取 Git 状态…"), Fonts::ui(11), m_reading);
+    QLabel *readingText = assistantPlainLabel(QStringLiteral("读取 Git 状态…"), Fonts::ui(11), m_reading);
     ViewPalette::makeSecondary(readingText);
     reading->addWidget(readingText, 1);
     box->addWidget(m_reading);
@@ -400,7 +400,7 @@ QWidget *AIAssistantView::buildRepositoryCard()
         auto *glyph = new SymbolLabel(symbol, ViewPalette::secondaryText, 12, m_metrics);
         glyph->setFixedWidth(16);
         line->addWidget(glyph);
-        QLabel *caption = plainLabel(name, Fonts::ui(11), m_metrics);
+        QLabel *caption = assistantPlainLabel(name, Fonts::ui(11), m_metrics);
         ViewPalette::makeSecondary(caption);
         line->addWidget(caption);
         line->addStretch(1);
@@ -417,11 +417,11 @@ QWidget *AIAssistantView::buildRepositoryCard()
     auto *error = new QHBoxLayout(m_errorRow);
     error->setContentsMargins(0, 0, 0, 0);
     error->setSpacing(5);
-    error->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle"), orange(), 12, m_errorRow), 0,
+    error->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle"), assistantOrange(), 12, m_errorRow), 0,
                      Qt::AlignTop);
-    m_contextError = plainLabel(QString(), Fonts::ui(11), m_errorRow);
+    m_contextError = assistantPlainLabel(QString(), Fonts::ui(11), m_errorRow);
     m_contextError->setWordWrap(true);
-    ViewPalette::setTextColor(m_contextError, orange());
+    ViewPalette::setTextColor(m_contextError, assistantOrange());
     error->addWidget(m_contextError, 1);
     box->addWidget(m_errorRow);
 
@@ -439,10 +439,10 @@ QWidget *AIAssistantView::buildContextCard()
     titleRow->setSpacing(5);
     m_contextSymbol = new SymbolLabel(icon(m_selectedContext), ViewPalette::accent, 13, card);
     titleRow->addWidget(m_contextSymbol);
-    m_contextTitle = plainLabel(QString(), Fonts::ui(12, QFont::DemiBold), card);
+    m_contextTitle = assistantPlainLabel(QString(), Fonts::ui(12, QFont::DemiBold), card);
     titleRow->addWidget(m_contextTitle, 1);
     column->addLayout(titleRow);
-    m_contextSubtitle = plainLabel(QString(), Fonts::ui(11), card);
+    m_contextSubtitle = assistantPlainLabel(QString(), Fonts::ui(11), card);
     m_contextSubtitle->setWordWrap(true);
     ViewPalette::makeSecondary(m_contextSubtitle);
     column->addWidget(m_contextSubtitle);
@@ -524,7 +524,7 @@ void AIAssistantView::updateConversation()
         layout->setContentsMargins(standardMargin, 0, standardMargin, 0);
         layout->setSpacing(10);
         layout->addWidget(new Spinner(14, row));
-        QLabel *text = plainLabel(QStringLiteral("正在结合仓库上下文分析…"), Fonts::ui(12), row);
+        QLabel *text = assistantPlainLabel(QStringLiteral("正在结合仓库上下文分析…"), Fonts::ui(12), row);
         ViewPalette::makeSecondary(text);
         layout->addWidget(text);
         layout->addStretch(1);

@@ -16,11 +16,11 @@ namespace {
 constexpr int sideMargin = 12;
 // Half the 12 between two bubbles, above and below each row.
 constexpr int rowPadding = 6;
-constexpr int symbolSize = 32;
+constexpr int bubbleSymbolSize = 32;
 constexpr int symbolGap = 12;
 constexpr int bubblePadding = 12;
 constexpr int timeGap = 4;
-constexpr qreal cornerRadius = 12;
+constexpr qreal bubbleCornerRadius = 12;
 constexpr int progressRowHeight = 40;
 
 QFont contentFont()
@@ -99,7 +99,7 @@ int ChatBubbleDelegate::rowWidth(const QStyleOptionViewItem &option) const
 ChatBubbleDelegate::Geometry ChatBubbleDelegate::geometry(const QRect &rowRect, const ChatBubbleRow &row) const
 {
     const int columnLimit =
-        qMax(80, qMin(maximumBubbleWidth, rowRect.width() - 2 * sideMargin - symbolSize - symbolGap));
+        qMax(80, qMin(maximumBubbleWidth, rowRect.width() - 2 * sideMargin - bubbleSymbolSize - symbolGap));
     QTextLayout layout(layoutText(row.content), contentFont());
     const QSizeF text = layOut(layout, columnLimit - 2 * bubblePadding).size;
     const qreal bubbleWidth = qCeil(text.width()) + 2 * bubblePadding;
@@ -108,11 +108,11 @@ ChatBubbleDelegate::Geometry ChatBubbleDelegate::geometry(const QRect &rowRect, 
 
     Geometry geometry;
     if (row.isUser) {
-        const qreal symbolLeft = rowRect.right() + 1 - sideMargin - symbolSize;
-        geometry.symbol = QRectF(symbolLeft, top, symbolSize, symbolSize);
+        const qreal symbolLeft = rowRect.right() + 1 - sideMargin - bubbleSymbolSize;
+        geometry.symbol = QRectF(symbolLeft, top, bubbleSymbolSize, bubbleSymbolSize);
         geometry.bubble = QRectF(symbolLeft - symbolGap - bubbleWidth, top, bubbleWidth, bubbleHeight);
     } else {
-        geometry.symbol = QRectF(rowRect.left() + sideMargin, top, symbolSize, symbolSize);
+        geometry.symbol = QRectF(rowRect.left() + sideMargin, top, bubbleSymbolSize, bubbleSymbolSize);
         geometry.bubble = QRectF(geometry.symbol.right() + symbolGap, top, bubbleWidth, bubbleHeight);
     }
     geometry.text = geometry.bubble.adjusted(bubblePadding, bubblePadding, -bubblePadding, -bubblePadding);
@@ -146,7 +146,7 @@ void ChatBubbleDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem 
                            symbolTint);
 
     QPainterPath shape;
-    shape.addRoundedRect(parts.bubble, cornerRadius, cornerRadius);
+    shape.addRoundedRect(parts.bubble, bubbleCornerRadius, bubbleCornerRadius);
     painter->fillPath(shape, bubbleFill(palette, m_view, row.isUser));
 
     QTextLayout layout(layoutText(row.content), contentFont());

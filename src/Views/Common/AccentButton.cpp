@@ -7,7 +7,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr qreal cornerRadius = 5;
+constexpr qreal buttonCornerRadius = 5;
 constexpr int symbolSpacing = 5;
 } // namespace
 
@@ -40,13 +40,13 @@ void AccentButton::paintEvent(QPaintEvent *)
     const QPalette &pal = palette();
     const bool enabled = isEnabled();
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(rect()), buttonCornerRadius, buttonCornerRadius);
     painter.fillPath(shape, enabled ? ViewPalette::accent(pal) : ViewPalette::separator(pal));
     const QColor foreground = enabled ? ViewPalette::accentText(pal) : ViewPalette::secondaryText(pal);
     if (hasFocus()) {
         // The keyboard's place: a ring inside the edge, in the text's colour.
         QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), cornerRadius - 2, cornerRadius - 2);
+        ring.addRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), buttonCornerRadius - 2, buttonCornerRadius - 2);
         painter.strokePath(ring, QPen(ViewPalette::withAlpha(foreground, 0.8), 1.5));
     }
     painter.setPen(foreground);

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal cornerRadius = 7;
+constexpr qreal fieldCornerRadius = 7;
 constexpr int border = 1;
 constexpr int padding = 4;
 } // namespace
@@ -43,7 +43,7 @@ void TextEditorField::paintEvent(QPaintEvent *)
     const QPalette &pal = palette();
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(frame, cornerRadius, cornerRadius);
+    shape.addRoundedRect(frame, fieldCornerRadius, fieldCornerRadius);
     painter.fillPath(shape, pal.color(QPalette::Base));
     painter.setPen(QPen(ViewPalette::separator(pal), border));
     painter.drawPath(shape);

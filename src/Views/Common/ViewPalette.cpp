@@ -1,5 +1,7 @@
 #include "Views/Common/ViewPalette.h"
 
+#include "Utilities/ColorPalette.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -55,6 +57,26 @@ QColor accent(const QPalette &palette)
 QColor accentText(const QPalette &palette)
 {
     return palette.color(QPalette::HighlightedText);
+}
+
+QColor red(const QPalette &palette)
+{
+    return ColorPalette::systemRed().resolve(palette);
+}
+
+QColor green(const QPalette &palette)
+{
+    return ColorPalette::systemGreen().resolve(palette);
+}
+
+QColor blue(const QPalette &palette)
+{
+    return ColorPalette::systemBlue().resolve(palette);
+}
+
+QColor orange(const QPalette &palette)
+{
+    return ColorPalette::systemOrange().resolve(palette);
 }
 
 void useWindowBackground(QWidget *widget)

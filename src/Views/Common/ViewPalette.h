@@ -30,6 +30,12 @@ QColor controlBackground(const QPalette &windowPalette);
 QColor accent(const QPalette &palette);
 QColor accentText(const QPalette &palette);
 
+// ColorPalette's system hues resolved against the palette at hand: status texts and symbols.
+QColor red(const QPalette &palette);
+QColor green(const QPalette &palette);
+QColor blue(const QPalette &palette);
+QColor orange(const QPalette &palette);
+
 // The colour at another opacity.
 QColor withAlpha(QColor color, qreal alpha);
 

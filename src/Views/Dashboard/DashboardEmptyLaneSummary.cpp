@@ -11,19 +11,19 @@
 
 namespace {
 
-constexpr int kHeight = 62;
-constexpr int kPadding = 12;
-constexpr int kSpacing = 10;
+constexpr int kSummaryHeight = 62;
+constexpr int kSummaryPadding = 12;
+constexpr int kSummarySpacing = 10;
 constexpr int kCircle = 28;
-constexpr int kSymbolSize = 14;
+constexpr int kSummarySymbolSize = 14;
 constexpr int kTrailing = 16;
 
-QFont titleFont()
+QFont summaryTitleFont()
 {
     return Fonts::ui(12, QFont::DemiBold);
 }
 
-QFont countFont()
+QFont summaryCountFont()
 {
     return Fonts::ui(10);
 }
@@ -88,19 +88,19 @@ void DashboardEmptyLaneSummary::updateState()
 
 QSize DashboardEmptyLaneSummary::sizeHint() const
 {
-    return {2 * kPadding + kCircle + kSpacing + Fonts::advance(message(), messageFont()) + kSpacing + kTrailing,
-            kHeight};
+    return {2 * kSummaryPadding + kCircle + kSummarySpacing + Fonts::advance(message(), messageFont()) + kSummarySpacing + kTrailing,
+            kSummaryHeight};
 }
 
 QSize DashboardEmptyLaneSummary::minimumSizeHint() const
 {
-    return {2 * kPadding + kCircle + kSpacing + 60 + kTrailing, kHeight};
+    return {2 * kSummaryPadding + kCircle + kSummarySpacing + 60 + kTrailing, kSummaryHeight};
 }
 
 void DashboardEmptyLaneSummary::resizeEvent(QResizeEvent *event)
 {
     const QSize spinnerSize = m_spinner->sizeHint();
-    m_spinner->setGeometry(width() - kPadding - spinnerSize.width(), (height() - spinnerSize.height()) / 2,
+    m_spinner->setGeometry(width() - kSummaryPadding - spinnerSize.width(), (height() - spinnerSize.height()) / 2,
                            spinnerSize.width(), spinnerSize.height());
     QWidget::resizeEvent(event);
 }
@@ -114,19 +114,19 @@ void DashboardEmptyLaneSummary::paintEvent(QPaintEvent *)
     const QColor secondary = ViewPalette::secondaryText(pal);
     const qreal middle = height() / 2.0;
 
-    const QRectF circle(kPadding, middle - kCircle / 2.0, kCircle, kCircle);
+    const QRectF circle(kSummaryPadding, middle - kCircle / 2.0, kCircle, kCircle);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ViewPalette::withAlpha(secondary, 0.1));
     painter.drawEllipse(circle);
     RowGlyphs::paintSymbol(
         &painter,
-        QRectF(circle.center() - QPointF(kSymbolSize / 2.0, kSymbolSize / 2.0), QSizeF(kSymbolSize, kSymbolSize)),
+        QRectF(circle.center() - QPointF(kSummarySymbolSize / 2.0, kSummarySymbolSize / 2.0), QSizeF(kSummarySymbolSize, kSummarySymbolSize)),
         systemImage(m_lane), secondary);
 
-    const qreal left = circle.right() + kSpacing;
-    const qreal right = width() - kPadding - kTrailing - 4;
-    const QFont titleText = titleFont();
-    const QFont count = countFont();
+    const qreal left = circle.right() + kSummarySpacing;
+    const qreal right = width() - kSummaryPadding - kTrailing - 4;
+    const QFont titleText = summaryTitleFont();
+    const QFont count = summaryCountFont();
     const QFont messageText = messageFont();
     const qreal titleHeight = QFontMetrics(titleText).height();
     const qreal messageHeight = QFontMetrics(messageText).height();
@@ -157,7 +157,7 @@ void DashboardEmptyLaneSummary::paintEvent(QPaintEvent *)
 
     if (!isFirstLoad()) {
         RowGlyphs::paintSymbol(&painter,
-                               QRectF(width() - kPadding - kTrailing, middle - kTrailing / 2.0, kTrailing, kTrailing),
+                               QRectF(width() - kSummaryPadding - kTrailing, middle - kTrailing / 2.0, kTrailing, kTrailing),
                                QStringLiteral("checkmark.circle.fill"), ColorPalette::themeGreen().resolve(pal));
     }
 }

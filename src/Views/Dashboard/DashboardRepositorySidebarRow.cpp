@@ -17,30 +17,30 @@ namespace {
 // The list's spacing gives 2 more on each side, so the rows sit 8 in from the sidebar's edges
 // and 4 apart.
 constexpr int kRowInset = 6;
-constexpr int kPadding = 8;
-constexpr int kAvatarSize = 28;
-constexpr int kColumnSpacing = 10;
-constexpr int kLineSpacing = 5;
+constexpr int kSidebarRowPadding = 8;
+constexpr int kSidebarRowAvatarSize = 28;
+constexpr int kSidebarRowColumnSpacing = 10;
+constexpr int kSidebarRowLineSpacing = 5;
 constexpr int kChipSpacing = 5;
 constexpr int kMinimumHeight = 70;
 constexpr int kBranchSymbolSize = 10;
 
-QFont nameFont()
+QFont sidebarRowNameFont()
 {
     return Fonts::ui(12, QFont::DemiBold);
 }
 
-QFont caption2Font()
+QFont sidebarRowCaption2Font()
 {
     return Fonts::ui(10);
 }
 
 int contentHeight()
 {
-    const int first = qMax(QFontMetrics(nameFont()).height(), QFontMetrics(caption2Font()).height());
-    const int second = qMax(QFontMetrics(caption2Font()).height(), kBranchSymbolSize);
+    const int first = qMax(QFontMetrics(sidebarRowNameFont()).height(), QFontMetrics(sidebarRowCaption2Font()).height());
+    const int second = qMax(QFontMetrics(sidebarRowCaption2Font()).height(), kBranchSymbolSize);
     const int chips = DashboardStatusChip{}.size().height();
-    return first + kLineSpacing + second + kLineSpacing + chips;
+    return first + kSidebarRowLineSpacing + second + kSidebarRowLineSpacing + chips;
 }
 
 } // namespace
@@ -113,7 +113,7 @@ QString DashboardRepositorySidebarRowDelegate::lastAccessedText(const DashboardR
 int DashboardRepositorySidebarRowDelegate::rowHeight(const QStyleOptionViewItem &,
                                                      const DashboardRepositorySidebarRow &) const
 {
-    return qMax(kMinimumHeight, contentHeight() + 2 * kPadding);
+    return qMax(kMinimumHeight, contentHeight() + 2 * kSidebarRowPadding);
 }
 
 void DashboardRepositorySidebarRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option,
@@ -136,17 +136,17 @@ void DashboardRepositorySidebarRowDelegate::paintRow(QPainter *painter, const QS
         painter->strokePath(outline, QPen(ViewPalette::withAlpha(ViewPalette::accent(palette), 0.5), 1));
     }
 
-    const QRect content = option.rect.adjusted(kRowInset + kPadding, kPadding, -kRowInset - kPadding, -kPadding);
-    RepositoryAvatarStyle::paint(*painter, QRectF(content.left(), content.top(), kAvatarSize, kAvatarSize), row.name,
+    const QRect content = option.rect.adjusted(kRowInset + kSidebarRowPadding, kSidebarRowPadding, -kRowInset - kSidebarRowPadding, -kSidebarRowPadding);
+    RepositoryAvatarStyle::paint(*painter, QRectF(content.left(), content.top(), kSidebarRowAvatarSize, kSidebarRowAvatarSize), row.name,
                                  palette);
 
-    const int left = content.left() + kAvatarSize + kColumnSpacing;
+    const int left = content.left() + kSidebarRowAvatarSize + kSidebarRowColumnSpacing;
     const int right = content.right() + 1;
     int y = content.top();
 
     // Name, then the time it was last opened, right-aligned; the time keeps its room.
-    const QFont name = nameFont();
-    const QFont caption2 = caption2Font();
+    const QFont name = sidebarRowNameFont();
+    const QFont caption2 = sidebarRowCaption2Font();
     const int firstHeight = qMax(QFontMetrics(name).height(), QFontMetrics(caption2).height());
     const QString when = lastAccessedText(row);
     const int whenWidth = qMin(Fonts::advance(when, caption2), qMax(0, (right - left) / 2));
@@ -159,7 +159,7 @@ void DashboardRepositorySidebarRowDelegate::paintRow(QPainter *painter, const QS
     painter->setPen(ViewPalette::text(palette));
     painter->drawText(QRect(left, y, nameWidth, firstHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       Fonts::fitted(row.name, name, nameWidth));
-    y += firstHeight + kLineSpacing;
+    y += firstHeight + kSidebarRowLineSpacing;
 
     // Branch line.
     const int secondHeight = qMax(QFontMetrics(caption2).height(), kBranchSymbolSize);
@@ -172,7 +172,7 @@ void DashboardRepositorySidebarRowDelegate::paintRow(QPainter *painter, const QS
     painter->setPen(secondary);
     painter->drawText(QRect(branchLeft, y, qMax(0, right - branchLeft), secondHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       Fonts::fitted(row.branchText, caption2, right - branchLeft));
-    y += secondHeight + kLineSpacing;
+    y += secondHeight + kSidebarRowLineSpacing;
 
     // Chips: the first may take the whole width, the second what is left.
     int x = left;

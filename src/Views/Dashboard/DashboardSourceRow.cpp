@@ -11,18 +11,18 @@
 namespace {
 
 constexpr int kOuterInset = 8;
-constexpr int kHeight = 34;
-constexpr int kPadding = 14;
-constexpr int kSymbolWidth = 18;
-constexpr int kSymbolSize = 14;
-constexpr int kSpacing = 10;
+constexpr int kSourceRowHeight = 34;
+constexpr int kSourceRowPadding = 14;
+constexpr int kSourceRowSymbolWidth = 18;
+constexpr int kSourceRowSymbolSize = 14;
+constexpr int kSourceRowSpacing = 10;
 
-QFont titleFont(bool selected)
+QFont sourceRowTitleFont(bool selected)
 {
     return Fonts::ui(12, selected ? QFont::DemiBold : QFont::Normal);
 }
 
-QFont countFont()
+QFont sourceRowCountFont()
 {
     return Fonts::ui(10, QFont::Medium);
 }
@@ -60,15 +60,15 @@ void DashboardSourceRow::setSelected(bool selected)
 
 QSize DashboardSourceRow::sizeHint() const
 {
-    const int countWidth = Fonts::advance(QString::number(m_count), countFont()) + 12;
-    return {2 * kOuterInset + 2 * kPadding + kSymbolWidth + kSpacing + Fonts::advance(text(), titleFont(true))
-                + kSpacing + countWidth,
-            kHeight};
+    const int countWidth = Fonts::advance(QString::number(m_count), sourceRowCountFont()) + 12;
+    return {2 * kOuterInset + 2 * kSourceRowPadding + kSourceRowSymbolWidth + kSourceRowSpacing + Fonts::advance(text(), sourceRowTitleFont(true))
+                + kSourceRowSpacing + countWidth,
+            kSourceRowHeight};
 }
 
 QSize DashboardSourceRow::minimumSizeHint() const
 {
-    return {2 * kOuterInset + 2 * kPadding + kSymbolWidth + 40, kHeight};
+    return {2 * kOuterInset + 2 * kSourceRowPadding + kSourceRowSymbolWidth + 40, kSourceRowHeight};
 }
 
 void DashboardSourceRow::focusInEvent(QFocusEvent *event)
@@ -101,7 +101,7 @@ void DashboardSourceRow::paintEvent(QPaintEvent *)
     const QColor secondary = ViewPalette::secondaryText(pal);
 
     const QRectF label =
-        QRectF(rect()).adjusted(kOuterInset, (height() - kHeight) / 2.0, -kOuterInset, -(height() - kHeight) / 2.0);
+        QRectF(rect()).adjusted(kOuterInset, (height() - kSourceRowHeight) / 2.0, -kOuterInset, -(height() - kSourceRowHeight) / 2.0);
     if (m_isSelected)
         RowGlyphs::paintRowHighlight(&painter, label, ViewPalette::withAlpha(accent, 0.12), 7);
     else if (m_hovered || isDown())
@@ -112,15 +112,15 @@ void DashboardSourceRow::paintEvent(QPaintEvent *)
         painter.strokePath(outline, QPen(ViewPalette::withAlpha(accent, 0.6), 1));
     }
 
-    const QRectF content = label.adjusted(kPadding, 0, -kPadding, 0);
+    const QRectF content = label.adjusted(kSourceRowPadding, 0, -kSourceRowPadding, 0);
     const QColor tint = m_isSelected ? accent : secondary;
     RowGlyphs::paintSymbol(&painter,
-                           QRectF(content.left() + (kSymbolWidth - kSymbolSize) / 2.0,
-                                  content.center().y() - kSymbolSize / 2.0, kSymbolSize, kSymbolSize),
+                           QRectF(content.left() + (kSourceRowSymbolWidth - kSourceRowSymbolSize) / 2.0,
+                                  content.center().y() - kSourceRowSymbolSize / 2.0, kSourceRowSymbolSize, kSourceRowSymbolSize),
                            systemImage(m_source), tint);
 
     // The count capsule at the right, padded 6 by 2.
-    const QFont count = countFont();
+    const QFont count = sourceRowCountFont();
     const QString number = QString::number(m_count);
     const QFontMetrics countMetrics(count);
     const qreal capsuleWidth = Fonts::advance(number, count) + 12;
@@ -134,9 +134,9 @@ void DashboardSourceRow::paintEvent(QPaintEvent *)
     painter.setPen(tint);
     painter.drawText(capsule, Qt::AlignCenter, number);
 
-    const QFont titleText = titleFont(m_isSelected);
-    const qreal titleLeft = content.left() + kSymbolWidth + kSpacing;
-    const qreal titleWidth = qMax<qreal>(0, capsule.left() - kSpacing - titleLeft);
+    const QFont titleText = sourceRowTitleFont(m_isSelected);
+    const qreal titleLeft = content.left() + kSourceRowSymbolWidth + kSourceRowSpacing;
+    const qreal titleWidth = qMax<qreal>(0, capsule.left() - kSourceRowSpacing - titleLeft);
     painter.setFont(titleText);
     painter.setPen(ViewPalette::text(pal));
     painter.drawText(QRectF(titleLeft, content.top(), titleWidth, content.height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kHorizontalPadding = 7;
-constexpr int kVerticalPadding = 3;
+constexpr int kChipHorizontalPadding = 7;
+constexpr int kChipVerticalPadding = 3;
 constexpr qreal kRadius = 5;
 constexpr qreal kFillOpacity = 0.1;
 
@@ -37,14 +37,14 @@ QColor toneColor(RepositoryDashboardTone tone, const QPalette &palette)
 QSize DashboardStatusChip::size() const
 {
     const QFont font = chipFont();
-    return {Fonts::advance(text, font) + 2 * kHorizontalPadding, QFontMetrics(font).height() + 2 * kVerticalPadding};
+    return {Fonts::advance(text, font) + 2 * kChipHorizontalPadding, QFontMetrics(font).height() + 2 * kChipVerticalPadding};
 }
 
 int DashboardStatusChip::paint(QPainter *painter, const QPoint &topLeft, int maxWidth, const QPalette &palette) const
 {
     const QSize natural = size();
     const int width = qMin(natural.width(), maxWidth);
-    if (width < 2 * kHorizontalPadding)
+    if (width < 2 * kChipHorizontalPadding)
         return 0;
     const QFont font = chipFont();
     const QColor color = toneColor(tone, palette);
@@ -57,7 +57,7 @@ int DashboardStatusChip::paint(QPainter *painter, const QPoint &topLeft, int max
     painter->fillPath(shape, ViewPalette::withAlpha(color, kFillOpacity));
     painter->setFont(font);
     painter->setPen(color);
-    const QRectF textRect = chip.adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0);
+    const QRectF textRect = chip.adjusted(kChipHorizontalPadding, 0, -kChipHorizontalPadding, 0);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, Fonts::fitted(text, font, textRect.width()));
     painter->restore();
     return width;

@@ -10,34 +10,34 @@
 
 namespace {
 
-constexpr int kHorizontalPadding = 14;
-constexpr int kVerticalPadding = 12;
-constexpr int kSymbolFrame = 22;
-constexpr int kSymbolSize = 14;
-constexpr int kColumnSpacing = 10;
-constexpr int kLineSpacing = 5;
-constexpr int kAvatarSize = 18;
-constexpr int kDotSize = 6;
-constexpr int kInlineSpacing = 6;
+constexpr int kWorkRowHorizontalPadding = 14;
+constexpr int kWorkRowVerticalPadding = 12;
+constexpr int kWorkRowSymbolFrame = 22;
+constexpr int kWorkRowSymbolSize = 14;
+constexpr int kWorkRowColumnSpacing = 10;
+constexpr int kWorkRowLineSpacing = 5;
+constexpr int kWorkRowAvatarSize = 18;
+constexpr int kWorkRowDotSize = 6;
+constexpr int kWorkRowInlineSpacing = 6;
 
-QFont captionFont(QFont::Weight weight = QFont::Normal)
+QFont workRowCaptionFont(QFont::Weight weight = QFont::Normal)
 {
     return Fonts::ui(11, weight);
 }
 
-QFont titleFont()
+QFont workRowTitleFont()
 {
     return Fonts::ui(12, QFont::Medium);
 }
 
-int textWidth(const QRect &rect)
+int workRowTextWidth(const QRect &rect)
 {
-    return qMax(40, rect.width() - 2 * kHorizontalPadding - kSymbolFrame - kColumnSpacing);
+    return qMax(40, rect.width() - 2 * kWorkRowHorizontalPadding - kWorkRowSymbolFrame - kWorkRowColumnSpacing);
 }
 
 int firstLineHeight()
 {
-    return qMax(kAvatarSize, QFontMetrics(captionFont(QFont::DemiBold)).height());
+    return qMax(kWorkRowAvatarSize, QFontMetrics(workRowCaptionFont(QFont::DemiBold)).height());
 }
 
 } // namespace
@@ -84,7 +84,7 @@ int DashboardWorkRowDelegate::titleLineCount(const QString &title, int width) co
     const auto known = lines.constFind(title);
     if (known != lines.constEnd())
         return *known;
-    const int count = qMax<int>(1, int(RowGlyphs::wrapText(title, titleFont(), width, 2).size()));
+    const int count = qMax<int>(1, int(RowGlyphs::wrapText(title, workRowTitleFont(), width, 2).size()));
     lines.insert(title, count);
     ++m_titleLineCount;
     return count;
@@ -93,12 +93,12 @@ int DashboardWorkRowDelegate::titleLineCount(const QString &title, int width) co
 int DashboardWorkRowDelegate::rowHeight(const QStyleOptionViewItem &option, const DashboardWorkRow &row) const
 {
     if (m_fixedHeight < 0) {
-        const int caption = QFontMetrics(captionFont()).height();
+        const int caption = QFontMetrics(workRowCaptionFont()).height();
         m_fixedHeight =
-            2 * kVerticalPadding + firstLineHeight() + kLineSpacing + kLineSpacing + caption + kLineSpacing + caption;
-        m_titleLineSpacing = QFontMetrics(titleFont()).lineSpacing();
+            2 * kWorkRowVerticalPadding + firstLineHeight() + kWorkRowLineSpacing + kWorkRowLineSpacing + caption + kWorkRowLineSpacing + caption;
+        m_titleLineSpacing = QFontMetrics(workRowTitleFont()).lineSpacing();
     }
-    return m_fixedHeight + titleLineCount(row.item.title, textWidth(option.rect)) * m_titleLineSpacing;
+    return m_fixedHeight + titleLineCount(row.item.title, workRowTextWidth(option.rect)) * m_titleLineSpacing;
 }
 
 void DashboardWorkRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option,
@@ -124,35 +124,35 @@ void DashboardWorkRowDelegate::paintRow(QPainter *painter, const QStyleOptionVie
     const QColor secondary = ViewPalette::secondaryText(palette);
     const QColor tertiary = ViewPalette::tertiaryText(palette);
     const QRect content =
-        option.rect.adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding);
+        option.rect.adjusted(kWorkRowHorizontalPadding, kWorkRowVerticalPadding, -kWorkRowHorizontalPadding, -kWorkRowVerticalPadding);
     RowGlyphs::paintSymbol(painter,
-                           QRectF(content.left() + (kSymbolFrame - kSymbolSize) / 2.0,
-                                  content.top() + (kSymbolFrame - kSymbolSize) / 2.0, kSymbolSize, kSymbolSize),
+                           QRectF(content.left() + (kWorkRowSymbolFrame - kWorkRowSymbolSize) / 2.0,
+                                  content.top() + (kWorkRowSymbolFrame - kWorkRowSymbolSize) / 2.0, kWorkRowSymbolSize, kWorkRowSymbolSize),
                            item.systemImage, tone);
 
-    const int left = content.left() + kSymbolFrame + kColumnSpacing;
+    const int left = content.left() + kWorkRowSymbolFrame + kWorkRowColumnSpacing;
     const int right = content.right() + 1;
     const int width = right - left;
     int y = content.top();
 
     // Avatar, repository name, and a dot at the far end.
     const int first = firstLineHeight();
-    RepositoryAvatarStyle::paint(*painter, QRectF(left, y + (first - kAvatarSize) / 2.0, kAvatarSize, kAvatarSize),
+    RepositoryAvatarStyle::paint(*painter, QRectF(left, y + (first - kWorkRowAvatarSize) / 2.0, kWorkRowAvatarSize, kWorkRowAvatarSize),
                                  item.repositoryName, palette);
     painter->setPen(Qt::NoPen);
     painter->setBrush(ViewPalette::withAlpha(secondary, 0.58));
-    painter->drawEllipse(QRectF(right - kDotSize, y + (first - kDotSize) / 2.0, kDotSize, kDotSize));
-    const QFont repository = captionFont(QFont::DemiBold);
-    const int nameLeft = left + kAvatarSize + kInlineSpacing;
-    const int nameWidth = qMax(0, right - kDotSize - kInlineSpacing - nameLeft);
+    painter->drawEllipse(QRectF(right - kWorkRowDotSize, y + (first - kWorkRowDotSize) / 2.0, kWorkRowDotSize, kWorkRowDotSize));
+    const QFont repository = workRowCaptionFont(QFont::DemiBold);
+    const int nameLeft = left + kWorkRowAvatarSize + kWorkRowInlineSpacing;
+    const int nameWidth = qMax(0, right - kWorkRowDotSize - kWorkRowInlineSpacing - nameLeft);
     painter->setFont(repository);
     painter->setPen(secondary);
     painter->drawText(QRect(nameLeft, y, nameWidth, first), Qt::AlignLeft | Qt::AlignVCenter,
                       Fonts::fitted(item.repositoryName, repository, nameWidth));
-    y += first + kLineSpacing;
+    y += first + kWorkRowLineSpacing;
 
     // Title, two lines at most.
-    const QFont title = titleFont();
+    const QFont title = workRowTitleFont();
     const QFontMetrics titleMetrics(title);
     painter->setFont(title);
     painter->setPen(ViewPalette::text(palette));
@@ -161,34 +161,34 @@ void DashboardWorkRowDelegate::paintRow(QPainter *painter, const QStyleOptionVie
         painter->drawText(QRect(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += titleMetrics.lineSpacing();
     }
-    y += kLineSpacing;
+    y += kWorkRowLineSpacing;
 
-    const QFont caption = captionFont();
+    const QFont caption = workRowCaptionFont();
     const int captionHeight = QFontMetrics(caption).height();
     painter->setFont(caption);
     painter->setPen(secondary);
     painter->drawText(QRect(left, y, width, captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       Fonts::fitted(item.subtitle, caption, width));
-    y += captionHeight + kLineSpacing;
+    y += captionHeight + kWorkRowLineSpacing;
 
     // Detail · status …… 打开: "打开" keeps its room, the status comes next, the detail gets the rest.
     const QString open = QStringLiteral("打开");
     const QString dot = QStringLiteral("·");
     const int openWidth = Fonts::advance(open, caption);
     const int dotWidth = Fonts::advance(dot, caption);
-    const int room = qMax(0, width - openWidth - kInlineSpacing);
+    const int room = qMax(0, width - openWidth - kWorkRowInlineSpacing);
     const int detailWidth = qMin(Fonts::advance(item.detail, caption), qMax(0, room / 2));
     const int statusWidth =
-        qMin(Fonts::advance(item.status, caption), qMax(0, room - detailWidth - dotWidth - 2 * kInlineSpacing));
+        qMin(Fonts::advance(item.status, caption), qMax(0, room - detailWidth - dotWidth - 2 * kWorkRowInlineSpacing));
     const int shownDetailWidth =
-        qMin(Fonts::advance(item.detail, caption), qMax(0, room - statusWidth - dotWidth - 2 * kInlineSpacing));
+        qMin(Fonts::advance(item.detail, caption), qMax(0, room - statusWidth - dotWidth - 2 * kWorkRowInlineSpacing));
     int x = left;
     painter->setPen(tertiary);
     painter->drawText(QRect(x, y, shownDetailWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       Fonts::fitted(item.detail, caption, shownDetailWidth));
-    x += shownDetailWidth + kInlineSpacing;
+    x += shownDetailWidth + kWorkRowInlineSpacing;
     painter->drawText(QRect(x, y, dotWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter, dot);
-    x += dotWidth + kInlineSpacing;
+    x += dotWidth + kWorkRowInlineSpacing;
     painter->setPen(tone);
     painter->drawText(QRect(x, y, statusWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       Fonts::fitted(item.status, caption, statusWidth));

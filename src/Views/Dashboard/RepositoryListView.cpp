@@ -115,10 +115,10 @@ private:
 };
 
 // The sidebar's status dot, always green.
-class StatusDot : public QWidget
+class RepositoryListStatusDot : public QWidget
 {
 public:
-    explicit StatusDot(QWidget *parent)
+    explicit RepositoryListStatusDot(QWidget *parent)
         : QWidget(parent)
     {
         setFixedSize(8, 8);
@@ -346,7 +346,7 @@ QWidget *RepositoryListView::buildSidebar()
     auto *statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(14, 14, 14, 14);
     statusRow->setSpacing(8);
-    statusRow->addWidget(new StatusDot(status));
+    statusRow->addWidget(new RepositoryListStatusDot(status));
     m_syncStatus = new QLabel(status);
     m_syncStatus->setObjectName(QStringLiteral("syncStatus"));
     m_syncStatus->setTextFormat(Qt::PlainText);

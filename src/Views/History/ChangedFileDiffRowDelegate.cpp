@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int sideInset = 10;
+constexpr int fileRowSideInset = 10;
 constexpr int symbolWidth = 15;
-constexpr int spacing = 7;
+constexpr int fileRowSpacing = 7;
 constexpr int countsSpacing = 4;
 
 } // namespace
@@ -50,7 +50,7 @@ void ChangedFileDiffRowDelegate::paintRow(QPainter *painter, const QStyleOptionV
     if (option.state & QStyle::State_Selected)
         RowGlyphs::paintRowHighlight(painter, QRectF(option.rect).adjusted(4, 1, -4, -1),
                                      RowGlyphs::selectionFill(palette), 5);
-    const QRect content = option.rect.adjusted(sideInset, 3, -sideInset, -3);
+    const QRect content = option.rect.adjusted(fileRowSideInset, 3, -fileRowSideInset, -3);
     CommitFileStyle::paintStatusSymbol(painter, QRectF(content.left(), content.top(), symbolWidth, content.height()),
                                        file.status, palette);
 
@@ -72,7 +72,7 @@ void ChangedFileDiffRowDelegate::paintRow(QPainter *painter, const QStyleOptionV
         right = additionsLeft - 4; // the spacer keeps at least 4 points
     }
 
-    const qreal left = content.left() + symbolWidth + spacing;
+    const qreal left = content.left() + symbolWidth + fileRowSpacing;
     const qreal width = qMax<qreal>(0, right - left);
     const QFont pathFont = Fonts::monospace(11);
     const QFontMetricsF pathMetrics(pathFont);

@@ -31,7 +31,7 @@ QWidget *panel(QWidget *parent)
     return new FormPanel(0.07, false, parent);
 }
 
-QLabel *headline(const QString &text, QWidget *parent)
+QLabel *commitHeadline(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -71,7 +71,7 @@ CommitDetailView::CommitDetailView(const Commit &commit, const QString &reposito
     auto *messageColumn = new QVBoxLayout(message);
     messageColumn->setContentsMargins(margin, margin, margin, margin);
     messageColumn->setSpacing(8);
-    messageColumn->addWidget(headline(QStringLiteral("提交信息"), message));
+    messageColumn->addWidget(commitHeadline(QStringLiteral("提交信息"), message));
     auto *messageText = new QLabel(commit.message, message);
     messageText->setObjectName(QStringLiteral("messageText"));
     messageText->setTextFormat(Qt::PlainText);
@@ -82,7 +82,7 @@ CommitDetailView::CommitDetailView(const Commit &commit, const QString &reposito
     column->addWidget(message);
 
     // 详细信息
-    column->addWidget(headline(QStringLiteral("详细信息"), page));
+    column->addWidget(commitHeadline(QStringLiteral("详细信息"), page));
     auto *details = panel(page);
     auto *detailGrid = new QGridLayout(details);
     detailGrid->setContentsMargins(margin, margin, margin, margin);
@@ -101,7 +101,7 @@ CommitDetailView::CommitDetailView(const Commit &commit, const QString &reposito
     // 变更的文件 (n)
     if (!commit.changedFiles.isEmpty()) {
         m_filesHeading =
-            headline(QStringLiteral("变更的文件 (") + QString::number(commit.changedFiles.size()) + u')', page);
+            commitHeadline(QStringLiteral("变更的文件 (") + QString::number(commit.changedFiles.size()) + u')', page);
         column->addWidget(m_filesHeading);
         auto *files = panel(page);
         auto *filesColumn = new QVBoxLayout(files);

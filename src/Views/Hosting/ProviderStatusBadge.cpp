@@ -9,7 +9,7 @@
 
 namespace {
 
-ViewPalette::ColorRule named(const AppColor &color)
+ViewPalette::ColorRule badgeNamed(const AppColor &color)
 {
     return [&color](const QPalette &palette) { return color.resolve(palette); };
 }
@@ -37,14 +37,14 @@ ProviderStatusBadge::Look ProviderStatusBadge::look(const ProviderConnectionStat
     using State = ProviderConnectionState;
     if (const auto *ready = state.as<State::Ready>())
         return {u'@' + ready->account.username, QStringLiteral("checkmark.circle.fill"),
-                named(ColorPalette::systemGreen())};
+                badgeNamed(ColorPalette::systemGreen())};
     if (state.as<State::Unauthenticated>())
         return {QStringLiteral("需要登录"), QStringLiteral("person.crop.circle.badge.exclamationmark"),
-                named(ColorPalette::systemOrange())};
+                badgeNamed(ColorPalette::systemOrange())};
     if (state.as<State::Failed>())
         return {QStringLiteral("连接失败"), QStringLiteral("exclamationmark.triangle.fill"),
-                named(ColorPalette::systemRed())};
-    return {QStringLiteral("CLI 未安装"), QStringLiteral("terminal"), named(ColorPalette::systemOrange())};
+                badgeNamed(ColorPalette::systemRed())};
+    return {QStringLiteral("CLI 未安装"), QStringLiteral("terminal"), badgeNamed(ColorPalette::systemOrange())};
 }
 
 void ProviderStatusBadge::setStatus(const std::optional<ProviderStatus> &status)

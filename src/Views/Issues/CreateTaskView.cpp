@@ -25,11 +25,6 @@
 
 namespace {
 
-QColor red(const QPalette &palette)
-{
-    return ColorPalette::systemRed().resolve(palette);
-}
-
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
     auto *title = new QLabel(text, parent);
@@ -44,14 +39,6 @@ QLineEdit *field(const QString &name, QWidget *parent)
     edit->setAccessibleName(name);
     edit->setPlaceholderText(name);
     return edit;
-}
-
-bool codePointLess(const QString &a, const QString &b)
-{
-    // UTF-16 order differs from code-point order past the BMP.
-    const QList<uint> left = a.toUcs4();
-    const QList<uint> right = b.toUcs4();
-    return std::lexicographical_compare(left.cbegin(), left.cend(), right.cbegin(), right.cend());
 }
 
 } // namespace
@@ -116,12 +103,12 @@ CreateTaskView::CreateTaskView(WorkItemViewModel &viewModel, HostingWorkspaceVie
     auto *errorLine = new QHBoxLayout(m_errorRow);
     errorLine->setContentsMargins(0, 0, 0, 0);
     errorLine->setSpacing(6);
-    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), red, 13, m_errorRow), 0,
+    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 13, m_errorRow), 0,
                          Qt::AlignTop);
     m_errorText->setTextFormat(Qt::PlainText);
     m_errorText->setWordWrap(true);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ViewPalette::setTextColor(m_errorText, red);
+    ViewPalette::setTextColor(m_errorText, ViewPalette::red);
     errorLine->addWidget(m_errorText, 1);
     m_errorRow->setObjectName(QStringLiteral("errorRow"));
     m_errorRow->hide();
@@ -156,7 +143,7 @@ QList<QString> CreateTaskView::labelNames(const QList<QString> &typed, WorkItemS
     names.append(labelName(status));
     if (const std::optional<QString> label = labelName(priority))
         names.append(*label);
-    std::sort(names.begin(), names.end(), codePointLess);
+    std::sort(names.begin(), names.end(), StringUtils::codePointLess);
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }

@@ -9,20 +9,20 @@
 
 namespace {
 
-constexpr int kVerticalInset = 6;
-constexpr int kHorizontalInset = 10;
-constexpr int kSymbolFrame = 32;
-constexpr int kSymbolSize = 20;
-constexpr int kSpacing = 12;
+constexpr int kNotificationRowVerticalInset = 6;
+constexpr int kNotificationRowHorizontalInset = 10;
+constexpr int kNotificationRowSymbolFrame = 32;
+constexpr int kNotificationRowSymbolSize = 20;
+constexpr int kNotificationRowSpacing = 12;
 constexpr int kLineGap = 5;
 constexpr int kDot = 8;
 
-QFont titleFont(bool unread)
+QFont notificationRowTitleFont(bool unread)
 {
     return Fonts::ui(13, unread ? QFont::DemiBold : QFont::Normal);
 }
 
-QFont captionFont()
+QFont notificationRowCaptionFont()
 {
     return Fonts::ui(11);
 }
@@ -64,13 +64,13 @@ NotificationRowDelegate::NotificationRowDelegate(const NotificationListModel *mo
 
 int NotificationRowDelegate::rowHeight(const QStyleOptionViewItem &option, const NotificationRow &row) const
 {
-    const QFont title = titleFont(row.notification.isUnread);
+    const QFont title = notificationRowTitleFont(row.notification.isUnread);
     const int textWidth = qMax(80,
-                               option.rect.width() - 2 * kHorizontalInset - kSymbolFrame - 2 * kSpacing
-                                   - Fonts::advance(timeText(row), captionFont()) - kDot - kSpacing);
+                               option.rect.width() - 2 * kNotificationRowHorizontalInset - kNotificationRowSymbolFrame - 2 * kNotificationRowSpacing
+                                   - Fonts::advance(timeText(row), notificationRowCaptionFont()) - kDot - kNotificationRowSpacing);
     const int lines = qMax<int>(1, int(RowGlyphs::wrapText(row.notification.title, title, textWidth, 2).size()));
-    const int height = 2 * kVerticalInset + lines * QFontMetrics(title).lineSpacing() + kLineGap
-        + QFontMetrics(captionFont()).lineSpacing() + 4;
+    const int height = 2 * kNotificationRowVerticalInset + lines * QFontMetrics(title).lineSpacing() + kLineGap
+        + QFontMetrics(notificationRowCaptionFont()).lineSpacing() + 4;
     return qMax(46, height);
 }
 
@@ -84,13 +84,13 @@ void NotificationRowDelegate::paintRow(QPainter *painter, const QStyleOptionView
     RowGlyphs::paintRowBand(painter, option);
 
     const QRect content =
-        option.rect.adjusted(kHorizontalInset, kVerticalInset + 2, -kHorizontalInset, -kVerticalInset - 2);
-    const QFont title = titleFont(notification.isUnread);
+        option.rect.adjusted(kNotificationRowHorizontalInset, kNotificationRowVerticalInset + 2, -kNotificationRowHorizontalInset, -kNotificationRowVerticalInset - 2);
+    const QFont title = notificationRowTitleFont(notification.isUnread);
     const QFontMetrics titleMetrics(title);
 
     // The kind's symbol, centred in its frame beside the first line.
-    const QRectF symbol(content.left() + (kSymbolFrame - kSymbolSize) / 2.0,
-                        content.top() + (titleMetrics.height() - kSymbolSize) / 2.0, kSymbolSize, kSymbolSize);
+    const QRectF symbol(content.left() + (kNotificationRowSymbolFrame - kNotificationRowSymbolSize) / 2.0,
+                        content.top() + (titleMetrics.height() - kNotificationRowSymbolSize) / 2.0, kNotificationRowSymbolSize, kNotificationRowSymbolSize);
     RowGlyphs::paintSymbol(painter, symbol, NotificationKindStyle::symbol(notification.kind),
                            NotificationKindStyle::color(notification.kind, palette));
 
@@ -102,8 +102,8 @@ void NotificationRowDelegate::paintRow(QPainter *painter, const QStyleOptionView
         painter->setBrush(ViewPalette::accent(palette));
         painter->drawEllipse(dot);
     }
-    right -= kDot + kSpacing;
-    const QFont caption = captionFont();
+    right -= kDot + kNotificationRowSpacing;
+    const QFont caption = notificationRowCaptionFont();
     const QFontMetrics captionMetrics(caption);
     const QString time = timeText(row);
     const int timeWidth = Fonts::advance(time, caption);
@@ -111,9 +111,9 @@ void NotificationRowDelegate::paintRow(QPainter *painter, const QStyleOptionView
     painter->setPen(ViewPalette::secondaryText(palette));
     painter->drawText(QRect(right - timeWidth, content.top(), timeWidth, titleMetrics.height()),
                       Qt::AlignRight | Qt::AlignVCenter, time);
-    right -= timeWidth + kSpacing;
+    right -= timeWidth + kNotificationRowSpacing;
 
-    const int textLeft = content.left() + kSymbolFrame + kSpacing;
+    const int textLeft = content.left() + kNotificationRowSymbolFrame + kNotificationRowSpacing;
     const int textWidth = qMax(20, right - textLeft);
     painter->setFont(title);
     painter->setPen(ViewPalette::text(palette));

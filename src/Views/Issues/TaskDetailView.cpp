@@ -33,22 +33,17 @@
 
 namespace {
 
-QColor red(const QPalette &palette)
-{
-    return ColorPalette::systemRed().resolve(palette);
-}
-
 // Host text: never read as rich text.
-QLabel *plainLabel(QWidget *parent)
+QLabel *taskPlainLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-QLabel *secondaryLabel(const QString &text, QWidget *parent)
+QLabel *taskSecondaryLabel(const QString &text, QWidget *parent)
 {
-    auto *label = plainLabel(parent);
+    auto *label = taskPlainLabel(parent);
     label->setText(text);
     ViewPalette::makeSecondary(label);
     return label;
@@ -129,8 +124,8 @@ TaskDetailView::TaskDetailView(const WorkItem &item, WorkItemViewModel &viewMode
     , m_hosting(hosting)
     , m_openURL([](const QUrl &url) { QDesktopServices::openUrl(url); })
     , m_stateSymbol(new SymbolLabel(QStringLiteral("circle"), ViewPalette::text, 20, this))
-    , m_title(plainLabel(this))
-    , m_identity(plainLabel(this))
+    , m_title(taskPlainLabel(this))
+    , m_identity(taskPlainLabel(this))
     , m_web(new QPushButton(QStringLiteral("网页打开"), this))
     , m_lifecycle(new AccentButton(QString(), 5, 14, this))
     , m_done(new QPushButton(QStringLiteral("完成"), this))
@@ -193,13 +188,13 @@ TaskDetailView::TaskDetailView(const WorkItem &item, WorkItemViewModel &viewMode
     m_priorityButton = menuButton(QStringLiteral("优先级"), facts);
     for (WorkItemPriorityCategory priority : pickerCases())
         m_priorityButton->menu()->addAction(displayName(priority), this, [this, priority] { setPriority(priority); });
-    m_assignees = plainLabel(facts);
+    m_assignees = taskPlainLabel(facts);
     m_assignees->setWordWrap(true);
-    m_milestone = plainLabel(facts);
+    m_milestone = taskPlainLabel(facts);
     m_milestone->setWordWrap(true);
-    m_dueCaption = secondaryLabel(QStringLiteral("截止日期"), facts);
-    m_due = plainLabel(facts);
-    m_updated = plainLabel(facts);
+    m_dueCaption = taskSecondaryLabel(QStringLiteral("截止日期"), facts);
+    m_due = taskPlainLabel(facts);
+    m_updated = taskPlainLabel(facts);
     const QList<std::pair<QString, QWidget *>> rows{
         {QStringLiteral("工作流"), m_statusButton},
         {QStringLiteral("优先级"), m_priorityButton},
@@ -210,7 +205,7 @@ TaskDetailView::TaskDetailView(const WorkItem &item, WorkItemViewModel &viewMode
     for (const auto &[caption, value] : rows) {
         // A text fills its cell, so a long list of names wraps at the box's width.
         const bool menu = qobject_cast<QToolButton *>(value) != nullptr;
-        grid->addWidget(secondaryLabel(caption, facts), row, 0,
+        grid->addWidget(taskSecondaryLabel(caption, facts), row, 0,
                         Qt::AlignLeft | (menu ? Qt::AlignVCenter : Qt::AlignTop));
         if (menu)
             grid->addWidget(value, row++, 1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -219,14 +214,14 @@ TaskDetailView::TaskDetailView(const WorkItem &item, WorkItemViewModel &viewMode
     }
     grid->addWidget(m_dueCaption, row, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(m_due, row++, 1);
-    grid->addWidget(secondaryLabel(QStringLiteral("更新于"), facts), row, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(taskSecondaryLabel(QStringLiteral("更新于"), facts), row, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(m_updated, row, 1);
     sections->addWidget(facts);
 
     QGroupBox *description = groupBox(QStringLiteral("描述"), content);
     auto *descriptionLayout = new QVBoxLayout(description);
     descriptionLayout->setContentsMargins(10, 10, 10, 10);
-    m_body = plainLabel(description);
+    m_body = taskPlainLabel(description);
     m_body->setWordWrap(true);
     m_body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -236,7 +231,7 @@ TaskDetailView::TaskDetailView(const WorkItem &item, WorkItemViewModel &viewMode
     QGroupBox *labels = groupBox(QStringLiteral("标签"), content);
     auto *labelsLayout = new QVBoxLayout(labels);
     labelsLayout->setContentsMargins(10, 10, 10, 10);
-    m_noLabels = secondaryLabel(QStringLiteral("没有标签"), labels);
+    m_noLabels = taskSecondaryLabel(QStringLiteral("没有标签"), labels);
     m_labelsArea = new QWidget(labels);
     new FlowLayout(m_labelsArea, 7, 7);
     m_labelsArea->layout()->setContentsMargins(0, 0, 0, 0);
@@ -270,13 +265,13 @@ TaskDetailView::TaskDetailView(const WorkItem &item, WorkItemViewModel &viewMode
     auto *errorLine = new QHBoxLayout(m_errorRow);
     errorLine->setContentsMargins(0, 0, 0, 0);
     errorLine->setSpacing(6);
-    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), red, 11, m_errorRow), 0,
+    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 11, m_errorRow), 0,
                          Qt::AlignTop);
-    m_errorText = plainLabel(m_errorRow);
+    m_errorText = taskPlainLabel(m_errorRow);
     m_errorText->setFont(Fonts::ui(11));
     m_errorText->setWordWrap(true);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ViewPalette::setTextColor(m_errorText, red);
+    ViewPalette::setTextColor(m_errorText, ViewPalette::red);
     errorLine->addWidget(m_errorText, 1);
     sections->addWidget(m_errorRow);
     sections->addStretch(1);

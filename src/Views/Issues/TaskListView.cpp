@@ -74,10 +74,10 @@ Choices<WorkItemPriorityCategory> priorityChoices()
 }
 
 // The 8-point dot of a column's status.
-class StatusDot : public QWidget
+class TaskListStatusDot : public QWidget
 {
 public:
-    StatusDot(ViewPalette::ColorRule color, QWidget *parent)
+    TaskListStatusDot(ViewPalette::ColorRule color, QWidget *parent)
         : QWidget(parent)
         , m_color(std::move(color))
     {
@@ -303,7 +303,7 @@ QWidget *TaskListView::buildBoard()
         Column c;
         c.header = new SectionHeader(displayName(status), frame);
         c.header->titleLabel()->setFont(Fonts::ui(13, QFont::DemiBold));
-        c.header->row()->insertWidget(0, new StatusDot(WorkItemStyle::statusColor(status), c.header));
+        c.header->row()->insertWidget(0, new TaskListStatusDot(WorkItemStyle::statusColor(status), c.header));
         // The header's corners follow the plate's.
         c.header->setAutoFillBackground(false);
         stack->addWidget(c.header);

@@ -46,7 +46,7 @@ QFont rowCaptionFont()
     return Fonts::ui(11);
 }
 
-int lineHeight(const QFont &font)
+int itemRowLineHeight(const QFont &font)
 {
     return QFontMetrics(font).height();
 }
@@ -125,16 +125,16 @@ int WorkItemRowDelegate::rowWidth(const QStyleOptionViewItem &option) const
 int WorkItemRowDelegate::rowHeight(const QStyleOptionViewItem &option, const WorkItemRow &row) const
 {
     if (m_look == Look::row) {
-        return kRowVertical * 2 + lineHeight(rowTitleFont()) + 4 + lineHeight(rowCaptionFont());
+        return kRowVertical * 2 + itemRowLineHeight(rowTitleFont()) + 4 + itemRowLineHeight(rowCaptionFont());
     }
     const int textWidth = rowWidth(option) - 2 * kCardOutside - 2 * kCardInside;
     const QFont title = cardTitleFont();
     const qsizetype lines =
         qMax<qsizetype>(1, RowGlyphs::wrapText(row.item.title, title, textWidth, kCardTitleLines).size());
-    const int titleHeight = int(lines - 1) * QFontMetrics(title).lineSpacing() + lineHeight(title);
-    const int top = qMax(lineHeight(numberFont()), lineHeight(cardPriorityFont()));
+    const int titleHeight = int(lines - 1) * QFontMetrics(title).lineSpacing() + itemRowLineHeight(title);
+    const int top = qMax(itemRowLineHeight(numberFont()), itemRowLineHeight(cardPriorityFont()));
     return kCardOutside + 2 * kCardInside + top + kCardSpacing + titleHeight + kCardSpacing
-        + lineHeight(cardMetaFont());
+        + itemRowLineHeight(cardMetaFont());
 }
 
 void WorkItemRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const WorkItemRow &row) const
@@ -166,7 +166,7 @@ void WorkItemRowDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     const QRect content = plate.toRect().adjusted(kCardInside, kCardInside, -kCardInside, -kCardInside);
     const int right = content.right() + 1;
     const QColor secondary = ViewPalette::secondaryText(palette);
-    const int topHeight = qMax(lineHeight(numberFont()), lineHeight(cardPriorityFont()));
+    const int topHeight = qMax(itemRowLineHeight(numberFont()), itemRowLineHeight(cardPriorityFont()));
     int y = content.top();
 
     int priorityWidth = 0;
@@ -188,7 +188,7 @@ void WorkItemRowDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     painter->setFont(title);
     painter->setPen(ViewPalette::text(palette));
     const QStringList lines = RowGlyphs::wrapText(item.title, title, content.width(), kCardTitleLines);
-    const int titleLine = lineHeight(title);
+    const int titleLine = itemRowLineHeight(title);
     for (const QString &line : lines) {
         painter->drawText(QRect(content.left(), y, content.width(), titleLine), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += QFontMetrics(title).lineSpacing();
@@ -200,7 +200,7 @@ void WorkItemRowDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     y += kCardSpacing;
 
     const QFont meta = cardMetaFont();
-    const int metaHeight = lineHeight(meta);
+    const int metaHeight = itemRowLineHeight(meta);
     painter->setFont(meta);
     painter->setPen(secondary);
     const int updatedWidth = Fonts::advance(shown.updated, meta);
@@ -252,10 +252,10 @@ void WorkItemRowDelegate::paintListRow(QPainter *painter, const QStyleOptionView
     const QFont title = rowTitleFont();
     painter->setFont(title);
     painter->setPen(ViewPalette::text(palette));
-    painter->drawText(QRect(left, content.top(), width, lineHeight(title)), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(left, content.top(), width, itemRowLineHeight(title)), Qt::AlignLeft | Qt::AlignVCenter,
                       Fonts::fitted(item.title, title, width));
     painter->setFont(caption);
     painter->setPen(secondary);
-    painter->drawText(QRect(left, content.top() + lineHeight(title) + 4, width, lineHeight(caption)),
+    painter->drawText(QRect(left, content.top() + itemRowLineHeight(title) + 4, width, itemRowLineHeight(caption)),
                       Qt::AlignLeft | Qt::AlignVCenter, Fonts::fitted(shown.subtitle, caption, width));
 }

@@ -19,20 +19,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QColor red(const QPalette &palette)
-{
-    return ColorPalette::systemRed().resolve(palette);
-}
-
-QColor green(const QPalette &palette)
-{
-    return ColorPalette::systemGreen().resolve(palette);
-}
-
-} // namespace
-
 ConflictResolutionView::ConflictResolutionView(MergeViewModel *viewModel, QWidget *parent)
     : QDialog(parent)
     , m_viewModel(viewModel)
@@ -83,14 +69,14 @@ ConflictResolutionView::ConflictResolutionView(MergeViewModel *viewModel, QWidge
     auto *errorLine = new QHBoxLayout(m_errorRow);
     errorLine->setContentsMargins(16, 8, 16, 8);
     errorLine->setSpacing(6);
-    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), red, 14, m_errorRow), 0,
+    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 14, m_errorRow), 0,
                          Qt::AlignTop);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     m_errorText->setTextFormat(Qt::PlainText);
     m_errorText->setWordWrap(true);
     m_errorText->setFont(Fonts::ui(11));
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ViewPalette::setTextColor(m_errorText, red);
+    ViewPalette::setTextColor(m_errorText, ViewPalette::red);
     errorLine->addWidget(m_errorText, 1);
     column->addWidget(m_errorRow);
 
@@ -115,7 +101,7 @@ ConflictResolutionView::ConflictResolutionView(MergeViewModel *viewModel, QWidge
     auto *resolvedRow = new QVBoxLayout(resolvedPanel);
     resolvedRow->setContentsMargins(12, 10, 12, 10);
     m_resolved->setObjectName(QStringLiteral("resolvedLabel"));
-    ViewPalette::setTextColor(m_resolved, green);
+    ViewPalette::setTextColor(m_resolved, ViewPalette::green);
     resolvedRow->addWidget(m_resolved);
     resolvedColumn->addWidget(resolvedPanel);
     m_complete->setObjectName(QStringLiteral("completeButton"));

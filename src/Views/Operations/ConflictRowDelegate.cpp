@@ -16,7 +16,7 @@ namespace {
 constexpr int kHeaderTop = 14;
 constexpr int kHeaderBottom = 6;
 constexpr int kHunkVerticalInset = 4;
-constexpr int kColumnSpacing = 8;
+constexpr int kConflictRowColumnSpacing = 8;
 constexpr int kSideSpacing = 4;
 constexpr int kBoxPadding = 8;
 constexpr int kAuthorSymbol = 11;
@@ -27,7 +27,7 @@ QFont headerFont()
     return Fonts::ui(12, QFont::DemiBold);
 }
 
-QFont captionFont()
+QFont conflictRowCaptionFont()
 {
     return Fonts::ui(11);
 }
@@ -37,19 +37,9 @@ QFont codeFont()
     return Fonts::monospace(12);
 }
 
-QColor blue(const QPalette &palette)
-{
-    return ColorPalette::systemBlue().resolve(palette);
-}
-
-QColor orange(const QPalette &palette)
-{
-    return ColorPalette::systemOrange().resolve(palette);
-}
-
 int captionHeight()
 {
-    return QFontMetrics(captionFont()).height();
+    return QFontMetrics(conflictRowCaptionFont()).height();
 }
 
 } // namespace
@@ -74,9 +64,9 @@ int ConflictRowDelegate::hunkHeight(const ConflictHunk &hunk, int width)
 {
     int height = 2 * kHunkVerticalInset;
     if (hunk.oursAuthor)
-        height += captionHeight() + kColumnSpacing;
+        height += captionHeight() + kConflictRowColumnSpacing;
     if (hunk.theirsAuthor)
-        height += captionHeight() + kColumnSpacing;
+        height += captionHeight() + kConflictRowColumnSpacing;
     height += 2 * captionHeight() + 3 * kSideSpacing;
     height += sideBoxHeight(hunk.oursContent, width) + sideBoxHeight(hunk.theirsContent, width);
     return height;
@@ -122,7 +112,7 @@ void ConflictRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem
 void ConflictRowDelegate::paintHunk(QPainter *painter, const QRect &rect, const ConflictHunk &hunk,
                                     const QPalette &palette) const
 {
-    const QFont caption = captionFont();
+    const QFont caption = conflictRowCaptionFont();
     const int lineHeight = captionHeight();
     int y = rect.top() + kHunkVerticalInset;
 
@@ -138,12 +128,12 @@ void ConflictRowDelegate::paintHunk(QPainter *painter, const QRect &rect, const 
         const QRect text(rect.left() + kAuthorSymbol + 5, y, rect.width() - kAuthorSymbol - 5, lineHeight);
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           QFontMetrics(caption).elidedText(label + author, Qt::ElideRight, text.width()));
-        y += lineHeight + kColumnSpacing;
+        y += lineHeight + kConflictRowColumnSpacing;
     };
     if (hunk.oursAuthor)
-        authorRow(QStringLiteral("Ours: "), *hunk.oursAuthor, blue(palette));
+        authorRow(QStringLiteral("Ours: "), *hunk.oursAuthor, ViewPalette::blue(palette));
     if (hunk.theirsAuthor)
-        authorRow(QStringLiteral("Theirs: "), *hunk.theirsAuthor, orange(palette));
+        authorRow(QStringLiteral("Theirs: "), *hunk.theirsAuthor, ViewPalette::orange(palette));
 
     auto side = [&](const QString &label, const QString &text, const QColor &tint) {
         painter->setFont(caption);
@@ -161,6 +151,6 @@ void ConflictRowDelegate::paintHunk(QPainter *painter, const QRect &rect, const 
                           text);
         y += height + kSideSpacing;
     };
-    side(QStringLiteral("Ours:"), hunk.oursContent, blue(palette));
-    side(QStringLiteral("Theirs:"), hunk.theirsContent, orange(palette));
+    side(QStringLiteral("Ours:"), hunk.oursContent, ViewPalette::blue(palette));
+    side(QStringLiteral("Theirs:"), hunk.theirsContent, ViewPalette::orange(palette));
 }

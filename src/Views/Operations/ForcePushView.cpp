@@ -10,20 +10,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-QColor red(const QPalette &palette)
-{
-    return ColorPalette::systemRed().resolve(palette);
-}
-
-QColor orange(const QPalette &palette)
-{
-    return ColorPalette::systemOrange().resolve(palette);
-}
-
-} // namespace
-
 ForcePushView::ForcePushView(const QString &branchName, const QString &repositoryPath,
                              std::optional<quint64> repositoryID, std::optional<quint64> teamID, QWidget *parent)
     : ForcePushView(branchName, repositoryPath, repositoryID, teamID, ForcePushViewModel::Dependencies{}, parent)
@@ -62,7 +48,7 @@ ForcePushView::ForcePushView(const QString &branchName, const QString &repositor
     warning.layout->setContentsMargins(12, 18, 12, 18);
     auto *warningTitle = new QLabel(QStringLiteral("危险操作警告"));
     warningTitle->setFont(Fonts::ui(13, QFont::DemiBold));
-    warning.layout->addWidget(noticeRow(QStringLiteral("exclamationmark.triangle.fill"), red, warningTitle, m_warning));
+    warning.layout->addWidget(noticeRow(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, warningTitle, m_warning));
     warning.layout->addWidget(caption(
         QStringLiteral("Force Push 会覆盖远程分支的历史记录，可能导致其他协作者的工作丢失。请确保您知道自己在做什么。"),
         m_warning));
@@ -72,7 +58,7 @@ ForcePushView::ForcePushView(const QString &branchName, const QString &repositor
     // The lock notice.
     Section lock = addSection();
     m_lock = lock.container;
-    lock.layout->addWidget(noticeRow(QStringLiteral("lock.fill"), orange,
+    lock.layout->addWidget(noticeRow(QStringLiteral("lock.fill"), ViewPalette::orange,
                                      new QLabel(QStringLiteral("您没有权限执行 Force Push，只有管理员可以执行此操作")),
                                      m_lock));
 
@@ -88,7 +74,7 @@ ForcePushView::ForcePushView(const QString &branchName, const QString &repositor
     connect(m_confirmation, &QLineEdit::textChanged, m_viewModel, &ForcePushViewModel::setConfirmationText);
 
     // The error.
-    m_error = addNoticeSection(QStringLiteral("exclamationmark.triangle.fill"), red, m_errorText).container;
+    m_error = addNoticeSection(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, m_errorText).container;
     m_errorText->setObjectName(QStringLiteral("errorText"));
 
     // The push button.

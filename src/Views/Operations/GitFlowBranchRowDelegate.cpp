@@ -8,12 +8,12 @@
 #include <QPainter>
 
 namespace {
-constexpr int kInset = 10;
+constexpr int kFlowBranchRowInset = 10;
 }
 
 QRect GitFlowBranchRowDelegate::finishButtonRect(const QStyleOptionViewItem &option) const
 {
-    return RowActionButton::rect(option, finishText(), kInset);
+    return RowActionButton::rect(option, finishText(), kFlowBranchRowInset);
 }
 
 int GitFlowBranchRowDelegate::rowHeight(const QStyleOptionViewItem &, const GitFlowBranchRow &) const
@@ -32,7 +32,7 @@ void GitFlowBranchRowDelegate::paintRow(QPainter *painter, const QStyleOptionVie
                                      6);
 
     const QRect button = finishButtonRect(option);
-    const QRect content = option.rect.adjusted(kInset, 0, 0, 0);
+    const QRect content = option.rect.adjusted(kFlowBranchRowInset, 0, 0, 0);
     RowGlyphs::paintSymbol(painter, QRectF(content.left(), content.center().y() - 7, 14, 14),
                            QStringLiteral("arrow.triangle.branch"), ViewPalette::accent(palette));
     const QFont font = Fonts::ui(13);

@@ -15,29 +15,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QColor orange(const QPalette &palette)
-{
-    return ColorPalette::systemOrange().resolve(palette);
-}
-
-QColor blue(const QPalette &palette)
-{
-    return ColorPalette::systemBlue().resolve(palette);
-}
-
-QColor red(const QPalette &palette)
-{
-    return ColorPalette::systemRed().resolve(palette);
-}
-
-} // namespace
-
 GitOperationBanner::GitOperationBanner(GitWorkspaceViewModel *viewModel, QWidget *parent)
     : QWidget(parent)
     , m_viewModel(viewModel)
-    , m_icon(new SymbolLabel(QStringLiteral("arrow.triangle.swap"), blue, 18, this))
+    , m_icon(new SymbolLabel(QStringLiteral("arrow.triangle.swap"), ViewPalette::blue, 18, this))
     , m_title(new ElidedLabel(Qt::ElideRight, this))
     , m_state(new ElidedLabel(Qt::ElideRight, this))
     , m_main(new AccentButton(QString(), 4, 12, this))
@@ -75,7 +56,7 @@ GitOperationBanner::GitOperationBanner(GitWorkspaceViewModel *viewModel, QWidget
     }
     // The destructive role: the title in red.
     QPalette abortPalette = m_abort->palette();
-    abortPalette.setColor(QPalette::ButtonText, red(abortPalette));
+    abortPalette.setColor(QPalette::ButtonText, ViewPalette::red(abortPalette));
     m_abort->setPalette(abortPalette);
 
     connect(m_main, &QPushButton::clicked, this, [this] {
@@ -135,9 +116,9 @@ void GitOperationBanner::updateContent()
     }
     const bool conflicts = status->hasConflicts();
     if (conflicts)
-        m_icon->setSymbol(QStringLiteral("exclamationmark.triangle.fill"), orange);
+        m_icon->setSymbol(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::orange);
     else
-        m_icon->setSymbol(QStringLiteral("arrow.triangle.swap"), blue);
+        m_icon->setSymbol(QStringLiteral("arrow.triangle.swap"), ViewPalette::blue);
 
     QString title = QStringLiteral("正在进行") + ::title(status->kind);
     if (status->progress)
@@ -154,6 +135,6 @@ void GitOperationBanner::updateContent()
 void GitOperationBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ViewPalette::withAlpha(orange(palette()), 0.1));
+    painter.fillRect(rect(), ViewPalette::withAlpha(ViewPalette::orange(palette()), 0.1));
     painter.fillRect(QRect(0, height() - 1, width(), 1), ViewPalette::separator(palette()));
 }

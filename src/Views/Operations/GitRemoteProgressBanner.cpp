@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kBarRange = 1000;
 
-QColor blue(const QPalette &palette)
-{
-    return ColorPalette::systemBlue().resolve(palette);
-}
-
 // One line that shortens its text in the middle to the width it is given.
 class MiddleElidedLabel : public QLabel
 {
@@ -64,7 +59,7 @@ GitRemoteProgressBanner::GitRemoteProgressBanner(GitWorkspaceViewModel *viewMode
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 6, 14, 7);
     row->setSpacing(12);
-    row->addWidget(new SymbolLabel(QStringLiteral("arrow.up.arrow.down.circle"), blue, 18, this));
+    row->addWidget(new SymbolLabel(QStringLiteral("arrow.up.arrow.down.circle"), ViewPalette::blue, 18, this));
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -165,6 +160,6 @@ void GitRemoteProgressBanner::showProgress(const std::optional<WorkspaceOperatio
 void GitRemoteProgressBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ViewPalette::withAlpha(blue(palette()), 0.08));
+    painter.fillRect(rect(), ViewPalette::withAlpha(ViewPalette::blue(palette()), 0.08));
     painter.fillRect(QRect(0, height() - 1, width(), 1), ViewPalette::separator(palette()));
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr MergeStrategy kStrategies[] = {MergeStrategy::mergeCommit, MergeStrategy::rebase,
                                          MergeStrategy::fastForwardOnly, MergeStrategy::squash};
 
-QComboBox *branchPicker(const QString &accessibleName, const QStringList &branches, QWidget *parent)
+QComboBox *mergeBranchPicker(const QString &accessibleName, const QStringList &branches, QWidget *parent)
 {
     auto *picker = new QComboBox(parent);
     picker->setAccessibleName(accessibleName);
@@ -114,9 +114,9 @@ void MergeWizardView::build()
     auto *branchForm = new QFormLayout;
     branchForm->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     branchForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    m_source = branchPicker(QStringLiteral("源分支"), m_branches, branches.container);
+    m_source = mergeBranchPicker(QStringLiteral("源分支"), m_branches, branches.container);
     m_source->setObjectName(QStringLiteral("sourcePicker"));
-    m_target = branchPicker(QStringLiteral("目标分支"), m_branches, branches.container);
+    m_target = mergeBranchPicker(QStringLiteral("目标分支"), m_branches, branches.container);
     m_target->setObjectName(QStringLiteral("targetPicker"));
     // The labels of both sections share one width, so the pickers line up.
     QList<QLabel *> labels{new QLabel(QStringLiteral("源分支")), new QLabel(QStringLiteral("目标分支")),

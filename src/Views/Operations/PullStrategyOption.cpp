@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr int kInset = 10;
-constexpr int kSpacing = 12;
+constexpr int kStrategyInset = 10;
+constexpr int kStrategySpacing = 12;
 constexpr int kMark = 16;
-constexpr int kSymbolWidth = 22;
+constexpr int kStrategySymbolWidth = 22;
 
-QFont titleFont()
+QFont strategyTitleFont()
 {
     return Fonts::ui(13, QFont::DemiBold);
 }
@@ -43,8 +43,8 @@ PullStrategyOption::PullStrategyOption(GitPullStrategy strategy, QWidget *parent
 
 QSize PullStrategyOption::sizeHint() const
 {
-    const int textHeight = QFontMetrics(titleFont()).height() + 3 + QFontMetrics(detailFont()).height();
-    return {400, 2 * kInset + qMax(kMark, textHeight)};
+    const int textHeight = QFontMetrics(strategyTitleFont()).height() + 3 + QFontMetrics(detailFont()).height();
+    return {400, 2 * kStrategyInset + qMax(kMark, textHeight)};
 }
 
 void PullStrategyOption::paintEvent(QPaintEvent *)
@@ -66,23 +66,23 @@ void PullStrategyOption::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 
-    const QRect content = rect().adjusted(kInset, kInset, -kInset, -kInset);
+    const QRect content = rect().adjusted(kStrategyInset, kStrategyInset, -kStrategyInset, -kStrategyInset);
     int x = content.left();
     const int middle = content.center().y();
     RowGlyphs::paintSymbol(&painter, QRectF(x, middle - kMark / 2.0, kMark, kMark),
                            chosen ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
                            chosen ? blue : ViewPalette::secondaryText(pal));
-    x += kMark + kSpacing;
-    RowGlyphs::paintSymbol(&painter, QRectF(x + (kSymbolWidth - 16) / 2.0, middle - 8, 16, 16), systemImage(m_strategy),
+    x += kMark + kStrategySpacing;
+    RowGlyphs::paintSymbol(&painter, QRectF(x + (kStrategySymbolWidth - 16) / 2.0, middle - 8, 16, 16), systemImage(m_strategy),
                            ViewPalette::text(pal));
-    x += kSymbolWidth + kSpacing;
+    x += kStrategySymbolWidth + kStrategySpacing;
 
-    const QFontMetrics titleMetrics(titleFont());
+    const QFontMetrics titleMetrics(strategyTitleFont());
     const QFontMetrics detailMetrics(detailFont());
     const int width = content.right() - x;
     const int textHeight = titleMetrics.height() + 3 + detailMetrics.height();
     int y = middle - textHeight / 2;
-    painter.setFont(titleFont());
+    painter.setFont(strategyTitleFont());
     painter.setPen(ViewPalette::text(pal));
     painter.drawText(QRect(x, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title(m_strategy));
     y += titleMetrics.height() + 3;

@@ -12,7 +12,7 @@
 
 namespace {
 
-QLabel *headline(const QString &text)
+QLabel *revertHeadline(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setFont(Fonts::ui(13, QFont::DemiBold));
@@ -63,7 +63,7 @@ RevertWizardView::RevertWizardView(const QString &commitHash, const QString &com
     about.layout->setContentsMargins(12, 18, 12, 18);
     about.layout->addWidget(noticeRow(
         QStringLiteral("info.circle.fill"), [](const QPalette &p) { return ColorPalette::systemBlue().resolve(p); },
-        headline(QStringLiteral("什么是 Revert？")), about.container));
+        revertHeadline(QStringLiteral("什么是 Revert？")), about.container));
     about.layout->addWidget(caption(
         QStringLiteral(
             "Revert 会创建一个新的提交来撤销指定提交的更改。这是安全的操作，不会改写历史记录，适合在共享分支上使用。"),
@@ -72,7 +72,7 @@ RevertWizardView::RevertWizardView(const QString &commitHash, const QString &com
     about.layout->addWidget(noticeRow(
         QStringLiteral("exclamationmark.triangle.fill"),
         [](const QPalette &p) { return ColorPalette::systemOrange().resolve(p); },
-        headline(QStringLiteral("与 Reset 的区别")), about.container));
+        revertHeadline(QStringLiteral("与 Reset 的区别")), about.container));
     about.layout->addWidget(caption(
         QStringLiteral("Reset 会直接移动分支指针，改写历史记录，不适合在共享分支上使用。Revert 是更安全的选择。"),
         about.container));

@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr int kInset = 12;
+constexpr int kSubmoduleRowInset = 12;
 constexpr int kVerticalMargin = 5;
-constexpr int kSpacing = 12;
-constexpr int kLineSpacing = 4;
-constexpr int kIcon = 18;
+constexpr int kSubmoduleRowSpacing = 12;
+constexpr int kSubmoduleRowLineSpacing = 4;
+constexpr int kSubmoduleRowIcon = 18;
 
-QFont nameFont()
+QFont submoduleRowNameFont()
 {
     return Fonts::ui(13, QFont::DemiBold);
 }
@@ -57,14 +57,14 @@ QColor SubmoduleRowDelegate::stateColor(const SubmoduleRow &row, const QPalette 
 
 QRect SubmoduleRowDelegate::updateButtonRect(const QStyleOptionViewItem &option) const
 {
-    return RowActionButton::rect(option, updateText(), kInset);
+    return RowActionButton::rect(option, updateText(), kSubmoduleRowInset);
 }
 
 int SubmoduleRowDelegate::rowHeight(const QStyleOptionViewItem &, const SubmoduleRow &row) const
 {
-    int height = QFontMetrics(nameFont()).height() + kLineSpacing + QFontMetrics(pathFont()).height();
+    int height = QFontMetrics(submoduleRowNameFont()).height() + kSubmoduleRowLineSpacing + QFontMetrics(pathFont()).height();
     if (!row.submodule.url.isEmpty())
-        height += kLineSpacing + QFontMetrics(urlFont()).height();
+        height += kSubmoduleRowLineSpacing + QFontMetrics(urlFont()).height();
     return qMax(height, 30) + 2 * (kVerticalMargin + 4);
 }
 
@@ -79,30 +79,30 @@ void SubmoduleRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewIte
                                      6);
 
     const QRect button = updateButtonRect(option);
-    const QRect content = option.rect.adjusted(kInset, kVerticalMargin + 4, -kInset, -(kVerticalMargin + 4));
+    const QRect content = option.rect.adjusted(kSubmoduleRowInset, kVerticalMargin + 4, -kSubmoduleRowInset, -(kVerticalMargin + 4));
     const QColor iconColor = row.submodule.hasMergeConflict ? ColorPalette::systemOrange().resolve(palette)
                                                             : ColorPalette::systemBlue().resolve(palette);
-    RowGlyphs::paintSymbol(painter, QRectF(content.left(), content.center().y() - kIcon / 2.0, kIcon, kIcon),
+    RowGlyphs::paintSymbol(painter, QRectF(content.left(), content.center().y() - kSubmoduleRowIcon / 2.0, kSubmoduleRowIcon, kSubmoduleRowIcon),
                            symbolName(row), iconColor);
 
     // The state text before the button, right-aligned.
     const QFont state = stateFont();
     const QFontMetrics stateMetrics(state);
     const int stateWidth = stateMetrics.horizontalAdvance(row.stateText);
-    const QRect stateRect(button.left() - kSpacing - stateWidth, content.top(), stateWidth, content.height());
+    const QRect stateRect(button.left() - kSubmoduleRowSpacing - stateWidth, content.top(), stateWidth, content.height());
     painter->setFont(state);
     painter->setPen(stateColor(row, palette));
     painter->drawText(stateRect, Qt::AlignRight | Qt::AlignVCenter, row.stateText);
 
-    const int left = content.left() + kIcon + kSpacing;
-    const int width = qMax(20, stateRect.left() - kSpacing - left);
+    const int left = content.left() + kSubmoduleRowIcon + kSubmoduleRowSpacing;
+    const int width = qMax(20, stateRect.left() - kSubmoduleRowSpacing - left);
     const QStringList lines = textLines(row);
-    const QFont fonts[] = {nameFont(), pathFont(), urlFont()};
+    const QFont fonts[] = {submoduleRowNameFont(), pathFont(), urlFont()};
     const QColor colors[] = {ViewPalette::text(palette), ViewPalette::text(palette),
                              ViewPalette::secondaryText(palette)};
     int textHeight = 0;
     for (int i = 0; i < lines.size(); ++i)
-        textHeight += QFontMetrics(fonts[i]).height() + (i ? kLineSpacing : 0);
+        textHeight += QFontMetrics(fonts[i]).height() + (i ? kSubmoduleRowLineSpacing : 0);
     int y = content.center().y() - textHeight / 2;
     for (int i = 0; i < lines.size(); ++i) {
         const QFontMetrics metrics(fonts[i]);
@@ -110,7 +110,7 @@ void SubmoduleRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewIte
         painter->setPen(colors[i]);
         painter->drawText(QRect(left, y, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           metrics.elidedText(lines[i], i == 0 ? Qt::ElideRight : Qt::ElideMiddle, width));
-        y += metrics.height() + kLineSpacing;
+        y += metrics.height() + kSubmoduleRowLineSpacing;
     }
     painter->restore();
     RowActionButton::paint(painter, option, button, updateText(), true);

@@ -26,11 +26,6 @@ namespace {
 
 const QString noSubject = QStringLiteral("暂无提交描述");
 
-QColor green(const QPalette &palette)
-{
-    return ColorPalette::systemGreen().resolve(palette);
-}
-
 } // namespace
 
 BranchOverviewView::BranchOverviewView(GitWorkspaceViewModel *viewModel,
@@ -194,9 +189,9 @@ bool BranchOverviewView::fillDetail()
     m_deleteAction->setEnabled(!branch->isCurrent);
 
     if (branch->isCurrent) {
-        m_stateSymbol->setSymbol(QStringLiteral("checkmark.circle.fill"), green);
+        m_stateSymbol->setSymbol(QStringLiteral("checkmark.circle.fill"), ViewPalette::green);
         m_stateText->setText(QStringLiteral("当前分支"));
-        ViewPalette::setTextColor(m_stateText, green);
+        ViewPalette::setTextColor(m_stateText, ViewPalette::green);
     } else {
         m_stateSymbol->setSymbol(QStringLiteral("arrow.triangle.branch"), ViewPalette::text);
         m_stateText->setText(QStringLiteral("本地分支"));

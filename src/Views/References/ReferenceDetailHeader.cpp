@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kSpacing = 10;
+constexpr int kHeaderSpacing = 10;
 
 } // namespace
 
@@ -19,7 +19,7 @@ ReferenceDetailHeader::ReferenceDetailHeader(QWidget *leading, int leadingMinimu
     , m_leadingMinimum(leadingMinimum)
 {
     m_box->setContentsMargins(0, 0, 0, 0);
-    m_box->setSpacing(kSpacing);
+    m_box->setSpacing(kHeaderSpacing);
     leading->setParent(this);
     m_box->addWidget(leading, 1);
     m_box->addWidget(m_actions, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -53,7 +53,7 @@ bool ReferenceDetailHeader::event(QEvent *event)
 
 void ReferenceDetailHeader::arrange(int width)
 {
-    const bool fits = width >= m_leadingMinimum + kSpacing + m_flow->sizeHint().width();
+    const bool fits = width >= m_leadingMinimum + kHeaderSpacing + m_flow->sizeHint().width();
     const QBoxLayout::Direction direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_box->direction() == direction)
         return;

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int kHorizontalInset = 10;
+constexpr int kReferenceRowHorizontalInset = 10;
 constexpr int kSymbolColumn = 18;
-constexpr int kSymbolSize = 14;
+constexpr int kReferenceRowSymbolSize = 14;
 // The list's own gap between rows, on top of the row's padding.
 constexpr int kBaseVerticalInset = 4;
 // The width a name keeps before trailing texts give way.
@@ -84,12 +84,12 @@ void ReferenceRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewIte
 
     RowGlyphs::paintRowBand(painter, option);
 
-    const QRect content = option.rect.adjusted(kHorizontalInset, 0, -kHorizontalInset, 0);
+    const QRect content = option.rect.adjusted(kReferenceRowHorizontalInset, 0, -kReferenceRowHorizontalInset, 0);
     const int centerY = content.center().y();
 
     // Symbol, centred in its column.
-    const QRectF symbol(content.left() + (kSymbolColumn - kSymbolSize) / 2.0, centerY - kSymbolSize / 2.0, kSymbolSize,
-                        kSymbolSize);
+    const QRectF symbol(content.left() + (kSymbolColumn - kReferenceRowSymbolSize) / 2.0, centerY - kReferenceRowSymbolSize / 2.0, kReferenceRowSymbolSize,
+                        kReferenceRowSymbolSize);
     const QColor tint = referenceTintColor(row.symbolTint, palette);
     if (!RowGlyphs::paintSymbol(painter, symbol, row.symbol, tint)) {
         painter->setPen(Qt::NoPen);

@@ -24,16 +24,6 @@
 
 namespace {
 
-QColor green(const QPalette &palette)
-{
-    return ColorPalette::systemGreen().resolve(palette);
-}
-
-QColor red(const QPalette &palette)
-{
-    return ColorPalette::systemRed().resolve(palette);
-}
-
 // A caption text with a symbol, as one item of the info row.
 QWidget *infoItem(const QString &symbol, QLabel *&text, ViewPalette::ColorRule tint, QWidget *parent)
 {
@@ -166,8 +156,8 @@ QWidget *RemoteOverviewView::buildHeader(QWidget *parent)
     auto *info = new QWidget(header);
     auto *infoRow = new FlowLayout(info, 18, 4);
     infoRow->addWidget(infoItem(QStringLiteral("arrow.triangle.branch"), m_branchCount, ViewPalette::text, info));
-    infoRow->addWidget(infoItem(QStringLiteral("arrow.up"), m_ahead, green, info));
-    infoRow->addWidget(infoItem(QStringLiteral("arrow.down"), m_behind, red, info));
+    infoRow->addWidget(infoItem(QStringLiteral("arrow.up"), m_ahead, ViewPalette::green, info));
+    infoRow->addWidget(infoItem(QStringLiteral("arrow.down"), m_behind, ViewPalette::red, info));
     m_tracking = new QLabel(info);
     m_tracking->setFont(Fonts::ui(10));
     ViewPalette::makeSecondary(m_tracking);

@@ -27,11 +27,6 @@ QColor indigo(const QPalette &palette)
     return ColorPalette::systemIndigo().resolve(palette);
 }
 
-QColor red(const QPalette &palette)
-{
-    return ColorPalette::systemRed().resolve(palette);
-}
-
 } // namespace
 
 TagListView::TagListView(GitWorkspaceViewModel *viewModel, const std::optional<QString> &initialTagName,
@@ -109,7 +104,7 @@ QWidget *TagListView::buildDetail()
     m_createButton = new QPushButton(QStringLiteral("新建标签"), buttons);
     m_pushButton = new AccentButton(QStringLiteral("推送此标签"), 4, 12, buttons);
     m_deleteButton = new QPushButton(QStringLiteral("删除本地标签"), buttons);
-    ViewPalette::setRoleColor(m_deleteButton, QPalette::ButtonText, red);
+    ViewPalette::setRoleColor(m_deleteButton, QPalette::ButtonText, ViewPalette::red);
     for (QPushButton *button : {m_createButton, static_cast<QPushButton *>(m_pushButton), m_deleteButton}) {
         button->setAutoDefault(false);
         buttonRow->addWidget(button);

@@ -14,20 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QColor orange(const QPalette &palette)
-{
-    return ColorPalette::systemOrange().resolve(palette);
-}
-
-QColor green(const QPalette &palette)
-{
-    return ColorPalette::systemGreen().resolve(palette);
-}
-
-} // namespace
-
 WorkspaceCheckoutRemoteBranchSheet::WorkspaceCheckoutRemoteBranchSheet(GitWorkspaceViewModel *viewModel,
                                                                        const Branch &remoteBranch,
                                                                        const QString &remoteName,
@@ -38,7 +24,7 @@ WorkspaceCheckoutRemoteBranchSheet::WorkspaceCheckoutRemoteBranchSheet(GitWorksp
     , m_remoteName(remoteName)
     , m_localName(new QLineEdit(this))
     , m_remoteLabel(referenceValueLabel(true, true, this))
-    , m_statusSymbol(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), orange, 13, this))
+    , m_statusSymbol(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::orange, 13, this))
     , m_statusText(new QLabel(this))
 {
     setHeading(QStringLiteral("检出远程分支"), QString());
@@ -101,17 +87,17 @@ void WorkspaceCheckoutRemoteBranchSheet::updateStatus()
 {
     switch (status()) {
     case Status::nameTaken:
-        m_statusSymbol->setSymbol(QStringLiteral("exclamationmark.triangle.fill"), orange);
+        m_statusSymbol->setSymbol(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::orange);
         m_statusSymbol->show();
         m_statusText->setText(QStringLiteral("本地分支 ") + trimmedName()
                               + QStringLiteral(" 已存在，但没有跟踪当前远程分支，请换一个名称。"));
-        ViewPalette::setTextColor(m_statusText, orange);
+        ViewPalette::setTextColor(m_statusText, ViewPalette::orange);
         break;
     case Status::switchesToTracking:
-        m_statusSymbol->setSymbol(QStringLiteral("checkmark.circle.fill"), green);
+        m_statusSymbol->setSymbol(QStringLiteral("checkmark.circle.fill"), ViewPalette::green);
         m_statusSymbol->show();
         m_statusText->setText(QStringLiteral("同名本地分支已经跟踪此远程分支，将直接切换到该分支。"));
-        ViewPalette::setTextColor(m_statusText, green);
+        ViewPalette::setTextColor(m_statusText, ViewPalette::green);
         break;
     case Status::createsBranch:
         m_statusSymbol->hide();

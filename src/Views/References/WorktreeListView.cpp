@@ -24,15 +24,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QColor red(const QPalette &palette)
-{
-    return ColorPalette::systemRed().resolve(palette);
-}
-
-} // namespace
-
 WorktreeListView::WorktreeListView(GitWorkspaceViewModel *viewModel, RepositoryViewModel *repositories,
                                    const std::optional<QString> &initialWorktreePath, QWidget *parent)
     : ReferenceScreen(SidebarItem::Kind::worktree, initialWorktreePath, parent)
@@ -173,7 +164,7 @@ QWidget *WorktreeListView::buildDetail()
     m_revealButton = new QPushButton(QStringLiteral("在文件管理器中显示"), buttons);
     m_lockButton = new QPushButton(QStringLiteral("锁定"), buttons);
     m_removeButton = new QPushButton(QStringLiteral("移除 Worktree"), buttons);
-    ViewPalette::setRoleColor(m_removeButton, QPalette::ButtonText, red);
+    ViewPalette::setRoleColor(m_removeButton, QPalette::ButtonText, ViewPalette::red);
     for (QPushButton *button : {m_revealButton, m_lockButton, m_removeButton}) {
         button->setAutoDefault(false);
         buttonRow->addWidget(button);

@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr int kHorizontalInset = 12;
-constexpr int kVerticalInset = 7;
-constexpr int kSymbolSize = 17;
-constexpr int kSpacing = 12;
-constexpr int kLineSpacing = 7;
+constexpr int kRequestRowHorizontalInset = 12;
+constexpr int kRequestRowVerticalInset = 7;
+constexpr int kRequestRowSymbolSize = 17;
+constexpr int kRequestRowSpacing = 12;
+constexpr int kRequestRowLineSpacing = 7;
 constexpr int kMetaSpacing = 10;
 
-QFont titleFont()
+QFont requestRowTitleFont()
 {
     return Fonts::ui(13, QFont::DemiBold);
 }
@@ -51,9 +51,9 @@ QSize draftSize()
 }
 
 // The text column's width in a row `rowWidth` wide.
-int textWidth(int rowWidth, bool draft)
+int requestRowTextWidth(int rowWidth, bool draft)
 {
-    const int used = 2 * kHorizontalInset + kSymbolSize + kSpacing + (draft ? draftSize().width() + kSpacing : 0);
+    const int used = 2 * kRequestRowHorizontalInset + kRequestRowSymbolSize + kRequestRowSpacing + (draft ? draftSize().width() + kRequestRowSpacing : 0);
     return qMax(40, rowWidth - used);
 }
 
@@ -99,12 +99,12 @@ void ChangeRequestRowDelegate::refreshTimes()
 ChangeRequestRowDelegate::Layout ChangeRequestRowDelegate::layout(const QRect &rect, const ChangeRequestRow &row) const
 {
     Layout layout;
-    const QRect content = rect.adjusted(kHorizontalInset, kVerticalInset, -kHorizontalInset, -kVerticalInset);
-    const QFont title = titleFont();
+    const QRect content = rect.adjusted(kRequestRowHorizontalInset, kRequestRowVerticalInset, -kRequestRowHorizontalInset, -kRequestRowVerticalInset);
+    const QFont title = requestRowTitleFont();
     const QFontMetrics titleMetrics(title);
     // The symbol beside the title's first line, the draft capsule level with it at the end.
     layout.symbol =
-        QRectF(content.left(), content.top() + (titleMetrics.height() - kSymbolSize) / 2.0, kSymbolSize, kSymbolSize);
+        QRectF(content.left(), content.top() + (titleMetrics.height() - kRequestRowSymbolSize) / 2.0, kRequestRowSymbolSize, kRequestRowSymbolSize);
     if (row.request.isDraft) {
         const QSize size = draftSize();
         layout.draftBadge =
@@ -112,19 +112,19 @@ ChangeRequestRowDelegate::Layout ChangeRequestRowDelegate::layout(const QRect &r
                    size.width(), size.height());
     }
 
-    const int left = content.left() + kSymbolSize + kSpacing;
-    const int width = textWidth(rect.width(), row.request.isDraft);
+    const int left = content.left() + kRequestRowSymbolSize + kRequestRowSpacing;
+    const int width = requestRowTextWidth(rect.width(), row.request.isDraft);
     layout.titleLines = RowGlyphs::wrapText(row.request.title, title, width, 2);
     if (layout.titleLines.isEmpty())
         layout.titleLines = {QString()};
     const int titleHeight = int(layout.titleLines.size() - 1) * titleMetrics.lineSpacing() + titleMetrics.height();
     layout.titleRect = QRect(left, content.top(), width, titleHeight);
-    int y = layout.titleRect.bottom() + 1 + kLineSpacing;
+    int y = layout.titleRect.bottom() + 1 + kRequestRowLineSpacing;
 
     const QFont subtitle = subtitleFont();
     layout.subtitle = Fonts::fitted(row.subtitle, subtitle, width, Qt::ElideMiddle);
     layout.subtitleRect = QRect(left, y, width, QFontMetrics(subtitle).height());
-    y = layout.subtitleRect.bottom() + 1 + kLineSpacing;
+    y = layout.subtitleRect.bottom() + 1 + kRequestRowLineSpacing;
 
     const QFont meta = metaFont();
     const QFontMetrics metaMetrics(meta);
@@ -138,7 +138,7 @@ ChangeRequestRowDelegate::Layout ChangeRequestRowDelegate::layout(const QRect &r
     x = layout.decisionRect.right() + 1 + kMetaSpacing;
     layout.updated = x < right ? Fonts::fitted(updatedText(row), meta, right - x) : QString();
     layout.updatedRect = QRect(x, y, qMax(0, right - x), metaHeight);
-    layout.height = layout.decisionRect.bottom() + 1 + kVerticalInset - rect.top();
+    layout.height = layout.decisionRect.bottom() + 1 + kRequestRowVerticalInset - rect.top();
     return layout;
 }
 
@@ -177,7 +177,7 @@ void ChangeRequestRowDelegate::paintRow(QPainter *painter, const QStyleOptionVie
         painter->drawText(capsule, Qt::AlignCenter, draftText());
     }
 
-    const QFont title = titleFont();
+    const QFont title = requestRowTitleFont();
     const int lineSpacing = QFontMetrics(title).lineSpacing();
     painter->setFont(title);
     painter->setPen(palette.color(QPalette::WindowText));

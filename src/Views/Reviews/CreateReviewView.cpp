@@ -9,6 +9,7 @@
 #include "ViewModels/HostingWorkspaceViewModel.h"
 #include "Views/Common/Fonts.h"
 #include "Views/Common/TextEditorField.h"
+#include "Views/Common/ViewPalette.h"
 #include "Views/Operations/SpinnerButton.h"
 
 #include <QCheckBox>
@@ -23,17 +24,7 @@
 
 namespace {
 
-QColor orange(const QPalette &palette)
-{
-    return ColorPalette::systemOrange().resolve(palette);
-}
-
-QColor red(const QPalette &palette)
-{
-    return ColorPalette::systemRed().resolve(palette);
-}
-
-QComboBox *branchPicker(const QString &name, const QStringList &branches, QWidget *parent)
+QComboBox *reviewBranchPicker(const QString &name, const QStringList &branches, QWidget *parent)
 {
     auto *picker = new QComboBox(parent);
     picker->setAccessibleName(name);
@@ -96,8 +87,8 @@ CreateReviewView::CreateReviewView(ChangeRequestViewModel &viewModel, HostingWor
             update();
         });
     } else {
-        m_sourcePicker = branchPicker(sourceName, branches, branchSection.container);
-        m_targetPicker = branchPicker(targetName, branches, branchSection.container);
+        m_sourcePicker = reviewBranchPicker(sourceName, branches, branchSection.container);
+        m_targetPicker = reviewBranchPicker(targetName, branches, branchSection.container);
         branchForm->addRow(labels.at(0), m_sourcePicker);
         branchForm->addRow(labels.at(1), m_targetPicker);
         connect(m_sourcePicker, &QComboBox::activated, this, [this] {
@@ -112,8 +103,8 @@ CreateReviewView::CreateReviewView(ChangeRequestViewModel &viewModel, HostingWor
     branchSection.layout->addLayout(branchForm);
     auto *sameBranchText = new QLabel(QStringLiteral("源分支和目标分支不能相同"));
     m_sameBranch =
-        noticeRow(QStringLiteral("exclamationmark.triangle"), orange, sameBranchText, branchSection.container);
-    ViewPalette::setTextColor(sameBranchText, orange);
+        noticeRow(QStringLiteral("exclamationmark.triangle"), ViewPalette::orange, sameBranchText, branchSection.container);
+    ViewPalette::setTextColor(sameBranchText, ViewPalette::orange);
     branchSection.layout->addWidget(m_sameBranch);
 
     Section content = addSection(QStringLiteral("内容"));
@@ -142,8 +133,8 @@ CreateReviewView::CreateReviewView(ChangeRequestViewModel &viewModel, HostingWor
     review.layout->addWidget(m_reviewers);
     review.layout->addWidget(m_draft);
 
-    m_error = addNoticeSection(QStringLiteral("exclamationmark.triangle.fill"), red, m_errorText).container;
-    ViewPalette::setTextColor(m_errorText, red);
+    m_error = addNoticeSection(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, m_errorText).container;
+    ViewPalette::setTextColor(m_errorText, ViewPalette::red);
 
     // Made after the rows, so Tab reaches it after them.
     m_create = new SpinnerButton(QStringLiteral("创建"), this);

@@ -40,21 +40,16 @@
 
 namespace {
 
-QColor red(const QPalette &palette)
-{
-    return ColorPalette::systemRed().resolve(palette);
-}
-
-QLabel *plainLabel(const QString &text, QWidget *parent)
+QLabel *reviewPlainLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-QLabel *secondaryLabel(const QString &text, QWidget *parent)
+QLabel *reviewSecondaryLabel(const QString &text, QWidget *parent)
 {
-    QLabel *label = plainLabel(text, parent);
+    QLabel *label = reviewPlainLabel(text, parent);
     ViewPalette::makeSecondary(label);
     label->setWordWrap(true);
     return label;
@@ -115,13 +110,13 @@ ReviewDetailView::ReviewDetailView(const ChangeRequest &request, ChangeRequestVi
     auto *errorRow = new QHBoxLayout(m_error);
     errorRow->setContentsMargins(0, 0, 0, 0);
     errorRow->setSpacing(6);
-    errorRow->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), red, 11, m_error), 0,
+    errorRow->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 11, m_error), 0,
                         Qt::AlignTop);
-    m_errorText = plainLabel(QString(), m_error);
+    m_errorText = reviewPlainLabel(QString(), m_error);
     m_errorText->setFont(Fonts::ui(11));
     m_errorText->setWordWrap(true);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ViewPalette::setTextColor(m_errorText, red);
+    ViewPalette::setTextColor(m_errorText, ViewPalette::red);
     errorRow->addWidget(m_errorText, 1);
     column->addWidget(m_error);
     column->addStretch(1);
@@ -141,7 +136,7 @@ ReviewDetailView::ReviewDetailView(const ChangeRequest &request, ChangeRequestVi
 
 QVBoxLayout *ReviewDetailView::addGroup(QVBoxLayout *column, const QString &title)
 {
-    auto *caption = plainLabel(title, column->parentWidget());
+    auto *caption = reviewPlainLabel(title, column->parentWidget());
     caption->setFont(Fonts::ui(11, QFont::DemiBold));
     caption->setContentsMargins(8, 0, 0, 0);
     ViewPalette::makeSecondary(caption);
@@ -167,7 +162,7 @@ void ReviewDetailView::buildHeader(QVBoxLayout *page)
     texts->addWidget(m_stateIcon, 0, Qt::AlignTop);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(4);
-    m_title = plainLabel(QString(), leading);
+    m_title = reviewPlainLabel(QString(), leading);
     m_title->setFont(Fonts::ui(15, QFont::DemiBold));
     m_title->setWordWrap(true);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -209,10 +204,10 @@ void ReviewDetailView::buildOverview(QVBoxLayout *group)
     const QStringList labels{QStringLiteral("生命周期"), QStringLiteral("评审结论"), QStringLiteral("合并状态"),
                              QStringLiteral("作者"),     QStringLiteral("评审人"),   QStringLiteral("变更规模")};
     for (int row = 0; row < labels.size(); ++row) {
-        QLabel *label = plainLabel(labels.at(row), grid);
+        QLabel *label = reviewPlainLabel(labels.at(row), grid);
         ViewPalette::makeSecondary(label);
         m_overview->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
-        QLabel *value = plainLabel(QString(), grid);
+        QLabel *value = reviewPlainLabel(QString(), grid);
         value->setObjectName(labels.at(row));
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -259,11 +254,11 @@ void ReviewDetailView::buildDiff(QVBoxLayout *group)
     messageRow->setSpacing(6);
     m_diffSymbol = new SymbolLabel(QString(), ViewPalette::secondaryText, 13, message);
     messageRow->addWidget(m_diffSymbol, 0, Qt::AlignTop);
-    m_diffMessage = secondaryLabel(QString(), message);
+    m_diffMessage = reviewSecondaryLabel(QString(), message);
     messageRow->addWidget(m_diffMessage, 1);
     messageColumn->addLayout(messageRow);
     // A fixed text, not built from the limits.
-    m_diffNote = plainLabel(
+    m_diffNote = reviewPlainLabel(
         QStringLiteral("展示上限：100 个文件、20,000 行或 2 MiB；单文件补丁最多 5,000 行或 512 KiB。"), message);
     m_diffNote->setFont(Fonts::ui(11));
     m_diffNote->setWordWrap(true);
@@ -288,7 +283,7 @@ void ReviewDetailView::buildDiff(QVBoxLayout *group)
     loadingRow->setContentsMargins(10, 10, 10, 10);
     loadingRow->setSpacing(8);
     loadingRow->addWidget(new Spinner(14, loading));
-    loadingRow->addWidget(secondaryLabel(QStringLiteral("正在加载 Diff…"), loading), 1);
+    loadingRow->addWidget(reviewSecondaryLabel(QStringLiteral("正在加载 Diff…"), loading), 1);
 
     auto *loaded = new QWidget(m_diff);
     auto *loadedColumn = new QVBoxLayout(loaded);
@@ -296,7 +291,7 @@ void ReviewDetailView::buildDiff(QVBoxLayout *group)
     loadedColumn->setSpacing(0);
     auto *loadedHeader = new QHBoxLayout;
     loadedHeader->setContentsMargins(10, 8, 10, 0);
-    QLabel *onDemand = secondaryLabel(QStringLiteral("已按需加载"), loaded);
+    QLabel *onDemand = reviewSecondaryLabel(QStringLiteral("已按需加载"), loaded);
     onDemand->setFont(Fonts::ui(11));
     loadedHeader->addWidget(onDemand);
     loadedHeader->addStretch(1);
@@ -461,7 +456,7 @@ void ReviewDetailView::refreshChecks(const ChangeRequest &current)
         delete item;
     }
     if (current.checks.isEmpty()) {
-        QLabel *none = secondaryLabel(QStringLiteral("平台没有返回检查结果"), m_checks);
+        QLabel *none = reviewSecondaryLabel(QStringLiteral("平台没有返回检查结果"), m_checks);
         none->setContentsMargins(0, 10, 0, 10);
         m_checkRows->addWidget(none);
         return;
@@ -475,10 +470,10 @@ void ReviewDetailView::refreshChecks(const ChangeRequest &current)
         line->setContentsMargins(0, 7, 0, 7);
         line->addWidget(new SymbolLabel(ReviewStyle::checkIconName(check.conclusion),
                                         ReviewStyle::checkColor(check.conclusion), 13, row));
-        QLabel *name = plainLabel(check.name, row);
+        QLabel *name = reviewPlainLabel(check.name, row);
         name->setTextInteractionFlags(Qt::TextSelectableByMouse);
         line->addWidget(name, 1);
-        QLabel *conclusion = secondaryLabel(ReviewStyle::checkTitle(check.conclusion), row);
+        QLabel *conclusion = reviewSecondaryLabel(ReviewStyle::checkTitle(check.conclusion), row);
         conclusion->setWordWrap(false);
         conclusion->setFont(Fonts::ui(11));
         line->addWidget(conclusion);
@@ -540,7 +535,7 @@ void ReviewDetailView::refreshDiff(const ChangeRequest &current)
         button(QString(), QString());
         return;
     case Kind::failed:
-        message(QStringLiteral("exclamationmark.triangle.fill"), red, state.text);
+        message(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, state.text);
         button(QStringLiteral("重试加载"), QString());
         return;
     case Kind::loaded:

@@ -8,7 +8,7 @@ namespace ReviewStyle {
 
 namespace {
 
-ViewPalette::ColorRule named(const AppColor &color)
+ViewPalette::ColorRule reviewNamed(const AppColor &color)
 {
     return [&color](const QPalette &palette) { return color.resolve(palette); };
 }
@@ -18,9 +18,9 @@ ViewPalette::ColorRule named(const AppColor &color)
 ViewPalette::ColorRule lifecycleColor(ChangeRequestLifecycleState state)
 {
     switch (state) {
-    case ChangeRequestLifecycleState::opened: return named(ColorPalette::systemGreen());
-    case ChangeRequestLifecycleState::closed: return named(ColorPalette::systemRed());
-    case ChangeRequestLifecycleState::merged: return named(ColorPalette::systemPurple());
+    case ChangeRequestLifecycleState::opened: return reviewNamed(ColorPalette::systemGreen());
+    case ChangeRequestLifecycleState::closed: return reviewNamed(ColorPalette::systemRed());
+    case ChangeRequestLifecycleState::merged: return reviewNamed(ColorPalette::systemPurple());
     }
     return ViewPalette::text;
 }
@@ -60,10 +60,10 @@ QString checkIconName(CheckConclusion conclusion)
 ViewPalette::ColorRule checkColor(CheckConclusion conclusion)
 {
     switch (conclusion) {
-    case CheckConclusion::pending: return named(ColorPalette::systemOrange());
-    case CheckConclusion::running: return named(ColorPalette::systemBlue());
-    case CheckConclusion::success: return named(ColorPalette::systemGreen());
-    case CheckConclusion::failure: return named(ColorPalette::systemRed());
+    case CheckConclusion::pending: return reviewNamed(ColorPalette::systemOrange());
+    case CheckConclusion::running: return reviewNamed(ColorPalette::systemBlue());
+    case CheckConclusion::success: return reviewNamed(ColorPalette::systemGreen());
+    case CheckConclusion::failure: return reviewNamed(ColorPalette::systemRed());
     case CheckConclusion::cancelled:
     case CheckConclusion::skipped:
     case CheckConclusion::unknown: break;

@@ -9,10 +9,10 @@
 namespace {
 
 // The platform's named colours the pages use.
-const QColor blue(0x00, 0x7A, 0xFF);
-const QColor green(0x34, 0xC7, 0x59);
-const QColor purple(0xAF, 0x52, 0xDE);
-const QColor orange(0xFF, 0x95, 0x00);
+const QColor onboardingBlue(0x00, 0x7A, 0xFF);
+const QColor onboardingGreen(0x34, 0xC7, 0x59);
+const QColor onboardingPurple(0xAF, 0x52, 0xDE);
+const QColor onboardingOrange(0xFF, 0x95, 0x00);
 const QColor yellow(0xFF, 0xCC, 0x00);
 
 QPixmap disc(const QString &symbol, const QColor &color, qreal dpr)
@@ -38,20 +38,20 @@ QList<OnboardingStep> OnboardingStep::builtInSteps()
 {
     return {
         {QStringLiteral("欢迎使用 Ravidiv"), QStringLiteral("一款协同式、AI 原生的 Git 客户端，让团队协作更高效。"),
-         QStringLiteral("hand.wave"), blue},
+         QStringLiteral("hand.wave"), onboardingBlue},
         {QStringLiteral("Git Flow 工作流"),
          QStringLiteral("内置 Git Flow 工作流支持，智能引导您创建 feature、hotfix、release 分支，规范团队开发流程。"),
-         QStringLiteral("arrow.triangle.branch"), green},
+         QStringLiteral("arrow.triangle.branch"), onboardingGreen},
         {QStringLiteral("AI 驱动的代码审查"),
          QStringLiteral("AI 自动分析代码变更，提供改进建议，识别潜在风险，让代码审查更智能。"),
-         QStringLiteral("brain.head.profile"), purple},
+         QStringLiteral("brain.head.profile"), onboardingPurple},
         {QStringLiteral("实时团队协作"),
          QStringLiteral("查看团队成员的在线状态，实时接收评论和审查通知，让协作无缝衔接。"), QStringLiteral("person.3"),
-         orange},
+         onboardingOrange},
         {QStringLiteral("里程碑管理"), QStringLiteral("创建里程碑，关联分支和任务，追踪项目进度，确保按时交付。"),
          QStringLiteral("flag"), yellow},
         {QStringLiteral("准备开始"), QStringLiteral("一切就绪！开始使用 Ravidiv，体验全新的 Git 协作方式。"),
-         QStringLiteral("checkmark.circle"), green},
+         QStringLiteral("checkmark.circle"), onboardingGreen},
     };
 }
 

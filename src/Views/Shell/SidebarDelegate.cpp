@@ -12,9 +12,9 @@ namespace {
 
 using Style = SidebarRow::Style;
 
-constexpr int sideInset = 8; // highlight inset from the list's edges
+constexpr int sidebarSideInset = 8; // highlight inset from the list's edges
 constexpr int leading = 14; // symbol's leading edge
-constexpr int symbolSize = 16;
+constexpr int sidebarSymbolSize = 16;
 constexpr int textGap = 8; // symbol to title
 constexpr int captionIndent = 24;
 
@@ -24,7 +24,7 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
                             a.blueF() * (1 - t) + b.blueF() * t);
 }
 
-QFont captionFont(const QFont &base)
+QFont sidebarCaptionFont(const QFont &base)
 {
     QFont font = base;
     font.setPointSizeF(base.pointSizeF() * 0.82);
@@ -61,7 +61,7 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
             font.setWeight(QFont::DemiBold);
             painter->setFont(font);
             painter->setPen(secondary);
-            const QRect textRect = rect.adjusted(leading, 8, -sideInset, 0);
+            const QRect textRect = rect.adjusted(leading, 8, -sidebarSideInset, 0);
             painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, title);
         }
         painter->restore();
@@ -70,7 +70,7 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
 
     const bool selected = option.state & QStyle::State_Selected;
     const bool hovered = (option.state & QStyle::State_MouseOver) && row.item.has_value();
-    const QRectF box = QRectF(rect).adjusted(sideInset, 1, -sideInset, -1);
+    const QRectF box = QRectF(rect).adjusted(sidebarSideInset, 1, -sidebarSideInset, -1);
     if (selected || hovered) {
         QColor fill = palette.color(QPalette::Highlight);
         fill.setAlphaF(selected ? (option.state & QStyle::State_Active ? 0.20 : 0.14) : 0.07);
@@ -84,7 +84,7 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
     const bool twoLine = style == Style::twoLine;
     const int firstLineHeight = twoLine ? 22 : rect.height();
     const int top = rect.top() + (twoLine ? 3 : 0);
-    const QRect symbolRect(rect.left() + leading, top + (firstLineHeight - symbolSize) / 2, symbolSize, symbolSize);
+    const QRect symbolRect(rect.left() + leading, top + (firstLineHeight - sidebarSymbolSize) / 2, sidebarSymbolSize, sidebarSymbolSize);
 
     QColor symbolColor = style == Style::empty ? tertiary : palette.color(QPalette::Highlight);
     if (style == Style::aiAssistant)
@@ -96,10 +96,10 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawPixmap(symbolRect, SymbolIcon::pixmap(symbol, symbolRect.size(), symbolColor, dpr));
 
     // Trailing decoration first: the title gives way to it.
-    int right = rect.right() - sideInset - 8;
+    int right = rect.right() - sidebarSideInset - 8;
     const QString &trailing = row.trailing;
     if (style == Style::fileStatus && !trailing.isEmpty()) {
-        QFont font = captionFont(option.font);
+        QFont font = sidebarCaptionFont(option.font);
         font.setWeight(QFont::DemiBold);
         painter->setFont(font);
         const QFontMetrics metrics(font);
@@ -115,7 +115,7 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
         painter->drawText(capsule, Qt::AlignCenter, trailing);
         right = int(capsule.left()) - 6;
     } else if (style == Style::detail && !trailing.isEmpty()) {
-        const QFont font = captionFont(option.font);
+        const QFont font = sidebarCaptionFont(option.font);
         painter->setFont(font);
         painter->setPen(secondary);
         const int width = QFontMetrics(font).horizontalAdvance(trailing);
@@ -140,13 +140,13 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, Fonts::fitted(title, titleFont, titleRect.width()));
 
     if (twoLine) {
-        const QFont font = captionFont(option.font);
+        const QFont font = sidebarCaptionFont(option.font);
         painter->setFont(font);
         painter->setPen(secondary);
         const QFontMetrics metrics(font);
         const int captionLeft = rect.left() + leading + captionIndent;
         const int captionTop = top + firstLineHeight + 2 - 3;
-        const int available = rect.right() - sideInset - 8 - captionLeft;
+        const int available = rect.right() - sidebarSideInset - 8 - captionLeft;
         const QString &caption = row.caption;
         const QString &extra = row.captionExtra;
         const int captionWidth = qMin(available, Fonts::advance(caption, font));

@@ -45,7 +45,7 @@ private:
     int m_width;
 };
 
-QLabel *plainLabel(const QFont &font, QWidget *parent)
+QLabel *actionDetailPlainLabel(const QFont &font, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -99,10 +99,10 @@ QWidget *TodoInboxInspector::buildEmptyState()
     layout->addStretch(1);
     auto *symbol = new SymbolLabel(QStringLiteral("cursorarrow.click.2"), ViewPalette::tertiaryText, 22, page);
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
-    m_emptyTitle = plainLabel(TodoInboxStyle::callout(QFont::Medium), page);
+    m_emptyTitle = actionDetailPlainLabel(TodoInboxStyle::callout(QFont::Medium), page);
     m_emptyTitle->setText(QStringLiteral("选择一项查看详情"));
     layout->addWidget(m_emptyTitle, 0, Qt::AlignHCenter);
-    m_emptyDetail = plainLabel(TodoInboxStyle::caption(), page);
+    m_emptyDetail = actionDetailPlainLabel(TodoInboxStyle::caption(), page);
     m_emptyDetail->setText(QStringLiteral("可在 Ravidiv 内处理、跳转平台，或标记为已完成。"));
     ViewPalette::makeSecondary(m_emptyDetail);
     layout->addWidget(m_emptyDetail, 0, Qt::AlignHCenter);
@@ -167,12 +167,12 @@ QWidget *TodoInboxInspector::buildDetail()
     auto *contextLayout = new QVBoxLayout(context);
     contextLayout->setContentsMargins(0, 0, 0, 0);
     contextLayout->setSpacing(8);
-    QLabel *contextHeading = plainLabel(TodoInboxStyle::caption(QFont::DemiBold), context);
+    QLabel *contextHeading = actionDetailPlainLabel(TodoInboxStyle::caption(QFont::DemiBold), context);
     contextHeading->setText(QStringLiteral("上下文"));
     ViewPalette::makeSecondary(contextHeading);
     contextLayout->addWidget(contextHeading);
     m_platformSymbol = new SymbolLabel(QString(), ViewPalette::secondaryText, 11, context);
-    m_platformName = plainLabel(TodoInboxStyle::caption(), context);
+    m_platformName = actionDetailPlainLabel(TodoInboxStyle::caption(), context);
     contextLayout->addWidget(symbolRow(m_platformSymbol, m_platformName, context));
     m_locationSymbol = new SymbolLabel(QString(), ViewPalette::secondaryText, 11, context);
     m_locationText = new ElidedLabel(Qt::ElideMiddle, context);
@@ -258,12 +258,12 @@ void TodoInboxInspector::fillChecks(const QList<ChangeRequestCheck> &checks)
         delete item->widget();
         delete item;
     }
-    QLabel *heading = plainLabel(TodoInboxStyle::caption(QFont::DemiBold), m_checks);
+    QLabel *heading = actionDetailPlainLabel(TodoInboxStyle::caption(QFont::DemiBold), m_checks);
     heading->setText(QStringLiteral("检查"));
     ViewPalette::makeSecondary(heading);
     m_checksLayout->addWidget(heading);
     if (checks.isEmpty()) {
-        QLabel *none = plainLabel(TodoInboxStyle::caption(), m_checks);
+        QLabel *none = actionDetailPlainLabel(TodoInboxStyle::caption(), m_checks);
         none->setText(QStringLiteral("没有检查信息"));
         ViewPalette::setTextColor(none, ViewPalette::tertiaryText);
         m_checksLayout->addWidget(

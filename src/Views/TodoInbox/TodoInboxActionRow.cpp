@@ -13,25 +13,25 @@
 
 namespace {
 
-constexpr int kHorizontalPadding = 12;
-constexpr int kVerticalPadding = 11;
-constexpr int kColumnSpacing = 10;
-constexpr int kLineSpacing = 6;
-constexpr int kInlineSpacing = 5;
-constexpr int kDotSize = 6;
+constexpr int kActionRowHorizontalPadding = 12;
+constexpr int kActionRowVerticalPadding = 11;
+constexpr int kActionRowColumnSpacing = 10;
+constexpr int kActionRowLineSpacing = 6;
+constexpr int kActionRowInlineSpacing = 5;
+constexpr int kActionRowDotSize = 6;
 constexpr int kPlatformSymbolSize = 10;
 
 int textLeft(const QRect &rect)
 {
-    return rect.left() + kHorizontalPadding + TodoInboxActionRowDelegate::kAvatarSize + kColumnSpacing;
+    return rect.left() + kActionRowHorizontalPadding + TodoInboxActionRowDelegate::kAvatarSize + kActionRowColumnSpacing;
 }
 
-int textWidth(const QRect &rect)
+int actionRowTextWidth(const QRect &rect)
 {
-    return qMax(40, rect.right() + 1 - kHorizontalPadding - textLeft(rect));
+    return qMax(40, rect.right() + 1 - kActionRowHorizontalPadding - textLeft(rect));
 }
 
-int lineHeight(const QFont &font)
+int actionRowLineHeight(const QFont &font)
 {
     return QFontMetrics(font).height();
 }
@@ -68,10 +68,10 @@ int TodoInboxActionRowDelegate::rowHeight(const QStyleOptionViewItem &option, co
     if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
         rect.setWidth(view->viewport()->width());
     const QFont title = TodoInboxStyle::callout(QFont::Medium);
-    const int text = lineHeight(TodoInboxStyle::caption(QFont::DemiBold)) + kLineSpacing
-        + titleLines(row.action.title, title, textWidth(rect)) * QFontMetrics(title).lineSpacing() + kLineSpacing
-        + lineHeight(TodoInboxStyle::caption()) + kLineSpacing + lineHeight(TodoInboxStyle::caption2());
-    return 2 * kVerticalPadding + qMax(kAvatarSize, text);
+    const int text = actionRowLineHeight(TodoInboxStyle::caption(QFont::DemiBold)) + kActionRowLineSpacing
+        + titleLines(row.action.title, title, actionRowTextWidth(rect)) * QFontMetrics(title).lineSpacing() + kActionRowLineSpacing
+        + actionRowLineHeight(TodoInboxStyle::caption()) + kActionRowLineSpacing + actionRowLineHeight(TodoInboxStyle::caption2());
+    return 2 * kActionRowVerticalPadding + qMax(kAvatarSize, text);
 }
 
 int TodoInboxActionRowDelegate::titleLines(const QString &title, const QFont &font, int width) const
@@ -105,23 +105,23 @@ void TodoInboxActionRowDelegate::paintRow(QPainter *painter, const QStyleOptionV
 
     const QColor secondary = ViewPalette::secondaryText(palette);
     const QColor tertiary = ViewPalette::tertiaryText(palette);
-    const int top = option.rect.top() + kVerticalPadding;
+    const int top = option.rect.top() + kActionRowVerticalPadding;
     RepositoryAvatarStyle::paint(*painter,
-                                 QRectF(option.rect.left() + kHorizontalPadding, top, kAvatarSize, kAvatarSize),
+                                 QRectF(option.rect.left() + kActionRowHorizontalPadding, top, kAvatarSize, kAvatarSize),
                                  action.repositoryName, palette);
 
     const int left = textLeft(option.rect);
-    const int width = textWidth(option.rect);
+    const int width = actionRowTextWidth(option.rect);
     const int right = left + width;
     int y = top;
 
     // Repository name …… platform, urgency dot.
     const QFont name = TodoInboxStyle::caption(QFont::DemiBold);
-    const int first = lineHeight(name);
+    const int first = actionRowLineHeight(name);
     painter->setPen(Qt::NoPen);
     painter->setBrush(TodoInboxStyle::urgencyColor(action.urgency, palette));
-    painter->drawEllipse(QRectF(right - kDotSize, y + (first - kDotSize) / 2.0, kDotSize, kDotSize));
-    const int symbolRight = right - kDotSize - kInlineSpacing - 1;
+    painter->drawEllipse(QRectF(right - kActionRowDotSize, y + (first - kActionRowDotSize) / 2.0, kActionRowDotSize, kActionRowDotSize));
+    const int symbolRight = right - kActionRowDotSize - kActionRowInlineSpacing - 1;
     RowGlyphs::paintSymbol(painter,
                            QRectF(symbolRight - kPlatformSymbolSize, y + (first - kPlatformSymbolSize) / 2.0,
                                   kPlatformSymbolSize, kPlatformSymbolSize),
@@ -131,7 +131,7 @@ void TodoInboxActionRowDelegate::paintRow(QPainter *painter, const QStyleOptionV
     painter->setPen(secondary);
     painter->drawText(QRect(left, y, nameWidth, first), Qt::AlignLeft | Qt::AlignVCenter,
                       Fonts::fitted(action.repositoryName, name, nameWidth));
-    y += first + kLineSpacing;
+    y += first + kActionRowLineSpacing;
 
     // Title, two lines at most.
     const QFont title = TodoInboxStyle::callout(QFont::Medium);
@@ -143,11 +143,11 @@ void TodoInboxActionRowDelegate::paintRow(QPainter *painter, const QStyleOptionV
         painter->drawText(QRect(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += titleMetrics.lineSpacing();
     }
-    y += kLineSpacing;
+    y += kActionRowLineSpacing;
 
     // Reference · reason, the reason in the lane colour; the reference keeps its room first.
     const QFont caption = TodoInboxStyle::caption();
-    const int captionHeight = lineHeight(caption);
+    const int captionHeight = actionRowLineHeight(caption);
     const QString reference = action.referenceLabel();
     const QString dot = QStringLiteral("·");
     const int referenceWidth = qMin(Fonts::advance(reference, caption), width);
@@ -156,27 +156,27 @@ void TodoInboxActionRowDelegate::paintRow(QPainter *painter, const QStyleOptionV
     painter->setPen(tertiary);
     painter->drawText(QRect(left, y, referenceWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       Fonts::fitted(reference, caption, referenceWidth));
-    int x = left + referenceWidth + kInlineSpacing;
+    int x = left + referenceWidth + kActionRowInlineSpacing;
     if (x + dotWidth <= right) {
         painter->drawText(QRect(x, y, dotWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter, dot);
-        x += dotWidth + kInlineSpacing;
+        x += dotWidth + kActionRowInlineSpacing;
         const int reasonWidth = qMax(0, right - x);
         painter->setPen(TodoInboxStyle::laneColor(action.lane, palette));
         painter->drawText(QRect(x, y, reasonWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
                           Fonts::fitted(action.reason, caption, reasonWidth));
     }
-    y += captionHeight + kLineSpacing;
+    y += captionHeight + kActionRowLineSpacing;
 
     // @author …… date.
     const QFont small = TodoInboxStyle::caption2();
-    const int smallHeight = lineHeight(small);
+    const int smallHeight = actionRowLineHeight(small);
     const int dateWidth = qMin(Fonts::advance(row.dateText, small), width);
     painter->setFont(small);
     painter->setPen(tertiary);
     painter->drawText(QRect(right - dateWidth, y, dateWidth, smallHeight), Qt::AlignRight | Qt::AlignVCenter,
                       row.dateText);
     if (action.author) {
-        const int authorWidth = qMax(0, width - dateWidth - kInlineSpacing);
+        const int authorWidth = qMax(0, width - dateWidth - kActionRowInlineSpacing);
         painter->drawText(QRect(left, y, authorWidth, smallHeight), Qt::AlignLeft | Qt::AlignVCenter,
                           Fonts::fitted(QStringLiteral("@") + action.author->username, small, authorWidth));
     }

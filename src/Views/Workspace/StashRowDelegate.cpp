@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int kVerticalInset = 7;
-constexpr int kHorizontalInset = 8;
-constexpr int kSymbolWidth = 18;
-constexpr int kSpacing = 9;
+constexpr int kStashRowVerticalInset = 7;
+constexpr int kStashRowHorizontalInset = 8;
+constexpr int kStashRowSymbolWidth = 18;
+constexpr int kStashRowSpacing = 9;
 
 } // namespace
 
@@ -36,9 +36,9 @@ QStringList StashRowDelegate::metaTexts(const GitStashInfo &stash) const
 int StashRowDelegate::rowHeight(const QStyleOptionViewItem &option, const StashRow &row) const
 {
     const QFont summaryFont = Fonts::ui(13, QFont::Medium);
-    const qreal width = qMax(80, option.rect.width() - 2 * kHorizontalInset - kSymbolWidth - kSpacing - 50);
+    const qreal width = qMax(80, option.rect.width() - 2 * kStashRowHorizontalInset - kStashRowSymbolWidth - kStashRowSpacing - 50);
     const int lines = qMax<int>(1, int(RowGlyphs::wrapText(row.summary, summaryFont, width, 2).size()));
-    const int height = kVerticalInset * 2 + lines * QFontMetrics(summaryFont).lineSpacing() + 3
+    const int height = kStashRowVerticalInset * 2 + lines * QFontMetrics(summaryFont).lineSpacing() + 3
         + QFontMetrics(Fonts::ui(10)).lineSpacing();
     return qMax(44, height);
 }
@@ -56,13 +56,13 @@ void StashRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &o
     else if (option.state & QStyle::State_MouseOver)
         RowGlyphs::paintRowHighlight(painter, highlight, RowGlyphs::hoverFill(palette), 6);
 
-    const QRect content = option.rect.adjusted(kHorizontalInset, kVerticalInset, -kHorizontalInset, -kVerticalInset);
+    const QRect content = option.rect.adjusted(kStashRowHorizontalInset, kStashRowVerticalInset, -kStashRowHorizontalInset, -kStashRowVerticalInset);
     const QFont summaryFont = Fonts::ui(13, QFont::Medium);
     const QFontMetrics summaryMetrics(summaryFont);
     const QColor purple = ColorPalette::systemPurple().resolve(palette);
 
     // Symbol at the top, beside the first line.
-    const QRectF symbol(content.left(), content.top() + (summaryMetrics.height() - 14) / 2.0, kSymbolWidth, 14);
+    const QRectF symbol(content.left(), content.top() + (summaryMetrics.height() - 14) / 2.0, kStashRowSymbolWidth, 14);
     if (!RowGlyphs::paintSymbol(painter, symbol.adjusted(2, 0, -2, 0), QStringLiteral("archivebox.fill"), purple)) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(purple);
@@ -83,7 +83,7 @@ void StashRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(ViewPalette::secondaryText(palette));
     painter->drawText(badgeRect, Qt::AlignCenter, badge);
 
-    const int textLeft = content.left() + kSymbolWidth + kSpacing;
+    const int textLeft = content.left() + kStashRowSymbolWidth + kStashRowSpacing;
     const int textWidth = qMax(20, badgeRect.left() - 4 - textLeft);
     painter->setFont(summaryFont);
     painter->setPen(palette.color(QPalette::WindowText));

@@ -13,14 +13,14 @@ using namespace RowGlyphs;
 
 namespace {
 constexpr int inset = 10;
-constexpr int spacing = 8;
+constexpr int changeRowSpacing = 8;
 constexpr int boxWidth = 16;
 constexpr int statusWidth = 15;
 } // namespace
 
 QRect WorkingTreeChangeRow::stagingBoxRect(const QRect &rowRect) const
 {
-    const int left = rowRect.left() + inset + (depth >= 1 ? depth * indentStep + spacing : 0);
+    const int left = rowRect.left() + inset + (depth >= 1 ? depth * indentStep + changeRowSpacing : 0);
     return QRect(left, rowRect.top(), boxWidth, rowRect.height());
 }
 
@@ -37,7 +37,7 @@ void WorkingTreeChangeRow::paint(QPainter *painter, const QRect &rowRect, const 
     const QRect box = stagingBoxRect(rowRect);
     paintStagingBox(painter, box, change.area == WorkingTreeArea::staged, !isDisabled, palette);
 
-    const QRect status(box.right() + 1 + spacing, rowRect.top(), statusWidth, rowRect.height());
+    const QRect status(box.right() + 1 + changeRowSpacing, rowRect.top(), statusWidth, rowRect.height());
     paintStatusIcon(painter, status, change.status, palette);
 
     int right = rowRect.right() + 1 - inset;
@@ -48,7 +48,7 @@ void WorkingTreeChangeRow::paint(QPainter *painter, const QRect &rowRect, const 
         right -= countsWidth + 4;
     }
 
-    const int textLeft = status.right() + 1 + spacing;
+    const int textLeft = status.right() + 1 + changeRowSpacing;
     const int textWidth = qMax(0, right - textLeft);
     const QFont pathFont = Fonts::monospace(11);
     const QFontMetrics pathMetrics(pathFont);

@@ -25,7 +25,7 @@ ValidatedPlan validate(const AICommand &command)
     return PlanValidator::validate(command, 0, "/repo", facts, [](const QString &) { return true; });
 }
 
-QString refusal(const AICommand &command)
+QString planRefusal(const AICommand &command)
 {
     try {
         validate(command);
@@ -108,7 +108,7 @@ TEST(PlanValidatorTest, TheWholePlanIsCheckedInOrderAgainstTheRepository)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(refusal(row.command), row.expected);
+        EXPECT_EQ(planRefusal(row.command), row.expected);
     }
 
     // git's own check has the last word.

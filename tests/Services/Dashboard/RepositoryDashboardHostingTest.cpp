@@ -12,11 +12,11 @@
 namespace {
 
 using Tone = RepositoryDashboardTone;
-using Kind = RepositoryDashboardItemKind;
+using DashboardKind = RepositoryDashboardItemKind;
 
 const QDateTime kNow = QDateTime::fromString("2024-05-02T12:00:00Z", Qt::ISODate);
 
-const QStringList kNotifications{"api", "notifications?all=false&participating=false&per_page=100", "--hostname",
+const QStringList kDashboardNotificationsCall{"api", "notifications?all=false&participating=false&per_page=100", "--hostname",
                                  "github.com"};
 
 // A GitHub notification thread as gh prints it.
@@ -60,7 +60,7 @@ struct HostingFixture : DashboardServiceFixture
             requestList << pullRequestJSON(100 + number, "https://github.com/octo/app");
         gh.onPrefix({"issue", "list"}, FakeCli::output(list(issueList)));
         gh.onPrefix({"pr", "list"}, FakeCli::output(list(requestList)));
-        gh.on(kNotifications, notifications);
+        gh.on(kDashboardNotificationsCall, notifications);
     }
 
     QList<QStringList> ghCalls() const
@@ -81,7 +81,7 @@ int accountQueries(const FakeCli &cli)
     return count;
 }
 
-int countOf(const QList<RepositoryDashboardItem> &items, Kind kind)
+int countOf(const QList<RepositoryDashboardItem> &items, DashboardKind kind)
 {
     return int(std::count_if(items.begin(), items.end(), [kind](const auto &item) { return item.kind == kind; }));
 }
@@ -176,12 +176,12 @@ TEST(RepositoryDashboardHostingTest, AReadyProjectGivesCappedCardsAndUnreadCount
     EXPECT_EQ(status.workItemCount, 7);
     EXPECT_EQ(status.changeRequestCount, 2);
     EXPECT_EQ(status.notificationCount, 4);
-    EXPECT_EQ(countOf(status.items, Kind::workItem), 5);
-    EXPECT_EQ(countOf(status.items, Kind::changeRequest), 2);
-    ASSERT_EQ(countOf(status.items, Kind::notification), 3);
+    EXPECT_EQ(countOf(status.items, DashboardKind::workItem), 5);
+    EXPECT_EQ(countOf(status.items, DashboardKind::changeRequest), 2);
+    ASSERT_EQ(countOf(status.items, DashboardKind::notification), 3);
     // Issues, then requests, then the first three unread notifications of this project.
     EXPECT_EQ(status.items.at(0).id, StoredJson::uuidText(repository.id) + ":work-item:github:github.com:octo/app#1");
-    EXPECT_EQ(status.items.at(5).kind, Kind::changeRequest);
+    EXPECT_EQ(status.items.at(5).kind, DashboardKind::changeRequest);
     EXPECT_EQ(status.items.at(7).id, StoredJson::uuidText(repository.id) + ":notification:1");
     EXPECT_EQ(status.items.at(8).id, StoredJson::uuidText(repository.id) + ":notification:3");
     EXPECT_EQ(status.items.at(9).id, StoredJson::uuidText(repository.id) + ":notification:5");
@@ -204,7 +204,7 @@ TEST(RepositoryDashboardHostingTest, AReadyProjectGivesCappedCardsAndUnreadCount
 
     // Through the entry the cards come in board order: review, then pending newest first.
     const RepositoryDashboardEntry entry = fixture.service().loadEntry(repository);
-    EXPECT_EQ(entry.items.first().kind, Kind::changeRequest);
+    EXPECT_EQ(entry.items.first().kind, DashboardKind::changeRequest);
     EXPECT_EQ(entry.summary.workItemCount, 7);
     EXPECT_EQ(entry.summary.platformName, QString("GitHub"));
 }

@@ -16,10 +16,10 @@
 
 namespace {
 
-using Lane = RepositoryDashboardLane;
+using DashboardLane = RepositoryDashboardLane;
 using Tone = RepositoryDashboardTone;
-using Kind = RepositoryDashboardItemKind;
-using Source = RepositoryDashboardSource;
+using DashboardKind = RepositoryDashboardItemKind;
+using DashboardSource = RepositoryDashboardSource;
 
 QDateTime utc(int year, int month, int day, int hour = 0)
 {
@@ -122,9 +122,9 @@ TEST(RepositoryDashboardServiceTest, ConflictsHideTheChangesCard)
     EXPECT_EQ(conflicts.id, idOf(repository, ":conflicts"));
     EXPECT_EQ(conflicts.repositoryID, repository.id);
     EXPECT_EQ(conflicts.repositoryName, repository.name);
-    EXPECT_EQ(conflicts.lane, Lane::localRisk);
-    EXPECT_EQ(conflicts.source, Source::localChanges);
-    EXPECT_EQ(conflicts.kind, Kind::conflict);
+    EXPECT_EQ(conflicts.lane, DashboardLane::localRisk);
+    EXPECT_EQ(conflicts.source, DashboardSource::localChanges);
+    EXPECT_EQ(conflicts.kind, DashboardKind::conflict);
     EXPECT_EQ(conflicts.title, "存在合并冲突");
     EXPECT_EQ(conflicts.subtitle, "main");
     EXPECT_EQ(conflicts.detail, "1 个冲突文件");
@@ -149,8 +149,8 @@ TEST(RepositoryDashboardServiceTest, ChangesOnlyGiveTheUncommittedCard)
     ASSERT_EQ(entry.items.size(), 1);
     const RepositoryDashboardItem &changes = entry.items.first();
     EXPECT_EQ(changes.id, idOf(repository, ":local-changes"));
-    EXPECT_EQ(changes.kind, Kind::localChange);
-    EXPECT_EQ(changes.source, Source::localChanges);
+    EXPECT_EQ(changes.kind, DashboardKind::localChange);
+    EXPECT_EQ(changes.source, DashboardSource::localChanges);
     EXPECT_EQ(changes.title, "工作区有 4 个未提交文件");
     EXPECT_EQ(changes.detail, "本地 · 刚刚");
     EXPECT_EQ(changes.status, "未提交");
@@ -189,9 +189,9 @@ TEST(RepositoryDashboardServiceTest, AheadAndBehindGiveTheSyncCard)
         ASSERT_EQ(entry.items.size(), 1);
         const RepositoryDashboardItem &sync = entry.items.first();
         EXPECT_EQ(sync.id, idOf(repository, ":sync"));
-        EXPECT_EQ(sync.lane, Lane::sync);
-        EXPECT_EQ(sync.source, Source::allWork);
-        EXPECT_EQ(sync.kind, Kind::sync);
+        EXPECT_EQ(sync.lane, DashboardLane::sync);
+        EXPECT_EQ(sync.source, DashboardSource::allWork);
+        EXPECT_EQ(sync.kind, DashboardKind::sync);
         EXPECT_EQ(sync.title, QString::fromUtf8(c.title));
         EXPECT_EQ(sync.detail, "upstream");
         EXPECT_EQ(sync.status, QString::fromUtf8(c.status));
@@ -296,20 +296,20 @@ TEST(RepositoryDashboardServiceTest, SummaryStatusPrecedence)
 
 TEST(RepositoryDashboardServiceTest, SortOrderByRankThenNewestFirst)
 {
-    auto card = [](const char *id, Lane lane, Tone tone, std::optional<QDateTime> at) {
+    auto card = [](const char *id, DashboardLane lane, Tone tone, std::optional<QDateTime> at) {
         return RepositoryDashboardItem{.id = id, .lane = lane, .tone = tone, .updatedAt = at};
     };
     const QDateTime ten = utc(2024, 5, 1, 10);
     const QList<RepositoryDashboardItem> items = {
-        card("sync", Lane::sync, Tone::warning, ten.addYears(1)),
-        card("changes", Lane::localRisk, Tone::warning, ten.addYears(1)),
-        card("pending-today", Lane::pending, Tone::accent, ten.addYears(1)),
-        card("review-undated", Lane::review, Tone::accent, std::nullopt),
-        card("review-10", Lane::review, Tone::accent, ten),
-        card("review-11", Lane::review, Tone::danger, ten.addSecs(3600)),
-        card("conflicts", Lane::localRisk, Tone::danger, std::nullopt),
-        card("pending-a", Lane::pending, Tone::neutral, ten),
-        card("pending-b", Lane::pending, Tone::accent, ten),
+        card("sync", DashboardLane::sync, Tone::warning, ten.addYears(1)),
+        card("changes", DashboardLane::localRisk, Tone::warning, ten.addYears(1)),
+        card("pending-today", DashboardLane::pending, Tone::accent, ten.addYears(1)),
+        card("review-undated", DashboardLane::review, Tone::accent, std::nullopt),
+        card("review-10", DashboardLane::review, Tone::accent, ten),
+        card("review-11", DashboardLane::review, Tone::danger, ten.addSecs(3600)),
+        card("conflicts", DashboardLane::localRisk, Tone::danger, std::nullopt),
+        card("pending-a", DashboardLane::pending, Tone::neutral, ten),
+        card("pending-b", DashboardLane::pending, Tone::accent, ten),
     };
     QStringList order;
     for (const RepositoryDashboardItem &item : sortDashboardItems(items))
@@ -331,7 +331,7 @@ namespace {
 
 // Answers every git command at once as if it had run, after an optional hold, and records
 // what it was asked and how many ran at the same time.
-class RecordingRunner : public GitCommandRunner
+class RecordingGitRunner : public GitCommandRunner
 {
 public:
     GitCommandResult run(const GitCommand &command) override
@@ -393,7 +393,7 @@ public:
 TEST(RepositoryDashboardServiceTest, TheReadsAreReadOnlyCommandsWithATimeOutInTheRepository)
 {
     DashboardServiceFixture fixture;
-    RecordingRunner runner;
+    RecordingGitRunner runner;
     const Repository repository = repositoryAt("/work/a repo 仓库");
     const LocalRepositoryDashboardStatus local = fixture.service(&runner).localStatus(repository);
     EXPECT_EQ(local.ahead, 1);
@@ -424,7 +424,7 @@ TEST(RepositoryDashboardServiceTest, TheReadsAreReadOnlyCommandsWithATimeOutInTh
 TEST(RepositoryDashboardServiceTest, AStalledRepositoryDelaysOnlyItselfAndItsLaterReadsStillRun)
 {
     DashboardServiceFixture fixture;
-    RecordingRunner runner;
+    RecordingGitRunner runner;
     runner.stalledPath = "/work/r2";
     RepositoryDashboardService service = fixture.service(&runner, 2);
     const RepositoryDashboardService::Refresh refresh;
@@ -454,7 +454,7 @@ TEST(RepositoryDashboardServiceTest, AStalledRepositoryDelaysOnlyItselfAndItsLat
 TEST(RepositoryDashboardServiceTest, GitChildrenStayWithinTheBound)
 {
     DashboardServiceFixture fixture;
-    RecordingRunner runner;
+    RecordingGitRunner runner;
     runner.holdEachStatus = true;
     RepositoryDashboardService service = fixture.service(&runner, 4);
     const RepositoryDashboardService::Refresh refresh;
@@ -473,7 +473,7 @@ TEST(RepositoryDashboardServiceTest, GitChildrenStayWithinTheBound)
 TEST(RepositoryDashboardServiceTest, RepositoriesWaitingForAPlaceStartInListOrder)
 {
     DashboardServiceFixture fixture;
-    RecordingRunner runner;
+    RecordingGitRunner runner;
     RepositoryDashboardService service = fixture.service(&runner, 1);
     const RepositoryDashboardService::Refresh refresh;
     QList<QFuture<RepositoryDashboardEntry>> entries;

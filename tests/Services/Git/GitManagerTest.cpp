@@ -15,14 +15,14 @@
 namespace {
 
 // Runs the event loop until the future is done (opening continues on the GUI thread).
-template<typename T> void waitFor(const QFuture<T> &future)
+template<typename T> void waitForFuture(const QFuture<T> &future)
 {
     ASSERT_TRUE(awaitFuture(future, 30000));
 }
 
 template<typename T> std::optional<GitError> gitErrorOf(QFuture<T> future)
 {
-    waitFor(future);
+    waitForFuture(future);
     try {
         future.waitForFinished();
     } catch (const GitError &e) {
@@ -63,7 +63,7 @@ TEST(GitManagerTest, GuardedOperationsNeedACurrentRepository)
         EXPECT_EQ(failed->localizedDescription(), QStringLiteral("没有打开的仓库"));
     }
     auto progress = manager.operationInProgress();
-    waitFor(progress);
+    waitForFuture(progress);
     EXPECT_EQ(progress.result(), std::make_pair(false, false));
 }
 
@@ -77,7 +77,7 @@ TEST(GitManagerTest, OpeningUpdatesThePublishedState)
 
     auto opened = manager.openRepository(repo.path());
     EXPECT_TRUE(manager.isLoading());
-    waitFor(opened);
+    waitForFuture(opened);
     ASSERT_TRUE(manager.currentRepository().has_value());
     EXPECT_EQ(manager.currentRepository()->path, repo.path());
     EXPECT_EQ(opened.result().id, manager.currentRepository()->id);
@@ -92,7 +92,7 @@ TEST(GitManagerTest, OpeningUpdatesThePublishedState)
     EXPECT_FALSE(manager.isLoading());
 
     // Success does not clear the old message; selecting does.
-    waitFor(manager.openRepository(repo.path()));
+    waitForFuture(manager.openRepository(repo.path()));
     EXPECT_EQ(manager.errorMessage(), QStringLiteral("无效的路径"));
     Repository other = *manager.currentRepository();
     other.name = QStringLiteral("picked");
@@ -103,7 +103,7 @@ TEST(GitManagerTest, OpeningUpdatesThePublishedState)
     // Loading touches nothing published.
     auto loaded = manager.loadRepository(repo.path());
     EXPECT_FALSE(manager.isLoading());
-    waitFor(loaded);
+    waitForFuture(loaded);
     EXPECT_EQ(manager.currentRepository()->name, QStringLiteral("picked"));
 }
 
@@ -114,15 +114,15 @@ TEST(GitManagerTest, PathFormsActOnTheGivenRepositoryNotTheCurrentOne)
     TestRepo mine;
     mine.commitFile(QStringLiteral("a"), "1\n", QStringLiteral("one"));
     GitManager manager;
-    waitFor(manager.openRepository(current.path()));
+    waitForFuture(manager.openRepository(current.path()));
 
     auto created = manager.createBranch(QStringLiteral("mine-only"), mine.path());
-    waitFor(created);
+    waitForFuture(created);
     EXPECT_EQ(mine.currentBranch(), QStringLiteral("mine-only"));
     EXPECT_EQ(current.currentBranch(), QStringLiteral("main"));
 
     auto currentBranches = manager.getBranches();
-    waitFor(currentBranches);
+    waitForFuture(currentBranches);
     EXPECT_EQ(currentBranches.result().size(), 1);
 }
 
@@ -139,7 +139,7 @@ TEST(GitManagerTest, RepositoryContextOfAGivenPath)
 
     GitManager manager;
     auto future = manager.getRepoContext(repo.path());
-    waitFor(future);
+    waitForFuture(future);
     const RepoContext context = future.result();
     EXPECT_EQ(context.path, repo.path());
     EXPECT_EQ(context.currentBranch, QStringLiteral("main"));

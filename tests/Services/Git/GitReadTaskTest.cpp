@@ -12,12 +12,12 @@ namespace {
 
 // A git command that runs a shell script (as a git alias), so a test can make one command
 // depend on a file another writes.
-QStringList script(const QString &text)
+QStringList readTaskScript(const QString &text)
 {
     return {QStringLiteral("-c"), QStringLiteral("alias.t=!sh -c '%1'").arg(text), QStringLiteral("t")};
 }
 
-QString waitFor(const QString &marker)
+QString waitForMarker(const QString &marker)
 {
     return QStringLiteral(
                "i=0; while [ ! -e %1 ]; do i=$((i+1)); [ $i -gt 500 ] && exit 1; sleep 0.02; done; printf waited")
@@ -52,9 +52,9 @@ TEST(GitReadDriverTest, NextCommandDoesNotWaitForOtherReaders)
     TestRepo repo;
     QTemporaryDir dir;
     const QString marker = dir.filePath(QStringLiteral("marker"));
-    auto slow = one(script(waitFor(marker)));
+    auto slow = one(readTaskScript(waitForMarker(marker)));
     auto chained = twoInTurn({QStringLiteral("rev-parse"), QStringLiteral("--git-dir")},
-                             script(QStringLiteral("touch %1; printf touched").arg(marker)));
+                             readTaskScript(QStringLiteral("touch %1; printf touched").arg(marker)));
     GitReadDriver::runTogether({slow.control(), chained.control()}, repo.path(), true);
     EXPECT_EQ(slow.result(), QByteArray("waited"));
     EXPECT_EQ(chained.result(), QByteArray(".git\ntouched"));
@@ -69,9 +69,9 @@ TEST(GitReadDriverTest, ReadersAfterAFailureStartNothingMore)
     const QString before = dir.filePath(QStringLiteral("before"));
     const QString after = dir.filePath(QStringLiteral("after"));
     auto first = twoInTurn({QStringLiteral("rev-parse"), QStringLiteral("--git-dir")},
-                           script(QStringLiteral("touch %1").arg(before)));
+                           readTaskScript(QStringLiteral("touch %1").arg(before)));
     auto failing = failsAtOnce();
-    auto last = one(script(QStringLiteral("touch %1").arg(after)));
+    auto last = one(readTaskScript(QStringLiteral("touch %1").arg(after)));
     GitReadDriver::runTogether({first.control(), failing.control(), last.control()}, repo.path(), true);
 
     EXPECT_NO_THROW(first.result());

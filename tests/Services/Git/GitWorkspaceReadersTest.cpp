@@ -16,7 +16,7 @@ namespace {
 
 using Service = GitWorkspaceService;
 
-const WorkingTreeChange *find(const QList<WorkingTreeChange> &list, const QString &path)
+const WorkingTreeChange *changeAt(const QList<WorkingTreeChange> &list, const QString &path)
 {
     for (const WorkingTreeChange &change : list)
         if (change.path == path)
@@ -77,16 +77,16 @@ TEST(GitWorkspaceReadersTest, StatusCodesOnARealRepository)
 
     const auto changes = Service::loadWorkingTreeChanges(repo.path());
 
-    const auto *stagedMM = find(changes.staged, QStringLiteral("mm.txt"));
-    const auto *unstagedMM = find(changes.unstaged, QStringLiteral("mm.txt"));
+    const auto *stagedMM = changeAt(changes.staged, QStringLiteral("mm.txt"));
+    const auto *unstagedMM = changeAt(changes.unstaged, QStringLiteral("mm.txt"));
     ASSERT_TRUE(stagedMM && unstagedMM);
     EXPECT_EQ(stagedMM->status, FileStatus::modified);
     EXPECT_EQ(stagedMM->additions, 1);
     EXPECT_EQ(stagedMM->deletions, 0);
     EXPECT_EQ(unstagedMM->additions, 2);
 
-    const auto *stagedRename = find(changes.staged, QStringLiteral("new.txt"));
-    const auto *unstagedRename = find(changes.unstaged, QStringLiteral("new.txt"));
+    const auto *stagedRename = changeAt(changes.staged, QStringLiteral("new.txt"));
+    const auto *unstagedRename = changeAt(changes.unstaged, QStringLiteral("new.txt"));
     ASSERT_TRUE(stagedRename && unstagedRename);
     EXPECT_EQ(stagedRename->status, FileStatus::renamed);
     EXPECT_EQ(stagedRename->oldPath, QStringLiteral("old.txt"));
@@ -94,15 +94,15 @@ TEST(GitWorkspaceReadersTest, StatusCodesOnARealRepository)
     EXPECT_EQ(unstagedRename->status, FileStatus::modified);
     EXPECT_EQ(unstagedRename->oldPath, QStringLiteral("old.txt"));
     EXPECT_EQ(unstagedRename->additions, 1);
-    EXPECT_FALSE(find(changes.staged, QStringLiteral("old.txt")));
-    EXPECT_FALSE(find(changes.unstaged, QStringLiteral("old.txt")));
+    EXPECT_FALSE(changeAt(changes.staged, QStringLiteral("old.txt")));
+    EXPECT_FALSE(changeAt(changes.unstaged, QStringLiteral("old.txt")));
 
-    const auto *binary = find(changes.unstaged, QStringLiteral("bin.dat"));
+    const auto *binary = changeAt(changes.unstaged, QStringLiteral("bin.dat"));
     ASSERT_TRUE(binary);
     EXPECT_EQ(binary->additions, std::nullopt);
     EXPECT_EQ(binary->deletions, std::nullopt);
 
-    const auto *untracked = find(changes.unstaged, QStringLiteral("fresh/deeper/file.txt"));
+    const auto *untracked = changeAt(changes.unstaged, QStringLiteral("fresh/deeper/file.txt"));
     ASSERT_TRUE(untracked);
     EXPECT_EQ(untracked->status, FileStatus::untracked);
     EXPECT_EQ(untracked->additions, std::nullopt);
@@ -141,8 +141,8 @@ TEST(GitWorkspaceReadersTest, ConflictCodesOnARealRepository)
         repo.gitStatus({QStringLiteral("status"), QStringLiteral("--porcelain")}, &status);
         EXPECT_TRUE(status.contains(QString::fromLatin1(row.name) + u' ' + row.path)) << status.toStdString();
         const auto changes = Service::loadWorkingTreeChanges(repo.path());
-        const auto *staged = find(changes.staged, row.path);
-        const auto *unstaged = find(changes.unstaged, row.path);
+        const auto *staged = changeAt(changes.staged, row.path);
+        const auto *unstaged = changeAt(changes.unstaged, row.path);
         ASSERT_TRUE(staged && unstaged);
         EXPECT_EQ(staged->status, row.staged);
         EXPECT_EQ(unstaged->status, row.unstaged);

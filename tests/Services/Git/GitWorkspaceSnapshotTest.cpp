@@ -67,7 +67,7 @@ private:
     QString m_file;
 };
 
-QStringList names(const QList<Branch> &branches)
+QStringList snapshotBranchNames(const QList<Branch> &branches)
 {
     QStringList out;
     for (const Branch &b : branches)
@@ -124,10 +124,10 @@ TEST(GitWorkspaceSnapshotTest, FullLoadReadsEveryField)
     EXPECT_EQ(s.unstagedChanges[0].path, QStringLiteral("a.txt"));
     EXPECT_EQ(s.unstagedChanges[1].status, FileStatus::untracked);
     EXPECT_TRUE(s.stagedChanges.isEmpty());
-    EXPECT_EQ(names(s.localBranches), (QStringList{QStringLiteral("feature"), QStringLiteral("main")}));
+    EXPECT_EQ(snapshotBranchNames(s.localBranches), (QStringList{QStringLiteral("feature"), QStringLiteral("main")}));
     EXPECT_TRUE(s.localBranches[1].isCurrent);
     // "/HEAD" entries are dropped, the rest keep git's order.
-    EXPECT_EQ(names(s.remoteBranches), (QStringList{QStringLiteral("origin/feature"), QStringLiteral("origin/main")}));
+    EXPECT_EQ(snapshotBranchNames(s.remoteBranches), (QStringList{QStringLiteral("origin/feature"), QStringLiteral("origin/main")}));
     ASSERT_EQ(s.remotes.size(), 1);
     EXPECT_EQ(s.remotes[0].fetchURL, f.remote->path());
     ASSERT_EQ(s.tags.size(), 1);
@@ -360,8 +360,8 @@ TEST(GitWorkspaceSnapshotTest, ReferenceListsKeepGitsOwnOrder)
             .split(u'\n', Qt::SkipEmptyParts);
     };
     const GitWorkspaceSnapshot s = Service::loadSnapshot(repo.path());
-    EXPECT_EQ(names(s.localBranches), gitOrder("--sort=-committerdate", "refs/heads"));
-    EXPECT_EQ(names(s.remoteBranches), gitOrder("--sort=-committerdate", "refs/remotes"));
+    EXPECT_EQ(snapshotBranchNames(s.localBranches), gitOrder("--sort=-committerdate", "refs/heads"));
+    EXPECT_EQ(snapshotBranchNames(s.remoteBranches), gitOrder("--sort=-committerdate", "refs/remotes"));
     QStringList tags;
     for (const GitTagInfo &tag : s.tags)
         tags << tag.name;
@@ -419,14 +419,14 @@ TEST(GitWorkspaceSnapshotTest, RefreshAfterAnOutsideSwitch)
         EXPECT_EQ(after.localBranches[i].isCurrent, after.localBranches[i].name == QStringLiteral("feature"));
     }
     // Everything else comes from the previous snapshot as it was.
-    EXPECT_EQ(names(after.remoteBranches), names(before.remoteBranches));
+    EXPECT_EQ(snapshotBranchNames(after.remoteBranches), snapshotBranchNames(before.remoteBranches));
     EXPECT_EQ(after.stashes, before.stashes);
     EXPECT_EQ(after.tags, before.tags);
     EXPECT_EQ(before.currentBranch, QStringLiteral("main")); // previous is untouched
 
     // A full load afterwards sees the new branch and gives new ids.
     const GitWorkspaceSnapshot full = Service::loadSnapshot(f.repo.path());
-    EXPECT_TRUE(names(full.localBranches).contains(QStringLiteral("created-later")));
+    EXPECT_TRUE(snapshotBranchNames(full.localBranches).contains(QStringLiteral("created-later")));
     EXPECT_NE(full.localBranches[0].id, after.localBranches[0].id);
     EXPECT_EQ(full.stashes.size(), 2);
 }

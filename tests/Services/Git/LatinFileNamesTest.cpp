@@ -51,7 +51,7 @@ QByteArray statusBytes(const TestRepo &repo)
     return out.toUtf8();
 }
 
-const WorkingTreeChange *find(const QList<WorkingTreeChange> &changes, const QByteArray &name)
+const WorkingTreeChange *changeNamed(const QList<WorkingTreeChange> &changes, const QByteArray &name)
 {
     for (const WorkingTreeChange &change : changes) {
         if (LosslessText::encode(change.path) == name)
@@ -72,8 +72,8 @@ TEST(LatinFileNamesTest, EachFileIsListedOnceAndStagedUnstagedAndDiffedByItsOwnN
     auto changes = GitWorkspaceService::loadWorkingTreeChanges(repo.path());
     ASSERT_EQ(changes.unstaged.size(), 2);
     EXPECT_NE(changes.unstaged[0].id(), changes.unstaged[1].id());
-    const WorkingTreeChange *acute = find(changes.unstaged, eAcute);
-    const WorkingTreeChange *grave = find(changes.unstaged, eGrave);
+    const WorkingTreeChange *acute = changeNamed(changes.unstaged, eAcute);
+    const WorkingTreeChange *grave = changeNamed(changes.unstaged, eGrave);
     ASSERT_TRUE(acute && grave);
     EXPECT_EQ(LosslessText::displayed(acute->path), QStringLiteral("caf\uFFFD.txt"));
     const QString acutePath = acute->path;
@@ -90,7 +90,7 @@ TEST(LatinFileNamesTest, EachFileIsListedOnceAndStagedUnstagedAndDiffedByItsOwnN
     GitWorkspaceService::stage(gravePath, repo.path());
     changes = GitWorkspaceService::loadWorkingTreeChanges(repo.path());
     ASSERT_EQ(changes.staged.size(), 2);
-    const WorkingTreeChange *stagedGrave = find(changes.staged, eGrave);
+    const WorkingTreeChange *stagedGrave = changeNamed(changes.staged, eGrave);
     ASSERT_TRUE(stagedGrave);
     EXPECT_EQ(stagedGrave->additions, 1) << "its own line count";
     diff = GitWorkspaceService::fileDiff(*stagedGrave, repo.path());
@@ -111,7 +111,7 @@ TEST(LatinFileNamesTest, EachFileIsListedOnceAndStagedUnstagedAndDiffedByItsOwnN
     GitWorkspaceService::commit(QStringLiteral("acute"), repo.path());
     writeRaw(repo, eAcute, "acute changed\n");
     changes = GitWorkspaceService::loadWorkingTreeChanges(repo.path());
-    const WorkingTreeChange *modified = find(changes.unstaged, eAcute);
+    const WorkingTreeChange *modified = changeNamed(changes.unstaged, eAcute);
     ASSERT_TRUE(modified);
     EXPECT_EQ(modified->status, FileStatus::modified);
     diff = GitWorkspaceService::fileDiff(*modified, repo.path());

@@ -18,7 +18,7 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content = "x")
+void writeWatchedFile(const QString &path, const QByteArray &content = "x")
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append)) << path.toStdString();
@@ -127,7 +127,7 @@ TEST(RepositoryFileEventMonitorTest, BurstGivesOneCallAfterItsQuietPeriod)
     EXPECT_EQ(w.monitor.debounceInterval(), 0.25);
     EXPECT_EQ(w.timer->interval, 250);
     for (int i = 0; i < 10; ++i)
-        writeFile(repo.filePath(QStringLiteral("a")));
+        writeWatchedFile(repo.filePath(QStringLiteral("a")));
     // Every batch of events restarts the quiet period; only its end delivers.
     ASSERT_TRUE(waitUntil([&] { return w.timer->pending; }));
     EXPECT_EQ(w.calls.count(), 0);
@@ -146,7 +146,7 @@ TEST(RepositoryFileEventMonitorTest, RealQuietPeriodDeliversOnce)
     QSignalSpy started(&monitor, &RepositoryFileEventMonitor::watchingStarted);
     monitor.start(repo.path());
     ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
-    writeFile(repo.filePath(QStringLiteral("a")));
+    writeWatchedFile(repo.filePath(QStringLiteral("a")));
     EXPECT_TRUE(waitUntil([&] { return calls >= 1; }, 5000));
 }
 
@@ -162,7 +162,7 @@ TEST(RepositoryFileEventMonitorTest, NewFoldersAreWatched)
     for (const QString &file : {QStringLiteral("new/f"), QStringLiteral("new/deep/er/f")}) {
         SCOPED_TRACE(file.toStdString());
         w.forget();
-        writeFile(repo.filePath(file));
+        writeWatchedFile(repo.filePath(file));
         EXPECT_TRUE(w.deliver());
     }
     EXPECT_GT(before, 1);
@@ -188,7 +188,7 @@ TEST(RepositoryFileEventMonitorTest, GitDirectoryOfADotGitFileIsWatched)
               QStringLiteral("side"), worktree});
     Watching w(worktree);
     // Only the linked worktree's own git directory changes, outside the watched tree.
-    writeFile(repo.filePath(QStringLiteral(".git/worktrees/wt/probe")));
+    writeWatchedFile(repo.filePath(QStringLiteral(".git/worktrees/wt/probe")));
     EXPECT_TRUE(w.deliver());
 }
 
@@ -217,7 +217,7 @@ TEST(RepositoryFileEventMonitorTest, WatchLimitKeepsWhatFits)
     EXPECT_EQ(w.monitor.watchCount(), 5);
     EXPECT_TRUE(w.monitor.isWatchLimitReached());
     // The shallowest folders come first: the top still reports.
-    writeFile(repo.filePath(QStringLiteral("top.txt")));
+    writeWatchedFile(repo.filePath(QStringLiteral("top.txt")));
     EXPECT_TRUE(w.deliver());
 }
 
@@ -226,7 +226,7 @@ TEST(RepositoryFileEventMonitorTest, StartingAgainDropsThePendingCall)
     TestRepo first;
     TestRepo second;
     Watching w(first.path());
-    writeFile(first.filePath(QStringLiteral("f")));
+    writeWatchedFile(first.filePath(QStringLiteral("f")));
     ASSERT_TRUE(waitUntil([&] { return w.timer->pending; }));
     QSignalSpy started(&w.monitor, &RepositoryFileEventMonitor::watchingStarted);
     w.monitor.start(second.path());
@@ -235,7 +235,7 @@ TEST(RepositoryFileEventMonitorTest, StartingAgainDropsThePendingCall)
     ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
     EXPECT_EQ(w.calls.count(), 0);
     w.forget();
-    writeFile(second.filePath(QStringLiteral("g")));
+    writeWatchedFile(second.filePath(QStringLiteral("g")));
     EXPECT_TRUE(w.deliver());
 }
 
@@ -246,7 +246,7 @@ TEST(RepositoryFileEventMonitorTest, MissingFolderGivesNoCalls)
     // Nothing is watched, so nothing can restart the quiet period.
     EXPECT_EQ(w.monitor.watchCount(), 0);
     QDir().mkpath(dir.path() + QStringLiteral("/missing"));
-    writeFile(dir.path() + QStringLiteral("/missing/f"));
+    writeWatchedFile(dir.path() + QStringLiteral("/missing/f"));
     QCoreApplication::processEvents();
     EXPECT_EQ(w.timer->restarts, 0);
     EXPECT_EQ(w.calls.count(), 0);

@@ -12,7 +12,7 @@
 namespace {
 
 // The real runner, with every command recorded.
-class RecordingRunner : public GitCommandRunner
+class ScriptedGitRunner : public GitCommandRunner
 {
 public:
     GitCommandResult run(const GitCommand &command) override
@@ -40,7 +40,7 @@ public:
 TEST(RepositoryServiceTest, FolderWithoutDotGitIsRefusedBeforeAnyProcess)
 {
     QTemporaryDir dir;
-    RecordingRunner runner;
+    ScriptedGitRunner runner;
     RepositoryService service({&runner});
     try {
         service.openRepository(dir.path());
@@ -66,7 +66,7 @@ TEST(RepositoryServiceTest, OpensWithBranchSortedRemotesAndUpstream)
     // A remote with a push URL only: git prints an empty fetch line for it.
     repo.git({QStringLiteral("config"), QStringLiteral("remote.pushonly.pushurl"), QStringLiteral("/srv/push.git")});
 
-    RecordingRunner runner;
+    ScriptedGitRunner runner;
     RepositoryService service({&runner});
     const Repository r = service.openRepository(repo.path() + QLatin1Char('/'));
     EXPECT_EQ(r.path, repo.path() + QLatin1Char('/'));
@@ -174,7 +174,7 @@ TEST(RepositoryServiceTest, OpeningStartsItsReadsTogether)
         for (const QStringList &config : c.config)
             repo.git(QStringList{QStringLiteral("config")} + config);
 
-        RecordingRunner runner;
+        ScriptedGitRunner runner;
         RepositoryService service({&runner});
         const Repository opened = service.openRepository(repo.path());
         EXPECT_EQ(runner.batches, QList<int>{3});
@@ -195,7 +195,7 @@ TEST(RepositoryServiceTest, CloneAndInit)
         .pushUpstream(QStringLiteral("origin"), QStringLiteral("main"));
 
     QTemporaryDir dir;
-    RecordingRunner runner;
+    ScriptedGitRunner runner;
     RepositoryService service({&runner});
     const Repository clone = service.cloneRepository(bare->path(), dir.path() + QStringLiteral("/clone"));
     EXPECT_EQ(clone.currentBranch, QStringLiteral("main"));
@@ -215,7 +215,7 @@ TEST(RepositoryServiceTest, CloneAndInit)
 TEST(RepositoryServiceTest, FailedOrCancelledCloneLeavesNothingBehind)
 {
     QTemporaryDir dir;
-    RecordingRunner runner;
+    ScriptedGitRunner runner;
     RepositoryService service({&runner});
     const QString target = dir.path() + QStringLiteral("/clone");
 
@@ -250,7 +250,7 @@ TEST(RepositoryServiceTest, AnEmptyOrRelativeDestinationIsRefusedBeforeGit)
     QTemporaryDir workingFolder;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(workingFolder.path()));
-    RecordingRunner runner;
+    ScriptedGitRunner runner;
     RepositoryService service({&runner});
     const std::pair<QString, QString> cases[] = {
         {QString(), QStringLiteral("保存路径不能为空")},

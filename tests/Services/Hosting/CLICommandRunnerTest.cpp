@@ -13,7 +13,7 @@ namespace {
 
 const QString kSh = QStringLiteral("/bin/sh");
 
-QStringList script(const QString &text)
+QStringList runnerScript(const QString &text)
 {
     return {QStringLiteral("-c"), text};
 }
@@ -96,7 +96,7 @@ TEST(CLICommandRunnerTest, ErrorTextsOfEveryCase)
 TEST(CLICommandRunnerTest, ExitCodesAndAcceptedSets)
 {
     CLICommandRunner runner;
-    const QStringList exit1 = script(QStringLiteral("printf out; printf ' err\\n' >&2; exit 1"));
+    const QStringList exit1 = runnerScript(QStringLiteral("printf out; printf ' err\\n' >&2; exit 1"));
 
     const CLICommandResult plain = runner.run(kSh, exit1);
     EXPECT_EQ(plain, (CLICommandResult{QStringLiteral("out"), QStringLiteral(" err\n"), 1}));
@@ -108,10 +108,10 @@ TEST(CLICommandRunnerTest, ExitCodesAndAcceptedSets)
     EXPECT_EQ(accepted, plain);
 
     // An accepted non-zero code is returned whatever standard error holds; 0 outside the set fails.
-    EXPECT_THROW(runner.runChecked(kSh, script(QStringLiteral("exit 0")), {}, {}, 60, {1}), CLICommandError);
+    EXPECT_THROW(runner.runChecked(kSh, runnerScript(QStringLiteral("exit 0")), {}, {}, 60, {1}), CLICommandError);
 
     // Killed by a signal: the signal number stands as the status.
-    EXPECT_EQ(runner.run(kSh, script(QStringLiteral("kill -9 $$"))).exitCode, 9);
+    EXPECT_EQ(runner.run(kSh, runnerScript(QStringLiteral("kill -9 $$"))).exitCode, 9);
 }
 
 TEST(CLICommandRunnerTest, FailedGitShowsShortCommandAndTrimmedError)
@@ -241,13 +241,13 @@ TEST(CLICommandRunnerTest, SharedRunnerOutputLimitCountsBothStreams)
     ASSERT_EQ(runner.maximumOutputBytes(), 10485760);
 
     const QStringList exact =
-        script(QStringLiteral("head -c 6000000 /dev/zero | tr '\\0' a; head -c 4485760 /dev/zero | tr '\\0' b >&2"));
+        runnerScript(QStringLiteral("head -c 6000000 /dev/zero | tr '\\0' a; head -c 4485760 /dev/zero | tr '\\0' b >&2"));
     const CLICommandResult r = runner.run(kSh, exact);
     EXPECT_EQ(r.standardOutput.size(), 6000000);
     EXPECT_EQ(r.standardError.size(), 4485760);
     EXPECT_EQ(r.exitCode, 0);
 
-    const QStringList oneMore = script(QStringLiteral("head -c 6000000 /dev/zero; head -c 4485761 /dev/zero >&2"));
+    const QStringList oneMore = runnerScript(QStringLiteral("head -c 6000000 /dev/zero; head -c 4485761 /dev/zero >&2"));
     const CLICommandError e = captureError([&] { runner.run(kSh, oneMore); });
     EXPECT_EQ(e.kind(), CLICommandError::Kind::outputTooLarge);
     EXPECT_EQ(e.limit(), 10485760);
@@ -259,7 +259,7 @@ TEST(CLICommandRunnerTest, OutputCapStopsAnEndlessWriter)
     CLICommandRunner runner(4096);
     // Without the cap stopping the child this would run into the time-out instead.
     const CLICommandError e =
-        captureError([&] { runner.run(kSh, script(QStringLiteral("exec cat /dev/zero")), {}, {}, 60); });
+        captureError([&] { runner.run(kSh, runnerScript(QStringLiteral("exec cat /dev/zero")), {}, {}, 60); });
     EXPECT_EQ(e.kind(), CLICommandError::Kind::outputTooLarge);
     EXPECT_EQ(e.command(), QStringLiteral("sh -c exec cat /dev/zero"));
 }
@@ -294,7 +294,7 @@ TEST(CLICommandRunnerTest, ChildIgnoringTermIsKilledWithItsGrandchildren)
     // The child ignores SIGTERM; a grandchild keeps both pipes open.
     const CLICommandError e = captureError([&] {
         runner.run(kSh,
-                   script(QStringLiteral(
+                   runnerScript(QStringLiteral(
                               "trap '' TERM; echo $$ > '%1'; sleep 60 & echo $! > '%2'; while :; do sleep 0.1; done")
                               .arg(pidFile, grandchildFile)),
                    {}, {}, 0.3);
@@ -322,7 +322,7 @@ TEST(CLICommandRunnerTest, CancellationThrowsAndLeavesNoZombie)
         token.cancel();
     });
     canceller->start();
-    EXPECT_THROW(runner.run(kSh, script(QStringLiteral("echo $$ > '%1'; printf partial; exec sleep 30").arg(pidFile)),
+    EXPECT_THROW(runner.run(kSh, runnerScript(QStringLiteral("echo $$ > '%1'; printf partial; exec sleep 30").arg(pidFile)),
                             {}, {}, 60, token),
                  CancellationError);
     canceller->wait();
@@ -333,7 +333,7 @@ TEST(CLICommandRunnerTest, CancellationThrowsAndLeavesNoZombie)
     Async::CancellationToken early;
     early.cancel();
     const QString marker = dir.filePath(QStringLiteral("ran"));
-    EXPECT_THROW(runner.runChecked(kSh, script(QStringLiteral("touch '%1'").arg(marker)), {}, {}, 60, {0}, early),
+    EXPECT_THROW(runner.runChecked(kSh, runnerScript(QStringLiteral("touch '%1'").arg(marker)), {}, {}, 60, {0}, early),
                  CancellationError);
     EXPECT_FALSE(QFile::exists(marker));
 }
@@ -362,7 +362,7 @@ TEST(CLICommandRunnerTest, LaunchFailuresAreReported)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const CLICommandError e =
-            captureError([&] { runner.run(c.executable, script(QStringLiteral("true")), c.folder); });
+            captureError([&] { runner.run(c.executable, runnerScript(QStringLiteral("true")), c.folder); });
         EXPECT_EQ(e.kind(), CLICommandError::Kind::launchFailed);
         EXPECT_FALSE(e.message().isEmpty());
         EXPECT_TRUE(e.localizedDescription().startsWith(QStringLiteral("无法启动命令：")));
@@ -376,7 +376,7 @@ TEST(CLICommandRunnerTest, EnvironmentOverrideStaysWithTheChild)
     CLICommandRunner runner;
     const CLICommandResult r = runner.run(
         kSh,
-        script(QStringLiteral("printf '%s|%s|%s' \"$RAVIDIV_RUNNER_PROBE\" \"$RAVIDIV_RUNNER_NEW\" \"$(pwd -P)\"")),
+        runnerScript(QStringLiteral("printf '%s|%s|%s' \"$RAVIDIV_RUNNER_PROBE\" \"$RAVIDIV_RUNNER_NEW\" \"$(pwd -P)\"")),
         dir.path(),
         {{QStringLiteral("RAVIDIV_RUNNER_PROBE"), QStringLiteral("子进程")},
          {QStringLiteral("RAVIDIV_RUNNER_NEW"), QStringLiteral("new")}});
@@ -384,7 +384,7 @@ TEST(CLICommandRunnerTest, EnvironmentOverrideStaysWithTheChild)
     EXPECT_EQ(qgetenv("RAVIDIV_RUNNER_PROBE"), "app");
     EXPECT_FALSE(qEnvironmentVariableIsSet("RAVIDIV_RUNNER_NEW"));
     // Without an override the child inherits the application's value.
-    EXPECT_EQ(runner.run(kSh, script(QStringLiteral("printf %s \"$RAVIDIV_RUNNER_PROBE\""))).standardOutput,
+    EXPECT_EQ(runner.run(kSh, runnerScript(QStringLiteral("printf %s \"$RAVIDIV_RUNNER_PROBE\""))).standardOutput,
               QStringLiteral("app"));
     qunsetenv("RAVIDIV_RUNNER_PROBE");
 }
@@ -392,7 +392,7 @@ TEST(CLICommandRunnerTest, EnvironmentOverrideStaysWithTheChild)
 TEST(CLICommandRunnerTest, OddBytesAreReplacedNotDropped)
 {
     CLICommandRunner runner;
-    const CLICommandResult r = runner.run(kSh, script(QStringLiteral("printf 'caf\\351 ok\\n'; printf '中\\377' >&2")));
+    const CLICommandResult r = runner.run(kSh, runnerScript(QStringLiteral("printf 'caf\\351 ok\\n'; printf '中\\377' >&2")));
     EXPECT_EQ(r.standardOutput, QStringLiteral("caf\uFFFD ok\n"));
     EXPECT_EQ(r.standardError, QStringLiteral("中\uFFFD"));
 }
@@ -400,10 +400,10 @@ TEST(CLICommandRunnerTest, OddBytesAreReplacedNotDropped)
 TEST(CLICommandRunnerTest, AsyncFormsCarryResultsAndErrors)
 {
     CLICommandRunner runner;
-    QFuture<CLICommandResult> ok = runner.runAsync(kSh, script(QStringLiteral("printf hi")));
+    QFuture<CLICommandResult> ok = runner.runAsync(kSh, runnerScript(QStringLiteral("printf hi")));
     EXPECT_EQ(ok.result().standardOutput, QStringLiteral("hi"));
 
-    QFuture<CLICommandResult> failed = runner.runCheckedAsync(kSh, script(QStringLiteral("echo no >&2; exit 4")));
+    QFuture<CLICommandResult> failed = runner.runCheckedAsync(kSh, runnerScript(QStringLiteral("echo no >&2; exit 4")));
     try {
         failed.waitForFinished();
         ADD_FAILURE() << "no error";
@@ -415,7 +415,7 @@ TEST(CLICommandRunnerTest, AsyncFormsCarryResultsAndErrors)
 namespace {
 
 // A stand-in runner, as services receive one in tests.
-class RecordingRunner final : public CLICommandRunning
+class RecordingCLIRunner final : public CLICommandRunning
 {
 public:
     CLICommandResult run(const QString &executable, const QStringList &arguments, const QString &currentDirectory,
@@ -437,7 +437,7 @@ public:
 
 TEST(CLICommandRunnerTest, RunCheckedWorksOnAnyRunner)
 {
-    RecordingRunner fake;
+    RecordingCLIRunner fake;
     CLICommandRunning &runner = fake;
     fake.reply = {QStringLiteral("[]"), QStringLiteral(" rate limited \n"), 2};
 

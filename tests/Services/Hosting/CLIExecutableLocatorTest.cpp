@@ -17,7 +17,7 @@ QHash<QString, QString> env(const QString &path, const QString &home = QStringLi
     return e;
 }
 
-void writeFile(const QString &path, QFile::Permissions permissions)
+void writeExecutable(const QString &path, QFile::Permissions permissions)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -84,10 +84,10 @@ TEST(CLIExecutableLocatorTest, SkipsFilesThatAreNotExecutable)
     QDir root(dir.path());
     for (const char *sub : {"plain", "folder", "link", "good"})
         root.mkpath(QString::fromLatin1(sub));
-    writeFile(root.filePath(QStringLiteral("plain/gh")), kPlain);
+    writeExecutable(root.filePath(QStringLiteral("plain/gh")), kPlain);
     root.mkpath(QStringLiteral("folder/gh"));
     ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("nowhere")), root.filePath(QStringLiteral("link/gh"))));
-    writeFile(root.filePath(QStringLiteral("good/gh")), kExecutable);
+    writeExecutable(root.filePath(QStringLiteral("good/gh")), kExecutable);
 
     QStringList path;
     for (const char *sub : {"plain", "folder", "link", "good"})

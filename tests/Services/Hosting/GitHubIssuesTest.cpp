@@ -4,13 +4,13 @@
 
 namespace {
 
-const QString kFields =
+const QString kIssueFields =
     QStringLiteral("number,title,body,state,url,author,assignees,labels,milestone,createdAt,updatedAt,closedAt");
-const QString kWeb = QStringLiteral("https://github.com/octo/app");
+const QString kIssuesWeb = QStringLiteral("https://github.com/octo/app");
 
-QStringList view(const char *number, const QString &repo = QStringLiteral("octo/app"))
+QStringList issueView(const char *number, const QString &repo = QStringLiteral("octo/app"))
 {
-    return {"issue", "view", number, "--repo", repo, "--json", kFields};
+    return {"issue", "view", number, "--repo", repo, "--json", kIssueFields};
 }
 
 QStringList labelCreate(const char *name, const char *color)
@@ -18,7 +18,7 @@ QStringList labelCreate(const char *name, const char *color)
     return {"label", "create", name, "--repo", "octo/app", "--color", color, "--force"};
 }
 
-QStringList names(const QList<PlatformLabel> &labels)
+QStringList labelNames(const QList<PlatformLabel> &labels)
 {
     QStringList result;
     for (const PlatformLabel &label : labels)
@@ -30,9 +30,9 @@ QStringList names(const QList<PlatformLabel> &labels)
 
 TEST_F(GitHubProviderTest, IssueListArgumentsAndOrder)
 {
-    EXPECT_EQ(GitHubCLIProvider::issueJSONFields(), kFields);
+    EXPECT_EQ(GitHubCLIProvider::issueJSONFields(), kIssueFields);
 
-    const QByteArray two = "[" + issueJSON(9, kWeb, {"bug"}) + "," + issueJSON(3, kWeb, {}, "CLOSED") + "]";
+    const QByteArray two = "[" + issueJSON(9, kIssuesWeb, {"bug"}) + "," + issueJSON(3, kIssuesWeb, {}, "CLOSED") + "]";
     gh.onPrefix({"issue", "list"}, FakeCli::output(two));
 
     WorkItemQuery mine;
@@ -55,11 +55,11 @@ TEST_F(GitHubProviderTest, IssueListArgumentsAndOrder)
 
     EXPECT_EQ(argvs(),
               (QList<QStringList>{
-                  {"issue", "list", "--repo", "octo/app", "--state", "closed", "--limit", "30", "--json", kFields,
+                  {"issue", "list", "--repo", "octo/app", "--state", "closed", "--limit", "30", "--json", kIssueFields,
                    "--assignee", "@me", "--label", "needs review; urgent"},
                   {"issue", "list", "--repo", "ghe.example.com/team/tool", "--state", "all", "--limit", "100", "--json",
-                   kFields, "--search", "crash \"on start\""},
-                  {"issue", "list", "--repo", "octo/app", "--state", "open", "--limit", "100", "--json", kFields,
+                   kIssueFields, "--search", "crash \"on start\""},
+                  {"issue", "list", "--repo", "octo/app", "--state", "open", "--limit", "100", "--json", kIssueFields,
                    "--search", " "},
               }));
     for (const FakeCli::Invocation &call : gh.invocations())
@@ -74,8 +74,8 @@ TEST_F(GitHubProviderTest, IssueListArgumentsAndOrder)
 
 TEST_F(GitHubProviderTest, IssueListFailures)
 {
-    const QByteArray broken = "[" + issueJSON(1, kWeb, {}) + R"(,{"number":2,"title":"t","state":"OPEN"}])";
-    gh.onEach({"issue", "list", "--repo", "octo/app", "--state", "all", "--limit", "100", "--json", kFields},
+    const QByteArray broken = "[" + issueJSON(1, kIssuesWeb, {}) + R"(,{"number":2,"title":"t","state":"OPEN"}])";
+    gh.onEach({"issue", "list", "--repo", "octo/app", "--state", "all", "--limit", "100", "--json", kIssueFields},
               {FakeCli::output(broken), FakeCli::output("<!DOCTYPE html>"),
                FakeCli::failure("To get started with GitHub CLI, please run:  gh auth login\n", 4)});
     QStringList texts;
@@ -116,7 +116,7 @@ TEST_F(GitHubProviderTest, CreateIssueReadsTheNewIssueBack)
 {
     gh.onPrefix({"label", "create"}, FakeCli::output(""))
         .onPrefix({"issue", "create"}, FakeCli::output("https://github.com/octo/app/issues/57\n"))
-        .on(view("57"), FakeCli::output(issueJSON(57, kWeb, {"status:todo", "bug"})));
+        .on(issueView("57"), FakeCli::output(issueJSON(57, kIssuesWeb, {"status:todo", "bug"})));
 
     CreateWorkItemInput input;
     input.title = QStringLiteral("启动时崩溃; \"quoted\"");
@@ -130,10 +130,10 @@ TEST_F(GitHubProviderTest, CreateIssueReadsTheNewIssueBack)
                   labelCreate("status:todo", "1d76db"),
                   {"issue", "create", "--repo", "octo/app", "--title", "启动时崩溃; \"quoted\"", "--body", "",
                    "--assignee", "hubot", "--label", "status:todo", "--label", "bug", "--milestone", "v1.0"},
-                  view("57"),
+                  issueView("57"),
               }));
     EXPECT_EQ(created.id.number, 57);
-    EXPECT_EQ(names(created.labels), QStringList({"status:todo", "bug"}));
+    EXPECT_EQ(labelNames(created.labels), QStringList({"status:todo", "bug"}));
     ASSERT_TRUE(created.workflowStatus);
     EXPECT_EQ(created.workflowStatus->category, WorkItemStatusCategory::todo);
 
@@ -178,33 +178,33 @@ TEST_F(GitHubProviderTest, RelabelRemovesWhatGoesAndAddsWhatComes)
 {
     const QStringList edit{"issue", "edit", "12", "--repo", "octo/app"};
     gh.onPrefix({"label", "create"}, FakeCli::output(""))
-        .onEach(view("12"),
-                {FakeCli::output(issueJSON(12, kWeb, {"L", "status:todo"})),
-                 FakeCli::output(issueJSON(12, kWeb, {"L", "status:done"}))})
+        .onEach(issueView("12"),
+                {FakeCli::output(issueJSON(12, kIssuesWeb, {"L", "status:todo"})),
+                 FakeCli::output(issueJSON(12, kIssuesWeb, {"L", "status:done"}))})
         .onPrefix(edit, FakeCli::output("https://github.com/octo/app/issues/12\n"));
 
     const WorkItem after = provider().updateWorkItemLabels(12, {"L", "status:done"}, dotComIdentity(), folder());
     EXPECT_EQ(argvs(),
               (QList<QStringList>{
                   labelCreate("status:done", "0e8a16"),
-                  view("12"),
+                  issueView("12"),
                   edit + QStringList{"--remove-label", "status:todo", "--add-label", "status:done"},
-                  view("12"),
+                  issueView("12"),
               }));
-    EXPECT_EQ(names(after.labels), QStringList({"L", "status:done"}));
+    EXPECT_EQ(labelNames(after.labels), QStringList({"L", "status:done"}));
     EXPECT_EQ(after.workflowStatus->category, WorkItemStatusCategory::done);
 }
 
 TEST_F(GitHubProviderTest, RelabelWithoutChangeRunsNoEdit)
 {
     gh.onPrefix({"label", "create"}, FakeCli::output(""))
-        .onEach(view("12"),
-                {FakeCli::output(issueJSON(12, kWeb, {"L", "status:todo"})),
-                 FakeCli::output(issueJSON(12, kWeb, {"changed"}))});
+        .onEach(issueView("12"),
+                {FakeCli::output(issueJSON(12, kIssuesWeb, {"L", "status:todo"})),
+                 FakeCli::output(issueJSON(12, kIssuesWeb, {"changed"}))});
 
     const WorkItem same = provider().updateWorkItemLabels(12, {"status:todo", "L", ""}, dotComIdentity(), folder());
-    EXPECT_EQ(argvs(), (QList<QStringList>{labelCreate("status:todo", "1d76db"), view("12")}));
-    EXPECT_EQ(names(same.labels), QStringList({"L", "status:todo"}));
+    EXPECT_EQ(argvs(), (QList<QStringList>{labelCreate("status:todo", "1d76db"), issueView("12")}));
+    EXPECT_EQ(labelNames(same.labels), QStringList({"L", "status:todo"}));
 
     // All labels away: removals only; the order of the issue's labels is kept.
     gh.clearInvocations();
@@ -264,9 +264,9 @@ TEST_F(GitHubProviderTest, NumbersBelowOneNeverReachGh)
 TEST_F(GitHubProviderTest, ListFlagNamesWithCommasOrQuotesStayOneName)
 {
     gh.onPrefix({"issue", "create"}, FakeCli::output("https://github.com/octo/app/issues/5\n"))
-        .onEach(view("5"),
-                {FakeCli::output(issueJSON(5, kWeb, {})), FakeCli::output(issueJSON(5, kWeb, {"a,b", "keep"})),
-                 FakeCli::output(issueJSON(5, kWeb, {}))})
+        .onEach(issueView("5"),
+                {FakeCli::output(issueJSON(5, kIssuesWeb, {})), FakeCli::output(issueJSON(5, kIssuesWeb, {"a,b", "keep"})),
+                 FakeCli::output(issueJSON(5, kIssuesWeb, {}))})
         .onPrefix({"issue", "list"}, FakeCli::output("[]"));
     gh.setFallback(FakeCli::output(""));
 

@@ -7,20 +7,20 @@
 
 namespace {
 
-const QString kFields = QStringLiteral(
+const QString kPullRequestFields = QStringLiteral(
     "number,title,body,state,url,author,assignees,reviewRequests,labels,isDraft,headRefName,baseRefName,reviewDecision,"
     "mergeable,mergeStateStatus,statusCheckRollup,additions,deletions,changedFiles,createdAt,updatedAt,mergedAt,"
     "closedAt");
-const QString kWeb = QStringLiteral("https://github.com/octo/app");
+const QString kPullRequestsWeb = QStringLiteral("https://github.com/octo/app");
 
 QStringList listFront(const char *state, const char *limit)
 {
-    return {"pr", "list", "--repo", "octo/app", "--state", state, "--limit", limit, "--json", kFields};
+    return {"pr", "list", "--repo", "octo/app", "--state", state, "--limit", limit, "--json", kPullRequestFields};
 }
 
-QStringList view(const char *number)
+QStringList pullRequestView(const char *number)
 {
-    return {"pr", "view", number, "--repo", "octo/app", "--json", kFields};
+    return {"pr", "view", number, "--repo", "octo/app", "--json", kPullRequestFields};
 }
 
 ChangeRequest mapped(const QByteArray &json)
@@ -33,9 +33,9 @@ ChangeRequest mapped(const QByteArray &json)
 
 TEST_F(GitHubProviderTest, PullRequestListArguments)
 {
-    EXPECT_EQ(GitHubCLIProvider::changeRequestJSONFields(), kFields);
-    EXPECT_EQ(kFields.count(QLatin1Char(',')) + 1, 23);
-    gh.onPrefix({"pr", "list"}, FakeCli::output("[" + pullRequestJSON(7, kWeb) + "," + pullRequestJSON(5, kWeb) + "]"));
+    EXPECT_EQ(GitHubCLIProvider::changeRequestJSONFields(), kPullRequestFields);
+    EXPECT_EQ(kPullRequestFields.count(QLatin1Char(',')) + 1, 23);
+    gh.onPrefix({"pr", "list"}, FakeCli::output("[" + pullRequestJSON(7, kPullRequestsWeb) + "," + pullRequestJSON(5, kPullRequestsWeb) + "]"));
 
     struct Case
     {
@@ -79,7 +79,7 @@ TEST_F(GitHubProviderTest, PullRequestMapping)
         {"__typename":"StatusContext","state":"pending"},
         {"__typename":"CheckRun","name":"odd","conclusion":"","status":"","state":"STALE"}
     ])";
-    const ChangeRequest request = mapped(pullRequestJSON(7, kWeb, checks));
+    const ChangeRequest request = mapped(pullRequestJSON(7, kPullRequestsWeb, checks));
 
     ChangeRequest expected;
     expected.id = {HostingPlatform::github, "github.com", "octo/app", 7};
@@ -111,7 +111,7 @@ TEST_F(GitHubProviderTest, PullRequestMapping)
     expected.updatedAt = utc("2024-05-01T09:00:00Z");
     EXPECT_EQ(request, expected);
 
-    QByteArray bare = pullRequestJSON(7, kWeb);
+    QByteArray bare = pullRequestJSON(7, kPullRequestsWeb);
     for (const char *key : {"assignees", "reviewRequests", "labels", "statusCheckRollup", "author", "body",
                             "reviewDecision", "mergeable", "mergeStateStatus", "additions"})
         bare = withKey(bare, key, QJsonValue::Undefined);
@@ -149,7 +149,7 @@ TEST_F(GitHubProviderTest, PullRequestStateWords)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.state) + " " + c.reviewDecision.toString().toStdString() + " "
                      + c.mergeable.toString().toStdString());
-        QByteArray json = withKey(pullRequestJSON(1, kWeb), "state", c.state);
+        QByteArray json = withKey(pullRequestJSON(1, kPullRequestsWeb), "state", c.state);
         json = withKey(json, "reviewDecision", c.reviewDecision);
         json = withKey(json, "mergeable", c.mergeable);
         json = withKey(json, "mergeStateStatus", c.mergeStateStatus);
@@ -163,7 +163,7 @@ TEST_F(GitHubProviderTest, PullRequestStateWords)
 TEST_F(GitHubProviderTest, CreatePullRequestReadsItBack)
 {
     gh.onPrefix({"pr", "create"}, FakeCli::output("https://github.com/octo/app/pull/58\n"))
-        .on(view("58"), FakeCli::output(pullRequestJSON(58, kWeb)));
+        .on(pullRequestView("58"), FakeCli::output(pullRequestJSON(58, kPullRequestsWeb)));
 
     CreateChangeRequestInput input;
     input.title = QStringLiteral("修复; \"quoted\"");
@@ -176,7 +176,7 @@ TEST_F(GitHubProviderTest, CreatePullRequestReadsItBack)
               (QList<QStringList>{
                   {"pr", "create", "--repo", "octo/app", "--title", "修复; \"quoted\"", "--body", "", "--head",
                    "feature/x", "--base", "main", "--draft", "--reviewer", "bob", "--reviewer", "\"octo/core,x\""},
-                  view("58"),
+                  pullRequestView("58"),
               }));
     EXPECT_EQ(created.id.number, 58);
     EXPECT_EQ(created.title, QStringLiteral("Add x"));
@@ -227,11 +227,11 @@ TEST_F(GitHubProviderTest, PullRequestFailuresReachTheScreenAsGhSaidThem)
         .on({"pr", "merge", "4", "--repo", repo, "--merge"},
             FakeCli::failure(
                 "X Pull request octo/app#4 is not mergeable: the base branch policy prohibits the merge.\n"))
-        .on(view("404"),
+        .on(pullRequestView("404"),
             FakeCli::failure(
                 "GraphQL: Could not resolve to a PullRequest with the number of 404. (repository.pullRequest)\n"))
         .on(listFront("all", "0"), FakeCli::failure("invalid value for --limit: 0\n\nUsage:  gh pr list [flags]\n"))
-        .on(view("5"), FakeCli::output("{\"number\":5}"))
+        .on(pullRequestView("5"), FakeCli::output("{\"number\":5}"))
         .onPrefix({"pr", "create"}, FakeCli::output("Warning: 2 uncommitted changes\n"));
 
     GitHubCLIProvider github = provider();
@@ -284,8 +284,8 @@ TEST_F(GitHubProviderTest, PullRequestFailuresReachTheScreenAsGhSaidThem)
 
 TEST_F(GitHubProviderTest, PullRequestsThroughTheirFutureForm)
 {
-    gh.on(view("7"), FakeCli::output(pullRequestJSON(7, kWeb)))
-        .on(view("8"), FakeCli::failure("GraphQL: Could not resolve to a PullRequest with the number of 8.\n"));
+    gh.on(pullRequestView("7"), FakeCli::output(pullRequestJSON(7, kPullRequestsWeb)))
+        .on(pullRequestView("8"), FakeCli::failure("GraphQL: Could not resolve to a PullRequest with the number of 8.\n"));
     auto github = std::make_shared<GitHubCLIProvider>(provider());
 
     QFuture<ChangeRequest> found = HostingProviders::async(github, &ChangeRequestProviding::changeRequest, qint64(7),

@@ -22,10 +22,10 @@ template<typename F> QString failure(const QByteArray &json, F &&read)
     }
 }
 
-const RemoteRepositoryIdentity identity{HostingPlatform::github, "ghe.example.com", "team", "tool", "origin"};
+const RemoteRepositoryIdentity gitHubIdentity{HostingPlatform::github, "ghe.example.com", "team", "tool", "origin"};
 
 // An issue as gh 2.23 prints it for the provider's field list.
-const QByteArray kIssue = R"({"assignees":[{"id":"MDQ6VXNlcjI=","login":"hubot","name":""}],
+const QByteArray kGitHubIssue = R"({"assignees":[{"id":"MDQ6VXNlcjI=","login":"hubot","name":""}],
 "author":{"id":"MDQ6VXNlcjE=","is_bot":false,"login":"octocat","name":"The Octocat"},
 "body":"Steps:\n1. open","closedAt":null,"createdAt":"2024-05-01T08:30:00Z",
 "labels":[{"id":"LA_1","name":"bug","description":"Something isn't working","color":"d73a4a"},
@@ -48,7 +48,7 @@ const QByteArray kPullRequest =
 
 TEST(GitHubRecordsTest, IssueAsGhPrintsItBecomesAWorkItem)
 {
-    const WorkItem item = decode(kIssue, GitHubIssueDTO::read).toWorkItem(identity);
+    const WorkItem item = decode(kGitHubIssue, GitHubIssueDTO::read).toWorkItem(gitHubIdentity);
     WorkItem expected;
     expected.id = {HostingPlatform::github, "ghe.example.com", "team/tool", 42};
     expected.title = QStringLiteral("启动时崩溃");
@@ -71,10 +71,10 @@ TEST(GitHubRecordsTest, IssueAsGhPrintsItBecomesAWorkItem)
 
 TEST(GitHubRecordsTest, IssueOptionalAndRequiredFields)
 {
-    QByteArray bare = kIssue;
+    QByteArray bare = kGitHubIssue;
     for (const char *key : {"body", "author", "assignees", "labels", "milestone", "closedAt"})
         bare = withKey(bare, key, QJsonValue::Undefined);
-    const WorkItem item = decode(bare, GitHubIssueDTO::read).toWorkItem(identity);
+    const WorkItem item = decode(bare, GitHubIssueDTO::read).toWorkItem(gitHubIdentity);
     EXPECT_FALSE(item.body || item.author || item.milestone || item.closedAt || item.workflowStatus || item.priority);
     EXPECT_TRUE(item.labels.isEmpty());
     EXPECT_TRUE(item.assignees.isEmpty());
@@ -87,18 +87,18 @@ TEST(GitHubRecordsTest, IssueOptionalAndRequiredFields)
         QString outcome;
     };
     const Case cases[] = {
-        {"null milestone", withKey(kIssue, "milestone", QJsonValue::Null), "decoded"},
-        {"closed at", withKey(kIssue, "closedAt", "2024-05-03T10:00:00+08:00"), "decoded"},
-        {"no createdAt", withKey(kIssue, "createdAt", QJsonValue::Undefined), prefix + "缺少字段 createdAt"},
-        {"milestone without title", withKey(kIssue, "milestone", QJsonObject{{"number", 3}}),
+        {"null milestone", withKey(kGitHubIssue, "milestone", QJsonValue::Null), "decoded"},
+        {"closed at", withKey(kGitHubIssue, "closedAt", "2024-05-03T10:00:00+08:00"), "decoded"},
+        {"no createdAt", withKey(kGitHubIssue, "createdAt", QJsonValue::Undefined), prefix + "缺少字段 createdAt"},
+        {"milestone without title", withKey(kGitHubIssue, "milestone", QJsonObject{{"number", 3}}),
          prefix + "缺少字段 milestone.title"},
-        {"date without time", withKey(kIssue, "updatedAt", "2024-05-01"), prefix + "无法解析日期 2024-05-01"},
-        {"number as text", withKey(kIssue, "number", "42"), prefix + "字段 number 类型不符"},
-        {"assignee without login", withKey(kIssue, "assignees", QJsonArray{QJsonObject{{"name", "x"}}}),
+        {"date without time", withKey(kGitHubIssue, "updatedAt", "2024-05-01"), prefix + "无法解析日期 2024-05-01"},
+        {"number as text", withKey(kGitHubIssue, "number", "42"), prefix + "字段 number 类型不符"},
+        {"assignee without login", withKey(kGitHubIssue, "assignees", QJsonArray{QJsonObject{{"name", "x"}}}),
          prefix + "缺少字段 assignees[0].login"},
-        {"author without login", withKey(kIssue, "author", QJsonObject{{"name", "x"}}),
+        {"author without login", withKey(kGitHubIssue, "author", QJsonObject{{"name", "x"}}),
          prefix + "缺少字段 author.login"},
-        {"label without name", withKey(kIssue, "labels", QJsonArray{QJsonObject{{"color", "fff"}}}),
+        {"label without name", withKey(kGitHubIssue, "labels", QJsonArray{QJsonObject{{"color", "fff"}}}),
          prefix + "缺少字段 labels[0].name"},
         {"not JSON", "Not Found", prefix + "不是有效的 JSON"},
         {"empty output", "", prefix + "不是有效的 JSON"},
@@ -121,7 +121,7 @@ TEST(GitHubRecordsTest, IssueStateClosedInAnyCaseIsClosed)
                           {"CLOSED ", WorkItemLifecycleState::opened}, {"", WorkItemLifecycleState::opened}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.state);
-        EXPECT_EQ(decode(withKey(kIssue, "state", c.state), GitHubIssueDTO::read).toWorkItem(identity).lifecycleState,
+        EXPECT_EQ(decode(withKey(kGitHubIssue, "state", c.state), GitHubIssueDTO::read).toWorkItem(gitHubIdentity).lifecycleState,
                   c.expected);
     }
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kHost = QStringLiteral("gitlab.example.com");
+const QString kGitLabHost = QStringLiteral("gitlab.example.com");
 
 QByteArray issueJSON(int iid, const char *state = "opened", const char *labels = R"(["status:todo","docs"])")
 {
@@ -47,14 +47,14 @@ protected:
     FakeCli glab{QStringLiteral("glab")};
     QTemporaryDir repository;
     GitLabCLIProvider provider{defaultCommandRunner(), glab.locator()};
-    const RemoteRepositoryIdentity identity{HostingPlatform::gitlab, kHost, "group", "app", "origin"};
+    const RemoteRepositoryIdentity identity{HostingPlatform::gitlab, kGitLabHost, "group", "app", "origin"};
 
     QString folder() const { return repository.path(); }
 
     // "api", the path, "--hostname" and the host, then `rest`.
     static QStringList api(const QString &path, const QStringList &rest = {})
     {
-        return QStringList{QStringLiteral("api"), path, QStringLiteral("--hostname"), kHost} + rest;
+        return QStringList{QStringLiteral("api"), path, QStringLiteral("--hostname"), kGitLabHost} + rest;
     }
 
     // The argv of every run so far; each ran in the repository folder.
@@ -86,8 +86,8 @@ protected:
 TEST_F(GitLabCLIProviderTest, StatusAsksTheVersionAndTheUserOfTheHostWithoutAFolder)
 {
     glab.on({"--version"}, FakeCli::output("glab 1.36.0 (2024-01-18)\n"));
-    glab.on({"api", "user", "--hostname", kHost}, FakeCli::output(kAlice));
-    const ProviderStatus status = provider.status(kHost);
+    glab.on({"api", "user", "--hostname", kGitLabHost}, FakeCli::output(kAlice));
+    const ProviderStatus status = provider.status(kGitLabHost);
 
     EXPECT_EQ(
         status.state,
@@ -125,10 +125,10 @@ TEST_F(GitLabCLIProviderTest, StatusWhenNotLoggedInOrAnsweredInAnotherShape)
     EXPECT_EQ(odd.state, ProviderConnectionState::failed("无法解析 GitLab 返回的数据：缺少字段 id"));
     EXPECT_TRUE(odd.capabilities.isEmpty());
 
-    const ProviderStatus missing = GitLabCLIProvider(defaultCommandRunner(), FakeCli::emptyLocator()).status(kHost);
+    const ProviderStatus missing = GitLabCLIProvider(defaultCommandRunner(), FakeCli::emptyLocator()).status(kGitLabHost);
     EXPECT_EQ(missing,
               (ProviderStatus{
-                  HostingPlatform::gitlab, kHost, std::nullopt, ProviderConnectionState::executableMissing(), {}}));
+                  HostingPlatform::gitlab, kGitLabHost, std::nullopt, ProviderConnectionState::executableMissing(), {}}));
 }
 
 TEST_F(GitLabCLIProviderTest, RequestArgumentsFollowTheMethodSortedFieldsThenOrderedPairs)
@@ -158,7 +158,7 @@ TEST_F(GitLabCLIProviderTest, RequestArgumentsFollowTheMethodSortedFieldsThenOrd
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(GitLabCLIProvider::apiArguments("projects/group%2Fapp/issues", kHost, c.method, c.fields, c.pairs),
+        EXPECT_EQ(GitLabCLIProvider::apiArguments("projects/group%2Fapp/issues", kGitLabHost, c.method, c.fields, c.pairs),
                   api("projects/group%2Fapp/issues", c.tail));
     }
 
@@ -166,7 +166,7 @@ TEST_F(GitLabCLIProviderTest, RequestArgumentsFollowTheMethodSortedFieldsThenOrd
     glab.on(api("projects/group%2Fapp/issues",
                 {"--method", "POST", "--raw-field", "a=1", "--raw-field", "z=2", "--raw-field", "k=v"}),
             FakeCli::output(R"({"id":77})"));
-    const GitLabNoteDTO note = provider.api("projects/group%2Fapp/issues", kHost, folder(), "POST",
+    const GitLabNoteDTO note = provider.api("projects/group%2Fapp/issues", kGitLabHost, folder(), "POST",
                                             {{"z", "2"}, {"a", "1"}}, {{"k", "v"}}, GitLabNoteDTO::read);
     EXPECT_EQ(note.id, 77);
     EXPECT_EQ(runs().size(), 1);
@@ -206,7 +206,7 @@ TEST_F(GitLabCLIProviderTest, ListingResolvesMeFirstAndSendsTheQueryInItsOrder)
     const QList<WorkItem> items = provider.listWorkItems(identity, folder(), query);
     EXPECT_EQ(runs(), QList<QStringList>({api("user"), api(opened)}));
     ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0].id, (RemoteEntityID{HostingPlatform::gitlab, kHost, "group/app", 7}));
+    EXPECT_EQ(items[0].id, (RemoteEntityID{HostingPlatform::gitlab, kGitLabHost, "group/app", 7}));
     EXPECT_EQ(items[0].workflowStatus->category, WorkItemStatusCategory::todo);
     EXPECT_EQ(items[0].assignees, QList<PlatformUser>({PlatformUser{"alice", QString("Alice")}}));
     EXPECT_EQ(items[1].lifecycleState, WorkItemLifecycleState::closed);
@@ -449,7 +449,7 @@ TEST_F(GitLabCLIProviderTest, ListingMergeRequestsResolvesMeAndSendsTheQueryInIt
     const QList<ChangeRequest> requests = provider.listChangeRequests(identity, folder(), query);
     EXPECT_EQ(runs(), QList<QStringList>({api("user"), api(listing)}));
     ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests[0].id, (RemoteEntityID{HostingPlatform::gitlab, kHost, "group/app", 7}));
+    EXPECT_EQ(requests[0].id, (RemoteEntityID{HostingPlatform::gitlab, kGitLabHost, "group/app", 7}));
     // No approvals are read for a list: reviewers alone decide.
     EXPECT_EQ(requests[0].reviewDecision, ReviewDecision::reviewRequired);
     EXPECT_EQ(requests[1].reviewDecision, ReviewDecision::pending);
@@ -617,7 +617,7 @@ TEST_F(GitLabCLIProviderTest, MarkdownToDosAndMarkingDone)
                                      {"--method", "POST", "--raw-field", "gfm=true", "--raw-field",
                                       "project=group/sub/app", "--raw-field", "text="});
     glab.on(markdown, FakeCli::output(R"({"html":"<p></p>"})"));
-    const RemoteRepositoryIdentity nested{HostingPlatform::gitlab, kHost, "group/sub", "app", "origin"};
+    const RemoteRepositoryIdentity nested{HostingPlatform::gitlab, kGitLabHost, "group/sub", "app", "origin"};
     EXPECT_EQ(provider.renderMarkdown("", nested, folder()), "<p></p>");
 
     const QStringList todos = {"api", "todos?state=pending&per_page=100", "--hostname", "other.example.com"};

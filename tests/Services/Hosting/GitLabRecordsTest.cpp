@@ -46,7 +46,7 @@ QByteArray with(const char *base, const char *changes)
 constexpr const char *kUser =
     R"({"id":11,"username":"bob","name":"Bob","state":"active","avatar_url":"https://gitlab.example.com/uploads/bob.png","web_url":"https://gitlab.example.com/bob"})";
 
-constexpr const char *kIssue =
+constexpr const char *kGitLabIssue =
     R"({"id":901,"iid":7,"project_id":3,"title":"启动时崩溃","description":"Steps","state":"opened",
 "created_at":"2024-05-01T08:30:00.123Z","updated_at":"2024-05-02T16:30:00+08:00","closed_at":null,"closed_by":null,
 "labels":["status:todo","docs"],"milestone":{"id":5,"iid":1,"title":"Sprint 5"},"assignees":[],"author":)"
@@ -111,7 +111,7 @@ TEST(GitLabRecordsTest, UsersReadOptionalMembersAsAbsentAndNeedAUsername)
 
 TEST(GitLabRecordsTest, IssuesReadWhatTheHostSends)
 {
-    const GitLabIssueDTO issue = decoded<GitLabIssueDTO>(kIssue);
+    const GitLabIssueDTO issue = decoded<GitLabIssueDTO>(kGitLabIssue);
     EXPECT_EQ(issue.iid, 7);
     EXPECT_EQ(issue.description, QString("Steps"));
     EXPECT_EQ(issue.labels, QList<QString>({"status:todo", "docs"}));
@@ -122,7 +122,7 @@ TEST(GitLabRecordsTest, IssuesReadWhatTheHostSends)
     EXPECT_FALSE(issue.closedAt);
 
     const GitLabIssueDTO bare = decoded<GitLabIssueDTO>(with(
-        kIssue,
+        kGitLabIssue,
         R"({"description":null,"milestone":null,"due_date":null,"closed_at":"<remove>","assignees":"<remove>","author":null,"labels":[]})"));
     EXPECT_FALSE(bare.description);
     EXPECT_FALSE(bare.milestone);
@@ -150,11 +150,11 @@ TEST(GitLabRecordsTest, IssuesReadWhatTheHostSends)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.changes);
-        EXPECT_EQ(decodingFailure(with(kIssue, c.changes), GitLabIssueDTO::read),
+        EXPECT_EQ(decodingFailure(with(kGitLabIssue, c.changes), GitLabIssueDTO::read),
                   QStringLiteral("无法解析 GitLab 返回的数据：") + QString::fromUtf8(c.failure));
     }
     // One bad element fails the whole list.
-    const QByteArray list = "[" + QByteArray(kIssue) + "," + with(kIssue, R"({"title":null})") + "]";
+    const QByteArray list = "[" + QByteArray(kGitLabIssue) + "," + with(kGitLabIssue, R"({"title":null})") + "]";
     EXPECT_EQ(decodingFailure(list, [](const JsonValueReader &v) { return v.list(GitLabIssueDTO::read); }),
               "无法解析 GitLab 返回的数据：缺少字段 [1].title");
 }
@@ -188,7 +188,7 @@ TEST(GitLabRecordsTest, IssuesMapToWorkItems)
     const WorkItem item =
         decoded<GitLabIssueDTO>(
             with(
-                kIssue,
+                kGitLabIssue,
                 R"({"labels":["bug","status:done","priority:p1"],"assignees":[{"id":2,"username":"carol","name":"Carol"}]})"))
             .toWorkItem(identity);
     WorkItem expected;
@@ -218,14 +218,14 @@ TEST(GitLabRecordsTest, IssuesMapToWorkItems)
           Case{"opened", WorkItemLifecycleState::opened}, Case{"reopened", WorkItemLifecycleState::opened},
           Case{" closed", WorkItemLifecycleState::opened}}) {
         SCOPED_TRACE(c.state);
-        const QByteArray json = with(kIssue, QByteArray(R"({"state":")") + c.state + R"("})");
+        const QByteArray json = with(kGitLabIssue, QByteArray(R"({"state":")") + c.state + R"("})");
         EXPECT_EQ(decoded<GitLabIssueDTO>(json).toWorkItem(identity).lifecycleState, c.lifecycle);
     }
 
     const WorkItem bare =
         decoded<GitLabIssueDTO>(
             with(
-                kIssue,
+                kGitLabIssue,
                 R"({"assignees":"<remove>","author":null,"milestone":null,"due_date":"soon","description":null,"labels":[],"closed_at":"2024-05-04T00:00:00Z"})"))
             .toWorkItem(identity);
     EXPECT_TRUE(bare.assignees.isEmpty());

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kHost = QStringLiteral("gitlab.example.com");
+const QString kToolHost = QStringLiteral("gitlab.example.com");
 
 PlatformUser alice()
 {
@@ -85,13 +85,13 @@ TEST(HostingCLIToolTest, AMissingToolStartsNothing)
     }
 
     bool askedForAccount = false;
-    const ProviderStatus status = tool.status(kHost, {ProviderCapability::checks}, [&](const QString &) {
+    const ProviderStatus status = tool.status(kToolHost, {ProviderCapability::checks}, [&](const QString &) {
         askedForAccount = true;
         return alice();
     });
     EXPECT_EQ(status,
               (ProviderStatus{
-                  HostingPlatform::gitlab, kHost, std::nullopt, ProviderConnectionState::executableMissing(), {}}));
+                  HostingPlatform::gitlab, kToolHost, std::nullopt, ProviderConnectionState::executableMissing(), {}}));
     EXPECT_FALSE(askedForAccount);
 }
 
@@ -131,14 +131,14 @@ TEST(HostingCLIToolTest, StatusTakesTheFirstVersionLineAndDecidesFailuresByTheir
         glab.on({QStringLiteral("--version")}, c.version);
         const HostingCLITool tool(HostingPlatform::gitlab, defaultCommandRunner(), glab.locator());
         int accountCalls = 0;
-        const ProviderStatus status = tool.status(kHost, capabilities, [&](const QString &executable) {
+        const ProviderStatus status = tool.status(kToolHost, capabilities, [&](const QString &executable) {
             ++accountCalls;
             EXPECT_EQ(executable, glab.path());
             return c.account();
         });
         EXPECT_EQ(status.state, c.state);
         EXPECT_EQ(status.platform, HostingPlatform::gitlab);
-        EXPECT_EQ(status.host, kHost);
+        EXPECT_EQ(status.host, kToolHost);
         EXPECT_EQ(status.executablePath, glab.path());
         const bool isReady = status.state.as<ProviderConnectionState::Ready>() != nullptr;
         EXPECT_EQ(status.capabilities, isReady ? capabilities : QSet<ProviderCapability>());

@@ -37,11 +37,11 @@ public:
         cancellation.throwIfCancelled();
         return {};
     }
-    WorkItem workItem(qint64 number, const RemoteRepositoryIdentity &identity, const QString &,
+    WorkItem workItem(qint64 number, const RemoteRepositoryIdentity &gitLabIdentity, const QString &,
                       const Async::CancellationToken &) override
     {
         WorkItem item;
-        item.id = {identity.platform, identity.host, identity.repositoryPath(), number};
+        item.id = {gitLabIdentity.platform, gitLabIdentity.host, gitLabIdentity.repositoryPath(), number};
         return item;
     }
     WorkItem createWorkItem(const RemoteRepositoryIdentity &, const QString &, const CreateWorkItemInput &,
@@ -126,9 +126,9 @@ ProviderNotification note(const char *id, const char *path)
     return n;
 }
 
-const RemoteRepositoryIdentity identity{HostingPlatform::gitlab, "gitlab.example.com", "Group/Sub", "App", "origin"};
+const RemoteRepositoryIdentity gitLabIdentity{HostingPlatform::gitlab, "gitlab.example.com", "Group/Sub", "App", "origin"};
 
-QStringList ids(const QList<ProviderNotification> &list)
+QStringList notificationIDs(const QList<ProviderNotification> &list)
 {
     QStringList result;
     for (const ProviderNotification &n : list)
@@ -143,11 +143,11 @@ TEST(HostingProviderTest, RepositoryNotificationsKeepThisProjectInOrderWhateverT
     FakeProvider provider;
     provider.hostList = {note("1", "group/sub/app"), note("2", "group/sub/other"), note("3", "GROUP/SUB/APP"),
                          note("4", "group/sub/app "), note("5", "Group/Sub/App")};
-    EXPECT_EQ(ids(provider.notifications(identity, "/repo")), QStringList({"1", "3", "5"}));
+    EXPECT_EQ(notificationIDs(provider.notifications(gitLabIdentity, "/repo")), QStringList({"1", "3", "5"}));
     EXPECT_EQ(provider.askedHosts, QStringList({"gitlab.example.com"}));
 
     provider.hostList = {note("9", "someone/else")};
-    EXPECT_TRUE(provider.notifications(identity, "/repo").isEmpty());
+    EXPECT_TRUE(provider.notifications(gitLabIdentity, "/repo").isEmpty());
 }
 
 TEST(HostingProviderTest, RepositoryNotificationsPassTheHostsErrorThrough)
@@ -156,7 +156,7 @@ TEST(HostingProviderTest, RepositoryNotificationsPassTheHostsErrorThrough)
     provider.hostList = {note("1", "group/sub/app")};
     provider.failure = HostingProviderError::decodingFailed(HostingPlatform::gitlab, "缺少字段 [0].id");
     try {
-        provider.notifications(identity, "/repo");
+        provider.notifications(gitLabIdentity, "/repo");
         FAIL() << "no error";
     } catch (const HostingProviderError &error) {
         EXPECT_EQ(error.localizedDescription(), "无法解析 GitLab 返回的数据：缺少字段 [0].id");
@@ -187,7 +187,7 @@ TEST(HostingProviderTest, AsyncFormsKeepTheProviderAliveAndCarryErrorsAndCancell
     auto provider = std::make_shared<FakeProvider>();
     std::weak_ptr<FakeProvider> watch = provider;
     QFuture<WorkItem> item = HostingProviders::async(std::move(provider), &WorkItemProviding::workItem, qint64(7),
-                                                     identity, QString("/repo"), Async::CancellationToken());
+                                                     gitLabIdentity, QString("/repo"), Async::CancellationToken());
     // The task held the only reference; it lets go once the task is done with it.
     EXPECT_EQ(item.result().id.id(), "gitlab:gitlab.example.com:Group/Sub/App#7");
     item = {};
@@ -198,13 +198,13 @@ TEST(HostingProviderTest, AsyncFormsKeepTheProviderAliveAndCarryErrorsAndCancell
 
     auto gitlab = std::make_shared<FakeProvider>();
     QFuture<void> refused =
-        HostingProviders::async(gitlab, &ChangeRequestProviding::requestChanges, qint64(1), QString("body"), identity,
+        HostingProviders::async(gitlab, &ChangeRequestProviding::requestChanges, qint64(1), QString("body"), gitLabIdentity,
                                 QString("/repo"), Async::CancellationToken());
     EXPECT_THROW(refused.waitForFinished(), HostingProviderError);
 
     Async::CancellationToken token;
     token.cancel();
-    QFuture<QList<WorkItem>> cancelled = HostingProviders::async(gitlab, &WorkItemProviding::listWorkItems, identity,
+    QFuture<QList<WorkItem>> cancelled = HostingProviders::async(gitlab, &WorkItemProviding::listWorkItems, gitLabIdentity,
                                                                  QString("/repo"), WorkItemQuery{}, token);
     EXPECT_THROW(cancelled.waitForFinished(), CancellationError);
 }

@@ -44,7 +44,7 @@ ProviderUnderTest makeProvider(HostingPlatform platform)
 }
 
 // What `call` throws, as the screen shows it, with whether it was a provider's refusal of a text.
-std::pair<QString, bool> refusal(const std::function<void()> &call)
+std::pair<QString, bool> fieldRefusal(const std::function<void()> &call)
 {
     try {
         call();
@@ -187,7 +187,7 @@ TEST(HostingTextFieldsTest, ATextHoldingNulIsRefusedNamingItsFieldAndNothingRuns
                 continue;
             SCOPED_TRACE(std::string(platform.name) + ": " + c.name);
             ProviderUnderTest made = makeProvider(platform.platform);
-            const auto [text, isRefusal] = refusal([&] { c.call(*made.provider, platform.identity, folder.path()); });
+            const auto [text, isRefusal] = fieldRefusal([&] { c.call(*made.provider, platform.identity, folder.path()); });
             EXPECT_TRUE(isRefusal);
             EXPECT_EQ(text,
                       c.field + QStringLiteral("含有空字符（U+0000），没有发送到 ") + displayName(platform.platform));

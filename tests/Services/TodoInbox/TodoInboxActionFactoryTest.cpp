@@ -7,9 +7,9 @@
 
 namespace {
 
-using Lane = TodoInboxLane;
-using Kind = TodoInboxActionKind;
-using Source = TodoInboxActionSource;
+using InboxLane = TodoInboxLane;
+using ActionKind = TodoInboxActionKind;
+using ActionSource = TodoInboxActionSource;
 using Urgency = TodoInboxUrgency;
 namespace Factory = TodoInboxActionFactory;
 
@@ -98,9 +98,9 @@ TEST(TodoInboxActionFactoryTest, SignedDecimalIsStrict)
 
 TEST(TodoInboxActionFactoryTest, KeysLowerCaseHostAndPathExceptANotificationsOwn)
 {
-    EXPECT_EQ(Factory::entityKey(HostingPlatform::github, "GitHub.com", "Acme/App", Kind::issue, 7),
+    EXPECT_EQ(Factory::entityKey(HostingPlatform::github, "GitHub.com", "Acme/App", ActionKind::issue, 7),
               "entity:github:github.com:acme/app:issue:7");
-    EXPECT_EQ(Factory::entityKey(HostingPlatform::gitlab, "h", "g/s/a", Kind::changeRequest, -3),
+    EXPECT_EQ(Factory::entityKey(HostingPlatform::gitlab, "h", "g/s/a", ActionKind::changeRequest, -3),
               "entity:gitlab:h:g/s/a:changeRequest:-3");
 
     // The same issue assigned and notified gets one id.
@@ -114,7 +114,7 @@ TEST(TodoInboxActionFactoryTest, KeysLowerCaseHostAndPathExceptANotificationsOwn
     const TodoInboxAction bare =
         Factory::action(notification(nullptr, "subscribed", ProviderNotificationKind::assignment), context());
     EXPECT_EQ(bare.id, "notification:github:GitHub.com:9001");
-    EXPECT_EQ(bare.kind, Kind::issue);
+    EXPECT_EQ(bare.kind, ActionKind::issue);
     EXPECT_FALSE(bare.number);
 }
 
@@ -126,36 +126,36 @@ TEST(TodoInboxActionFactoryTest, WhatANotificationAddressNames)
         const char *url;
         const char *repositoryPath;
         ProviderNotificationKind kind;
-        Kind expectedKind;
+        ActionKind expectedKind;
         std::optional<qint64> number;
     };
     using N = ProviderNotificationKind;
     const Row rows[] = {
-        {"pull/12", "https://github.com/acme/app/pull/12", "acme/app", N::other, Kind::changeRequest, 12},
+        {"pull/12", "https://github.com/acme/app/pull/12", "acme/app", N::other, ActionKind::changeRequest, 12},
         {"-/merge_requests/45", "https://gitlab.com/g/sub/app/-/merge_requests/45", "g/sub/app", N::other,
-         Kind::changeRequest, 45},
-        {"issues/3", "https://github.com/acme/app/issues/3", "acme/app", N::mention, Kind::issue, 3},
-        {"pulls/12 is no keyword", "https://github.com/acme/app/pulls/12", "acme/app", N::other, Kind::notification,
+         ActionKind::changeRequest, 45},
+        {"issues/3", "https://github.com/acme/app/issues/3", "acme/app", N::mention, ActionKind::issue, 3},
+        {"pulls/12 is no keyword", "https://github.com/acme/app/pulls/12", "acme/app", N::other, ActionKind::notification,
          std::nullopt},
-        {"pull/abc/issues/5", "https://github.com/acme/app/pull/abc/issues/5", "acme/app", N::other, Kind::issue, 5},
+        {"pull/abc/issues/5", "https://github.com/acme/app/pull/abc/issues/5", "acme/app", N::other, ActionKind::issue, 5},
         {"issues/x/issues/9", "https://github.com/acme/app/issues/x/issues/9", "acme/app", N::changeRequest,
-         Kind::changeRequest, std::nullopt},
-        {"keyword last", "https://github.com/acme/app/pull", "acme/app", N::issue, Kind::issue, std::nullopt},
-        {"\" 7\" is no number", "https://github.com/acme/app/issues/%207", "acme/app", N::other, Kind::notification,
+         ActionKind::changeRequest, std::nullopt},
+        {"keyword last", "https://github.com/acme/app/pull", "acme/app", N::issue, ActionKind::issue, std::nullopt},
+        {"\" 7\" is no number", "https://github.com/acme/app/issues/%207", "acme/app", N::other, ActionKind::notification,
          std::nullopt},
-        {"signed number", "https://github.com/acme/app/issues/+8", "acme/app", N::other, Kind::issue, 8},
-        {"path in another case", "https://github.com/ACME/App/pull/4", "acme/app", N::other, Kind::changeRequest, 4},
+        {"signed number", "https://github.com/acme/app/issues/+8", "acme/app", N::other, ActionKind::issue, 8},
+        {"path in another case", "https://github.com/ACME/App/pull/4", "acme/app", N::other, ActionKind::changeRequest, 4},
         {"relative root before the project", "https://git.example.com/gitlab/g/app/-/issues/6", "g/app", N::other,
-         Kind::issue, 6},
+         ActionKind::issue, 6},
         // The mended case: keywords inside the project's own path name nothing.
-        {"owner pull, repository 12", "https://github.com/pull/12", "pull/12", N::mention, Kind::notification,
+        {"owner pull, repository 12", "https://github.com/pull/12", "pull/12", N::mention, ActionKind::notification,
          std::nullopt},
         {"owner pull, repository 12, then its issue", "https://github.com/pull/12/issues/2", "pull/12", N::other,
-         Kind::issue, 2},
-        {"project not in the path", "https://github.com/other/app/pull/12", "acme/app", N::ci, Kind::notification,
+         ActionKind::issue, 2},
+        {"project not in the path", "https://github.com/other/app/pull/12", "acme/app", N::ci, ActionKind::notification,
          std::nullopt},
-        {"no address, mention", nullptr, "acme/app", N::mention, Kind::notification, std::nullopt},
-        {"no address, changeRequest", nullptr, "acme/app", N::changeRequest, Kind::changeRequest, std::nullopt},
+        {"no address, mention", nullptr, "acme/app", N::mention, ActionKind::notification, std::nullopt},
+        {"no address, changeRequest", nullptr, "acme/app", N::changeRequest, ActionKind::changeRequest, std::nullopt},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -173,25 +173,25 @@ TEST(TodoInboxActionFactoryTest, NotificationReasonsGiveLaneReasonAndUrgency)
     {
         const char *reason;
         ProviderNotificationKind kind;
-        Lane lane;
+        InboxLane lane;
         const char *text;
         Urgency urgency;
     };
     using N = ProviderNotificationKind;
     const Row rows[] = {
-        {"review_requested", N::changeRequest, Lane::review, "请求你审查", Urgency::medium},
-        {"approval_required", N::changeRequest, Lane::review, "需要你的审批", Urgency::medium},
-        {"需要审批", N::other, Lane::review, "需要你的审查", Urgency::medium},
-        {"Build_Failed", N::other, Lane::blocked, "流水线或检查失败", Urgency::high},
-        {"build_failed", N::ci, Lane::blocked, "流水线或检查失败", Urgency::high},
-        {"ci_activity", N::ci, Lane::blocked, "需要处理阻塞", Urgency::high},
-        {"unmergeable", N::changeRequest, Lane::blocked, "当前无法合并", Urgency::high},
-        {"blocked", N::other, Lane::blocked, "需要处理阻塞", Urgency::high},
-        {"subscribed", N::other, Lane::mentioned, "有一条新通知", Urgency::normal},
-        {"mention", N::mention, Lane::mentioned, "提及你", Urgency::normal},
-        {"directly_addressed", N::mention, Lane::mentioned, "提及你", Urgency::normal},
-        {"assign", N::ci, Lane::assigned, "分配给你", Urgency::normal},
-        {"review_assigned", N::other, Lane::review, "请求你审查", Urgency::medium},
+        {"review_requested", N::changeRequest, InboxLane::review, "请求你审查", Urgency::medium},
+        {"approval_required", N::changeRequest, InboxLane::review, "需要你的审批", Urgency::medium},
+        {"需要审批", N::other, InboxLane::review, "需要你的审查", Urgency::medium},
+        {"Build_Failed", N::other, InboxLane::blocked, "流水线或检查失败", Urgency::high},
+        {"build_failed", N::ci, InboxLane::blocked, "流水线或检查失败", Urgency::high},
+        {"ci_activity", N::ci, InboxLane::blocked, "需要处理阻塞", Urgency::high},
+        {"unmergeable", N::changeRequest, InboxLane::blocked, "当前无法合并", Urgency::high},
+        {"blocked", N::other, InboxLane::blocked, "需要处理阻塞", Urgency::high},
+        {"subscribed", N::other, InboxLane::mentioned, "有一条新通知", Urgency::normal},
+        {"mention", N::mention, InboxLane::mentioned, "提及你", Urgency::normal},
+        {"directly_addressed", N::mention, InboxLane::mentioned, "提及你", Urgency::normal},
+        {"assign", N::ci, InboxLane::assigned, "分配给你", Urgency::normal},
+        {"review_assigned", N::other, InboxLane::review, "请求你审查", Urgency::medium},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.reason);
@@ -218,14 +218,14 @@ TEST(TodoInboxActionFactoryTest, ANotificationActionCarriesTheNotification)
     EXPECT_EQ(action.title, "title");
     EXPECT_EQ(action.webURL, gitlab.webURL);
     EXPECT_EQ(action.updatedAt, updated);
-    EXPECT_EQ(action.sources, QSet<Source>({Source::gitLabTodo}));
+    EXPECT_EQ(action.sources, QSet<ActionSource>({ActionSource::gitLabTodo}));
     EXPECT_EQ(action.notificationIDs, QList<QString>({"9001"}));
     EXPECT_FALSE(action.isUnread);
     EXPECT_FALSE(action.body || action.author || action.sourceBranch || action.targetBranch);
     EXPECT_TRUE(action.labels.isEmpty() && action.checks.isEmpty());
 
     EXPECT_EQ(Factory::action(notification("https://github.com/acme/app"), ctx).sources,
-              QSet<Source>({Source::providerNotification}));
+              QSet<ActionSource>({ActionSource::providerNotification}));
 }
 
 TEST(TodoInboxActionFactoryTest, AssignedIssues)
@@ -236,8 +236,8 @@ TEST(TodoInboxActionFactoryTest, AssignedIssues)
     EXPECT_EQ(action.repositoryName, "app");
     EXPECT_EQ(action.repositoryPath, "Acme/App");
     EXPECT_EQ(action.host, "GitHub.com");
-    EXPECT_EQ(action.kind, Kind::issue);
-    EXPECT_EQ(action.lane, Lane::assigned);
+    EXPECT_EQ(action.kind, ActionKind::issue);
+    EXPECT_EQ(action.lane, InboxLane::assigned);
     EXPECT_EQ(action.number, 7);
     EXPECT_EQ(action.reason, "分配给你");
     EXPECT_EQ(action.body, QString("body"));
@@ -245,7 +245,7 @@ TEST(TodoInboxActionFactoryTest, AssignedIssues)
     EXPECT_EQ(action.labels.size(), 1);
     EXPECT_TRUE(action.checks.isEmpty());
     EXPECT_FALSE(action.sourceBranch || action.targetBranch);
-    EXPECT_EQ(action.sources, QSet<Source>({Source::assignedIssue}));
+    EXPECT_EQ(action.sources, QSet<ActionSource>({ActionSource::assignedIssue}));
     EXPECT_TRUE(action.notificationIDs.isEmpty());
     EXPECT_TRUE(action.isUnread);
 
@@ -270,12 +270,12 @@ TEST(TodoInboxActionFactoryTest, ReviewRequests)
         request(HostingPlatform::github, {C::failure, C::success, C::failure, C::failure}, Mergeability::conflicts);
     const TodoInboxAction blocked = Factory::action(failing, ctx);
     EXPECT_EQ(blocked.reason, "3 个检查失败");
-    EXPECT_EQ(blocked.lane, Lane::blocked);
+    EXPECT_EQ(blocked.lane, InboxLane::blocked);
     EXPECT_EQ(blocked.urgency, Urgency::high);
-    EXPECT_EQ(blocked.sources, QSet<Source>({Source::reviewRequest, Source::failedCheck}));
+    EXPECT_EQ(blocked.sources, QSet<ActionSource>({ActionSource::reviewRequest, ActionSource::failedCheck}));
     EXPECT_EQ(blocked.checks, failing.checks);
     EXPECT_EQ(blocked.id, "entity:github:gitlab.example.com:group/app:changeRequest:12");
-    EXPECT_EQ(blocked.kind, Kind::changeRequest);
+    EXPECT_EQ(blocked.kind, ActionKind::changeRequest);
     EXPECT_EQ(blocked.sourceBranch, QString("feature"));
     EXPECT_EQ(blocked.targetBranch, QString("main"));
     EXPECT_TRUE(blocked.isUnread);
@@ -284,7 +284,7 @@ TEST(TodoInboxActionFactoryTest, ReviewRequests)
     const TodoInboxAction conflicts =
         Factory::action(request(HostingPlatform::gitlab, {}, Mergeability::conflicts), ctx);
     EXPECT_EQ(conflicts.reason, "存在合并冲突");
-    EXPECT_EQ(conflicts.lane, Lane::blocked);
+    EXPECT_EQ(conflicts.lane, InboxLane::blocked);
 
     // Only failure counts: a cancelled, pending or skipped check blocks nothing.
     for (HostingPlatform platform : allCases<HostingPlatform>()) {
@@ -293,9 +293,9 @@ TEST(TodoInboxActionFactoryTest, ReviewRequests)
             request(platform, {C::cancelled, C::pending, C::skipped, C::running, C::unknown}, Mergeability::mergeable),
             ctx);
         EXPECT_EQ(action.reason, platform == HostingPlatform::gitlab ? "需要你的审批" : "请求你审查");
-        EXPECT_EQ(action.lane, Lane::review);
+        EXPECT_EQ(action.lane, InboxLane::review);
         EXPECT_EQ(action.urgency, Urgency::medium);
-        EXPECT_EQ(action.sources, QSet<Source>({Source::reviewRequest}));
+        EXPECT_EQ(action.sources, QSet<ActionSource>({ActionSource::reviewRequest}));
         EXPECT_EQ(action.checks.size(), 5);
     }
 }

@@ -27,7 +27,7 @@ TodoInboxAction action(const QString &id, Urgency urgency, const QDateTime &upda
     };
 }
 
-QStringList ids(const QList<TodoInboxAction> &actions)
+QStringList actionIDs(const QList<TodoInboxAction> &actions)
 {
     QStringList result;
     for (const TodoInboxAction &a : actions)
@@ -67,7 +67,7 @@ TEST(TodoInboxActionMergerTest, UrgencyFirstThenNewestThenId)
         action("tie-b", Urgency::normal, now.addDays(-2)),
         action("tie-a", Urgency::normal, now.addDays(-2)),
     });
-    EXPECT_EQ(ids(merged),
+    EXPECT_EQ(actionIDs(merged),
               QStringList({"high-last-year", "medium-new", "medium-old", "normal-recent", "tie-a", "tie-b"}));
 }
 
@@ -79,7 +79,7 @@ TEST(TodoInboxActionMergerTest, DifferentIdsNeverCombine)
         input.append(action(QStringLiteral("id-%1").arg(i % 50), Urgency(i % 3), now.addSecs(i)));
     const QList<TodoInboxAction> merged = TodoInboxActionMerger::merge(input);
     EXPECT_EQ(merged.size(), 50);
-    const QStringList mergedIds = ids(merged);
+    const QStringList mergedIds = actionIDs(merged);
     EXPECT_EQ(QSet<QString>(mergedIds.cbegin(), mergedIds.cend()).size(), 50);
     // Order is deterministic: the same input gives the same list.
     EXPECT_EQ(TodoInboxActionMerger::merge(input), merged);

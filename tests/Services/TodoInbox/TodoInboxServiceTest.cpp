@@ -15,7 +15,7 @@
 
 namespace {
 
-const QStringList kNotifications{"api", "notifications?all=false&participating=false&per_page=100", "--hostname",
+const QStringList kInboxNotificationsCall{"api", "notifications?all=false&participating=false&per_page=100", "--hostname",
                                  "github.com"};
 
 QStringList issueList(const char *project)
@@ -123,7 +123,7 @@ TEST_F(TodoInboxServiceTest, QueriesPerRepositoryAndNotificationsOncePerHost)
     gh.onPrefix(pullRequestList("octo/app"), FakeCli::output("[" + pullRequestJSON(12, appWeb) + "]"));
     gh.onPrefix(issueList("octo/lib"), FakeCli::output("[]"));
     gh.onPrefix(pullRequestList("octo/lib"), FakeCli::output("[]"));
-    gh.on(kNotifications,
+    gh.on(kInboxNotificationsCall,
           FakeCli::output(
               "["
               + notificationThreadJSON("1", "review_requested", "PullRequest",
@@ -149,7 +149,7 @@ TEST_F(TodoInboxServiceTest, QueriesPerRepositoryAndNotificationsOncePerHost)
     int notificationCalls = 0;
     QMap<QString, QStringList> queried; // command and project -> folders
     for (const FakeCli::Invocation &call : gh.invocations()) {
-        if (call.arguments == kNotifications) {
+        if (call.arguments == kInboxNotificationsCall) {
             ++notificationCalls;
             EXPECT_EQ(call.workingDirectory, physical(app));
             continue;
@@ -204,7 +204,7 @@ TEST_F(TodoInboxServiceTest, FailuresBecomeOneSortedWarningEachAndTheRestStays)
     const QByteArray denied = "HTTP 502: Bad Gateway (https://api.github.com/graphql)\n";
     gh.onPrefix(issueList("octo/app"), FakeCli::failure(denied));
     gh.onPrefix(pullRequestList("octo/app"), FakeCli::output("[" + pullRequestJSON(12, appWeb) + "]"));
-    gh.on(kNotifications, FakeCli::failure(denied));
+    gh.on(kInboxNotificationsCall, FakeCli::failure(denied));
     // Two clones under one name fail alike.
     const Repository app = repository(QStringLiteral("app"), QStringLiteral("https://github.com/octo/app.git"));
     Repository twin = repository(QStringLiteral("twin"), QStringLiteral("https://github.com/octo/app.git"));

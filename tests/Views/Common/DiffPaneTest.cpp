@@ -13,7 +13,7 @@
 
 namespace {
 
-DiffLine line(DiffLineType type, const QString &content)
+DiffLine paneLine(DiffLineType type, const QString &content)
 {
     DiffLine l;
     l.type = type;
@@ -34,8 +34,8 @@ FileDiff diffOf(const QList<DiffLine> &lines)
 
 TEST(DiffPaneTest, BodyShowsTheFirstStateThatApplies)
 {
-    const FileDiff text = diffOf({line(DiffLineType::context, "@@ -1 +1 @@"), line(DiffLineType::added, "new")});
-    const FileDiff binary = diffOf({line(DiffLineType::context, "Binary files a/x and b/x differ")});
+    const FileDiff text = diffOf({paneLine(DiffLineType::context, "@@ -1 +1 @@"), paneLine(DiffLineType::added, "new")});
+    const FileDiff binary = diffOf({paneLine(DiffLineType::context, "Binary files a/x and b/x differ")});
     const struct
     {
         const char *name;

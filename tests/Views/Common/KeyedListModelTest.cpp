@@ -25,7 +25,7 @@ protected:
     }
 };
 
-QList<NamedRow> named(const QStringList &names, int version = 0)
+QList<NamedRow> namedRows(const QStringList &names, int version = 0)
 {
     QList<NamedRow> rows;
     for (const QString &name : names)
@@ -33,7 +33,7 @@ QList<NamedRow> named(const QStringList &names, int version = 0)
     return rows;
 }
 
-QStringList shown(const NamedModel &model)
+QStringList shownNames(const NamedModel &model)
 {
     QStringList out;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -47,7 +47,7 @@ TEST(KeyedListModelTest, UpdatesMoveRowsInPlaceAndResetOnlyWhenAsked)
 {
     NamedModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.setRows(named({"a", "b", "c", "d"}));
+    model.setRows(namedRows({"a", "b", "c", "d"}));
     const QPersistentModelIndex c(model.indexOfKey("c"));
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
@@ -56,11 +56,11 @@ TEST(KeyedListModelTest, UpdatesMoveRowsInPlaceAndResetOnlyWhenAsked)
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
     // "b" leaves, "c" moves to the front with new content, "e" arrives between.
-    QList<NamedRow> next = named({"c", "a", "e", "d"});
+    QList<NamedRow> next = namedRows({"c", "a", "e", "d"});
     next[0].version = 1;
     model.setRows(next);
 
-    EXPECT_EQ(shown(model), (QStringList{"c", "a", "e", "d"}));
+    EXPECT_EQ(shownNames(model), (QStringList{"c", "a", "e", "d"}));
     EXPECT_EQ(model.rows(), next);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(removed.count(), 1);
@@ -77,18 +77,18 @@ TEST(KeyedListModelTest, UpdatesMoveRowsInPlaceAndResetOnlyWhenAsked)
     model.setRows(next);
     EXPECT_EQ(changed.count(), 0);
 
-    model.resetRows(named({"x"}));
+    model.resetRows(namedRows({"x"}));
     EXPECT_EQ(resets.count(), 1);
     EXPECT_FALSE(c.isValid());
-    EXPECT_EQ(shown(model), QStringList{"x"});
+    EXPECT_EQ(shownNames(model), QStringList{"x"});
 }
 
 TEST(KeyedListModelTest, TypedLookupsAnswerOnlyForTheirOwnRows)
 {
     NamedModel model;
     NamedModel other;
-    model.setRows(named({"a", "b"}));
-    other.setRows(named({"a"}));
+    model.setRows(namedRows({"a", "b"}));
+    other.setRows(namedRows({"a"}));
     EXPECT_EQ(model.indexOfKey("b").row(), 1);
     EXPECT_FALSE(model.indexOfKey("z").isValid());
     EXPECT_EQ(model.rowAt(model.index(1))->name, "b");
@@ -109,7 +109,7 @@ TEST(KeyedListModelTest, RandomRefreshesKeepTheModelConsistent)
         QStringList names = pool;
         std::shuffle(names.begin(), names.end(), random);
         names = names.mid(0, int(random() % 31));
-        QList<NamedRow> rows = named(names, int(random() % 3));
+        QList<NamedRow> rows = namedRows(names, int(random() % 3));
         model.setRows(rows);
         ASSERT_EQ(model.rows(), rows) << "round " << round;
     }

@@ -50,7 +50,7 @@ namespace {
 using Destination = RepositoryDashboardDestination;
 using Source = RepositoryDashboardSource;
 using Lane = RepositoryDashboardLane;
-using Kind = RepositoryDashboardItemKind;
+using DashboardKind = RepositoryDashboardItemKind;
 
 // Answers every entry at once with what the test set for the repository (a plain summary
 // otherwise) and records whom it was asked for.
@@ -142,7 +142,7 @@ Repository known(const QString &name, const QString &path, std::optional<QString
     return repository;
 }
 
-RepositoryDashboardItem card(const Repository &repository, const QString &title, Lane lane, Kind kind, Source source)
+RepositoryDashboardItem card(const Repository &repository, const QString &title, Lane lane, DashboardKind kind, Source source)
 {
     return {.id = repository.id.toString() + u':' + title,
             .repositoryID = repository.id,
@@ -328,7 +328,7 @@ TEST(RepositoryListViewTest, NoSearchResultsShowsOnlyForATextThatMatchesNeitherR
     Repository beta = known("beta", "/work/beta", "main", 1000);
     HomeFixture fixture({alpha, beta});
     RepositoryDashboardEntry entry;
-    entry.items = {card(alpha, QStringLiteral("修复登录"), Lane::pending, Kind::workItem, Source::workItems)};
+    entry.items = {card(alpha, QStringLiteral("修复登录"), Lane::pending, DashboardKind::workItem, Source::workItems)};
     fixture.service->entries.insert(QStringLiteral("alpha"), entry);
     RepositoryListView &view = fixture.show();
     ASSERT_TRUE(waitUntil([&] { return fixture.dashboard->snapshot().items.size() == 1; }));
@@ -362,10 +362,10 @@ TEST(RepositoryListViewTest, SourceCountsIgnoreTheFilterAndTheSearch)
     HomeFixture fixture({alpha});
     RepositoryDashboardEntry entry;
     entry.items = {
-        card(alpha, QStringLiteral("一"), Lane::pending, Kind::workItem, Source::workItems),
-        card(alpha, QStringLiteral("二"), Lane::pending, Kind::workItem, Source::workItems),
-        card(alpha, QStringLiteral("三"), Lane::review, Kind::changeRequest, Source::changeRequests),
-        card(alpha, QStringLiteral("四"), Lane::localRisk, Kind::localChange, Source::localChanges),
+        card(alpha, QStringLiteral("一"), Lane::pending, DashboardKind::workItem, Source::workItems),
+        card(alpha, QStringLiteral("二"), Lane::pending, DashboardKind::workItem, Source::workItems),
+        card(alpha, QStringLiteral("三"), Lane::review, DashboardKind::changeRequest, Source::changeRequests),
+        card(alpha, QStringLiteral("四"), Lane::localRisk, DashboardKind::localChange, Source::localChanges),
     };
     fixture.service->entries.insert(QStringLiteral("alpha"), entry);
     fixture.inbox.total = 7;
@@ -434,7 +434,7 @@ TEST(RepositoryListViewTest, EntriesThatArriveTogetherReachTheBoardInOneUpdate)
     HomeFixture fixture(repositories);
     for (const Repository &repository : repositories) {
         RepositoryDashboardEntry entry;
-        entry.items = {card(repository, QStringLiteral("Issue"), Lane::pending, Kind::workItem, Source::workItems)};
+        entry.items = {card(repository, QStringLiteral("Issue"), Lane::pending, DashboardKind::workItem, Source::workItems)};
         fixture.service->entries.insert(repository.name, entry);
     }
     fixture.service->hold = true;
@@ -857,9 +857,9 @@ TEST(RepositoryListViewWindowTest, OpeningAnItemEndsOnTheScreenItsKindLeadsTo)
     const Repository repository = fixture.window.repositories().repositories().first();
 
     using K = SidebarItem::Kind;
-    const QList<std::pair<Kind, K>> cases{
-        {Kind::workItem, K::tasks},         {Kind::changeRequest, K::reviews}, {Kind::notification, K::notifications},
-        {Kind::localChange, K::fileStatus}, {Kind::conflict, K::fileStatus},   {Kind::sync, K::fileStatus},
+    const QList<std::pair<DashboardKind, K>> cases{
+        {DashboardKind::workItem, K::tasks},         {DashboardKind::changeRequest, K::reviews}, {DashboardKind::notification, K::notifications},
+        {DashboardKind::localChange, K::fileStatus}, {DashboardKind::conflict, K::fileStatus},   {DashboardKind::sync, K::fileStatus},
     };
     for (const auto &[kind, screen] : cases) {
         SCOPED_TRACE(rawValue(kind).toStdString());
@@ -876,7 +876,7 @@ TEST(RepositoryListViewWindowTest, OpeningAnItemEndsOnTheScreenItsKindLeadsTo)
     // An item of a repository no longer known opens nothing.
     Repository gone = repository;
     gone.id = QUuid::createUuid();
-    fixture.home()->openItem(card(gone, QStringLiteral("x"), Lane::pending, Kind::workItem, Source::allWork));
+    fixture.home()->openItem(card(gone, QStringLiteral("x"), Lane::pending, DashboardKind::workItem, Source::allWork));
     EXPECT_FALSE(fixture.window.repositories().currentRepository());
 }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-Commit commitOf(const TestRepo &repo, const QString &revision)
+Commit splitCommitOf(const TestRepo &repo, const QString &revision)
 {
     const HistoryStore store = CommitService::loadHistory(repo.path(), std::nullopt, GitHistoryScope::allReferences);
     return store.commit(*store.indexOf(repo.git({"rev-parse", revision}).trimmed()));
@@ -69,7 +69,7 @@ TEST(CommitPanelTest, FactsOfRootAndMergeCommits)
     EXPECT_EQ(panel.emptyState()->systemImage(), "cursorarrow.click");
     EXPECT_EQ(panel.splitView(), nullptr);
 
-    panel.setCommit(commitOf(repo, "main~1~1"), repo.path());
+    panel.setCommit(splitCommitOf(repo, "main~1~1"), repo.path());
     EXPECT_EQ(panel.parentsValue()->text(), "无（根提交）");
     EXPECT_FALSE(panel.mergeBadge()->isVisible());
     EXPECT_EQ(panel.authorValue()->text(), "Test User <test@example.com>");
@@ -78,7 +78,7 @@ TEST(CommitPanelTest, FactsOfRootAndMergeCommits)
     EXPECT_TRUE(panel.hashValue()->textInteractionFlags() & Qt::TextSelectableByMouse);
     ASSERT_NE(panel.splitView(), nullptr);
 
-    const Commit merge = commitOf(repo, "main");
+    const Commit merge = splitCommitOf(repo, "main");
     panel.setCommit(merge, repo.path());
     EXPECT_TRUE(panel.mergeBadge()->isVisible());
     EXPECT_EQ(panel.parentsValue()->text(), merge.parentHashes.join(", "));
@@ -90,7 +90,7 @@ TEST(CommitPanelTest, FactsOfRootAndMergeCommits)
     ASSERT_TRUE(settled(*split));
     panel.setCommit(merge, repo.path());
     EXPECT_EQ(panel.splitView(), split);
-    panel.setCommit(commitOf(repo, "side"), repo.path());
+    panel.setCommit(splitCommitOf(repo, "side"), repo.path());
     EXPECT_TRUE(split.isNull());
     EXPECT_NE(panel.splitView(), nullptr);
     // A long parent list is cut in the middle on one line.
@@ -107,7 +107,7 @@ TEST(CommitChangesSplitViewTest, AnEmptyCommitShowsZeroFilesAndNoSelection)
     TestRepo repo;
     repo.commitFile("a.txt", "1\n", "first");
     repo.git({"commit", "-q", "--allow-empty", "-m", "nothing"});
-    CommitChangesSplitView view(commitOf(repo, "HEAD"), repo.path());
+    CommitChangesSplitView view(splitCommitOf(repo, "HEAD"), repo.path());
     view.resize(900, 400);
     view.show();
     ASSERT_TRUE(settled(view));
@@ -129,7 +129,7 @@ TEST(CommitChangesSplitViewTest, RenamesBinariesAndCountsAsTheRowsShowThem)
         .commitAll("first");
     repo.git({"mv", "old.txt", "new.txt"});
     repo.write("image.bin", QByteArray("\x00\x09\x02\x03\x04", 5)).write("notes.md", "a\nb\n").commitAll("second");
-    CommitChangesSplitView view(commitOf(repo, "HEAD"), repo.path());
+    CommitChangesSplitView view(splitCommitOf(repo, "HEAD"), repo.path());
     view.resize(1000, 400);
     view.show();
     ASSERT_TRUE(settled(view));
@@ -173,7 +173,7 @@ TEST(CommitChangesSplitViewTest, AFileSeenBeforeComesFromTheCacheWithoutGit)
     TestRepo repo;
     repo.write("a.txt", "1\n").write("b.txt", "2\n").commitAll("first");
     repo.write("a.txt", "1\n2\n").write("b.txt", "2\n3\n").commitAll("second");
-    CommitChangesSplitView view(commitOf(repo, "HEAD"), repo.path());
+    CommitChangesSplitView view(splitCommitOf(repo, "HEAD"), repo.path());
     view.show();
     ASSERT_TRUE(settled(view));
     EXPECT_EQ(view.selectedPath(), "a.txt");
@@ -197,7 +197,7 @@ TEST(CommitChangesSplitViewTest, PickingAnotherFileWhileOneLoadsNeverShowsOrCach
     repo.write("a.txt", "1\n").write("b.txt", "2\n").commitAll("first");
     repo.write("a.txt", "1\nA\n").write("b.txt", "2\nB\n").commitAll("second");
     GatedChanges gate;
-    CommitChangesSplitView view(commitOf(repo, "HEAD"), repo.path(), gate.loaders());
+    CommitChangesSplitView view(splitCommitOf(repo, "HEAD"), repo.path(), gate.loaders());
     view.show();
     gate.files.release(0);
     ASSERT_TRUE(waitUntil([&] { return !view.isLoadingFiles(); }));
@@ -226,12 +226,12 @@ TEST(CommitChangesSplitViewTest, AnotherCommitSupersedesTheFileListLoad)
     repo.write("a.txt", "1\n").commitAll("first");
     repo.write("b.txt", "2\n").write("c.txt", "3\n").commitAll("second");
     GatedChanges gate;
-    CommitChangesSplitView view(commitOf(repo, "HEAD~1"), repo.path(), gate.loaders());
+    CommitChangesSplitView view(splitCommitOf(repo, "HEAD~1"), repo.path(), gate.loaders());
     view.show();
     EXPECT_TRUE(view.isLoadingFiles());
     EXPECT_EQ(view.filesBody()->currentWidget(), view.filesLoading());
     EXPECT_EQ(view.filesLoading()->text(), "正在读取文件变更…");
-    view.setCommit(commitOf(repo, "HEAD"));
+    view.setCommit(splitCommitOf(repo, "HEAD"));
     ASSERT_EQ(gate.files.count(), 2);
     gate.files.release(0); // the first commit's list arrives after the second was asked for
     QTest::qWait(50);
@@ -248,7 +248,7 @@ TEST(CommitChangesSplitViewTest, FailuresShowTheirBlocksAndNoRepositoryRunsNoGit
 {
     TestRepo repo;
     repo.write("a.txt", "1\n").commitAll("first");
-    const Commit head = commitOf(repo, "HEAD");
+    const Commit head = splitCommitOf(repo, "HEAD");
     {
         GitTrace trace;
         CommitChangesSplitView view(head, QString());
@@ -259,7 +259,7 @@ TEST(CommitChangesSplitViewTest, FailuresShowTheirBlocksAndNoRepositoryRunsNoGit
         EXPECT_TRUE(trace.commands().isEmpty()) << trace.commands().join('\n').toStdString();
     }
     GatedChanges gate;
-    CommitChangesSplitView view(commitOf(repo, "HEAD"), repo.path(), gate.loaders());
+    CommitChangesSplitView view(splitCommitOf(repo, "HEAD"), repo.path(), gate.loaders());
     view.show();
     gate.files.release(0);
     ASSERT_TRUE(waitUntil([&] { return gate.diffs.count() == 1; }));

@@ -24,7 +24,7 @@
 
 namespace {
 
-Commit commitOf(const TestRepo &repo, const QString &revision, bool withFiles = false)
+Commit detailCommitOf(const TestRepo &repo, const QString &revision, bool withFiles = false)
 {
     const HistoryStore store = CommitService::loadHistory(repo.path(), std::nullopt, GitHistoryScope::allReferences);
     Commit commit = store.commit(*store.indexOf(repo.git({"rev-parse", revision}).trimmed()));
@@ -48,13 +48,13 @@ TEST(CommitDetailViewTest, DetailRowsOfRootAndMergeCommits)
     TestRepo repo;
     repo.commitFile("a.txt", "1\n", "root").checkoutNew("side").commitFile("s.txt", "s\n", "side");
     repo.checkout("main").commitFile("m.txt", "m\n", "main").merge("side", "Merge side");
-    CommitDetailView root(commitOf(repo, "main~1~1"), repo.path());
+    CommitDetailView root(detailCommitOf(repo, "main~1~1"), repo.path());
     EXPECT_EQ(labels(root), (QStringList{"提交哈希", "作者", "日期"}));
     EXPECT_EQ(root.infoRows()[1].second, "Test User <test@example.com>");
     EXPECT_EQ(root.windowTitle(), "提交详情");
     EXPECT_EQ(root.filesHeading(), nullptr); // no files section for a commit that carries none
 
-    const Commit merge = commitOf(repo, "main");
+    const Commit merge = detailCommitOf(repo, "main");
     CommitDetailView detail(merge, repo.path());
     EXPECT_EQ(labels(detail), (QStringList{"提交哈希", "作者", "日期", "父提交"}));
     EXPECT_EQ(detail.infoRows()[0].second, merge.hash);
@@ -66,7 +66,7 @@ TEST(CommitDetailViewTest, FilesSectionWithGlyphsAndCounts)
     TestRepo repo;
     repo.write("keep.txt", "a\nb\nc\n").write("gone.txt", "x\n").commitAll("first");
     repo.write("keep.txt", "").remove("gone.txt").commitAll("second");
-    const Commit commit = commitOf(repo, "HEAD", true);
+    const Commit commit = detailCommitOf(repo, "HEAD", true);
     CommitDetailView view(commit, repo.path());
     view.resize(700, 600);
     view.show();
@@ -92,7 +92,7 @@ TEST(CommitDetailViewTest, TheDiffSheetOpensTitledAndClosesAndRevertNeedsAReposi
 {
     TestRepo repo;
     repo.commitFile("a.txt", "1\n", "first").commitFile("a.txt", "1\n2\n", "second");
-    const Commit commit = commitOf(repo, "HEAD", true);
+    const Commit commit = detailCommitOf(repo, "HEAD", true);
     CommitDetailView view(commit, repo.path());
     view.show();
     EXPECT_EQ(view.diffButton()->text(), "查看代码差异");
@@ -129,7 +129,7 @@ TEST(DiffViewTest, TitledCodeDiffAndEmptyCommitShowsTheSplitViewsEmptyStates)
     TestRepo repo;
     repo.commitFile("a.txt", "1\n", "first");
     repo.git({"commit", "-q", "--allow-empty", "-m", "empty"});
-    DiffView view(commitOf(repo, "HEAD"), repo.path());
+    DiffView view(detailCommitOf(repo, "HEAD"), repo.path());
     view.show();
     EXPECT_EQ(view.windowTitle(), "代码差异");
     CommitChangesSplitView *split = view.splitView();
@@ -137,7 +137,7 @@ TEST(DiffViewTest, TitledCodeDiffAndEmptyCommitShowsTheSplitViewsEmptyStates)
     EXPECT_EQ(split->filesMessage()->title(), "没有文件变更");
     EXPECT_EQ(split->noSelection()->title(), "选择文件查看差异");
     // Another commit in the same view loads its own files.
-    view.setCommit(commitOf(repo, "HEAD~1"));
+    view.setCommit(detailCommitOf(repo, "HEAD~1"));
     ASSERT_TRUE(waitUntil([&] { return !split->isLoadingFiles() && split->changedFiles().size() == 1; }));
     EXPECT_EQ(split->changedFiles().first().path, "a.txt");
 }

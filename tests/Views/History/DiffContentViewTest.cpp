@@ -10,7 +10,7 @@
 
 namespace {
 
-DiffLine line(DiffLineType type, std::optional<qint64> oldNumber, std::optional<qint64> newNumber,
+DiffLine numberedLine(DiffLineType type, std::optional<qint64> oldNumber, std::optional<qint64> newNumber,
               const QString &content)
 {
     DiffLine value;
@@ -27,12 +27,12 @@ TEST(DiffContentViewTest, RowsShowNumbersSignsAndStoredText)
 {
     FileDiff diff;
     diff.path = "README.md";
-    diff.lines = {line(DiffLineType::context, {}, {}, "@@ -1,2 +1,2 @@"),
-                  line(DiffLineType::unchanged, 1, 1, "# Ravidiv"),
-                  line(DiffLineType::removed, 2, {}, "old\tlast line"),
-                  line(DiffLineType::context, {}, {}, "\\ No newline at end of file"),
-                  line(DiffLineType::added, {}, 2, "新的最后一行"),
-                  line(DiffLineType::added, {}, 3, "")};
+    diff.lines = {numberedLine(DiffLineType::context, {}, {}, "@@ -1,2 +1,2 @@"),
+                  numberedLine(DiffLineType::unchanged, 1, 1, "# Ravidiv"),
+                  numberedLine(DiffLineType::removed, 2, {}, "old\tlast line"),
+                  numberedLine(DiffLineType::context, {}, {}, "\\ No newline at end of file"),
+                  numberedLine(DiffLineType::added, {}, 2, "新的最后一行"),
+                  numberedLine(DiffLineType::added, {}, 3, "")};
     DiffContentView view(diff);
     view.resize(500, 300);
     view.show();
@@ -64,8 +64,8 @@ TEST(DiffContentViewTest, RowsShowNumbersSignsAndStoredText)
 TEST(DiffContentViewTest, ACombinedDiffShowsItsMarkerColumns)
 {
     FileDiff diff;
-    diff.lines = {line(DiffLineType::unchanged, 1, 1, "same"), line(DiffLineType::added, {}, 2, "<<<<<<< HEAD"),
-                  line(DiffLineType::added, 2, 3, "ours"), line(DiffLineType::removed, {}, {}, "theirs")};
+    diff.lines = {numberedLine(DiffLineType::unchanged, 1, 1, "same"), numberedLine(DiffLineType::added, {}, 2, "<<<<<<< HEAD"),
+                  numberedLine(DiffLineType::added, 2, 3, "ours"), numberedLine(DiffLineType::removed, {}, {}, "theirs")};
     const QStringList markers{"  ", "++", " +", " -"};
     for (int i = 0; i < markers.size(); ++i)
         diff.lines[i].combinedMarkers = markers[i];
@@ -85,7 +85,7 @@ TEST(DiffContentViewTest, ACombinedDiffShowsItsMarkerColumns)
 TEST(DiffContentViewTest, WideLinesScrollSidewaysAndEmptyDiffShowsMessage)
 {
     FileDiff wide;
-    wide.lines = {line(DiffLineType::added, {}, 1, QString(2000, u'x')), line(DiffLineType::unchanged, 1, 2, "y")};
+    wide.lines = {numberedLine(DiffLineType::added, {}, 1, QString(2000, u'x')), numberedLine(DiffLineType::unchanged, 1, 2, "y")};
     DiffContentView view(wide);
     view.resize(400, 200);
     view.show();
@@ -108,8 +108,8 @@ TEST(DiffContentViewTest, WideLinesScrollSidewaysAndEmptyDiffShowsMessage)
 TEST(DiffContentViewTest, RowBackgroundsFollowLineTypeInLightAndDark)
 {
     FileDiff diff;
-    diff.lines = {line(DiffLineType::context, {}, {}, "@@ -1 +1 @@"), line(DiffLineType::unchanged, 1, 1, "a"),
-                  line(DiffLineType::removed, 2, {}, "b"), line(DiffLineType::added, {}, 2, "c")};
+    diff.lines = {numberedLine(DiffLineType::context, {}, {}, "@@ -1 +1 @@"), numberedLine(DiffLineType::unchanged, 1, 1, "a"),
+                  numberedLine(DiffLineType::removed, 2, {}, "b"), numberedLine(DiffLineType::added, {}, 2, "c")};
     DiffContentView view(diff);
     view.resize(600, 200);
     view.show();
@@ -142,7 +142,7 @@ TEST(DiffContentViewTest, AClickTakesTheFocusAndKeysMoveThroughTheDiff)
     diff.path = "long.txt";
     for (int i = 1; i <= 2000; ++i)
         diff.lines.append(
-            line(DiffLineType::added, {}, i, i == 7 ? QString(400, u'x') : QStringLiteral("line %1").arg(i)));
+            numberedLine(DiffLineType::added, {}, i, i == 7 ? QString(400, u'x') : QStringLiteral("line %1").arg(i)));
     DiffContentView view(diff);
     view.resize(400, 300);
     view.show();

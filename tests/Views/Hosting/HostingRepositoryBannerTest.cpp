@@ -30,10 +30,10 @@ struct Shown
     bool operator==(const Shown &) const = default;
 };
 
-void PrintTo(const Shown &shown, std::ostream *out)
+void PrintTo(const Shown &bannerShown, std::ostream *out)
 {
-    *out << (shown.icon + u' ' + shown.text + (shown.monospaced ? u'M' : u'P') + u' ' + shown.badgeTitle + u' '
-             + shown.badgeSymbol + u' ' + shown.badgeColour)
+    *out << (bannerShown.icon + u' ' + bannerShown.text + (bannerShown.monospaced ? u'M' : u'P') + u' ' + bannerShown.badgeTitle + u' '
+             + bannerShown.badgeSymbol + u' ' + bannerShown.badgeColour)
                 .toStdString();
 }
 
@@ -49,7 +49,7 @@ QString colourName(const QColor &colour)
     return colour.name();
 }
 
-Shown shown(const HostingRepositoryBanner &banner)
+Shown bannerShown(const HostingRepositoryBanner &banner)
 {
     const ProviderStatusBadge &badge = *banner.badge();
     Shown result{banner.icon()->symbolName(), banner.textLabel()->fullText(),
@@ -143,7 +143,7 @@ TEST_F(HostingRepositoryBannerTest, IdentityErrorAndStatusDecideIconTextAndBadge
         if (c.remote.isEmpty())
             repository.remotes.clear();
         awaitFuture(fixture.model->load(repository));
-        EXPECT_EQ(shown(banner), c.expected);
+        EXPECT_EQ(bannerShown(banner), c.expected);
         EXPECT_EQ(banner.textLabel()->textFormat(), Qt::PlainText);
         const QString texts = banner.textLabel()->text() + banner.badge()->titleLabel()->text();
         EXPECT_FALSE(texts.contains(QStringLiteral("2.23"))) << texts.toStdString();
@@ -154,25 +154,25 @@ TEST_F(HostingRepositoryBannerTest, IdentityErrorAndStatusDecideIconTextAndBadge
 TEST_F(HostingRepositoryBannerTest, ItFollowsTheRepositoryAsItIsOpenedAndResolvedAgain)
 {
     HostingRepositoryBanner banner(*model);
-    EXPECT_EQ(shown(banner), (Shown{"cloud.fill", "未识别托管平台", false, {}, {}, {}}));
+    EXPECT_EQ(bannerShown(banner), (Shown{"cloud.fill", "未识别托管平台", false, {}, {}, {}}));
 
     githubReady(QStringLiteral("github.com"), QStringLiteral("octocat"), 0.3);
     gitlabReady(QStringLiteral("github.com"), QStringLiteral("alice"));
     QFuture<void> loaded = model->load(repository(QStringLiteral("git@github.com:octo/app.git")));
     // Resolved at once; the badge waits for the tool.
-    EXPECT_EQ(shown(banner), (Shown{"cloud.fill", "GitHub · github.com/octo/app", true, {}, {}, {}}));
+    EXPECT_EQ(bannerShown(banner), (Shown{"cloud.fill", "GitHub · github.com/octo/app", true, {}, {}, {}}));
     awaitFuture(loaded);
-    EXPECT_EQ(shown(banner).badgeTitle, "@octocat");
+    EXPECT_EQ(bannerShown(banner).badgeTitle, "@octocat");
 
     // The same host taken as GitLab: the project and the status of the other tool.
     awaitFuture(model->setPlatformOverride(HostingPlatform::gitlab));
     EXPECT_EQ(
-        shown(banner),
+        bannerShown(banner),
         (Shown{"shippingbox.fill", "GitLab · github.com/octo/app", true, "@alice", "checkmark.circle.fill", "green"}));
 
     // Another repository with no usable remote: back to the icon and the reason, no status.
     Repository local = repository(QStringLiteral("/srv/git/app.git"));
     awaitFuture(model->load(local));
     ASSERT_TRUE(model->errorMessage().has_value());
-    EXPECT_EQ(shown(banner), (Shown{"cloud.fill", model->errorMessage()->simplified(), false, {}, {}, {}}));
+    EXPECT_EQ(bannerShown(banner), (Shown{"cloud.fill", model->errorMessage()->simplified(), false, {}, {}, {}}));
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kWeb = QStringLiteral("https://github.com/acme/app");
+const QString kCreateTaskWeb = QStringLiteral("https://github.com/acme/app");
 
 class CreateTaskViewTest
     : public ::testing::Test
@@ -33,8 +33,8 @@ protected:
         githubReady(QStringLiteral("github.com"), QStringLiteral("alice"));
         awaitFuture(model->load(repository(QStringLiteral("https://github.com/acme/app.git"))));
         gh.onPrefix({"label", "create"}, FakeCli::output(""));
-        gh.onPrefix({"issue", "view", "9"}, FakeCli::output(issueJSON(9, kWeb, {"priority:p2", "status:todo"})));
-        gh.onPrefix({"issue", "list"}, FakeCli::output("[" + issueJSON(9, kWeb, {"priority:p2", "status:todo"}) + "]"));
+        gh.onPrefix({"issue", "view", "9"}, FakeCli::output(issueJSON(9, kCreateTaskWeb, {"priority:p2", "status:todo"})));
+        gh.onPrefix({"issue", "list"}, FakeCli::output("[" + issueJSON(9, kCreateTaskWeb, {"priority:p2", "status:todo"}) + "]"));
         window.show();
     }
 
@@ -129,7 +129,7 @@ TEST(CreateTaskViewLists, LabelsGetStatusAndPriorityWithoutRepeatsInCodePointOrd
 
 TEST_F(CreateTaskViewTest, TheDefaultsSendTheirLabelsAndTheNewIssueIsSelected)
 {
-    gh.onPrefix({"issue", "create"}, FakeCli::output(kWeb.toUtf8() + "/issues/9\n"));
+    gh.onPrefix({"issue", "create"}, FakeCli::output(kCreateTaskWeb.toUtf8() + "/issues/9\n"));
     CreateTaskView &view = open();
     EXPECT_EQ(view.headingLabel()->text(), "新建 Issue");
     EXPECT_EQ(view.detailLabel()->text(), "GitHub · acme/app");
@@ -163,7 +163,7 @@ TEST_F(CreateTaskViewTest, ARefusalShowsTheHostsTextInRedAndKeepsWhatWasTyped)
     // Refused once, then taken.
     gh.onEach(
         create,
-        {FakeCli::failure("could not add label: 'x' not found\n"), FakeCli::output(kWeb.toUtf8() + "/issues/9\n")});
+        {FakeCli::failure("could not add label: 'x' not found\n"), FakeCli::output(kCreateTaskWeb.toUtf8() + "/issues/9\n")});
     CreateTaskView &view = open();
     view.titleField()->setText(QStringLiteral("Title"));
     view.bodyEditor()->setPlainText(QStringLiteral("Body <b>x</b>"));
@@ -208,7 +208,7 @@ TEST_F(CreateTaskViewTest, ARefusalShowsTheHostsTextInRedAndKeepsWhatWasTyped)
 
 TEST_F(CreateTaskViewTest, ClosedWhileTheHostWorksTheIssueIsStillCreatedAndSelected)
 {
-    gh.onPrefix({"issue", "create"}, slow(FakeCli::output(kWeb.toUtf8() + "/issues/9\n"), 1));
+    gh.onPrefix({"issue", "create"}, slow(FakeCli::output(kCreateTaskWeb.toUtf8() + "/issues/9\n"), 1));
     CreateTaskView &view = open();
     view.titleField()->setText(QStringLiteral("Slow"));
     view.primaryButton()->click();

@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kWeb = QStringLiteral("https://github.com/acme/app");
+const QString kTaskListWeb = QStringLiteral("https://github.com/acme/app");
 
 // #1 open, no labels; #2 open, todo, P0, assigned to alice; #3 in progress; #4 closed but
 // labelled todo; #5 cancelled.
@@ -38,9 +38,9 @@ QByteArray fixedSet()
 {
     QJsonObject alice{{"id", "U_1"}, {"login", "alice"}, {"name", "Alice"}};
     const QByteArray second =
-        withKey(issueJSON(2, kWeb, {"status:todo", "priority:p0"}), "assignees", QJsonArray{alice});
-    return "[" + issueJSON(1, kWeb, {}) + "," + second + "," + issueJSON(3, kWeb, {"status:in-progress"}) + ","
-        + issueJSON(4, kWeb, {"status:todo"}, "CLOSED") + "," + issueJSON(5, kWeb, {"canceled"}) + "]";
+        withKey(issueJSON(2, kTaskListWeb, {"status:todo", "priority:p0"}), "assignees", QJsonArray{alice});
+    return "[" + issueJSON(1, kTaskListWeb, {}) + "," + second + "," + issueJSON(3, kTaskListWeb, {"status:in-progress"}) + ","
+        + issueJSON(4, kTaskListWeb, {"status:todo"}, "CLOSED") + "," + issueJSON(5, kTaskListWeb, {"canceled"}) + "]";
 }
 
 QList<qint64> numbers(const WorkItemListModel *model)
@@ -297,7 +297,7 @@ TEST_F(TaskListViewTest, ALoadOvertakenByALifecycleChoiceNeverReplacesTheNewerLi
     const QStringList head{"issue", "list", "--repo", "acme/app", "--state"};
     const QStringList tail{"--limit", "100", "--json", GitHubCLIProvider::issueJSONFields()};
     gh.on(head + QStringList{"all"} + tail, slow(FakeCli::output(fixedSet()), 1));
-    gh.on(head + QStringList{"open"} + tail, FakeCli::output("[" + issueJSON(7, kWeb, {"status:todo"}) + "]"));
+    gh.on(head + QStringList{"open"} + tail, FakeCli::output("[" + issueJSON(7, kTaskListWeb, {"status:todo"}) + "]"));
     screen = new TaskListView(*model);
     screen->show();
     ASSERT_TRUE(screen->viewModel().isLoading());

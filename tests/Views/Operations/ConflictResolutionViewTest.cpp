@@ -52,7 +52,7 @@ std::unique_ptr<MergeViewModel> merged(const QString &path, const QString &sourc
 }
 
 // The rows as "file P", "hunk P ours|theirs", "actions P".
-QStringList rowsOf(const ConflictListModel &model)
+QStringList conflictRowsOf(const ConflictListModel &model)
 {
     QStringList out;
     for (const ConflictRow &row : model.rows()) {
@@ -87,14 +87,14 @@ TEST(ConflictListModelTest, EachPathShowsOnlyItsOwnBlocks)
     model.setContent({"x", "x/y", "x.txt", "empty"},
                      {hunk("x/y", "1", "2"), hunk("x", "3", "4"), hunk("X", "5", "6"), hunk("x ", "7", "8"),
                       hunk("x", "9", "10"), hunk("x.txt.bak", "11", "12")});
-    EXPECT_EQ(rowsOf(model),
+    EXPECT_EQ(conflictRowsOf(model),
               (QStringList{"file x", "hunk x 3|4", "hunk x 9|10", "actions x", "file x/y", "hunk x/y 1|2",
                            "actions x/y", "file x.txt", "actions x.txt", "file empty", "actions empty"}));
     // Keys follow the block's place in its file, so a resolution keeps the other rows.
     const QPersistentModelIndex second = model.indexOfKey(model.rows().at(2).key());
     model.setContent({"x", "empty"}, {hunk("x", "3", "4"), hunk("x", "9", "10")});
     EXPECT_EQ(second.row(), 2);
-    EXPECT_EQ(rowsOf(model),
+    EXPECT_EQ(conflictRowsOf(model),
               (QStringList{"file x", "hunk x 3|4", "hunk x 9|10", "actions x", "file empty", "actions empty"}));
 }
 
@@ -137,7 +137,7 @@ TEST(ConflictResolutionViewTest, ResolvingFilesRemovesTheirSectionsUntilAllAreRe
     view.show();
     EXPECT_EQ(view.windowTitle(), "解决冲突");
     EXPECT_EQ(view.page(), 0);
-    EXPECT_EQ(rowsOf(*view.conflictModel()),
+    EXPECT_EQ(conflictRowsOf(*view.conflictModel()),
               (QStringList{"file x.txt", "hunk x.txt a-ours|a-theirs", "hunk x.txt z-ours|z-theirs", "actions x.txt",
                            "file x.txt.bak", "hunk x.txt.bak bak-ours|bak-theirs", "actions x.txt.bak"}));
     ASSERT_NE(view.resolveButton("x.txt", true), nullptr);
@@ -146,7 +146,7 @@ TEST(ConflictResolutionViewTest, ResolvingFilesRemovesTheirSectionsUntilAllAreRe
 
     view.resolveButton("x.txt", true)->click();
     ASSERT_TRUE(waitUntil([&] { return vm->conflictFiles() == QStringList{"x.txt.bak"}; }));
-    EXPECT_EQ(rowsOf(*view.conflictModel()),
+    EXPECT_EQ(conflictRowsOf(*view.conflictModel()),
               (QStringList{"file x.txt.bak", "hunk x.txt.bak bak-ours|bak-theirs", "actions x.txt.bak"}));
     QFile ours(setup.repo.filePath("x.txt"));
     ASSERT_TRUE(ours.open(QIODevice::ReadOnly));

@@ -19,7 +19,7 @@
 
 namespace {
 
-struct Case
+struct FormCase
 {
     const char *name;
     std::function<FormSheet *(const TestRepo &repo, QWidget *window)> open;
@@ -27,14 +27,14 @@ struct Case
     std::function<QList<QWidget *>(FormSheet *sheet)> tabStops;
 };
 
-const QStringList kBranches{QStringLiteral("main"), QStringLiteral("feature")};
+const QStringList kFormBranches{QStringLiteral("main"), QStringLiteral("feature")};
 
-QList<Case> cases()
+QList<FormCase> formCases()
 {
     return {
         {"merge",
          [](const TestRepo &repo, QWidget *window) -> FormSheet * {
-             return new MergeWizardView(repo.path(), std::nullopt, std::nullopt, kBranches, QStringLiteral("feature"),
+             return new MergeWizardView(repo.path(), std::nullopt, std::nullopt, kFormBranches, QStringLiteral("feature"),
                                         QStringLiteral("main"), window);
          },
          [](FormSheet *sheet) -> QList<QWidget *> {
@@ -63,11 +63,11 @@ QList<Case> cases()
 }
 
 // Opens each sheet over a window of its own, on a repository with "main" and "feature".
-void forEachSheet(const std::function<void(const Case &c, FormSheet *sheet)> &check)
+void forEachSheet(const std::function<void(const FormCase &c, FormSheet *sheet)> &check)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "1\n", "first").branch("feature");
-    for (const Case &c : cases()) {
+    for (const FormCase &c : formCases()) {
         SCOPED_TRACE(c.name);
         QWidget window;
         window.show();
@@ -84,7 +84,7 @@ void forEachSheet(const std::function<void(const Case &c, FormSheet *sheet)> &ch
 // "取消" is made first and sits above the sections; still the focus starts on the first field.
 TEST(FormSheetTest, OpensOnItsFirstFieldAndTabEndsOnCancel)
 {
-    forEachSheet([](const Case &c, FormSheet *sheet) {
+    forEachSheet([](const FormCase &c, FormSheet *sheet) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
         const QList<QWidget *> stops = c.tabStops(sheet);
         EXPECT_EQ(QApplication::focusWidget(), stops.first());
@@ -102,5 +102,5 @@ TEST(FormSheetTest, OpensOnItsFirstFieldAndTabEndsOnCancel)
 
 TEST(FormSheetTest, HasNoMinimiseButtonAndComesBackWhenMinimised)
 {
-    forEachSheet([](const Case &, FormSheet *sheet) { expectSheetWindow(sheet); });
+    forEachSheet([](const FormCase &, FormSheet *sheet) { expectSheetWindow(sheet); });
 }

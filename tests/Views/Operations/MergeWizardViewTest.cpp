@@ -18,9 +18,9 @@
 
 namespace {
 
-const QStringList kBranches{QStringLiteral("main"), QStringLiteral("feature"), QStringLiteral("fix")};
+const QStringList kMergeBranches{QStringLiteral("main"), QStringLiteral("feature"), QStringLiteral("fix")};
 
-std::unique_ptr<MergeWizardView> showWizard(const QString &path, const QStringList &branches,
+std::unique_ptr<MergeWizardView> showMergeWizard(const QString &path, const QStringList &branches,
                                             std::optional<QString> source = std::nullopt,
                                             std::optional<QString> target = std::nullopt)
 {
@@ -58,7 +58,7 @@ struct FeatureRepo
 
 TEST(MergeWizardViewTest, WithoutBranchesBothPickersAskAndNothingRuns)
 {
-    auto view = showWizard(QStringLiteral("/nonexistent"), {});
+    auto view = showMergeWizard(QStringLiteral("/nonexistent"), {});
     EXPECT_EQ(view->windowTitle(), "合并分支");
     EXPECT_EQ(view->sourcePicker()->currentText(), "请选择");
     EXPECT_EQ(view->targetPicker()->currentText(), "请选择");
@@ -104,7 +104,7 @@ TEST(MergeWizardViewTest, EqualOrMissingBranchesKeepTheButtonDisabledWhicheverCh
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto view = showWizard(QStringLiteral("/nonexistent"), kBranches, c.source, c.target);
+        auto view = showMergeWizard(QStringLiteral("/nonexistent"), kMergeBranches, c.source, c.target);
         const bool initiallyValid = c.source && c.target && *c.source != *c.target;
         EXPECT_EQ(runnable(*view), initiallyValid);
         EXPECT_EQ(view->permissionNotice()->isVisible(), !initiallyValid);
@@ -129,7 +129,7 @@ TEST(MergeWizardViewTest, EachStrategyShowsItsTitleAndDescription)
         {"仅快进", "只有在可以快进合并时才执行，否则失败。不会创建合并提交。"},
         {"压缩合并", "将源分支的所有提交压缩成一个提交。需要手动完成提交。"},
     };
-    auto view = showWizard(QStringLiteral("/nonexistent"), kBranches);
+    auto view = showMergeWizard(QStringLiteral("/nonexistent"), kMergeBranches);
     ASSERT_EQ(view->strategyPicker()->count(), 4);
     EXPECT_EQ(view->strategyTitle()->text(), "合并提交");
     for (int i = 3; i >= 0; --i) {
@@ -145,7 +145,7 @@ TEST(MergeWizardViewTest, EachStrategyShowsItsTitleAndDescription)
 TEST(MergeWizardViewTest, AMergeRunsWithTheSpinnerAndLeavesTheSheetOpen)
 {
     FeatureRepo setup;
-    auto view = showWizard(setup.repo.path(), kBranches, QStringLiteral("feature"), QStringLiteral("main"));
+    auto view = showMergeWizard(setup.repo.path(), kMergeBranches, QStringLiteral("feature"), QStringLiteral("main"));
     ASSERT_TRUE(runnable(*view));
     view->mergeButton()->click();
     EXPECT_EQ(view->mergeButton()->labelText(), "合并中...");
@@ -163,7 +163,7 @@ TEST(MergeWizardViewTest, AFailedMergeShowsTheErrorAlertUntilOkClearsIt)
 {
     FeatureRepo setup;
     setup.repo.write(QStringLiteral("a.txt"), "unsaved\n");
-    auto view = showWizard(setup.repo.path(), kBranches, QStringLiteral("feature"), QStringLiteral("main"));
+    auto view = showMergeWizard(setup.repo.path(), kMergeBranches, QStringLiteral("feature"), QStringLiteral("main"));
     view->mergeButton()->click();
     ASSERT_TRUE(waitUntil([&] { return view->errorAlert() != nullptr; }));
     QMessageBox *alert = view->errorAlert();
@@ -182,7 +182,7 @@ TEST(MergeWizardViewTest, AFailedMergeShowsTheErrorAlertUntilOkClearsIt)
 TEST(MergeWizardViewTest, AnEmptyRepositoryPathRunsNoGit)
 {
     GitTrace trace;
-    auto view = showWizard(QString(), kBranches, QStringLiteral("feature"), QStringLiteral("main"));
+    auto view = showMergeWizard(QString(), kMergeBranches, QStringLiteral("feature"), QStringLiteral("main"));
     view->mergeButton()->click();
     ASSERT_NE(view->errorAlert(), nullptr);
     EXPECT_EQ(view->errorAlert()->informativeText(), "未选择仓库");
@@ -195,7 +195,7 @@ TEST(MergeWizardViewTest, ThePresentersViewModelCarriesTheResult)
     FeatureRepo setup;
     MergeViewModel shared;
     {
-        MergeWizardView view(&shared, setup.repo.path(), std::nullopt, std::nullopt, kBranches,
+        MergeWizardView view(&shared, setup.repo.path(), std::nullopt, std::nullopt, kMergeBranches,
                              QStringLiteral("feature"), QStringLiteral("main"));
         view.show();
         EXPECT_EQ(view.viewModel(), &shared);

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::unique_ptr<RevertWizardView> showWizard(const TestRepo &repo, const QString &hash, const QString &path)
+std::unique_ptr<RevertWizardView> showRevertWizard(const TestRepo &repo, const QString &hash, const QString &path)
 {
     auto view = std::make_unique<RevertWizardView>(hash, repo.git({"log", "-1", "--format=%s", hash}).trimmed(), path,
                                                    std::nullopt, std::nullopt);
@@ -35,7 +35,7 @@ TEST(RevertWizardViewTest, ACleanRevertMakesANewHeadAndSaysSo)
     TestRepo repo;
     repo.commitFile("a.txt", "1\n", "first").commitFile("b.txt", "2\n", "add b");
     const QString target = repo.head();
-    auto view = showWizard(repo, target, repo.path());
+    auto view = showRevertWizard(repo, target, repo.path());
     EXPECT_EQ(view->windowTitle(), "Revert 提交");
     EXPECT_EQ(view->hashValue()->text(), target.left(7));
     EXPECT_FALSE(view->successSection()->isVisible());
@@ -63,7 +63,7 @@ TEST(RevertWizardViewTest, UncommittedChangesAndConflictsAreReported)
     repo.commitFile("a.txt", "1\n", "first").commitFile("a.txt", "2\n", "second").commitFile("a.txt", "3\n", "third");
     const QString second = repo.git({"rev-parse", "HEAD~1"}).trimmed();
     repo.write("a.txt", "dirty\n");
-    auto view = showWizard(repo, second, repo.path());
+    auto view = showRevertWizard(repo, second, repo.path());
     ASSERT_TRUE(reverted(*view));
     EXPECT_EQ(view->errorText()->text(), "Git 命令执行失败: 工作区不干净，请先提交或暂存更改");
     EXPECT_TRUE(view->errorSection()->isVisible());

@@ -37,7 +37,7 @@ namespace {
 
 // The rows as shown: section titles as they read, branches as "local name" / "remote name",
 // the current one marked.
-QStringList rowsOf(const BranchListView &view)
+QStringList branchRowsOf(const BranchListView &view)
 {
     QStringList out;
     for (const BranchListRow &row : view.branchModel()->rows()) {
@@ -134,7 +134,7 @@ TEST(BranchListViewTest, SectionsCountsFilterAndSearch)
     EXPECT_EQ(view->title(), "分支");
     EXPECT_EQ(view->searchPlaceholder(), "搜索分支");
     EXPECT_EQ(view->page(), 3);
-    EXPECT_EQ(rowsOf(*view),
+    EXPECT_EQ(branchRowsOf(*view),
               (QStringList{"[当前分支]", "local main *", "[其他分支 (6)]", "local alpha", "local beta",
                            "local fix/Crash", "local release/1.2", "remote origin/feature", "remote origin/main"}));
 
@@ -166,7 +166,7 @@ TEST(BranchListViewTest, SectionsCountsFilterAndSearch)
         SCOPED_TRACE(c.name);
         view->setFilterType(c.filter);
         view->setSearchText(QString::fromUtf8(c.search));
-        EXPECT_EQ(rowsOf(*view), c.rows);
+        EXPECT_EQ(branchRowsOf(*view), c.rows);
         EXPECT_EQ(view->page(), 3);
     }
     // The segments are the filter.
@@ -217,14 +217,14 @@ TEST(BranchListViewTest, CheckoutDeleteAndTheirFailures)
     auto view = showList(manager, setup.repo.path());
 
     menuAction(menuOf(*view, "local:beta"), "切换到此分支")->trigger();
-    ASSERT_TRUE(waitUntil([&] { return rowsOf(*view).mid(0, 2) == QStringList{"[当前分支]", "local beta *"}; }));
+    ASSERT_TRUE(waitUntil([&] { return branchRowsOf(*view).mid(0, 2) == QStringList{"[当前分支]", "local beta *"}; }));
     EXPECT_EQ(setup.repo.currentBranch(), "beta");
 
     // A remote row gets a local branch tracking it.
     ASSERT_TRUE(reloaded(*view, view->checkout("origin/feature", false)));
     EXPECT_EQ(setup.repo.currentBranch(), "feature");
     EXPECT_EQ(setup.repo.git({"rev-parse", "--abbrev-ref", "feature@{upstream}"}).trimmed(), "origin/feature");
-    EXPECT_TRUE(rowsOf(*view).contains("local feature *"));
+    EXPECT_TRUE(branchRowsOf(*view).contains("local feature *"));
 
     // The remote row of a branch with a local namesake leaves the local one alone.
     setup.repo.checkout("main").commitFile("m.txt", "m\n", "local main work");
@@ -249,7 +249,7 @@ TEST(BranchListViewTest, CheckoutDeleteAndTheirFailures)
     EXPECT_EQ(setup.repo.gitStatus({"rev-parse", "--verify", "-q", "alpha"}), 0);
     ASSERT_TRUE(reloaded(*view, view->deleteBranch("release/1.2")));
     EXPECT_EQ(view->page(), 3);
-    EXPECT_FALSE(rowsOf(*view).contains("local release/1.2"));
+    EXPECT_FALSE(branchRowsOf(*view).contains("local release/1.2"));
 }
 
 TEST(BranchListViewTest, TheAbortButtonEndsTheMergeInProgress)
@@ -317,7 +317,7 @@ TEST(BranchListViewTest, TheCreateSheetMakesTheBranchFromItsBase)
     ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
     EXPECT_EQ(setup.repo.git({"rev-parse", "x"}).trimmed(), mainTip);
     EXPECT_EQ(setup.repo.currentBranch(), "x");
-    ASSERT_TRUE(waitUntil([&] { return !view->isLoading() && rowsOf(*view).contains("local x *"); }));
+    ASSERT_TRUE(waitUntil([&] { return !view->isLoading() && branchRowsOf(*view).contains("local x *"); }));
 
     // "取消" closes without creating anything.
     view->requestCreateBranch();

@@ -55,7 +55,7 @@ struct Harness
     }
 };
 
-struct Case
+struct ScreenCase
 {
     const char *name;
     SidebarItem::Kind kind;
@@ -68,7 +68,7 @@ struct Case
     std::function<void(Harness &h, const QString &key)> remove;
 };
 
-QList<Case> cases(const ReferenceRepository &s)
+QList<ScreenCase> screenCases(const ReferenceRepository &s)
 {
     return {
         {"本地分支", SidebarItem::Kind::localBranch, "feature/a", "feature/b",
@@ -141,7 +141,7 @@ std::optional<SidebarItem> sidebarItem(MainWindowHarness &window)
 TEST(ReferenceScreensWindowTest, ListAndSidebarShowTheSameItemThroughChoicesRenamesAndDeletions)
 {
     ReferenceRepository setting;
-    for (const Case &c : cases(setting)) {
+    for (const ScreenCase &c : screenCases(setting)) {
         SCOPED_TRACE(c.name);
         MainWindowHarness window;
         registerReferenceDestinations(window.environment->destinations());

@@ -31,22 +31,22 @@
 
 namespace {
 
-ChangeRequest request(qint64 number, const QString &path = QStringLiteral("octo/app"))
+ChangeRequest detailRequest(qint64 number, const QString &path = QStringLiteral("octo/app"))
 {
-    ChangeRequest request;
-    request.id = {HostingPlatform::github, QStringLiteral("github.com"), path, number};
-    request.title = QStringLiteral("Add x");
-    request.sourceBranch = QStringLiteral("feature/x");
-    request.targetBranch = QStringLiteral("main");
-    request.mergeability = Mergeability::mergeable;
-    request.webURL =
+    ChangeRequest detailRequest;
+    detailRequest.id = {HostingPlatform::github, QStringLiteral("github.com"), path, number};
+    detailRequest.title = QStringLiteral("Add x");
+    detailRequest.sourceBranch = QStringLiteral("feature/x");
+    detailRequest.targetBranch = QStringLiteral("main");
+    detailRequest.mergeability = Mergeability::mergeable;
+    detailRequest.webURL =
         QUrl(QStringLiteral("https://github.com/") + path + QStringLiteral("/pull/") + QString::number(number));
-    return request;
+    return detailRequest;
 }
 
 ChangeRequest mergeRequest(qint64 number)
 {
-    ChangeRequest mergeRequest = request(number);
+    ChangeRequest mergeRequest = detailRequest(number);
     mergeRequest.id = {HostingPlatform::gitlab, QStringLiteral("gitlab.com"), QStringLiteral("group/app"), number};
     mergeRequest.webURL = QUrl(QStringLiteral("https://gitlab.com/group/app/-/merge_requests/4"));
     return mergeRequest;
@@ -155,7 +155,7 @@ TEST_F(ReviewDetailViewTest, TheHeaderOffersWhatTheStateAndTheHostAllow)
         SCOPED_TRACE(c.name);
         HostingWorkspaceFixture::model = makeModel(registry);
         openHost(c.host);
-        ChangeRequest shown = c.host == Host::gitlab ? mergeRequest(4) : request(7);
+        ChangeRequest shown = c.host == Host::gitlab ? mergeRequest(4) : detailRequest(7);
         c.change(shown);
         EXPECT_EQ(headerState(show(shown)), c.buttons);
         view.reset();
@@ -165,9 +165,9 @@ TEST_F(ReviewDetailViewTest, TheHeaderOffersWhatTheStateAndTheHostAllow)
 TEST_F(ReviewDetailViewTest, TheStateIconTitleAndBranchesFollowTheLoadedCopyOfTheSameRequest)
 {
     openHost(Host::github);
-    ChangeRequest listed = request(1234);
+    ChangeRequest listed = detailRequest(1234);
     listed.lifecycleState = ChangeRequestLifecycleState::closed;
-    ChangeRequest other = request(9);
+    ChangeRequest other = detailRequest(9);
     other.title = QStringLiteral("Another");
     viewModel.setSelectedRequest(other);
 
@@ -251,7 +251,7 @@ TEST_F(ReviewDetailViewTest, TheChangeSizeSaysWhatTheHostReported)
         {std::nullopt, std::nullopt, std::nullopt, "平台未返回统计"},
     };
     for (const Case &c : cases) {
-        ChangeRequest sized = request(1);
+        ChangeRequest sized = detailRequest(1);
         sized.additions = c.additions;
         sized.deletions = c.deletions;
         sized.changedFiles = c.files;
@@ -263,7 +263,7 @@ TEST_F(ReviewDetailViewTest, TheChangeSizeSaysWhatTheHostReported)
 TEST_F(ReviewDetailViewTest, TheOverviewHasFallbackTextsAndADescriptionPageUnlessTheBodyIsEmpty)
 {
     openHost(Host::github);
-    ChangeRequest bare = request(7);
+    ChangeRequest bare = detailRequest(7);
     ReviewDetailView &detail = show(bare);
     EXPECT_EQ(detail.overviewValue(QStringLiteral("生命周期")), "打开");
     EXPECT_EQ(detail.overviewValue(QStringLiteral("合并状态")), title(Mergeability::mergeable));
@@ -274,7 +274,7 @@ TEST_F(ReviewDetailViewTest, TheOverviewHasFallbackTextsAndADescriptionPageUnles
     EXPECT_EQ(detail.checksList()->findChildren<QLabel *>().value(0)->text(), "平台没有返回检查结果");
     view.reset();
 
-    ChangeRequest full = request(8);
+    ChangeRequest full = detailRequest(8);
     full.body = QStringLiteral("   ");
     full.author = PlatformUser{QStringLiteral("octocat")};
     full.reviewers = {PlatformUser{QStringLiteral("hubot")}, PlatformUser{QStringLiteral("<i>mona</i>")}};
@@ -290,7 +290,7 @@ TEST_F(ReviewDetailViewTest, TheOverviewHasFallbackTextsAndADescriptionPageUnles
 TEST_F(ReviewDetailViewTest, ChecksListTheirConclusionsAndOpenOnlyWebAddresses)
 {
     openHost(Host::github);
-    ChangeRequest checked = request(7);
+    ChangeRequest checked = detailRequest(7);
     checked.webURL = QUrl(QStringLiteral("file:///etc/passwd"));
     checked.checks = {
         {QStringLiteral("build"), CheckConclusion::success, QUrl(QStringLiteral("https://ci.example/build/1"))},
@@ -320,7 +320,7 @@ TEST_F(ReviewDetailViewTest, ChecksListTheirConclusionsAndOpenOnlyWebAddresses)
 TEST_F(ReviewDetailViewTest, TheDiffWaitsToBeAskedForAndATooLargeOneIsOnlyOfferedOnTheWeb)
 {
     openHost(Host::github);
-    ChangeRequest large = request(7);
+    ChangeRequest large = detailRequest(7);
     large.changedFiles = 101;
     ReviewDetailView &detail = show(large);
     EXPECT_EQ(detail.diffMessage()->text(), ChangeRequestDiffPolicy::sizeCheck(large).value());
@@ -331,7 +331,7 @@ TEST_F(ReviewDetailViewTest, TheDiffWaitsToBeAskedForAndATooLargeOneIsOnlyOffere
     view.reset();
 
     for (const std::optional<qint64> files : {std::optional<qint64>(100), std::optional<qint64>()}) {
-        ChangeRequest within = request(8);
+        ChangeRequest within = detailRequest(8);
         within.changedFiles = files;
         ReviewDetailView &placeholder = show(within);
         EXPECT_EQ(placeholder.diffMessage()->text(), "Diff 默认不加载，避免大型 PR / MR 阻塞详情页。");
@@ -343,7 +343,7 @@ TEST_F(ReviewDetailViewTest, TheDiffWaitsToBeAskedForAndATooLargeOneIsOnlyOffere
 TEST_F(ReviewDetailViewTest, TheDiffGroupFollowsEachLoadState)
 {
     openHost(Host::github);
-    ReviewDetailView &detail = show(request(7));
+    ReviewDetailView &detail = show(detailRequest(7));
     const int diffCall = fake->callCount();
 
     detail.diffButton()->click(); // 加载 Diff
@@ -386,7 +386,7 @@ TEST_F(ReviewDetailViewTest, TheDiffGroupFollowsEachLoadState)
 TEST_F(ReviewDetailViewTest, ARunningActionHoldsTheOtherActionsButNotTheDiff)
 {
     openHost(Host::github);
-    ReviewDetailView &detail = show(request(7));
+    ReviewDetailView &detail = show(detailRequest(7));
     detail.commentEditor()->setPlainText(QStringLiteral("looks good"));
     EXPECT_TRUE(detail.commentButton()->isEnabled());
     const int approveCall = fake->callCount();
@@ -415,7 +415,7 @@ TEST_F(ReviewDetailViewTest, WhileTheDetailLoadsItsSectionsGiveWayToTheSpinner)
     openHost(Host::github);
     auto waiting = std::make_shared<FakeChangeRequestProvider>();
     ChangeRequestViewModel slowModel{{[waiting](const HostingRepositoryContext &) { return waiting; }}};
-    ReviewDetailView detail(request(7), slowModel, *model);
+    ReviewDetailView detail(detailRequest(7), slowModel, *model);
     detail.resize(900, 760);
     detail.show();
     ASSERT_TRUE(waitUntil([&] { return waiting->callCount() == 1; }));
@@ -425,11 +425,11 @@ TEST_F(ReviewDetailViewTest, WhileTheDetailLoadsItsSectionsGiveWayToTheSpinner)
     EXPECT_TRUE(detail.openInBrowserButton()->isVisibleTo(&detail));
 
     // Another request: the running load gives way to its own.
-    detail.setRequest(request(8));
+    detail.setRequest(detailRequest(8));
     ASSERT_TRUE(waitUntil([&] { return waiting->callCount() == 2; }));
     EXPECT_EQ(waiting->calls().at(1).number, 8);
     EXPECT_TRUE(waiting->calls().at(0).cancellation.isCancelled());
-    waiting->answer(1, request(8));
+    waiting->answer(1, detailRequest(8));
     ASSERT_TRUE(waitUntil([&] { return !slowModel.isLoadingDetail(); }));
     EXPECT_TRUE(detail.sections()->isVisibleTo(&detail));
     EXPECT_EQ(detail.subtitleLabel()->text(), "#8 · feature/x → main");
@@ -582,7 +582,7 @@ TEST_F(ReviewDetailOnGitHubTest, CollapsingThenLoadingTheDiffFetchesItAgain)
 TEST_F(ReviewDetailViewTest, AnActionPressedWithTheKeyboardGivesTheFocusBackWhenItEnds)
 {
     openHost(Host::github);
-    ReviewDetailView &detail = show(request(7));
+    ReviewDetailView &detail = show(detailRequest(7));
     detail.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&detail));
 

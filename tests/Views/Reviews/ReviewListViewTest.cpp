@@ -38,12 +38,12 @@
 
 namespace {
 
-const QString kWeb = QStringLiteral("https://github.com/octo/app");
+const QString kReviewListWeb = QStringLiteral("https://github.com/octo/app");
 
 // A pull request as gh prints it, with its own title and state.
 QByteArray pullRequest(qint64 number, const QByteArray &title = "Add x", const QByteArray &state = "OPEN")
 {
-    return pullRequestJSON(number, kWeb)
+    return pullRequestJSON(number, kReviewListWeb)
         .replace(R"("title":"Add x")", R"("title":")" + title + '"')
         .replace(R"("state":"OPEN")", R"("state":")" + state + '"');
 }
@@ -53,14 +53,14 @@ QByteArray list(const QList<QByteArray> &requests)
     return '[' + requests.join(',') + ']';
 }
 
-ChangeRequest request(qint64 number, const QString &path = QStringLiteral("octo/app"))
+ChangeRequest listedRequest(qint64 number, const QString &path = QStringLiteral("octo/app"))
 {
-    ChangeRequest request;
-    request.id = {HostingPlatform::github, QStringLiteral("github.com"), path, number};
-    request.title = QStringLiteral("Request %1 of %2").arg(number).arg(path);
-    request.sourceBranch = QStringLiteral("feature/x");
-    request.targetBranch = QStringLiteral("main");
-    return request;
+    ChangeRequest listedRequest;
+    listedRequest.id = {HostingPlatform::github, QStringLiteral("github.com"), path, number};
+    listedRequest.title = QStringLiteral("Request %1 of %2").arg(number).arg(path);
+    listedRequest.sourceBranch = QStringLiteral("feature/x");
+    listedRequest.targetBranch = QStringLiteral("main");
+    return listedRequest;
 }
 
 QStringList itemsOf(const QComboBox *picker)
@@ -235,7 +235,7 @@ TEST_F(ReviewListViewTest, TheListPaneShowsTheLoadTheFailureOrTheEmptyListAndThe
     ASSERT_TRUE(waitUntil([&] { return fake->waitingCount() == 1; }));
     EXPECT_EQ(screen.listState(), ReviewListView::ListState::loading);
     EXPECT_FALSE(screen.refreshAction()->isEnabled());
-    fake->answer(0, QList<ChangeRequest>{request(1), request(2)});
+    fake->answer(0, QList<ChangeRequest>{listedRequest(1), listedRequest(2)});
     ASSERT_TRUE(loaded());
     EXPECT_EQ(screen.listState(), ReviewListView::ListState::list);
     EXPECT_TRUE(screen.refreshAction()->isEnabled());
@@ -272,7 +272,7 @@ TEST_F(ReviewListViewTest, TheHostingErrorShowsOnlyWhileTheListHasNoneOfItsOwn)
     ReviewListView &screen = make(true);
     screen.show();
     ASSERT_TRUE(waitUntil([&] { return fake->waitingCount() == 1; }));
-    fake->answer(0, QList<ChangeRequest>{request(1), request(2)});
+    fake->answer(0, QList<ChangeRequest>{listedRequest(1), listedRequest(2)});
     ASSERT_TRUE(loaded());
     // Out of view, the window's repository becomes one without a usable remote: the list is
     // hidden behind the resolver's reason, though its requests are still counted.
@@ -383,9 +383,9 @@ TEST_F(ReviewListViewTest, AListStillOnItsWayForThePreviousProjectNeverShows)
     ASSERT_TRUE(waitUntil([&] { return fake->callCount() == 2; }));
     EXPECT_EQ(fake->calls().at(1).identity.repositoryPath(), "octo/other");
     EXPECT_TRUE(fake->calls().at(0).cancellation.isCancelled());
-    fake->answer(1, QList<ChangeRequest>{request(5, QStringLiteral("octo/other"))});
+    fake->answer(1, QList<ChangeRequest>{listedRequest(5, QStringLiteral("octo/other"))});
     ASSERT_TRUE(loaded());
-    fake->answer(0, QList<ChangeRequest>{request(1), request(2)});
+    fake->answer(0, QList<ChangeRequest>{listedRequest(1), listedRequest(2)});
     applyAnswered();
     EXPECT_EQ(titles(screen), QStringList{"Request 5 of octo/other"});
     EXPECT_EQ(screen.listState(), ReviewListView::ListState::list);
@@ -400,7 +400,7 @@ TEST_F(ReviewListViewTest, AListStillOnItsWayForThePreviousProjectNeverShows)
     fake->fail(2, HostingProviderError::decodingFailed(HostingPlatform::github, QStringLiteral("gh: gone")));
     applyAnswered();
     EXPECT_EQ(screen.listState(), ReviewListView::ListState::loading);
-    fake->answer(3, QList<ChangeRequest>{request(1)});
+    fake->answer(3, QList<ChangeRequest>{listedRequest(1)});
     ASSERT_TRUE(loaded());
     EXPECT_EQ(titles(screen), QStringList{"Request 1 of octo/app"});
     EXPECT_FALSE(screen.viewModel().errorMessage());
@@ -515,7 +515,7 @@ TEST(ChangeRequestRowTest, RowsShowNumberBranchesStateDecisionAndDraft)
     const QPalette palette;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ChangeRequest changed = request(1234);
+        ChangeRequest changed = listedRequest(1234);
         changed.updatedAt = now.addSecs(-3 * 3600);
         c.change(changed);
         const ChangeRequestRow row = ChangeRequestRow::of(changed);
@@ -540,10 +540,10 @@ TEST(ChangeRequestRowTest, ALongTitleTakesTwoLinesAndLongBranchesOneAndTheTimeMo
     QDateTime now(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
     delegate.setClock([&now] { return now; });
 
-    ChangeRequest shortOne = request(1);
+    ChangeRequest shortOne = listedRequest(1);
     shortOne.title = QStringLiteral("<b>Fix</b>");
     shortOne.updatedAt = now.addSecs(-12);
-    ChangeRequest longOne = request(2);
+    ChangeRequest longOne = listedRequest(2);
     longOne.title = QStringLiteral("登录页面：支持一次性验证码与记住设备，并把会话续期挪到后台线程以免界面卡顿，"
                                    "另外整理了错误提示的文字和它们在窄窗口里的换行方式");
     longOne.sourceBranch = QStringLiteral("feature/一个相当长的分支名称用来检查列表在窄窗口里如何截断-2024");

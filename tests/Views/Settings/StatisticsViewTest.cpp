@@ -25,7 +25,7 @@ StatisticsViewModel *seededModel(quint32 seed)
         {[generator](qint64 lowest, qint64 highest) { return generator->bounded(lowest, highest + 1); }});
 }
 
-QStringList texts(const QWidget &root)
+QStringList statisticsTexts(const QWidget &root)
 {
     QStringList shown;
     for (QLabel *label : root.findChildren<QLabel *>()) {
@@ -52,7 +52,7 @@ TEST(StatisticsViewTest, BeforeTheFirstLoadEndsTheCardsReadZeroAndThenTheSampleI
         for (QLabel *value : view.cardValues())
             EXPECT_EQ(value->text(), QStringLiteral("0"));
         EXPECT_EQ(view.contributorArea(), view.contributorSpinner()->parentWidget());
-        EXPECT_TRUE(texts(*view.activityArea()->parentWidget()).contains(QStringLiteral("暂无数据")));
+        EXPECT_TRUE(statisticsTexts(*view.activityArea()->parentWidget()).contains(QStringLiteral("暂无数据")));
 
         ASSERT_TRUE(waitUntil([&] { return !model.isLoading(); }));
         ASSERT_TRUE(model.overview());
@@ -101,7 +101,7 @@ TEST(StatisticsViewTest, TheRankingShowsTheSampleWithTheFirstThreeRanksInTheirCo
         EXPECT_EQ(ranks.at(i)->text(), u'#' + QString::number(i + 1));
         EXPECT_EQ(ranks.at(i)->palette().color(QPalette::WindowText), colours[i]->resolve(ranks.at(i)->palette()));
     }
-    const QStringList shown = texts(*view.contributorArea());
+    const QStringList shown = statisticsTexts(*view.contributorArea());
     for (const char *expected : {"1234", "567", "45", "12", "987", "321"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_EQ(view.viewModel()->contributors(), StatisticsViewModel::sampleContributors());

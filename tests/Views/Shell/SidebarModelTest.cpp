@@ -39,7 +39,7 @@ GitWorkspaceSnapshot snapshotWith(int branches, int tags, int stashes, int workt
 }
 
 // The rows under one section header, up to the next header.
-QList<SidebarRow> section(const QList<SidebarRow> &rows, const QString &header)
+QList<SidebarRow> sectionRows(const QList<SidebarRow> &rows, const QString &header)
 {
     QList<SidebarRow> found;
     bool inside = false;
@@ -95,7 +95,7 @@ TEST(SidebarModelTest, CutLimitsAndFooters)
         GitWorkspaceSnapshot snapshot = snapshotWith(
             header == "本地分支" ? c.count : 1, header == "标签" ? c.count : 1, header == "贮藏" ? c.count : 1,
             header == "Worktrees" ? c.count : 1, header == "远端" ? c.count : 1);
-        const QList<SidebarRow> rows = section(SidebarModel::rows(snapshot), header);
+        const QList<SidebarRow> rows = sectionRows(SidebarModel::rows(snapshot), header);
         const int footers = c.footer ? 1 : 0;
         ASSERT_EQ(rows.size(), c.shown + footers);
         for (int i = 0; i < c.shown; ++i)
@@ -128,7 +128,7 @@ TEST(SidebarModelTest, EmptyRows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.header);
-        const QList<SidebarRow> found = section(rows, QString::fromUtf8(c.header));
+        const QList<SidebarRow> found = sectionRows(rows, QString::fromUtf8(c.header));
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found.first().style, Style::empty);
         EXPECT_EQ(found.first().title, QString::fromUtf8(c.text));
@@ -136,7 +136,7 @@ TEST(SidebarModelTest, EmptyRows)
         EXPECT_EQ(found.first().item, c.item);
     }
     // No worktree: only the manage row.
-    const QList<SidebarRow> worktrees = section(rows, "Worktrees");
+    const QList<SidebarRow> worktrees = sectionRows(rows, "Worktrees");
     ASSERT_EQ(worktrees.size(), 1);
     EXPECT_EQ(worktrees.first().title, "管理 Worktrees");
 }
@@ -149,20 +149,20 @@ TEST(SidebarModelTest, WorkspaceAndWorkflowRows)
     for (int i = 0; i < 2; ++i)
         snapshot.unstagedChanges << WorkingTreeChange{};
     QList<SidebarRow> rows = SidebarModel::rows(snapshot);
-    const QList<SidebarRow> workspace = section(rows, "工作区");
+    const QList<SidebarRow> workspace = sectionRows(rows, "工作区");
     ASSERT_EQ(workspace.size(), 3);
     EXPECT_EQ(workspace.at(0).item, SidebarItem(Kind::fileStatus));
     EXPECT_EQ(workspace.at(0).trailing, "5");
     EXPECT_EQ(workspace.at(1).item, SidebarItem(Kind::commits));
     EXPECT_EQ(workspace.at(2).item, SidebarItem(Kind::aiAssistant));
 
-    const QList<SidebarRow> branches = section(rows, "本地分支");
+    const QList<SidebarRow> branches = sectionRows(rows, "本地分支");
     EXPECT_TRUE(branches.at(0).isCurrent);
     EXPECT_EQ(branches.at(0).toolTip, "当前分支");
     EXPECT_EQ(branches.at(1).toolTip, "双击切换到 b1");
     EXPECT_EQ(branches.at(1).item, SidebarItem::localBranch("b1"));
 
-    QList<SidebarRow> flow = section(rows, "工作流");
+    QList<SidebarRow> flow = sectionRows(rows, "工作流");
     ASSERT_EQ(flow.size(), 1) << "no submodules row without submodules";
     EXPECT_EQ(flow.first().trailing, "可选");
 
@@ -171,15 +171,15 @@ TEST(SidebarModelTest, WorkspaceAndWorkflowRows)
     snapshot.gitFlow.configuration = GitFlowConfiguration{};
     snapshot.submodules << GitSubmoduleInfo{} << GitSubmoduleInfo{};
     rows = SidebarModel::rows(snapshot);
-    EXPECT_TRUE(section(rows, "工作区").first().trailing.isEmpty()) << "no badge without changes";
-    flow = section(rows, "工作流");
+    EXPECT_TRUE(sectionRows(rows, "工作区").first().trailing.isEmpty()) << "no badge without changes";
+    flow = sectionRows(rows, "工作流");
     ASSERT_EQ(flow.size(), 2);
     EXPECT_EQ(flow.at(0).trailing, "已启用");
     EXPECT_EQ(flow.at(1).item, SidebarItem(Kind::submodules));
     EXPECT_EQ(flow.at(1).trailing, "2");
 
     QStringList collaboration;
-    for (const SidebarRow &row : section(rows, "协作"))
+    for (const SidebarRow &row : sectionRows(rows, "协作"))
         collaboration << row.title;
     EXPECT_EQ(collaboration, (QStringList{"行动收件箱", "Issues", "Code Review", "通知"}));
     EXPECT_EQ(rows.last().item, SidebarItem(Kind::settings));
@@ -192,14 +192,14 @@ TEST(SidebarModelTest, StashAndWorktreeCaptions)
     snapshot.worktrees[1].branch.reset();
     snapshot.worktrees[1].isDetached = true;
     const QList<SidebarRow> rows = SidebarModel::rows(snapshot);
-    const QList<SidebarRow> stashes = section(rows, "贮藏");
+    const QList<SidebarRow> stashes = sectionRows(rows, "贮藏");
     EXPECT_EQ(stashes.at(0).title, snapshot.stashes.at(0).displaySummary());
     EXPECT_EQ(stashes.at(0).symbol, "archivebox.fill");
     EXPECT_EQ(stashes.at(0).caption, "stash@{0}");
     EXPECT_EQ(stashes.at(0).captionExtra, "main");
     EXPECT_TRUE(stashes.at(1).captionExtra.isEmpty());
     EXPECT_EQ(stashes.at(1).item, SidebarItem::stash("stash@{1}"));
-    const QList<SidebarRow> worktrees = section(rows, "Worktrees");
+    const QList<SidebarRow> worktrees = sectionRows(rows, "Worktrees");
     EXPECT_EQ(worktrees.at(0).title, "wt0");
     EXPECT_EQ(worktrees.at(0).caption, "w0");
     EXPECT_EQ(worktrees.at(1).caption, "分离 HEAD");

@@ -54,7 +54,7 @@ QStringList ids(const QAbstractItemModel *model)
     return result;
 }
 
-QStringList texts(const QWidget *column)
+QStringList columnTexts(const QWidget *column)
 {
     QStringList result;
     for (const QLabel *label : column->findChildren<QLabel *>()) {
@@ -161,7 +161,7 @@ TEST_F(TodoInboxBoardViewTest, LanesFollowTheBoardOrderAndAnEmptyLaneSaysSo)
     EXPECT_TRUE(blocked->isShowingEmptyState());
     EXPECT_EQ(blocked->emptyText()->text(), "没有失败检查或阻塞事项");
     EXPECT_EQ(blocked->laneSymbol()->symbolName(), "exclamationmark.triangle");
-    EXPECT_TRUE(texts(blocked->header()).contains("CI / 阻塞"));
+    EXPECT_TRUE(columnTexts(blocked->header()).contains("CI / 阻塞"));
 
     // Columns are 252 to 360 wide in a row of at least 1,100 that scrolls when narrower.
     for (TodoInboxLane each : todoInboxBoardOrder()) {
@@ -368,7 +368,7 @@ TEST(TodoInboxInspectorTest, WhatTheInspectorShowsOfAnAction)
     EXPECT_FALSE(inspector.openOnPlatformButton()->isEnabled());
     EXPECT_EQ(inspector.titleLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(inspector.titleLabel()->fullText(), "<b>x</b>");
-    EXPECT_TRUE(texts(inspector.checksColumn()).contains("没有检查信息"));
+    EXPECT_TRUE(columnTexts(inspector.checksColumn()).contains("没有检查信息"));
 
     TodoInboxAction github = todoAction("b", app);
     github.body = "\n  Steps: open the app.  \n";

@@ -43,7 +43,7 @@ struct Setting
     bool hasRef(const QString &ref) const { return repo.gitStatus({"rev-parse", "--verify", "-q", ref}) == 0; }
 };
 
-struct Case
+struct ReturnKeyCase
 {
     const char *name;
     std::function<SheetFrame *(GitWorkspaceViewModel *model, Setting &setting, QWidget *window)> open;
@@ -58,7 +58,7 @@ template<typename Sheet> Sheet *as(SheetFrame *sheet)
     return static_cast<Sheet *>(sheet);
 }
 
-Branch named(const QList<Branch> &branches, const QString &name)
+Branch branchNamed(const QList<Branch> &branches, const QString &name)
 {
     for (const Branch &branch : branches) {
         if (branch.name == name)
@@ -72,7 +72,7 @@ GitStashInfo firstStash(const GitWorkspaceViewModel *model)
     return model->snapshot().stashes.value(0);
 }
 
-QList<Case> cases()
+QList<ReturnKeyCase> returnKeyCases()
 {
     return {
         {"新建分支",
@@ -88,7 +88,7 @@ QList<Case> cases()
          [](const Setting &s) { return s.hasRef("refs/heads/fresh") && s.repo.currentBranch() == "fresh"; }},
         {"重命名分支",
          [](GitWorkspaceViewModel *model, Setting &, QWidget *window) -> SheetFrame * {
-             return new WorkspaceRenameBranchSheet(model, named(model->snapshot().localBranches, "feature"), window);
+             return new WorkspaceRenameBranchSheet(model, branchNamed(model->snapshot().localBranches, "feature"), window);
          },
          [](SheetFrame *sheet, GitWorkspaceViewModel *, Setting &) {
              auto *rename = as<WorkspaceRenameBranchSheet>(sheet);
@@ -112,7 +112,7 @@ QList<Case> cases()
         {"检出远程分支",
          [](GitWorkspaceViewModel *model, Setting &, QWidget *window) -> SheetFrame * {
              return new WorkspaceCheckoutRemoteBranchSheet(
-                 model, named(model->snapshot().remoteBranches, "origin/topic"), "origin", "topic", window);
+                 model, branchNamed(model->snapshot().remoteBranches, "origin/topic"), "origin", "topic", window);
          },
          [](SheetFrame *sheet, GitWorkspaceViewModel *, Setting &) {
              as<WorkspaceCheckoutRemoteBranchSheet>(sheet)->localNameField()->setText("main");
@@ -185,7 +185,7 @@ class SheetReturnKeyTest : public WorkspaceScreenFixture
 
 TEST_F(SheetReturnKeyTest, ReturnInTheFirstFieldRunsThePrimaryOnceAndNothingWhileItIsOff)
 {
-    for (const Case &c : cases()) {
+    for (const ReturnKeyCase &c : returnKeyCases()) {
         SCOPED_TRACE(c.name);
         Setting setting;
         auto model = open(setting.repo);

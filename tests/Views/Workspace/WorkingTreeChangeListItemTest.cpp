@@ -9,7 +9,7 @@
 
 namespace {
 
-QList<WorkingTreeChange> changes(const QStringList &paths)
+QList<WorkingTreeChange> modifiedChanges(const QStringList &paths)
 {
     QList<WorkingTreeChange> list;
     for (const QString &path : paths)
@@ -66,13 +66,13 @@ TEST(WorkingTreeChangeListItemTest, GroupsByTopLevelFolderAndOrdersByFileName)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(describe(WorkingTreeChangeList::changeListItems(changes(c.paths))), c.expected);
+        EXPECT_EQ(describe(WorkingTreeChangeList::changeListItems(modifiedChanges(c.paths))), c.expected);
     }
 }
 
 TEST(WorkingTreeChangeListItemTest, APreparedGroupingFitsOnlyTheSamePathsInTheSameOrder)
 {
-    const QList<WorkingTreeChange> listed = changes({"src/b.c", "README.md", "src/a.c"});
+    const QList<WorkingTreeChange> listed = modifiedChanges({"src/b.c", "README.md", "src/a.c"});
     const ChangeListGrouping grouping(listed);
     EXPECT_EQ(grouping.positions(), (QList<QList<qsizetype>>{{1}, {2, 0}}));
 
@@ -92,8 +92,8 @@ TEST(WorkingTreeChangeListItemTest, APreparedGroupingFitsOnlyTheSamePathsInTheSa
         {"the same list", listed, true},
         {"other counts and status, same paths", counted, true},
         {"one path differs", renamed, false},
-        {"the same paths in another order", changes({"README.md", "src/b.c", "src/a.c"}), false},
-        {"one change more", listed + changes({"x"}), false},
+        {"the same paths in another order", modifiedChanges({"README.md", "src/b.c", "src/a.c"}), false},
+        {"one change more", listed + modifiedChanges({"x"}), false},
         {"one change fewer", listed.first(2), false},
         {"empty", {}, false},
     };

@@ -29,7 +29,7 @@ WorkingTreeChange change(const QString &path, FileStatus status = FileStatus::mo
     return makeChange(path, status, area, 1, 0);
 }
 
-QList<WorkingTreeChange> changes(const QStringList &paths)
+QList<WorkingTreeChange> changesAt(const QStringList &paths)
 {
     QList<WorkingTreeChange> list;
     for (const QString &path : paths)
@@ -57,7 +57,7 @@ TEST(WorkingTreeChangeListModelTest, SearchFlattensFoldersAndClearingRestoresExp
     WorkingTreeChangeListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     WorkingTreeChangeListView view(&model);
-    model.setChanges(changes({"src/b.c", "README.md", "src/a.c", "lib/x/y.c", "docs/a.md", "docs/b.md"}));
+    model.setChanges(changesAt({"src/b.c", "README.md", "src/a.c", "lib/x/y.c", "docs/a.md", "docs/b.md"}));
     EXPECT_EQ(rows(model),
               (QStringList{"unstaged:directory:docs", "  a.md", "  b.md", "unstaged:lib/x/y.c", "unstaged:README.md",
                            "unstaged:directory:src", "  a.c", "  b.c"}));
@@ -112,7 +112,7 @@ TEST(WorkingTreeChangeListModelTest, RefreshKeepsRowsAndPersistentIndexes)
 {
     WorkingTreeChangeListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QList<WorkingTreeChange> list = changes({"b.txt", "d.txt", "src/a.c", "src/c.c"});
+    QList<WorkingTreeChange> list = changesAt({"b.txt", "d.txt", "src/a.c", "src/c.c"});
     model.setChanges(list);
     model.setExpanded("unstaged:directory:src", true);
 
@@ -149,7 +149,7 @@ TEST(WorkingTreeChangeListModelTest, RefreshKeepsRowsAndPersistentIndexes)
     EXPECT_TRUE(model.isExpanded("unstaged:directory:src")); // kept for when it comes back
 
     // Another repository: one reset, the rows start anew.
-    model.resetChanges(changes({"x"}));
+    model.resetChanges(changesAt({"x"}));
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(rows(model), QStringList{"unstaged:x"});
 }
@@ -457,7 +457,7 @@ TEST(WorkingTreeChangeListModelTest, ContextMenuDoesNotBlockAndDiesWithTheView)
 {
     WorkingTreeChangeListModel model;
     auto *view = new WorkingTreeChangeListView(&model);
-    model.setChanges(changes({"a.txt"}));
+    model.setChanges(changesAt({"a.txt"}));
     view->resize(300, 200);
     view->show();
     QList<WorkingTreeChange> toggled;
