@@ -436,3 +436,5 @@ TEST(GitWorkspaceParsersTest, GitFlowConfiguration)
     EXPECT_EQ(activeGitFlowBranches(defaults, branches),
               (QStringList{QStringLiteral("feature/a"), QStringLiteral("hotfix/b"), QStringLiteral("release/1.0")}));
 }
+
+#undef RAW
