@@ -412,6 +412,9 @@ class Driver:
         if projects:
             self.close_others(projects[0])
             self.xdo("windowactivate", "--sync", projects[0].id)
+            # An open context menu holds the keyboard and would swallow Ctrl+Q: a user closes it first.
+            self.key(projects[0], "Escape")
+            time.sleep(0.3)
             self.key(projects[0], "ctrl+q")
         try:
             self.process.wait(timeout=60)
