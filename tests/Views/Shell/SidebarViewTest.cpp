@@ -16,7 +16,7 @@ class SidebarViewTest : public WorkspaceScreenFixture
 };
 
 // The rows under one section header, up to the next header.
-QStringList sectionTitles(const SidebarModel &model, const QString &header)
+QStringList modelSectionTitles(const SidebarModel &model, const QString &header)
 {
     QStringList titles;
     bool inside = false;
@@ -58,22 +58,22 @@ TEST_F(SidebarViewTest, SectionsSayTheyAreLoadingUntilTheFirstSnapshotArrives)
     for (const QString &header :
          {QStringLiteral("本地分支"), QStringLiteral("远端"), QStringLiteral("标签"), QStringLiteral("贮藏")}) {
         SCOPED_TRACE(header.toStdString());
-        EXPECT_EQ(sectionTitles(rows, header), QStringList{loading});
+        EXPECT_EQ(modelSectionTitles(rows, header), QStringList{loading});
     }
-    EXPECT_EQ(sectionTitles(rows, QStringLiteral("Worktrees")), (QStringList{loading, QStringLiteral("管理 Worktrees")}));
+    EXPECT_EQ(modelSectionTitles(rows, QStringLiteral("Worktrees")), (QStringList{loading, QStringLiteral("管理 Worktrees")}));
 
     gate->release();
     ASSERT_TRUE(awaitFuture(opening));
-    EXPECT_EQ(sectionTitles(rows, QStringLiteral("本地分支")), QStringList{QStringLiteral("main")});
-    EXPECT_EQ(sectionTitles(rows, QStringLiteral("远端")), QStringList{QStringLiteral("origin")});
-    EXPECT_EQ(sectionTitles(rows, QStringLiteral("标签")), QStringList{QStringLiteral("v1")});
-    EXPECT_EQ(sectionTitles(rows, QStringLiteral("贮藏")), QStringList{QStringLiteral("没有贮藏记录")});
+    EXPECT_EQ(modelSectionTitles(rows, QStringLiteral("本地分支")), QStringList{QStringLiteral("main")});
+    EXPECT_EQ(modelSectionTitles(rows, QStringLiteral("远端")), QStringList{QStringLiteral("origin")});
+    EXPECT_EQ(modelSectionTitles(rows, QStringLiteral("标签")), QStringList{QStringLiteral("v1")});
+    EXPECT_EQ(modelSectionTitles(rows, QStringLiteral("贮藏")), QStringList{QStringLiteral("没有贮藏记录")});
 
     // A later refresh keeps what is known on show: nothing says "loading" again.
     gate->release();
     const QFuture<void> refreshing = model->refresh(WorkspaceRefreshScope::full);
     EXPECT_TRUE(model->isLoading());
-    EXPECT_EQ(sectionTitles(rows, QStringLiteral("本地分支")), QStringList{QStringLiteral("main")});
+    EXPECT_EQ(modelSectionTitles(rows, QStringLiteral("本地分支")), QStringList{QStringLiteral("main")});
     ASSERT_TRUE(awaitFuture(refreshing));
 }
 

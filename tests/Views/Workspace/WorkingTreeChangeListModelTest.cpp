@@ -390,7 +390,7 @@ TEST(WorkingTreeChangeListModelTest, ALongListJoinsInSlicesAndEndsAsAFreshBuild)
     QStringList paths;
     for (int folder = 0; folder < 1300; ++folder)
         paths << QStringLiteral("dir%1/a.c").arg(folder) << QStringLiteral("dir%1/b.c").arg(folder);
-    const QList<WorkingTreeChange> list = changes(paths);
+    const QList<WorkingTreeChange> list = changesAt(paths);
     QList<WorkingTreeChange> counted = list;
     for (WorkingTreeChange &c : counted)
         c.additions = 7;
