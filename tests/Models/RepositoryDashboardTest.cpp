@@ -137,7 +137,9 @@ TEST(RepositoryDashboardTest, EnumerationTables)
     }
 
     // The board lays the lanes out in their own order, never in declaration order.
-    EXPECT_EQ(laneDisplayOrder(), QList<DashboardLane>({DashboardLane::localRisk, DashboardLane::sync, DashboardLane::pending, DashboardLane::review}));
+    EXPECT_EQ(laneDisplayOrder(),
+              QList<DashboardLane>(
+                  {DashboardLane::localRisk, DashboardLane::sync, DashboardLane::pending, DashboardLane::review}));
     EXPECT_NE(laneDisplayOrder(), allCases<DashboardLane>());
 }
 

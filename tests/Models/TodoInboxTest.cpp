@@ -116,7 +116,8 @@ TEST(TodoInboxTest, EnumerationTables)
     };
     const LaneRow lanes[] = {
         {InboxLane::review, "待我审查", "person.crop.circle.badge.checkmark", "没有等待你审查的 PR/MR", 1},
-        {InboxLane::assigned, "分配给我", "point.topleft.down.to.point.bottomright.curvepath", "没有分配给你的 Issue", 2},
+        {InboxLane::assigned, "分配给我", "point.topleft.down.to.point.bottomright.curvepath", "没有分配给你的 Issue",
+         2},
         {InboxLane::mentioned, "提及 / 通知", "at", "没有新的提及或通知", 3},
         {InboxLane::blocked, "CI / 阻塞", "exclamationmark.triangle", "没有失败检查或阻塞事项", 0},
     };
@@ -127,7 +128,8 @@ TEST(TodoInboxTest, EnumerationTables)
         EXPECT_EQ(emptyMessage(row.lane), QString::fromUtf8(row.empty));
         EXPECT_EQ(rank(row.lane), row.rank);
     }
-    EXPECT_EQ(todoInboxBoardOrder(), QList<InboxLane>({InboxLane::review, InboxLane::assigned, InboxLane::mentioned, InboxLane::blocked}));
+    EXPECT_EQ(todoInboxBoardOrder(),
+              QList<InboxLane>({InboxLane::review, InboxLane::assigned, InboxLane::mentioned, InboxLane::blocked}));
 
     const std::tuple<ActionKind, const char *, RepositoryDashboardDestination> kinds[] = {
         {ActionKind::issue, "Issue", RepositoryDashboardDestination::tasks},
@@ -249,19 +251,22 @@ TEST(TodoInboxTest, MergedReasonFollowsTheMergedLane)
         const char *reason;
     };
     const Row rows[] = {
-        {"review without 审 takes the fixed text", InboxLane::assigned, "分配给你", InboxLane::review, "mention", InboxLane::review,
-         "需要你的审查"},
-        {"review with 审 keeps it", InboxLane::review, "请审一下", InboxLane::mentioned, "x", InboxLane::review, "请审一下"},
-        {"assigned is always 分配给你", InboxLane::assigned, "anything", InboxLane::mentioned, "提及你", InboxLane::assigned,
-         "分配给你"},
-        {"mentioned keeps the preferred", InboxLane::mentioned, "提及你", InboxLane::mentioned, "other", InboxLane::mentioned,
-         "提及你"},
-        {"mentioned empty takes the other", InboxLane::mentioned, "", InboxLane::mentioned, "other", InboxLane::mentioned, "other"},
+        {"review without 审 takes the fixed text", InboxLane::assigned, "分配给你", InboxLane::review, "mention",
+         InboxLane::review, "需要你的审查"},
+        {"review with 审 keeps it", InboxLane::review, "请审一下", InboxLane::mentioned, "x", InboxLane::review,
+         "请审一下"},
+        {"assigned is always 分配给你", InboxLane::assigned, "anything", InboxLane::mentioned, "提及你",
+         InboxLane::assigned, "分配给你"},
+        {"mentioned keeps the preferred", InboxLane::mentioned, "提及你", InboxLane::mentioned, "other",
+         InboxLane::mentioned, "提及你"},
+        {"mentioned empty takes the other", InboxLane::mentioned, "", InboxLane::mentioned, "other",
+         InboxLane::mentioned, "other"},
         {"blocked keeps 失败", InboxLane::blocked, "2 个检查失败", InboxLane::review, "请求你审查", InboxLane::blocked,
          "2 个检查失败"},
-        {"blocked keeps 阻塞", InboxLane::mentioned, "需要处理阻塞", InboxLane::blocked, "x", InboxLane::blocked, "需要处理阻塞"},
-        {"blocked otherwise takes the other's", InboxLane::review, "请求你审查", InboxLane::blocked, "neither", InboxLane::blocked,
-         "neither"},
+        {"blocked keeps 阻塞", InboxLane::mentioned, "需要处理阻塞", InboxLane::blocked, "x", InboxLane::blocked,
+         "需要处理阻塞"},
+        {"blocked otherwise takes the other's", InboxLane::review, "请求你审查", InboxLane::blocked, "neither",
+         InboxLane::blocked, "neither"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -83,7 +83,7 @@ QWidget *sidebar(QWidget *parent)
     column->addWidget(title);
 
     const Repository longName = sidebarRepository(QStringLiteral("一个名字相当长的跨平台桌面客户端仓库-monorepo"),
-                                           QStringLiteral("feature/一个相当长的功能分支名称用来检查截断"), 2);
+                                                  QStringLiteral("feature/一个相当长的功能分支名称用来检查截断"), 2);
     const Repository reviews = sidebarRepository(QStringLiteral("ravidiv"), QStringLiteral("main"), 26);
     const Repository issues = sidebarRepository(QStringLiteral("docs-site"), QStringLiteral("develop"), 24 * 9);
     const Repository clean = sidebarRepository(QStringLiteral("scripts"), QStringLiteral("main"), 24 * 40);

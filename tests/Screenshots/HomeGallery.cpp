@@ -125,13 +125,13 @@ std::unique_ptr<QWidget> makeHomeScreen(HomeShot shot, QSize size)
     QList<Repository> known{
         recentRepository(QStringLiteral("ravidiv"), QStringLiteral("main"), 1),
         recentRepository(QStringLiteral("一个名字非常非常长的内部工具仓库-with-an-english-tail"),
-                   QStringLiteral("feature/一个相当长的分支名称用来检查侧栏的截断"), 5),
+                         QStringLiteral("feature/一个相当长的分支名称用来检查侧栏的截断"), 5),
         recentRepository(QStringLiteral("payments-service"), QStringLiteral("release/2.4"), 26),
         recentRepository(QStringLiteral("docs"), std::nullopt, 50),
     };
     for (int i = 0; i < 14; ++i)
         known.append(recentRepository(QStringLiteral("service-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                                QStringLiteral("main"), 80 + i * 30));
+                                      QStringLiteral("main"), 80 + i * 30));
     window->store.saveRecentRepositories(known);
 
     const Repository &app = known.at(0);

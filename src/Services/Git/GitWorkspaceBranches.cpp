@@ -24,9 +24,9 @@ void autoStashIfNeeded(BranchSwitchMode mode, const QString &message, const QStr
 
 bool refExists(const QString &ref, const QString &repositoryPath)
 {
-    const auto r = GitWorkspaceService::runGit(
-        {QStringLiteral("show-ref"), QStringLiteral("--verify"), QStringLiteral("--quiet"), GitNameValidation::endOfOptions, ref},
-        repositoryPath, {0, 1});
+    const auto r = GitWorkspaceService::runGit({QStringLiteral("show-ref"), QStringLiteral("--verify"),
+                                                QStringLiteral("--quiet"), GitNameValidation::endOfOptions, ref},
+                                               repositoryPath, {0, 1});
     return r.exitCode == 0;
 }
 
@@ -40,7 +40,8 @@ void GitWorkspaceService::createAndSwitchBranch(const QString &name, const QStri
         throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
     GitNameValidation::refuseOptionLike(startPoint, QStringLiteral("起点"));
     GitNameValidation::requireBranchName(trimmed, repositoryPath);
-    runGit({QStringLiteral("switch"), QStringLiteral("-c"), trimmed, GitNameValidation::endOfOptions, startPoint}, repositoryPath);
+    runGit({QStringLiteral("switch"), QStringLiteral("-c"), trimmed, GitNameValidation::endOfOptions, startPoint},
+           repositoryPath);
 }
 
 QString GitWorkspaceService::localBranchName(const QString &remoteBranch, const QString &remote)
@@ -108,9 +109,9 @@ void GitWorkspaceService::checkoutRemoteBranch(const QString &remoteBranch, cons
                                          + QStringLiteral(" 不存在，请先抓取远端信息"));
     autoStashIfNeeded(mode, QStringLiteral("Ravidiv：检出 ") + remoteBranch + QStringLiteral(" 前自动贮藏"),
                       repositoryPath);
-    runGit(
-        {QStringLiteral("switch"), QStringLiteral("--track"), QStringLiteral("-c"), local, GitNameValidation::endOfOptions, remoteBranch},
-        repositoryPath);
+    runGit({QStringLiteral("switch"), QStringLiteral("--track"), QStringLiteral("-c"), local,
+            GitNameValidation::endOfOptions, remoteBranch},
+           repositoryPath);
 }
 
 void GitWorkspaceService::renameBranch(const QString &oldName, const QString &newName, const QString &repositoryPath)
@@ -122,7 +123,8 @@ void GitWorkspaceService::renameBranch(const QString &oldName, const QString &ne
     GitNameValidation::refuseOptionLike(trimmed, QStringLiteral("新分支名称"));
     GitNameValidation::requireBranchName(oldName, repositoryPath);
     GitNameValidation::requireBranchName(trimmed, repositoryPath, QStringLiteral("新分支名称"));
-    runGit({QStringLiteral("branch"), QStringLiteral("--move"), GitNameValidation::endOfOptions, oldName, trimmed}, repositoryPath);
+    runGit({QStringLiteral("branch"), QStringLiteral("--move"), GitNameValidation::endOfOptions, oldName, trimmed},
+           repositoryPath);
 }
 
 void GitWorkspaceService::deleteBranch(const QString &name, bool force, const QString &repositoryPath)
@@ -130,7 +132,8 @@ void GitWorkspaceService::deleteBranch(const QString &name, bool force, const QS
     if (name.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("分支名称不能为空"));
     GitNameValidation::requireBranchName(name, repositoryPath);
-    runGit({QStringLiteral("branch"), force ? QStringLiteral("-D") : QStringLiteral("-d"), GitNameValidation::endOfOptions, name},
+    runGit({QStringLiteral("branch"), force ? QStringLiteral("-D") : QStringLiteral("-d"),
+            GitNameValidation::endOfOptions, name},
            repositoryPath);
 }
 
@@ -139,14 +142,16 @@ void GitWorkspaceService::setUpstream(const QString &branch, const QString &upst
     GitNameValidation::refuseOptionLike(branch, QStringLiteral("分支名称"));
     GitNameValidation::refuseOptionLike(upstream, QStringLiteral("上游分支"));
     GitNameValidation::requireBranchName(branch, repositoryPath);
-    runGit({QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), upstream, GitNameValidation::endOfOptions, branch},
+    runGit({QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), upstream, GitNameValidation::endOfOptions,
+            branch},
            repositoryPath);
 }
 
 void GitWorkspaceService::merge(const QString &branch, const QString &repositoryPath)
 {
     GitNameValidation::refuseOptionLike(branch, QStringLiteral("分支名称"));
-    runGit({QStringLiteral("merge"), QStringLiteral("--no-edit"), GitNameValidation::endOfOptions, branch}, repositoryPath);
+    runGit({QStringLiteral("merge"), QStringLiteral("--no-edit"), GitNameValidation::endOfOptions, branch},
+           repositoryPath);
 }
 
 void GitWorkspaceService::rebase(const QString &onto, const QString &repositoryPath)
@@ -177,8 +182,8 @@ void GitWorkspaceService::applyHistoryOperation(GitHistoryOperation operation, c
     const auto status = runGit({QStringLiteral("status"), QStringLiteral("--porcelain=v1")}, repositoryPath);
     if (!status.output.isEmpty())
         throw GitError::gitCommandFailed(QStringLiteral("工作区存在未提交变更，请先提交或贮藏后再执行"));
-    runGit(
-        {QStringLiteral("rev-parse"), QStringLiteral("--verify"), GitNameValidation::endOfOptions, trimmed + QStringLiteral("^{commit}")},
-        repositoryPath);
+    runGit({QStringLiteral("rev-parse"), QStringLiteral("--verify"), GitNameValidation::endOfOptions,
+            trimmed + QStringLiteral("^{commit}")},
+           repositoryPath);
     runGit(historyOperationArguments(operation, trimmed), repositoryPath);
 }

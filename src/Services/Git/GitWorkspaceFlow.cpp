@@ -43,9 +43,9 @@ void GitWorkspaceService::gitFlowInit(const GitFlowConfiguration &configuration,
         throw GitError::gitCommandFailed(QStringLiteral("生产分支 ") + configuration.productionBranch
                                          + QStringLiteral(" 不存在"));
     if (!localBranchExists(configuration.developmentBranch, repositoryPath))
-        runGit(
-            {QStringLiteral("branch"), GitNameValidation::endOfOptions, configuration.developmentBranch, configuration.productionBranch},
-            repositoryPath);
+        runGit({QStringLiteral("branch"), GitNameValidation::endOfOptions, configuration.developmentBranch,
+                configuration.productionBranch},
+               repositoryPath);
 
     const QList<std::pair<QString, QString>> entries{
         {QStringLiteral("gitflow.branch.master"), configuration.productionBranch},
@@ -55,7 +55,8 @@ void GitWorkspaceService::gitFlowInit(const GitFlowConfiguration &configuration,
         {QStringLiteral("gitflow.prefix.hotfix"), configuration.hotfixPrefix},
     };
     for (const auto &[key, value] : entries)
-        runGit({QStringLiteral("config"), QStringLiteral("--local"), GitNameValidation::endOfOptions, key, value}, repositoryPath);
+        runGit({QStringLiteral("config"), QStringLiteral("--local"), GitNameValidation::endOfOptions, key, value},
+               repositoryPath);
 }
 
 void GitWorkspaceService::gitFlowStart(GitFlowBranchKind kind, const QString &name,
@@ -94,7 +95,8 @@ void GitWorkspaceService::gitFlowFinish(GitFlowBranchKind kind, const QString &b
 
     for (const auto &[target, label] : std::as_const(targets)) {
         runGit({QStringLiteral("switch"), GitNameValidation::endOfOptions, target}, repositoryPath);
-        runGit({QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-edit"), GitNameValidation::endOfOptions, branch},
+        runGit({QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-edit"),
+                GitNameValidation::endOfOptions, branch},
                repositoryPath);
     }
     runGit({QStringLiteral("branch"), QStringLiteral("-d"), GitNameValidation::endOfOptions, branch}, repositoryPath);

@@ -52,7 +52,7 @@ const QStringList kUnstagedCountArguments{QStringLiteral("diff"), QStringLiteral
                                           QStringLiteral("--no-renames")};
 
 const QStringList kSymbolicHeadArguments{QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"),
-                                          QStringLiteral("--short"), QStringLiteral("HEAD")};
+                                         QStringLiteral("--short"), QStringLiteral("HEAD")};
 // All Git Flow keys in one read; status 1 means none is set.
 const QStringList kGitFlowArguments{QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("-z"),
                                     QStringLiteral("--get-regexp"), QStringLiteral("^gitflow\\.")};

@@ -38,8 +38,8 @@ QStringList GitWorkspaceService::createTagArguments(const QString &name, const Q
     // Options go before "--end-of-options": git reads nothing after it as an option.
     if (trimmedMessage.isEmpty())
         return {QStringLiteral("tag"), GitNameValidation::endOfOptions, trimmedName};
-    return {QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("-m"),
-            trimmedMessage,        GitNameValidation::endOfOptions,         trimmedName};
+    return {QStringLiteral("tag"),           QStringLiteral("-a"), QStringLiteral("-m"), trimmedMessage,
+            GitNameValidation::endOfOptions, trimmedName};
 }
 
 void GitWorkspaceService::createTag(const QString &name, const QString &message, const QString &repositoryPath)
@@ -83,9 +83,9 @@ void GitWorkspaceService::pushTags(const QString &remote, const QString &reposit
                                    const ProgressHandler &progress)
 {
     GitNameValidation::requireArgument(remote, QStringLiteral("远端名称"));
-    runGitStreaming(
-        {QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--tags"), GitNameValidation::endOfOptions, remote},
-        repositoryPath, progress);
+    runGitStreaming({QStringLiteral("push"), QStringLiteral("--progress"), QStringLiteral("--tags"),
+                     GitNameValidation::endOfOptions, remote},
+                    repositoryPath, progress);
 }
 
 QFuture<void> GitWorkspaceService::pushTagsAsync(const QString &remote, const QString &repositoryPath,
@@ -142,7 +142,8 @@ void GitWorkspaceService::stashBranch(const QString &name, const QString &stash,
     GitNameValidation::requireArgument(stash, kStash);
     GitNameValidation::requireBranchName(trimmed, repositoryPath);
     // "stash branch" takes the branch as its first operand, so the separator follows it.
-    runGit({QStringLiteral("stash"), QStringLiteral("branch"), trimmed, GitNameValidation::endOfOptions, stash}, repositoryPath);
+    runGit({QStringLiteral("stash"), QStringLiteral("branch"), trimmed, GitNameValidation::endOfOptions, stash},
+           repositoryPath);
 }
 
 void GitWorkspaceService::stashDrop(const QString &stash, const QString &repositoryPath)
@@ -207,8 +208,8 @@ void GitWorkspaceService::pruneWorktrees(const QString &repositoryPath)
 
 void GitWorkspaceService::setWorktreeLocked(const QString &path, bool locked, const QString &repositoryPath)
 {
-    runGit({QStringLiteral("worktree"), locked ? QStringLiteral("lock") : QStringLiteral("unlock"), GitNameValidation::endOfOptions,
-            GitNameValidation::requireArgument(path, kWorktreePath)},
+    runGit({QStringLiteral("worktree"), locked ? QStringLiteral("lock") : QStringLiteral("unlock"),
+            GitNameValidation::endOfOptions, GitNameValidation::requireArgument(path, kWorktreePath)},
            repositoryPath);
 }
 

@@ -59,7 +59,7 @@ GitCommand readCommand(const QStringList &arguments, const QString &workingDirec
 }
 
 const QStringList kAbbreviatedHeadArguments{QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),
-                                          QStringLiteral("HEAD")};
+                                            QStringLiteral("HEAD")};
 const QStringList kRemotesArguments{QStringLiteral("remote"), QStringLiteral("-v")};
 
 std::optional<QString> branchFrom(const GitCommandResult &result)

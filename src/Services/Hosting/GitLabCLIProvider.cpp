@@ -133,7 +133,8 @@ GitLabCLIProvider::FieldPairs GitLabCLIProvider::sortedFields(const Fields &fiel
     pairs.reserve(fields.size());
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         pairs.append({it.key(), it.value()});
-    std::sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) { return StringUtils::codePointLess(a.first, b.first); });
+    std::sort(pairs.begin(), pairs.end(),
+              [](const auto &a, const auto &b) { return StringUtils::codePointLess(a.first, b.first); });
     return pairs;
 }
 

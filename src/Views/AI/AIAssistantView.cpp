@@ -251,9 +251,10 @@ QWidget *AIAssistantView::buildIntroduction()
     titleRow->addWidget(heading, 1);
     column->addLayout(titleRow);
 
-    QLabel *text = assistantPlainLabel(QStringLiteral("我会把工作区变更、分支关系和最近提交一起交给 AI，回答会更贴近这个项目。"
-                                             "你也可以直接点一个快捷操作开始。"),
-                              Fonts::ui(12), block);
+    QLabel *text =
+        assistantPlainLabel(QStringLiteral("我会把工作区变更、分支关系和最近提交一起交给 AI，回答会更贴近这个项目。"
+                                           "你也可以直接点一个快捷操作开始。"),
+                            Fonts::ui(12), block);
     text->setWordWrap(true);
     ViewPalette::makeSecondary(text);
     column->addWidget(text);
@@ -319,7 +320,8 @@ QWidget *AIAssistantView::buildPanel()
     column->setSpacing(16);
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(assistantPlainLabel(QStringLiteral("实时仓库上下文"), Fonts::ui(13, QFont::DemiBold), panel), 1);
+    titleRow->addWidget(assistantPlainLabel(QStringLiteral("实时仓库上下文"), Fonts::ui(13, QFont::DemiBold), panel),
+                        1);
     m_refresh = new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("刷新"),
                                QStringLiteral("刷新仓库上下文"), panel);
     connect(m_refresh, &QToolButton::clicked, this, &AIAssistantView::refresh);

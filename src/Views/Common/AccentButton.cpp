@@ -46,7 +46,8 @@ void AccentButton::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         // The keyboard's place: a ring inside the edge, in the text's colour.
         QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), buttonCornerRadius - 2, buttonCornerRadius - 2);
+        ring.addRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), buttonCornerRadius - 2,
+                            buttonCornerRadius - 2);
         painter.strokePath(ring, QPen(ViewPalette::withAlpha(foreground, 0.8), 1.5));
     }
     painter.setPen(foreground);

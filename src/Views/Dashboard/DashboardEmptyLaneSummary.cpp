@@ -88,7 +88,8 @@ void DashboardEmptyLaneSummary::updateState()
 
 QSize DashboardEmptyLaneSummary::sizeHint() const
 {
-    return {2 * kSummaryPadding + kCircle + kSummarySpacing + Fonts::advance(message(), messageFont()) + kSummarySpacing + kTrailing,
+    return {2 * kSummaryPadding + kCircle + kSummarySpacing + Fonts::advance(message(), messageFont()) + kSummarySpacing
+                + kTrailing,
             kSummaryHeight};
 }
 
@@ -118,10 +119,10 @@ void DashboardEmptyLaneSummary::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(ViewPalette::withAlpha(secondary, 0.1));
     painter.drawEllipse(circle);
-    RowGlyphs::paintSymbol(
-        &painter,
-        QRectF(circle.center() - QPointF(kSummarySymbolSize / 2.0, kSummarySymbolSize / 2.0), QSizeF(kSummarySymbolSize, kSummarySymbolSize)),
-        systemImage(m_lane), secondary);
+    RowGlyphs::paintSymbol(&painter,
+                           QRectF(circle.center() - QPointF(kSummarySymbolSize / 2.0, kSummarySymbolSize / 2.0),
+                                  QSizeF(kSummarySymbolSize, kSummarySymbolSize)),
+                           systemImage(m_lane), secondary);
 
     const qreal left = circle.right() + kSummarySpacing;
     const qreal right = width() - kSummaryPadding - kTrailing - 4;
@@ -156,8 +157,8 @@ void DashboardEmptyLaneSummary::paintEvent(QPaintEvent *)
                      Fonts::fitted(message(), messageText, qMax<qreal>(0, right - left)));
 
     if (!isFirstLoad()) {
-        RowGlyphs::paintSymbol(&painter,
-                               QRectF(width() - kSummaryPadding - kTrailing, middle - kTrailing / 2.0, kTrailing, kTrailing),
-                               QStringLiteral("checkmark.circle.fill"), ColorPalette::themeGreen().resolve(pal));
+        RowGlyphs::paintSymbol(
+            &painter, QRectF(width() - kSummaryPadding - kTrailing, middle - kTrailing / 2.0, kTrailing, kTrailing),
+            QStringLiteral("checkmark.circle.fill"), ColorPalette::themeGreen().resolve(pal));
     }
 }

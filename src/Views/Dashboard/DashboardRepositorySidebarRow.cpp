@@ -37,7 +37,8 @@ QFont sidebarRowCaption2Font()
 
 int contentHeight()
 {
-    const int first = qMax(QFontMetrics(sidebarRowNameFont()).height(), QFontMetrics(sidebarRowCaption2Font()).height());
+    const int first =
+        qMax(QFontMetrics(sidebarRowNameFont()).height(), QFontMetrics(sidebarRowCaption2Font()).height());
     const int second = qMax(QFontMetrics(sidebarRowCaption2Font()).height(), kBranchSymbolSize);
     const int chips = DashboardStatusChip{}.size().height();
     return first + kSidebarRowLineSpacing + second + kSidebarRowLineSpacing + chips;
@@ -136,9 +137,11 @@ void DashboardRepositorySidebarRowDelegate::paintRow(QPainter *painter, const QS
         painter->strokePath(outline, QPen(ViewPalette::withAlpha(ViewPalette::accent(palette), 0.5), 1));
     }
 
-    const QRect content = option.rect.adjusted(kRowInset + kSidebarRowPadding, kSidebarRowPadding, -kRowInset - kSidebarRowPadding, -kSidebarRowPadding);
-    RepositoryAvatarStyle::paint(*painter, QRectF(content.left(), content.top(), kSidebarRowAvatarSize, kSidebarRowAvatarSize), row.name,
-                                 palette);
+    const QRect content = option.rect.adjusted(kRowInset + kSidebarRowPadding, kSidebarRowPadding,
+                                               -kRowInset - kSidebarRowPadding, -kSidebarRowPadding);
+    RepositoryAvatarStyle::paint(*painter,
+                                 QRectF(content.left(), content.top(), kSidebarRowAvatarSize, kSidebarRowAvatarSize),
+                                 row.name, palette);
 
     const int left = content.left() + kSidebarRowAvatarSize + kSidebarRowColumnSpacing;
     const int right = content.right() + 1;

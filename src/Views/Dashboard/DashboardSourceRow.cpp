@@ -61,8 +61,8 @@ void DashboardSourceRow::setSelected(bool selected)
 QSize DashboardSourceRow::sizeHint() const
 {
     const int countWidth = Fonts::advance(QString::number(m_count), sourceRowCountFont()) + 12;
-    return {2 * kOuterInset + 2 * kSourceRowPadding + kSourceRowSymbolWidth + kSourceRowSpacing + Fonts::advance(text(), sourceRowTitleFont(true))
-                + kSourceRowSpacing + countWidth,
+    return {2 * kOuterInset + 2 * kSourceRowPadding + kSourceRowSymbolWidth + kSourceRowSpacing
+                + Fonts::advance(text(), sourceRowTitleFont(true)) + kSourceRowSpacing + countWidth,
             kSourceRowHeight};
 }
 
@@ -100,8 +100,8 @@ void DashboardSourceRow::paintEvent(QPaintEvent *)
     const QColor accent = ViewPalette::accent(pal);
     const QColor secondary = ViewPalette::secondaryText(pal);
 
-    const QRectF label =
-        QRectF(rect()).adjusted(kOuterInset, (height() - kSourceRowHeight) / 2.0, -kOuterInset, -(height() - kSourceRowHeight) / 2.0);
+    const QRectF label = QRectF(rect()).adjusted(kOuterInset, (height() - kSourceRowHeight) / 2.0, -kOuterInset,
+                                                 -(height() - kSourceRowHeight) / 2.0);
     if (m_isSelected)
         RowGlyphs::paintRowHighlight(&painter, label, ViewPalette::withAlpha(accent, 0.12), 7);
     else if (m_hovered || isDown())
@@ -116,7 +116,8 @@ void DashboardSourceRow::paintEvent(QPaintEvent *)
     const QColor tint = m_isSelected ? accent : secondary;
     RowGlyphs::paintSymbol(&painter,
                            QRectF(content.left() + (kSourceRowSymbolWidth - kSourceRowSymbolSize) / 2.0,
-                                  content.center().y() - kSourceRowSymbolSize / 2.0, kSourceRowSymbolSize, kSourceRowSymbolSize),
+                                  content.center().y() - kSourceRowSymbolSize / 2.0, kSourceRowSymbolSize,
+                                  kSourceRowSymbolSize),
                            systemImage(m_source), tint);
 
     // The count capsule at the right, padded 6 by 2.

@@ -37,7 +37,8 @@ QColor toneColor(RepositoryDashboardTone tone, const QPalette &palette)
 QSize DashboardStatusChip::size() const
 {
     const QFont font = chipFont();
-    return {Fonts::advance(text, font) + 2 * kChipHorizontalPadding, QFontMetrics(font).height() + 2 * kChipVerticalPadding};
+    return {Fonts::advance(text, font) + 2 * kChipHorizontalPadding,
+            QFontMetrics(font).height() + 2 * kChipVerticalPadding};
 }
 
 int DashboardStatusChip::paint(QPainter *painter, const QPoint &topLeft, int maxWidth, const QPalette &palette) const

@@ -94,8 +94,8 @@ int DashboardWorkRowDelegate::rowHeight(const QStyleOptionViewItem &option, cons
 {
     if (m_fixedHeight < 0) {
         const int caption = QFontMetrics(workRowCaptionFont()).height();
-        m_fixedHeight =
-            2 * kWorkRowVerticalPadding + firstLineHeight() + kWorkRowLineSpacing + kWorkRowLineSpacing + caption + kWorkRowLineSpacing + caption;
+        m_fixedHeight = 2 * kWorkRowVerticalPadding + firstLineHeight() + kWorkRowLineSpacing + kWorkRowLineSpacing
+            + caption + kWorkRowLineSpacing + caption;
         m_titleLineSpacing = QFontMetrics(workRowTitleFont()).lineSpacing();
     }
     return m_fixedHeight + titleLineCount(row.item.title, workRowTextWidth(option.rect)) * m_titleLineSpacing;
@@ -123,11 +123,12 @@ void DashboardWorkRowDelegate::paintRow(QPainter *painter, const QStyleOptionVie
     const QColor tone = toneColor(item.tone, palette);
     const QColor secondary = ViewPalette::secondaryText(palette);
     const QColor tertiary = ViewPalette::tertiaryText(palette);
-    const QRect content =
-        option.rect.adjusted(kWorkRowHorizontalPadding, kWorkRowVerticalPadding, -kWorkRowHorizontalPadding, -kWorkRowVerticalPadding);
+    const QRect content = option.rect.adjusted(kWorkRowHorizontalPadding, kWorkRowVerticalPadding,
+                                               -kWorkRowHorizontalPadding, -kWorkRowVerticalPadding);
     RowGlyphs::paintSymbol(painter,
                            QRectF(content.left() + (kWorkRowSymbolFrame - kWorkRowSymbolSize) / 2.0,
-                                  content.top() + (kWorkRowSymbolFrame - kWorkRowSymbolSize) / 2.0, kWorkRowSymbolSize, kWorkRowSymbolSize),
+                                  content.top() + (kWorkRowSymbolFrame - kWorkRowSymbolSize) / 2.0, kWorkRowSymbolSize,
+                                  kWorkRowSymbolSize),
                            item.systemImage, tone);
 
     const int left = content.left() + kWorkRowSymbolFrame + kWorkRowColumnSpacing;
@@ -137,11 +138,13 @@ void DashboardWorkRowDelegate::paintRow(QPainter *painter, const QStyleOptionVie
 
     // Avatar, repository name, and a dot at the far end.
     const int first = firstLineHeight();
-    RepositoryAvatarStyle::paint(*painter, QRectF(left, y + (first - kWorkRowAvatarSize) / 2.0, kWorkRowAvatarSize, kWorkRowAvatarSize),
-                                 item.repositoryName, palette);
+    RepositoryAvatarStyle::paint(
+        *painter, QRectF(left, y + (first - kWorkRowAvatarSize) / 2.0, kWorkRowAvatarSize, kWorkRowAvatarSize),
+        item.repositoryName, palette);
     painter->setPen(Qt::NoPen);
     painter->setBrush(ViewPalette::withAlpha(secondary, 0.58));
-    painter->drawEllipse(QRectF(right - kWorkRowDotSize, y + (first - kWorkRowDotSize) / 2.0, kWorkRowDotSize, kWorkRowDotSize));
+    painter->drawEllipse(
+        QRectF(right - kWorkRowDotSize, y + (first - kWorkRowDotSize) / 2.0, kWorkRowDotSize, kWorkRowDotSize));
     const QFont repository = workRowCaptionFont(QFont::DemiBold);
     const int nameLeft = left + kWorkRowAvatarSize + kWorkRowInlineSpacing;
     const int nameWidth = qMax(0, right - kWorkRowDotSize - kWorkRowInlineSpacing - nameLeft);

@@ -103,8 +103,9 @@ CreateTaskView::CreateTaskView(WorkItemViewModel &viewModel, HostingWorkspaceVie
     auto *errorLine = new QHBoxLayout(m_errorRow);
     errorLine->setContentsMargins(0, 0, 0, 0);
     errorLine->setSpacing(6);
-    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 13, m_errorRow), 0,
-                         Qt::AlignTop);
+    errorLine->addWidget(
+        new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 13, m_errorRow), 0,
+        Qt::AlignTop);
     m_errorText->setTextFormat(Qt::PlainText);
     m_errorText->setWordWrap(true);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);

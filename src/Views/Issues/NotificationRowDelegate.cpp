@@ -65,9 +65,11 @@ NotificationRowDelegate::NotificationRowDelegate(const NotificationListModel *mo
 int NotificationRowDelegate::rowHeight(const QStyleOptionViewItem &option, const NotificationRow &row) const
 {
     const QFont title = notificationRowTitleFont(row.notification.isUnread);
-    const int textWidth = qMax(80,
-                               option.rect.width() - 2 * kNotificationRowHorizontalInset - kNotificationRowSymbolFrame - 2 * kNotificationRowSpacing
-                                   - Fonts::advance(timeText(row), notificationRowCaptionFont()) - kDot - kNotificationRowSpacing);
+    const int textWidth =
+        qMax(80,
+             option.rect.width() - 2 * kNotificationRowHorizontalInset - kNotificationRowSymbolFrame
+                 - 2 * kNotificationRowSpacing - Fonts::advance(timeText(row), notificationRowCaptionFont()) - kDot
+                 - kNotificationRowSpacing);
     const int lines = qMax<int>(1, int(RowGlyphs::wrapText(row.notification.title, title, textWidth, 2).size()));
     const int height = 2 * kNotificationRowVerticalInset + lines * QFontMetrics(title).lineSpacing() + kLineGap
         + QFontMetrics(notificationRowCaptionFont()).lineSpacing() + 4;
@@ -83,14 +85,15 @@ void NotificationRowDelegate::paintRow(QPainter *painter, const QStyleOptionView
     painter->setRenderHint(QPainter::Antialiasing);
     RowGlyphs::paintRowBand(painter, option);
 
-    const QRect content =
-        option.rect.adjusted(kNotificationRowHorizontalInset, kNotificationRowVerticalInset + 2, -kNotificationRowHorizontalInset, -kNotificationRowVerticalInset - 2);
+    const QRect content = option.rect.adjusted(kNotificationRowHorizontalInset, kNotificationRowVerticalInset + 2,
+                                               -kNotificationRowHorizontalInset, -kNotificationRowVerticalInset - 2);
     const QFont title = notificationRowTitleFont(notification.isUnread);
     const QFontMetrics titleMetrics(title);
 
     // The kind's symbol, centred in its frame beside the first line.
     const QRectF symbol(content.left() + (kNotificationRowSymbolFrame - kNotificationRowSymbolSize) / 2.0,
-                        content.top() + (titleMetrics.height() - kNotificationRowSymbolSize) / 2.0, kNotificationRowSymbolSize, kNotificationRowSymbolSize);
+                        content.top() + (titleMetrics.height() - kNotificationRowSymbolSize) / 2.0,
+                        kNotificationRowSymbolSize, kNotificationRowSymbolSize);
     RowGlyphs::paintSymbol(painter, symbol, NotificationKindStyle::symbol(notification.kind),
                            NotificationKindStyle::color(notification.kind, palette));
 

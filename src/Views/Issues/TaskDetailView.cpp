@@ -265,8 +265,9 @@ TaskDetailView::TaskDetailView(const WorkItem &item, WorkItemViewModel &viewMode
     auto *errorLine = new QHBoxLayout(m_errorRow);
     errorLine->setContentsMargins(0, 0, 0, 0);
     errorLine->setSpacing(6);
-    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 11, m_errorRow), 0,
-                         Qt::AlignTop);
+    errorLine->addWidget(
+        new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 11, m_errorRow), 0,
+        Qt::AlignTop);
     m_errorText = taskPlainLabel(m_errorRow);
     m_errorText->setFont(Fonts::ui(11));
     m_errorText->setWordWrap(true);

@@ -69,8 +69,9 @@ ConflictResolutionView::ConflictResolutionView(MergeViewModel *viewModel, QWidge
     auto *errorLine = new QHBoxLayout(m_errorRow);
     errorLine->setContentsMargins(16, 8, 16, 8);
     errorLine->setSpacing(6);
-    errorLine->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 14, m_errorRow), 0,
-                         Qt::AlignTop);
+    errorLine->addWidget(
+        new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 14, m_errorRow), 0,
+        Qt::AlignTop);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     m_errorText->setTextFormat(Qt::PlainText);
     m_errorText->setWordWrap(true);

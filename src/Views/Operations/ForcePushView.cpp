@@ -48,7 +48,8 @@ ForcePushView::ForcePushView(const QString &branchName, const QString &repositor
     warning.layout->setContentsMargins(12, 18, 12, 18);
     auto *warningTitle = new QLabel(QStringLiteral("危险操作警告"));
     warningTitle->setFont(Fonts::ui(13, QFont::DemiBold));
-    warning.layout->addWidget(noticeRow(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, warningTitle, m_warning));
+    warning.layout->addWidget(
+        noticeRow(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, warningTitle, m_warning));
     warning.layout->addWidget(caption(
         QStringLiteral("Force Push 会覆盖远程分支的历史记录，可能导致其他协作者的工作丢失。请确保您知道自己在做什么。"),
         m_warning));
@@ -74,7 +75,8 @@ ForcePushView::ForcePushView(const QString &branchName, const QString &repositor
     connect(m_confirmation, &QLineEdit::textChanged, m_viewModel, &ForcePushViewModel::setConfirmationText);
 
     // The error.
-    m_error = addNoticeSection(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, m_errorText).container;
+    m_error =
+        addNoticeSection(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, m_errorText).container;
     m_errorText->setObjectName(QStringLiteral("errorText"));
 
     // The push button.

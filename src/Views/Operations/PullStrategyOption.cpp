@@ -73,8 +73,8 @@ void PullStrategyOption::paintEvent(QPaintEvent *)
                            chosen ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
                            chosen ? blue : ViewPalette::secondaryText(pal));
     x += kMark + kStrategySpacing;
-    RowGlyphs::paintSymbol(&painter, QRectF(x + (kStrategySymbolWidth - 16) / 2.0, middle - 8, 16, 16), systemImage(m_strategy),
-                           ViewPalette::text(pal));
+    RowGlyphs::paintSymbol(&painter, QRectF(x + (kStrategySymbolWidth - 16) / 2.0, middle - 8, 16, 16),
+                           systemImage(m_strategy), ViewPalette::text(pal));
     x += kStrategySymbolWidth + kStrategySpacing;
 
     const QFontMetrics titleMetrics(strategyTitleFont());

@@ -62,7 +62,8 @@ QRect SubmoduleRowDelegate::updateButtonRect(const QStyleOptionViewItem &option)
 
 int SubmoduleRowDelegate::rowHeight(const QStyleOptionViewItem &, const SubmoduleRow &row) const
 {
-    int height = QFontMetrics(submoduleRowNameFont()).height() + kSubmoduleRowLineSpacing + QFontMetrics(pathFont()).height();
+    int height =
+        QFontMetrics(submoduleRowNameFont()).height() + kSubmoduleRowLineSpacing + QFontMetrics(pathFont()).height();
     if (!row.submodule.url.isEmpty())
         height += kSubmoduleRowLineSpacing + QFontMetrics(urlFont()).height();
     return qMax(height, 30) + 2 * (kVerticalMargin + 4);
@@ -79,17 +80,21 @@ void SubmoduleRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewIte
                                      6);
 
     const QRect button = updateButtonRect(option);
-    const QRect content = option.rect.adjusted(kSubmoduleRowInset, kVerticalMargin + 4, -kSubmoduleRowInset, -(kVerticalMargin + 4));
+    const QRect content =
+        option.rect.adjusted(kSubmoduleRowInset, kVerticalMargin + 4, -kSubmoduleRowInset, -(kVerticalMargin + 4));
     const QColor iconColor = row.submodule.hasMergeConflict ? ColorPalette::systemOrange().resolve(palette)
                                                             : ColorPalette::systemBlue().resolve(palette);
-    RowGlyphs::paintSymbol(painter, QRectF(content.left(), content.center().y() - kSubmoduleRowIcon / 2.0, kSubmoduleRowIcon, kSubmoduleRowIcon),
-                           symbolName(row), iconColor);
+    RowGlyphs::paintSymbol(
+        painter,
+        QRectF(content.left(), content.center().y() - kSubmoduleRowIcon / 2.0, kSubmoduleRowIcon, kSubmoduleRowIcon),
+        symbolName(row), iconColor);
 
     // The state text before the button, right-aligned.
     const QFont state = stateFont();
     const QFontMetrics stateMetrics(state);
     const int stateWidth = stateMetrics.horizontalAdvance(row.stateText);
-    const QRect stateRect(button.left() - kSubmoduleRowSpacing - stateWidth, content.top(), stateWidth, content.height());
+    const QRect stateRect(button.left() - kSubmoduleRowSpacing - stateWidth, content.top(), stateWidth,
+                          content.height());
     painter->setFont(state);
     painter->setPen(stateColor(row, palette));
     painter->drawText(stateRect, Qt::AlignRight | Qt::AlignVCenter, row.stateText);

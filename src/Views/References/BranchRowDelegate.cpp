@@ -58,15 +58,16 @@ BranchRowDelegate::BranchRowDelegate(const BranchListModel *model, QObject *pare
 
 QRect BranchRowDelegate::menuButtonRect(const QRect &rowRect)
 {
-    return QRect(rowRect.right() - kBranchRowHorizontalInset - kMenuButton + 1, rowRect.center().y() - kMenuButton / 2 + 1,
-                 kMenuButton, kMenuButton);
+    return QRect(rowRect.right() - kBranchRowHorizontalInset - kMenuButton + 1,
+                 rowRect.center().y() - kMenuButton / 2 + 1, kMenuButton, kMenuButton);
 }
 
 int BranchRowDelegate::rowHeight(const QStyleOptionViewItem &, const BranchListRow &row) const
 {
     if (row.kind == BranchListRow::Kind::section)
         return 14 + branchRowLineHeight(sectionFont()) + 4;
-    int text = branchRowLineHeight(branchRowNameFont()) + kBranchRowLineSpacing + branchRowLineHeight(branchRowCaptionFont());
+    int text =
+        branchRowLineHeight(branchRowNameFont()) + kBranchRowLineSpacing + branchRowLineHeight(branchRowCaptionFont());
     if (!row.commitMessage.isEmpty())
         text += kBranchRowLineSpacing + branchRowLineHeight(branchRowCaptionFont());
     return 2 * (kBranchRowVerticalInset + kRowPadding) + qMax(kBranchRowIcon, text);
@@ -82,7 +83,8 @@ void BranchRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &
         const QFont font = sectionFont();
         painter->setFont(font);
         painter->setPen(ViewPalette::secondaryText(palette));
-        const QRect text(option.rect.left() + kBranchRowHorizontalInset, option.rect.bottom() - 3 - branchRowLineHeight(font),
+        const QRect text(option.rect.left() + kBranchRowHorizontalInset,
+                         option.rect.bottom() - 3 - branchRowLineHeight(font),
                          option.rect.width() - 2 * kBranchRowHorizontalInset, branchRowLineHeight(font));
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, row.title);
         painter->restore();
@@ -92,13 +94,16 @@ void BranchRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &
     // Alternate rows on a faint band; the hovered or selected row on the highlight.
     RowGlyphs::paintRowBand(painter, option);
 
-    const QColor kindColor = row.isCurrentRow ? ViewPalette::green(palette) : row.isLocal ? ViewPalette::blue(palette) : ViewPalette::orange(palette);
+    const QColor kindColor = row.isCurrentRow ? ViewPalette::green(palette)
+        : row.isLocal                         ? ViewPalette::blue(palette)
+                                              : ViewPalette::orange(palette);
     const QColor lineColor = row.isLocal ? ViewPalette::blue(palette) : ViewPalette::orange(palette);
-    const QRect content = option.rect.adjusted(kBranchRowHorizontalInset, kBranchRowVerticalInset + kRowPadding, -kBranchRowHorizontalInset,
-                                               -(kBranchRowVerticalInset + kRowPadding));
+    const QRect content = option.rect.adjusted(kBranchRowHorizontalInset, kBranchRowVerticalInset + kRowPadding,
+                                               -kBranchRowHorizontalInset, -(kBranchRowVerticalInset + kRowPadding));
 
     // The kind's symbol on its faint circle.
-    const QRectF icon(content.left(), content.center().y() - kBranchRowIcon / 2.0 + 0.5, kBranchRowIcon, kBranchRowIcon);
+    const QRectF icon(content.left(), content.center().y() - kBranchRowIcon / 2.0 + 0.5, kBranchRowIcon,
+                      kBranchRowIcon);
     painter->setPen(Qt::NoPen);
     painter->setBrush(ViewPalette::withAlpha(kindColor, 0.1));
     painter->drawEllipse(icon);
@@ -109,7 +114,8 @@ void BranchRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &
     const QRect menu = menuButtonRect(option.rect);
     const int left = int(icon.right()) + kBranchRowSpacing;
     const int width = qMax(20, menu.left() - kBranchRowSpacing - left);
-    int textHeight = branchRowLineHeight(branchRowNameFont()) + kBranchRowLineSpacing + branchRowLineHeight(branchRowCaptionFont());
+    int textHeight =
+        branchRowLineHeight(branchRowNameFont()) + kBranchRowLineSpacing + branchRowLineHeight(branchRowCaptionFont());
     if (!row.commitMessage.isEmpty())
         textHeight += kBranchRowLineSpacing + branchRowLineHeight(branchRowCaptionFont());
     int y = content.center().y() - textHeight / 2 + 1;

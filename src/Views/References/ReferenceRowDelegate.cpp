@@ -88,8 +88,8 @@ void ReferenceRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewIte
     const int centerY = content.center().y();
 
     // Symbol, centred in its column.
-    const QRectF symbol(content.left() + (kSymbolColumn - kReferenceRowSymbolSize) / 2.0, centerY - kReferenceRowSymbolSize / 2.0, kReferenceRowSymbolSize,
-                        kReferenceRowSymbolSize);
+    const QRectF symbol(content.left() + (kSymbolColumn - kReferenceRowSymbolSize) / 2.0,
+                        centerY - kReferenceRowSymbolSize / 2.0, kReferenceRowSymbolSize, kReferenceRowSymbolSize);
     const QColor tint = referenceTintColor(row.symbolTint, palette);
     if (!RowGlyphs::paintSymbol(painter, symbol, row.symbol, tint)) {
         painter->setPen(Qt::NoPen);

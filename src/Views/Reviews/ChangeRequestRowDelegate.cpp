@@ -53,7 +53,8 @@ QSize draftSize()
 // The text column's width in a row `rowWidth` wide.
 int requestRowTextWidth(int rowWidth, bool draft)
 {
-    const int used = 2 * kRequestRowHorizontalInset + kRequestRowSymbolSize + kRequestRowSpacing + (draft ? draftSize().width() + kRequestRowSpacing : 0);
+    const int used = 2 * kRequestRowHorizontalInset + kRequestRowSymbolSize + kRequestRowSpacing
+        + (draft ? draftSize().width() + kRequestRowSpacing : 0);
     return qMax(40, rowWidth - used);
 }
 
@@ -99,12 +100,13 @@ void ChangeRequestRowDelegate::refreshTimes()
 ChangeRequestRowDelegate::Layout ChangeRequestRowDelegate::layout(const QRect &rect, const ChangeRequestRow &row) const
 {
     Layout layout;
-    const QRect content = rect.adjusted(kRequestRowHorizontalInset, kRequestRowVerticalInset, -kRequestRowHorizontalInset, -kRequestRowVerticalInset);
+    const QRect content = rect.adjusted(kRequestRowHorizontalInset, kRequestRowVerticalInset,
+                                        -kRequestRowHorizontalInset, -kRequestRowVerticalInset);
     const QFont title = requestRowTitleFont();
     const QFontMetrics titleMetrics(title);
     // The symbol beside the title's first line, the draft capsule level with it at the end.
-    layout.symbol =
-        QRectF(content.left(), content.top() + (titleMetrics.height() - kRequestRowSymbolSize) / 2.0, kRequestRowSymbolSize, kRequestRowSymbolSize);
+    layout.symbol = QRectF(content.left(), content.top() + (titleMetrics.height() - kRequestRowSymbolSize) / 2.0,
+                           kRequestRowSymbolSize, kRequestRowSymbolSize);
     if (row.request.isDraft) {
         const QSize size = draftSize();
         layout.draftBadge =

@@ -102,8 +102,8 @@ CreateReviewView::CreateReviewView(ChangeRequestViewModel &viewModel, HostingWor
     }
     branchSection.layout->addLayout(branchForm);
     auto *sameBranchText = new QLabel(QStringLiteral("源分支和目标分支不能相同"));
-    m_sameBranch =
-        noticeRow(QStringLiteral("exclamationmark.triangle"), ViewPalette::orange, sameBranchText, branchSection.container);
+    m_sameBranch = noticeRow(QStringLiteral("exclamationmark.triangle"), ViewPalette::orange, sameBranchText,
+                             branchSection.container);
     ViewPalette::setTextColor(sameBranchText, ViewPalette::orange);
     branchSection.layout->addWidget(m_sameBranch);
 
@@ -133,7 +133,8 @@ CreateReviewView::CreateReviewView(ChangeRequestViewModel &viewModel, HostingWor
     review.layout->addWidget(m_reviewers);
     review.layout->addWidget(m_draft);
 
-    m_error = addNoticeSection(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, m_errorText).container;
+    m_error =
+        addNoticeSection(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, m_errorText).container;
     ViewPalette::setTextColor(m_errorText, ViewPalette::red);
 
     // Made after the rows, so Tab reaches it after them.

@@ -110,8 +110,8 @@ ReviewDetailView::ReviewDetailView(const ChangeRequest &request, ChangeRequestVi
     auto *errorRow = new QHBoxLayout(m_error);
     errorRow->setContentsMargins(0, 0, 0, 0);
     errorRow->setSpacing(6);
-    errorRow->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 11, m_error), 0,
-                        Qt::AlignTop);
+    errorRow->addWidget(new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), ViewPalette::red, 11, m_error),
+                        0, Qt::AlignTop);
     m_errorText = reviewPlainLabel(QString(), m_error);
     m_errorText->setFont(Fonts::ui(11));
     m_errorText->setWordWrap(true);

@@ -84,7 +84,8 @@ void SidebarDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
     const bool twoLine = style == Style::twoLine;
     const int firstLineHeight = twoLine ? 22 : rect.height();
     const int top = rect.top() + (twoLine ? 3 : 0);
-    const QRect symbolRect(rect.left() + leading, top + (firstLineHeight - sidebarSymbolSize) / 2, sidebarSymbolSize, sidebarSymbolSize);
+    const QRect symbolRect(rect.left() + leading, top + (firstLineHeight - sidebarSymbolSize) / 2, sidebarSymbolSize,
+                           sidebarSymbolSize);
 
     QColor symbolColor = style == Style::empty ? tertiary : palette.color(QPalette::Highlight);
     if (style == Style::aiAssistant)

@@ -23,7 +23,8 @@ constexpr int kPlatformSymbolSize = 10;
 
 int textLeft(const QRect &rect)
 {
-    return rect.left() + kActionRowHorizontalPadding + TodoInboxActionRowDelegate::kAvatarSize + kActionRowColumnSpacing;
+    return rect.left() + kActionRowHorizontalPadding + TodoInboxActionRowDelegate::kAvatarSize
+        + kActionRowColumnSpacing;
 }
 
 int actionRowTextWidth(const QRect &rect)
@@ -69,8 +70,9 @@ int TodoInboxActionRowDelegate::rowHeight(const QStyleOptionViewItem &option, co
         rect.setWidth(view->viewport()->width());
     const QFont title = TodoInboxStyle::callout(QFont::Medium);
     const int text = actionRowLineHeight(TodoInboxStyle::caption(QFont::DemiBold)) + kActionRowLineSpacing
-        + titleLines(row.action.title, title, actionRowTextWidth(rect)) * QFontMetrics(title).lineSpacing() + kActionRowLineSpacing
-        + actionRowLineHeight(TodoInboxStyle::caption()) + kActionRowLineSpacing + actionRowLineHeight(TodoInboxStyle::caption2());
+        + titleLines(row.action.title, title, actionRowTextWidth(rect)) * QFontMetrics(title).lineSpacing()
+        + kActionRowLineSpacing + actionRowLineHeight(TodoInboxStyle::caption()) + kActionRowLineSpacing
+        + actionRowLineHeight(TodoInboxStyle::caption2());
     return 2 * kActionRowVerticalPadding + qMax(kAvatarSize, text);
 }
 
@@ -106,9 +108,9 @@ void TodoInboxActionRowDelegate::paintRow(QPainter *painter, const QStyleOptionV
     const QColor secondary = ViewPalette::secondaryText(palette);
     const QColor tertiary = ViewPalette::tertiaryText(palette);
     const int top = option.rect.top() + kActionRowVerticalPadding;
-    RepositoryAvatarStyle::paint(*painter,
-                                 QRectF(option.rect.left() + kActionRowHorizontalPadding, top, kAvatarSize, kAvatarSize),
-                                 action.repositoryName, palette);
+    RepositoryAvatarStyle::paint(
+        *painter, QRectF(option.rect.left() + kActionRowHorizontalPadding, top, kAvatarSize, kAvatarSize),
+        action.repositoryName, palette);
 
     const int left = textLeft(option.rect);
     const int width = actionRowTextWidth(option.rect);
@@ -120,7 +122,8 @@ void TodoInboxActionRowDelegate::paintRow(QPainter *painter, const QStyleOptionV
     const int first = actionRowLineHeight(name);
     painter->setPen(Qt::NoPen);
     painter->setBrush(TodoInboxStyle::urgencyColor(action.urgency, palette));
-    painter->drawEllipse(QRectF(right - kActionRowDotSize, y + (first - kActionRowDotSize) / 2.0, kActionRowDotSize, kActionRowDotSize));
+    painter->drawEllipse(
+        QRectF(right - kActionRowDotSize, y + (first - kActionRowDotSize) / 2.0, kActionRowDotSize, kActionRowDotSize));
     const int symbolRight = right - kActionRowDotSize - kActionRowInlineSpacing - 1;
     RowGlyphs::paintSymbol(painter,
                            QRectF(symbolRight - kPlatformSymbolSize, y + (first - kPlatformSymbolSize) / 2.0,

@@ -36,7 +36,8 @@ QStringList StashRowDelegate::metaTexts(const GitStashInfo &stash) const
 int StashRowDelegate::rowHeight(const QStyleOptionViewItem &option, const StashRow &row) const
 {
     const QFont summaryFont = Fonts::ui(13, QFont::Medium);
-    const qreal width = qMax(80, option.rect.width() - 2 * kStashRowHorizontalInset - kStashRowSymbolWidth - kStashRowSpacing - 50);
+    const qreal width =
+        qMax(80, option.rect.width() - 2 * kStashRowHorizontalInset - kStashRowSymbolWidth - kStashRowSpacing - 50);
     const int lines = qMax<int>(1, int(RowGlyphs::wrapText(row.summary, summaryFont, width, 2).size()));
     const int height = kStashRowVerticalInset * 2 + lines * QFontMetrics(summaryFont).lineSpacing() + 3
         + QFontMetrics(Fonts::ui(10)).lineSpacing();
@@ -56,7 +57,8 @@ void StashRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &o
     else if (option.state & QStyle::State_MouseOver)
         RowGlyphs::paintRowHighlight(painter, highlight, RowGlyphs::hoverFill(palette), 6);
 
-    const QRect content = option.rect.adjusted(kStashRowHorizontalInset, kStashRowVerticalInset, -kStashRowHorizontalInset, -kStashRowVerticalInset);
+    const QRect content = option.rect.adjusted(kStashRowHorizontalInset, kStashRowVerticalInset,
+                                               -kStashRowHorizontalInset, -kStashRowVerticalInset);
     const QFont summaryFont = Fonts::ui(13, QFont::Medium);
     const QFontMetrics summaryMetrics(summaryFont);
     const QColor purple = ColorPalette::systemPurple().resolve(palette);

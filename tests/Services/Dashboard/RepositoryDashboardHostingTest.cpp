@@ -16,8 +16,8 @@ using DashboardKind = RepositoryDashboardItemKind;
 
 const QDateTime kNow = QDateTime::fromString("2024-05-02T12:00:00Z", Qt::ISODate);
 
-const QStringList kDashboardNotificationsCall{"api", "notifications?all=false&participating=false&per_page=100", "--hostname",
-                                 "github.com"};
+const QStringList kDashboardNotificationsCall{"api", "notifications?all=false&participating=false&per_page=100",
+                                              "--hostname", "github.com"};
 
 // A GitHub notification thread as gh prints it.
 QByteArray thread(int id, bool unread, const char *repository = "octo/app")

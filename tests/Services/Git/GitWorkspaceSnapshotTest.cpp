@@ -127,7 +127,8 @@ TEST(GitWorkspaceSnapshotTest, FullLoadReadsEveryField)
     EXPECT_EQ(snapshotBranchNames(s.localBranches), (QStringList{QStringLiteral("feature"), QStringLiteral("main")}));
     EXPECT_TRUE(s.localBranches[1].isCurrent);
     // "/HEAD" entries are dropped, the rest keep git's order.
-    EXPECT_EQ(snapshotBranchNames(s.remoteBranches), (QStringList{QStringLiteral("origin/feature"), QStringLiteral("origin/main")}));
+    EXPECT_EQ(snapshotBranchNames(s.remoteBranches),
+              (QStringList{QStringLiteral("origin/feature"), QStringLiteral("origin/main")}));
     ASSERT_EQ(s.remotes.size(), 1);
     EXPECT_EQ(s.remotes[0].fetchURL, f.remote->path());
     ASSERT_EQ(s.tags.size(), 1);

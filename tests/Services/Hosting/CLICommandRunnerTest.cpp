@@ -240,14 +240,15 @@ TEST(CLICommandRunnerTest, SharedRunnerOutputLimitCountsBothStreams)
     EXPECT_EQ(&defaultCommandRunner(), static_cast<CLICommandRunning *>(&runner));
     ASSERT_EQ(runner.maximumOutputBytes(), 10485760);
 
-    const QStringList exact =
-        runnerScript(QStringLiteral("head -c 6000000 /dev/zero | tr '\\0' a; head -c 4485760 /dev/zero | tr '\\0' b >&2"));
+    const QStringList exact = runnerScript(
+        QStringLiteral("head -c 6000000 /dev/zero | tr '\\0' a; head -c 4485760 /dev/zero | tr '\\0' b >&2"));
     const CLICommandResult r = runner.run(kSh, exact);
     EXPECT_EQ(r.standardOutput.size(), 6000000);
     EXPECT_EQ(r.standardError.size(), 4485760);
     EXPECT_EQ(r.exitCode, 0);
 
-    const QStringList oneMore = runnerScript(QStringLiteral("head -c 6000000 /dev/zero; head -c 4485761 /dev/zero >&2"));
+    const QStringList oneMore =
+        runnerScript(QStringLiteral("head -c 6000000 /dev/zero; head -c 4485761 /dev/zero >&2"));
     const CLICommandError e = captureError([&] { runner.run(kSh, oneMore); });
     EXPECT_EQ(e.kind(), CLICommandError::Kind::outputTooLarge);
     EXPECT_EQ(e.limit(), 10485760);
@@ -293,11 +294,12 @@ TEST(CLICommandRunnerTest, ChildIgnoringTermIsKilledWithItsGrandchildren)
     CLICommandRunner runner;
     // The child ignores SIGTERM; a grandchild keeps both pipes open.
     const CLICommandError e = captureError([&] {
-        runner.run(kSh,
-                   runnerScript(QStringLiteral(
-                              "trap '' TERM; echo $$ > '%1'; sleep 60 & echo $! > '%2'; while :; do sleep 0.1; done")
-                              .arg(pidFile, grandchildFile)),
-                   {}, {}, 0.3);
+        runner.run(
+            kSh,
+            runnerScript(
+                QStringLiteral("trap '' TERM; echo $$ > '%1'; sleep 60 & echo $! > '%2'; while :; do sleep 0.1; done")
+                    .arg(pidFile, grandchildFile)),
+            {}, {}, 0.3);
     });
     EXPECT_EQ(e.kind(), CLICommandError::Kind::timedOut);
     EXPECT_TRUE(processGone(readPid(pidFile)));
@@ -322,7 +324,8 @@ TEST(CLICommandRunnerTest, CancellationThrowsAndLeavesNoZombie)
         token.cancel();
     });
     canceller->start();
-    EXPECT_THROW(runner.run(kSh, runnerScript(QStringLiteral("echo $$ > '%1'; printf partial; exec sleep 30").arg(pidFile)),
+    EXPECT_THROW(runner.run(kSh,
+                            runnerScript(QStringLiteral("echo $$ > '%1'; printf partial; exec sleep 30").arg(pidFile)),
                             {}, {}, 60, token),
                  CancellationError);
     canceller->wait();
@@ -374,12 +377,13 @@ TEST(CLICommandRunnerTest, EnvironmentOverrideStaysWithTheChild)
     qputenv("RAVIDIV_RUNNER_PROBE", "app");
     QTemporaryDir dir;
     CLICommandRunner runner;
-    const CLICommandResult r = runner.run(
-        kSh,
-        runnerScript(QStringLiteral("printf '%s|%s|%s' \"$RAVIDIV_RUNNER_PROBE\" \"$RAVIDIV_RUNNER_NEW\" \"$(pwd -P)\"")),
-        dir.path(),
-        {{QStringLiteral("RAVIDIV_RUNNER_PROBE"), QStringLiteral("子进程")},
-         {QStringLiteral("RAVIDIV_RUNNER_NEW"), QStringLiteral("new")}});
+    const CLICommandResult r =
+        runner.run(kSh,
+                   runnerScript(QStringLiteral(
+                       "printf '%s|%s|%s' \"$RAVIDIV_RUNNER_PROBE\" \"$RAVIDIV_RUNNER_NEW\" \"$(pwd -P)\"")),
+                   dir.path(),
+                   {{QStringLiteral("RAVIDIV_RUNNER_PROBE"), QStringLiteral("子进程")},
+                    {QStringLiteral("RAVIDIV_RUNNER_NEW"), QStringLiteral("new")}});
     EXPECT_EQ(r.standardOutput, QStringLiteral("子进程|new|%1").arg(QDir(dir.path()).canonicalPath()));
     EXPECT_EQ(qgetenv("RAVIDIV_RUNNER_PROBE"), "app");
     EXPECT_FALSE(qEnvironmentVariableIsSet("RAVIDIV_RUNNER_NEW"));
@@ -392,7 +396,8 @@ TEST(CLICommandRunnerTest, EnvironmentOverrideStaysWithTheChild)
 TEST(CLICommandRunnerTest, OddBytesAreReplacedNotDropped)
 {
     CLICommandRunner runner;
-    const CLICommandResult r = runner.run(kSh, runnerScript(QStringLiteral("printf 'caf\\351 ok\\n'; printf '中\\377' >&2")));
+    const CLICommandResult r =
+        runner.run(kSh, runnerScript(QStringLiteral("printf 'caf\\351 ok\\n'; printf '中\\377' >&2")));
     EXPECT_EQ(r.standardOutput, QStringLiteral("caf\uFFFD ok\n"));
     EXPECT_EQ(r.standardError, QStringLiteral("中\uFFFD"));
 }

@@ -265,7 +265,8 @@ TEST_F(GitHubProviderTest, ListFlagNamesWithCommasOrQuotesStayOneName)
 {
     gh.onPrefix({"issue", "create"}, FakeCli::output("https://github.com/octo/app/issues/5\n"))
         .onEach(issueView("5"),
-                {FakeCli::output(issueJSON(5, kIssuesWeb, {})), FakeCli::output(issueJSON(5, kIssuesWeb, {"a,b", "keep"})),
+                {FakeCli::output(issueJSON(5, kIssuesWeb, {})),
+                 FakeCli::output(issueJSON(5, kIssuesWeb, {"a,b", "keep"})),
                  FakeCli::output(issueJSON(5, kIssuesWeb, {}))})
         .onPrefix({"issue", "list"}, FakeCli::output("[]"));
     gh.setFallback(FakeCli::output(""));

@@ -35,7 +35,9 @@ TEST_F(GitHubProviderTest, PullRequestListArguments)
 {
     EXPECT_EQ(GitHubCLIProvider::changeRequestJSONFields(), kPullRequestFields);
     EXPECT_EQ(kPullRequestFields.count(QLatin1Char(',')) + 1, 23);
-    gh.onPrefix({"pr", "list"}, FakeCli::output("[" + pullRequestJSON(7, kPullRequestsWeb) + "," + pullRequestJSON(5, kPullRequestsWeb) + "]"));
+    gh.onPrefix(
+        {"pr", "list"},
+        FakeCli::output("[" + pullRequestJSON(7, kPullRequestsWeb) + "," + pullRequestJSON(5, kPullRequestsWeb) + "]"));
 
     struct Case
     {
@@ -285,7 +287,8 @@ TEST_F(GitHubProviderTest, PullRequestFailuresReachTheScreenAsGhSaidThem)
 TEST_F(GitHubProviderTest, PullRequestsThroughTheirFutureForm)
 {
     gh.on(pullRequestView("7"), FakeCli::output(pullRequestJSON(7, kPullRequestsWeb)))
-        .on(pullRequestView("8"), FakeCli::failure("GraphQL: Could not resolve to a PullRequest with the number of 8.\n"));
+        .on(pullRequestView("8"),
+            FakeCli::failure("GraphQL: Could not resolve to a PullRequest with the number of 8.\n"));
     auto github = std::make_shared<GitHubCLIProvider>(provider());
 
     QFuture<ChangeRequest> found = HostingProviders::async(github, &ChangeRequestProviding::changeRequest, qint64(7),

@@ -121,7 +121,9 @@ TEST(GitHubRecordsTest, IssueStateClosedInAnyCaseIsClosed)
                           {"CLOSED ", WorkItemLifecycleState::opened}, {"", WorkItemLifecycleState::opened}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.state);
-        EXPECT_EQ(decode(withKey(kGitHubIssue, "state", c.state), GitHubIssueDTO::read).toWorkItem(gitHubIdentity).lifecycleState,
+        EXPECT_EQ(decode(withKey(kGitHubIssue, "state", c.state), GitHubIssueDTO::read)
+                      .toWorkItem(gitHubIdentity)
+                      .lifecycleState,
                   c.expected);
     }
 }

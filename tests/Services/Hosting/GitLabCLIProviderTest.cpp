@@ -125,10 +125,12 @@ TEST_F(GitLabCLIProviderTest, StatusWhenNotLoggedInOrAnsweredInAnotherShape)
     EXPECT_EQ(odd.state, ProviderConnectionState::failed("无法解析 GitLab 返回的数据：缺少字段 id"));
     EXPECT_TRUE(odd.capabilities.isEmpty());
 
-    const ProviderStatus missing = GitLabCLIProvider(defaultCommandRunner(), FakeCli::emptyLocator()).status(kGitLabHost);
-    EXPECT_EQ(missing,
-              (ProviderStatus{
-                  HostingPlatform::gitlab, kGitLabHost, std::nullopt, ProviderConnectionState::executableMissing(), {}}));
+    const ProviderStatus missing =
+        GitLabCLIProvider(defaultCommandRunner(), FakeCli::emptyLocator()).status(kGitLabHost);
+    EXPECT_EQ(
+        missing,
+        (ProviderStatus{
+            HostingPlatform::gitlab, kGitLabHost, std::nullopt, ProviderConnectionState::executableMissing(), {}}));
 }
 
 TEST_F(GitLabCLIProviderTest, RequestArgumentsFollowTheMethodSortedFieldsThenOrderedPairs)
@@ -158,8 +160,9 @@ TEST_F(GitLabCLIProviderTest, RequestArgumentsFollowTheMethodSortedFieldsThenOrd
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(GitLabCLIProvider::apiArguments("projects/group%2Fapp/issues", kGitLabHost, c.method, c.fields, c.pairs),
-                  api("projects/group%2Fapp/issues", c.tail));
+        EXPECT_EQ(
+            GitLabCLIProvider::apiArguments("projects/group%2Fapp/issues", kGitLabHost, c.method, c.fields, c.pairs),
+            api("projects/group%2Fapp/issues", c.tail));
     }
 
     // The request function runs exactly those arguments and reads the reply with the caller's reader.

@@ -126,7 +126,8 @@ ProviderNotification note(const char *id, const char *path)
     return n;
 }
 
-const RemoteRepositoryIdentity gitLabIdentity{HostingPlatform::gitlab, "gitlab.example.com", "Group/Sub", "App", "origin"};
+const RemoteRepositoryIdentity gitLabIdentity{HostingPlatform::gitlab, "gitlab.example.com", "Group/Sub", "App",
+                                              "origin"};
 
 QStringList notificationIDs(const QList<ProviderNotification> &list)
 {
@@ -198,13 +199,13 @@ TEST(HostingProviderTest, AsyncFormsKeepTheProviderAliveAndCarryErrorsAndCancell
 
     auto gitlab = std::make_shared<FakeProvider>();
     QFuture<void> refused =
-        HostingProviders::async(gitlab, &ChangeRequestProviding::requestChanges, qint64(1), QString("body"), gitLabIdentity,
-                                QString("/repo"), Async::CancellationToken());
+        HostingProviders::async(gitlab, &ChangeRequestProviding::requestChanges, qint64(1), QString("body"),
+                                gitLabIdentity, QString("/repo"), Async::CancellationToken());
     EXPECT_THROW(refused.waitForFinished(), HostingProviderError);
 
     Async::CancellationToken token;
     token.cancel();
-    QFuture<QList<WorkItem>> cancelled = HostingProviders::async(gitlab, &WorkItemProviding::listWorkItems, gitLabIdentity,
-                                                                 QString("/repo"), WorkItemQuery{}, token);
+    QFuture<QList<WorkItem>> cancelled = HostingProviders::async(
+        gitlab, &WorkItemProviding::listWorkItems, gitLabIdentity, QString("/repo"), WorkItemQuery{}, token);
     EXPECT_THROW(cancelled.waitForFinished(), CancellationError);
 }

@@ -187,7 +187,8 @@ TEST(HostingTextFieldsTest, ATextHoldingNulIsRefusedNamingItsFieldAndNothingRuns
                 continue;
             SCOPED_TRACE(std::string(platform.name) + ": " + c.name);
             ProviderUnderTest made = makeProvider(platform.platform);
-            const auto [text, isRefusal] = fieldRefusal([&] { c.call(*made.provider, platform.identity, folder.path()); });
+            const auto [text, isRefusal] =
+                fieldRefusal([&] { c.call(*made.provider, platform.identity, folder.path()); });
             EXPECT_TRUE(isRefusal);
             EXPECT_EQ(text,
                       c.field + QStringLiteral("含有空字符（U+0000），没有发送到 ") + displayName(platform.platform));

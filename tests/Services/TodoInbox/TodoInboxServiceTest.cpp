@@ -15,8 +15,8 @@
 
 namespace {
 
-const QStringList kInboxNotificationsCall{"api", "notifications?all=false&participating=false&per_page=100", "--hostname",
-                                 "github.com"};
+const QStringList kInboxNotificationsCall{"api", "notifications?all=false&participating=false&per_page=100",
+                                          "--hostname", "github.com"};
 
 QStringList issueList(const char *project)
 {

@@ -34,7 +34,8 @@ FileDiff diffOf(const QList<DiffLine> &lines)
 
 TEST(DiffPaneTest, BodyShowsTheFirstStateThatApplies)
 {
-    const FileDiff text = diffOf({paneLine(DiffLineType::context, "@@ -1 +1 @@"), paneLine(DiffLineType::added, "new")});
+    const FileDiff text =
+        diffOf({paneLine(DiffLineType::context, "@@ -1 +1 @@"), paneLine(DiffLineType::added, "new")});
     const FileDiff binary = diffOf({paneLine(DiffLineType::context, "Binary files a/x and b/x differ")});
     const struct
     {

@@ -142,7 +142,8 @@ Repository known(const QString &name, const QString &path, std::optional<QString
     return repository;
 }
 
-RepositoryDashboardItem card(const Repository &repository, const QString &title, Lane lane, DashboardKind kind, Source source)
+RepositoryDashboardItem card(const Repository &repository, const QString &title, Lane lane, DashboardKind kind,
+                             Source source)
 {
     return {.id = repository.id.toString() + u':' + title,
             .repositoryID = repository.id,
@@ -434,7 +435,8 @@ TEST(RepositoryListViewTest, EntriesThatArriveTogetherReachTheBoardInOneUpdate)
     HomeFixture fixture(repositories);
     for (const Repository &repository : repositories) {
         RepositoryDashboardEntry entry;
-        entry.items = {card(repository, QStringLiteral("Issue"), Lane::pending, DashboardKind::workItem, Source::workItems)};
+        entry.items = {
+            card(repository, QStringLiteral("Issue"), Lane::pending, DashboardKind::workItem, Source::workItems)};
         fixture.service->entries.insert(repository.name, entry);
     }
     fixture.service->hold = true;
@@ -858,8 +860,12 @@ TEST(RepositoryListViewWindowTest, OpeningAnItemEndsOnTheScreenItsKindLeadsTo)
 
     using K = SidebarItem::Kind;
     const QList<std::pair<DashboardKind, K>> cases{
-        {DashboardKind::workItem, K::tasks},         {DashboardKind::changeRequest, K::reviews}, {DashboardKind::notification, K::notifications},
-        {DashboardKind::localChange, K::fileStatus}, {DashboardKind::conflict, K::fileStatus},   {DashboardKind::sync, K::fileStatus},
+        {DashboardKind::workItem, K::tasks},
+        {DashboardKind::changeRequest, K::reviews},
+        {DashboardKind::notification, K::notifications},
+        {DashboardKind::localChange, K::fileStatus},
+        {DashboardKind::conflict, K::fileStatus},
+        {DashboardKind::sync, K::fileStatus},
     };
     for (const auto &[kind, screen] : cases) {
         SCOPED_TRACE(rawValue(kind).toStdString());

@@ -11,7 +11,7 @@
 namespace {
 
 DiffLine numberedLine(DiffLineType type, std::optional<qint64> oldNumber, std::optional<qint64> newNumber,
-              const QString &content)
+                      const QString &content)
 {
     DiffLine value;
     value.type = type;
@@ -64,8 +64,9 @@ TEST(DiffContentViewTest, RowsShowNumbersSignsAndStoredText)
 TEST(DiffContentViewTest, ACombinedDiffShowsItsMarkerColumns)
 {
     FileDiff diff;
-    diff.lines = {numberedLine(DiffLineType::unchanged, 1, 1, "same"), numberedLine(DiffLineType::added, {}, 2, "<<<<<<< HEAD"),
-                  numberedLine(DiffLineType::added, 2, 3, "ours"), numberedLine(DiffLineType::removed, {}, {}, "theirs")};
+    diff.lines = {
+        numberedLine(DiffLineType::unchanged, 1, 1, "same"), numberedLine(DiffLineType::added, {}, 2, "<<<<<<< HEAD"),
+        numberedLine(DiffLineType::added, 2, 3, "ours"), numberedLine(DiffLineType::removed, {}, {}, "theirs")};
     const QStringList markers{"  ", "++", " +", " -"};
     for (int i = 0; i < markers.size(); ++i)
         diff.lines[i].combinedMarkers = markers[i];
@@ -85,7 +86,8 @@ TEST(DiffContentViewTest, ACombinedDiffShowsItsMarkerColumns)
 TEST(DiffContentViewTest, WideLinesScrollSidewaysAndEmptyDiffShowsMessage)
 {
     FileDiff wide;
-    wide.lines = {numberedLine(DiffLineType::added, {}, 1, QString(2000, u'x')), numberedLine(DiffLineType::unchanged, 1, 2, "y")};
+    wide.lines = {numberedLine(DiffLineType::added, {}, 1, QString(2000, u'x')),
+                  numberedLine(DiffLineType::unchanged, 1, 2, "y")};
     DiffContentView view(wide);
     view.resize(400, 200);
     view.show();
@@ -108,8 +110,9 @@ TEST(DiffContentViewTest, WideLinesScrollSidewaysAndEmptyDiffShowsMessage)
 TEST(DiffContentViewTest, RowBackgroundsFollowLineTypeInLightAndDark)
 {
     FileDiff diff;
-    diff.lines = {numberedLine(DiffLineType::context, {}, {}, "@@ -1 +1 @@"), numberedLine(DiffLineType::unchanged, 1, 1, "a"),
-                  numberedLine(DiffLineType::removed, 2, {}, "b"), numberedLine(DiffLineType::added, {}, 2, "c")};
+    diff.lines = {numberedLine(DiffLineType::context, {}, {}, "@@ -1 +1 @@"),
+                  numberedLine(DiffLineType::unchanged, 1, 1, "a"), numberedLine(DiffLineType::removed, 2, {}, "b"),
+                  numberedLine(DiffLineType::added, {}, 2, "c")};
     DiffContentView view(diff);
     view.resize(600, 200);
     view.show();

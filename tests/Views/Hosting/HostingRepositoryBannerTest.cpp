@@ -32,8 +32,8 @@ struct Shown
 
 void PrintTo(const Shown &bannerShown, std::ostream *out)
 {
-    *out << (bannerShown.icon + u' ' + bannerShown.text + (bannerShown.monospaced ? u'M' : u'P') + u' ' + bannerShown.badgeTitle + u' '
-             + bannerShown.badgeSymbol + u' ' + bannerShown.badgeColour)
+    *out << (bannerShown.icon + u' ' + bannerShown.text + (bannerShown.monospaced ? u'M' : u'P') + u' '
+             + bannerShown.badgeTitle + u' ' + bannerShown.badgeSymbol + u' ' + bannerShown.badgeColour)
                 .toStdString();
 }
 

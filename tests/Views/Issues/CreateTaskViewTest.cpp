@@ -33,8 +33,10 @@ protected:
         githubReady(QStringLiteral("github.com"), QStringLiteral("alice"));
         awaitFuture(model->load(repository(QStringLiteral("https://github.com/acme/app.git"))));
         gh.onPrefix({"label", "create"}, FakeCli::output(""));
-        gh.onPrefix({"issue", "view", "9"}, FakeCli::output(issueJSON(9, kCreateTaskWeb, {"priority:p2", "status:todo"})));
-        gh.onPrefix({"issue", "list"}, FakeCli::output("[" + issueJSON(9, kCreateTaskWeb, {"priority:p2", "status:todo"}) + "]"));
+        gh.onPrefix({"issue", "view", "9"},
+                    FakeCli::output(issueJSON(9, kCreateTaskWeb, {"priority:p2", "status:todo"})));
+        gh.onPrefix({"issue", "list"},
+                    FakeCli::output("[" + issueJSON(9, kCreateTaskWeb, {"priority:p2", "status:todo"}) + "]"));
         window.show();
     }
 
@@ -161,9 +163,9 @@ TEST_F(CreateTaskViewTest, ARefusalShowsTheHostsTextInRedAndKeepsWhatWasTyped)
         "--assignee", "alice",  "--assignee", "bob",      "--label", "priority:p2", "--label", "status:in-progress",
         "--label",    "x"};
     // Refused once, then taken.
-    gh.onEach(
-        create,
-        {FakeCli::failure("could not add label: 'x' not found\n"), FakeCli::output(kCreateTaskWeb.toUtf8() + "/issues/9\n")});
+    gh.onEach(create,
+              {FakeCli::failure("could not add label: 'x' not found\n"),
+               FakeCli::output(kCreateTaskWeb.toUtf8() + "/issues/9\n")});
     CreateTaskView &view = open();
     view.titleField()->setText(QStringLiteral("Title"));
     view.bodyEditor()->setPlainText(QStringLiteral("Body <b>x</b>"));

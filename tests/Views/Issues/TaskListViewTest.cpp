@@ -39,7 +39,8 @@ QByteArray fixedSet()
     QJsonObject alice{{"id", "U_1"}, {"login", "alice"}, {"name", "Alice"}};
     const QByteArray second =
         withKey(issueJSON(2, kTaskListWeb, {"status:todo", "priority:p0"}), "assignees", QJsonArray{alice});
-    return "[" + issueJSON(1, kTaskListWeb, {}) + "," + second + "," + issueJSON(3, kTaskListWeb, {"status:in-progress"}) + ","
+    return "[" + issueJSON(1, kTaskListWeb, {}) + "," + second + ","
+        + issueJSON(3, kTaskListWeb, {"status:in-progress"}) + ","
         + issueJSON(4, kTaskListWeb, {"status:todo"}, "CLOSED") + "," + issueJSON(5, kTaskListWeb, {"canceled"}) + "]";
 }
 

@@ -34,8 +34,8 @@ QList<FormCase> formCases()
     return {
         {"merge",
          [](const TestRepo &repo, QWidget *window) -> FormSheet * {
-             return new MergeWizardView(repo.path(), std::nullopt, std::nullopt, kFormBranches, QStringLiteral("feature"),
-                                        QStringLiteral("main"), window);
+             return new MergeWizardView(repo.path(), std::nullopt, std::nullopt, kFormBranches,
+                                        QStringLiteral("feature"), QStringLiteral("main"), window);
          },
          [](FormSheet *sheet) -> QList<QWidget *> {
              auto *merge = static_cast<MergeWizardView *>(sheet);

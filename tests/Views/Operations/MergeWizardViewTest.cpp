@@ -21,8 +21,8 @@ namespace {
 const QStringList kMergeBranches{QStringLiteral("main"), QStringLiteral("feature"), QStringLiteral("fix")};
 
 std::unique_ptr<MergeWizardView> showMergeWizard(const QString &path, const QStringList &branches,
-                                            std::optional<QString> source = std::nullopt,
-                                            std::optional<QString> target = std::nullopt)
+                                                 std::optional<QString> source = std::nullopt,
+                                                 std::optional<QString> target = std::nullopt)
 {
     auto view = std::make_unique<MergeWizardView>(path, std::nullopt, std::nullopt, branches, source, target);
     view->show();

@@ -60,7 +60,8 @@ TEST_F(SidebarViewTest, SectionsSayTheyAreLoadingUntilTheFirstSnapshotArrives)
         SCOPED_TRACE(header.toStdString());
         EXPECT_EQ(modelSectionTitles(rows, header), QStringList{loading});
     }
-    EXPECT_EQ(modelSectionTitles(rows, QStringLiteral("Worktrees")), (QStringList{loading, QStringLiteral("管理 Worktrees")}));
+    EXPECT_EQ(modelSectionTitles(rows, QStringLiteral("Worktrees")),
+              (QStringList{loading, QStringLiteral("管理 Worktrees")}));
 
     gate->release();
     ASSERT_TRUE(awaitFuture(opening));

@@ -88,7 +88,8 @@ QList<ReturnKeyCase> returnKeyCases()
          [](const Setting &s) { return s.hasRef("refs/heads/fresh") && s.repo.currentBranch() == "fresh"; }},
         {"重命名分支",
          [](GitWorkspaceViewModel *model, Setting &, QWidget *window) -> SheetFrame * {
-             return new WorkspaceRenameBranchSheet(model, branchNamed(model->snapshot().localBranches, "feature"), window);
+             return new WorkspaceRenameBranchSheet(model, branchNamed(model->snapshot().localBranches, "feature"),
+                                                   window);
          },
          [](SheetFrame *sheet, GitWorkspaceViewModel *, Setting &) {
              auto *rename = as<WorkspaceRenameBranchSheet>(sheet);
